@@ -1,0 +1,174 @@
+#include "engine/core/SampleRateAdapter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+constexpr float kMaxUsableRate = 1.0e6f;
+
+struct ConverterDesign
+{
+    int phases;
+    int taps;
+    int cutoff;
+};
+
+ConverterDesign designFor(int inputRate, int outputRate)
+{
+    if (inputRate > 96000)
+        return outputRate > 96000 ? ConverterDesign{4, 96, 40000} : ConverterDesign{4, 384, 22000};
+    if (inputRate > 48000)
+        return outputRate > 48000 ? ConverterDesign{8, 192, 30000} : ConverterDesign{8, 384, 22000};
+    return {16, 384, 22000};
+}
+} // namespace
+
+SampleRateAdapter::SampleRateAdapter(CFsConvListener* listener) : listener_(listener)
+{
+    hostToEngine_ = std::make_unique<CFsCwInterpolation>(kChannels);
+    engineToHost_ = std::make_unique<CFsCwInterpolation>(kChannels);
+    hostToEngine_->setAttenuation(85.0);
+    engineToHost_->setAttenuation(85.0);
+    ring_.assign(static_cast<size_t>(kChannels) * kRingLength, 0.0f);
+    const size_t perChannel = 4 * kWorkLength + 8;
+    work_.assign(kChannels * perChannel, 0.0f);
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        float* base = work_.data() + ch * perChannel;
+        silentInput_[ch] = base;
+        engineInput_[ch] = base + kWorkLength;
+        engineOutput_[ch] = base + 2 * kWorkLength;
+        hostOutput_[ch] = base + 3 * kWorkLength;
+    }
+    resetOutputRing();
+}
+
+SampleRateAdapter::~SampleRateAdapter() = default;
+
+void SampleRateAdapter::setEngineRate(float rate)
+{
+    if (!(rate == engineRate_)) redesign_ = true;
+    engineRate_ = rate;
+}
+
+void SampleRateAdapter::setHostRate(float rate)
+{
+    if (!(rate == hostRate_)) redesign_ = true;
+    hostRate_ = rate;
+}
+
+void SampleRateAdapter::resetOutputRing()
+{
+    std::fill(ring_.begin(), ring_.end(), 0.0f);
+    writePos_ = 0;
+    readPos_ = -kRingLatency;
+}
+
+void SampleRateAdapter::release()
+{
+    hostToEngine_.reset();
+    engineToHost_.reset();
+    ring_.clear();
+    ring_.shrink_to_fit();
+    work_.clear();
+    work_.shrink_to_fit();
+    for (int ch = 0; ch < kChannels; ++ch)
+        silentInput_[ch] = engineInput_[ch] = engineOutput_[ch] = hostOutput_[ch] = nullptr;
+}
+
+bool SampleRateAdapter::isUsableRate(float rate)
+{
+    return std::isfinite(rate) && rate >= 1.0f && rate <= kMaxUsableRate;
+}
+
+void SampleRateAdapter::redesign()
+{
+    const int engine = static_cast<int>(engineRate_);
+    const int host = static_cast<int>(hostRate_);
+    const ConverterDesign out = designFor(engine, host);
+    engineToHost_->setup(out.taps, engine, out.cutoff, out.phases, 1, 0.0, host);
+    const ConverterDesign in = designFor(host, engine);
+    hostToEngine_->setup(in.taps, host, in.cutoff, in.phases, 1, 0.0, engine);
+    resetOutputRing();
+    redesign_ = false;
+}
+
+int SampleRateAdapter::maxPartFrames() const
+{
+    // Both conversion stages must stay inside their work areas, with a margin
+    // for the phase carried over from the previous part.
+    const double ratio = static_cast<double>(engineRate_) / hostRate_;
+    const double limit = (kWorkLength - 64) / std::max(1.0, ratio);
+    return std::max(1, static_cast<int>(std::min(limit, static_cast<double>(kWorkLength - 64))));
+}
+
+void SampleRateAdapter::process(const float* const* input, float* const* output, int frames)
+{
+    if (output == nullptr || frames <= 0) return;
+    if (engineRate_ == 0.0f && hostRate_ == 0.0f) return;
+
+    const bool usable = isUsableRate(engineRate_) && isUsableRate(hostRate_) && !work_.empty();
+    if (!usable)
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (output[ch] != nullptr)
+                std::memset(output[ch], 0, sizeof(float) * static_cast<size_t>(frames));
+        return;
+    }
+
+    if (engineRate_ == hostRate_)
+    {
+        lastPart_ = true;
+        if (listener_ != nullptr) listener_->renderAudio(input, output, frames);
+        return;
+    }
+
+    if (redesign_) redesign();
+
+    const int part = maxPartFrames();
+    for (int done = 0; done < frames;)
+    {
+        const int n = std::min(part, frames - done);
+        lastPart_ = done + n >= frames;
+        processPart(input, output, done, n);
+        done += n;
+    }
+    lastPart_ = true;
+}
+
+void SampleRateAdapter::processPart(const float* const* input, float* const* output, int offset, int frames)
+{
+    const float* in[kChannels];
+    for (int ch = 0; ch < kChannels; ++ch)
+        in[ch] = (input != nullptr && input[ch] != nullptr) ? input[ch] + offset : silentInput_[ch];
+
+    const unsigned n = hostToEngine_->process(in, engineInput_, static_cast<unsigned>(frames));
+    if (n != 0 && listener_ != nullptr)
+        listener_->renderAudio(engineInput_, engineOutput_, static_cast<int>(n));
+    const unsigned m = engineToHost_->process(engineOutput_, hostOutput_, n);
+
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        float* ring = ring_.data() + static_cast<size_t>(ch) * kRingLength;
+        for (unsigned i = 0; i < m; ++i)
+            ring[static_cast<size_t>((writePos_ + i) & (kRingLength - 1))] = hostOutput_[ch][i];
+    }
+    writePos_ += m;
+
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        if (output[ch] == nullptr) continue;
+        const float* ring = ring_.data() + static_cast<size_t>(ch) * kRingLength;
+        float* dst = output[ch] + offset;
+        for (int i = 0; i < frames; ++i)
+            dst[i] = ring[static_cast<size_t>((readPos_ + i) & (kRingLength - 1))];
+    }
+    readPos_ += frames;
+}
+
+} // namespace zorv::vortan

@@ -1,0 +1,418 @@
+#include "engine/core/VoiceEngine.h"
+
+#include "engine/params/CombinationRecordLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+constexpr float kMinTempo = 1.0f;
+constexpr float kMaxTempo = 999.0f;
+
+uint8_t controllerDefault(int controller)
+{
+    switch (controller)
+    {
+    case 7:
+        return 100;
+    case 8:
+    case 10:
+    case 16:
+        return 64;
+    case 11:
+    case 91:
+    case 93:
+    case 98:
+    case 99:
+    case 100:
+    case 101:
+        return 127;
+    case 5:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 65:
+        return 255;
+    default:
+        return (controller >= 70 && controller <= 79) ? 64 : 0;
+    }
+}
+} // namespace
+
+VoiceEngine::VoiceEngine(VortanLibrary* owner) : owner_(owner)
+{
+    soundingKey_.fill(255);
+    monoVelocity_.fill(0);
+    initVoices();
+}
+
+VoiceEngine::~VoiceEngine() = default;
+
+int VoiceEngine::masterTuneOffsetFor(unsigned hz)
+{
+    const double cents = 1536.0 * std::log2(static_cast<double>(hz) / 440.0);
+    return static_cast<int>(std::floor(cents + 0.5));
+}
+
+void VoiceEngine::setData(const int16_t* wave, uint8_t* combination, uint8_t* programBlock, int32_t* globals)
+{
+    wave_ = wave;
+    combination_ = combination;
+    programBlock_ = programBlock;
+    globals_ = globals;
+    tempo_ = 120.0f;
+    tickPeriod_ = sampleRate_ * 0.5 / 192.0;
+    for (int ch = 0; ch < kChannelCount; ++ch) resetChannelControllers(ch);
+    ready_ = true;
+}
+
+int VoiceEngine::getController(int channel, int controller) const
+{
+    if (controller < 0 || controller >= kControllerCount) return 0;
+    return controllers_[channel & 15][controller];
+}
+
+// ---------------------------------------------------------------------------
+// Event ring
+
+void VoiceEngine::queueMidiEvent(uint8_t status, int data1, int data2, int32_t sampleTime)
+{
+    if (pendingCount_ >= kRingSize) dispatchEvents(0);
+
+    TimedMidiEvent e;
+    if (status >= 0x80 && status <= 0xEF)
+    {
+        e.channel = status & 0x0F;
+        switch (status & 0xF0)
+        {
+        case 0x80:
+            e.kind = TimedMidiEvent::Note;
+            e.data1 = static_cast<uint8_t>(data1 & 0x7F);
+            e.data2 = 0;
+            break;
+        case 0x90:
+            e.kind = TimedMidiEvent::Note;
+            break;
+        case 0xA0:
+            e.kind = TimedMidiEvent::PolyPressure;
+            break;
+        case 0xB0:
+            e.kind = TimedMidiEvent::ControlChange;
+            break;
+        case 0xC0:
+            e.kind = TimedMidiEvent::ProgramChange;
+            break;
+        case 0xD0:
+            e.kind = TimedMidiEvent::ChannelPressure;
+            break;
+        default:
+            e.kind = TimedMidiEvent::PitchBend;
+            break;
+        }
+        if ((status & 0xF0) != 0x80)
+        {
+            e.data1 = static_cast<uint8_t>(data1 & 0x7F);
+            if (e.kind != TimedMidiEvent::ProgramChange && e.kind != TimedMidiEvent::ChannelPressure)
+                e.data2 = static_cast<uint8_t>(data2 & 0x7F);
+        }
+    }
+    else if (status == 0xF8)
+    {
+        e.channel = 0;
+        e.kind = TimedMidiEvent::Clock;
+    }
+    else
+    {
+        return;
+    }
+
+    // A full ring keeps every pending entry: the new event is dropped.
+    if (pendingCount_ >= kRingSize) return;
+
+    // A negative time would mark the entry as taken and stall the ring behind it.
+    e.time = std::max<int32_t>(sampleTime, 0);
+    ring_[static_cast<size_t>(writeIndex_)] = e;
+    writeIndex_ = (writeIndex_ + 1) & (kRingSize - 1);
+    ++pendingCount_;
+}
+
+void VoiceEngine::dispatchEvents(uint32_t limit)
+{
+    for (int n = pendingCount_; n > 0; --n)
+    {
+        TimedMidiEvent& entry = ring_[static_cast<size_t>(readIndex_)];
+        if (entry.time < 0 || static_cast<uint32_t>(entry.time) > limit) break;
+        const TimedMidiEvent e = entry;
+        entry.time = -1;
+        --pendingCount_;
+        readIndex_ = (readIndex_ + 1) & (kRingSize - 1);
+        if (eventTap_ != nullptr) eventTap_(eventTapContext_, e, samplesRendered_ + currentSample_);
+        performEvent(e);
+    }
+}
+
+void VoiceEngine::performEvent(const TimedMidiEvent& e)
+{
+    const int ch = e.channel & 15;
+    switch (e.kind)
+    {
+    case TimedMidiEvent::Note:
+        if (e.data2 > 0)
+            noteOn(ch, e.data1, e.data2);
+        else
+            noteOff(ch, e.data1);
+        break;
+    case TimedMidiEvent::PolyPressure:
+        polyPressure_[ch][e.data1 & 127] = e.data2;
+        break;
+    case TimedMidiEvent::ControlChange:
+        controlChange(ch, e.data1, e.data2);
+        break;
+    case TimedMidiEvent::ProgramChange:
+        programNumber_[ch] = e.data1;
+        break;
+    case TimedMidiEvent::ChannelPressure:
+        channelPressure_[ch] = e.data1;
+        break;
+    case TimedMidiEvent::PitchBend:
+        pitchBend_[ch] = (e.data2 * 128 + e.data1) - 8192;
+        break;
+    default:
+        break;
+    }
+}
+
+void VoiceEngine::controlChange(int channel, int controller, int value)
+{
+    if (controller < kControllerCount)
+        controllers_[channel][static_cast<size_t>(controller)] = static_cast<uint8_t>(value);
+
+    if ((controller >= 0 && controller <= 9) || (controller >= 11 && controller <= 19))
+    {
+        controllers_[channel][static_cast<size_t>(controller + 32)] = 0;
+        return;
+    }
+    switch (controller)
+    {
+    case 10:
+        applyTimbreController(channel, combination::kTimbrePanByte, value == 0 ? 1 : value);
+        break;
+    case 91:
+        applyTimbreController(channel, combination::kTimbreSend2Byte, value);
+        break;
+    case 93:
+        applyTimbreController(channel, combination::kTimbreSend1Byte, value);
+        break;
+    case 64:
+        damperChanged(channel);
+        break;
+    case 66:
+        sostenutoChanged(channel);
+        break;
+    case 120:
+        allSoundOffOnChannel(channel);
+        break;
+    case 121:
+        resetChannel(channel);
+        break;
+    case 123:
+        allNotesOffOnChannel(channel);
+        break;
+    default:
+        break;
+    }
+}
+
+void VoiceEngine::applyTimbreController(int channel, size_t timbreByte, int value)
+{
+    if (combination_ == nullptr) return;
+    for (int t = 0; t < 8; ++t)
+    {
+        int timbreChannel = combination::timbreMidiChannel(combination_, t);
+        if (timbreChannel == 16) timbreChannel = globalChannel_;
+        const int status = combination::timbreStatus(combination_, t);
+        const bool otherControl = (combination_[combination::timbreByte(t, combination::kTimbreFilterByte2)] &
+                                   combination::kOtherControlFilterBit) != 0;
+        if (timbreChannel == channel && (status == 0 || status == 2) && otherControl)
+            combination_[combination::timbreByte(t, timbreByte)] = static_cast<uint8_t>(value);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+
+void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
+{
+    if (!ready_ || frames == 0) return;
+
+    float* local[kBusCount];
+    for (int b = 0; b < kBusCount; ++b) local[b] = buses != nullptr ? buses[b] : nullptr;
+
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        currentSample_ = i;
+        dispatchEvents((flushAtEnd && i == frames - 1) ? 0xFFFFFFFFu : i);
+        while (tickAccumulator_ >= tickPeriod_)
+        {
+            // The arpeggiator clock advances here once the arpeggiators exist.
+            ++tickCount_;
+            tickAccumulator_ -= tickPeriod_;
+        }
+        tickAccumulator_ += 1.0;
+        updateVoiceControls();
+        renderVoicesSample(local);
+        for (int b = 0; b < kBusCount; ++b)
+            if (local[b] != nullptr) ++local[b];
+    }
+    currentSample_ = 0;
+    samplesRendered_ += frames;
+
+    if (!flushAtEnd)
+    {
+        // Events still waiting keep their place in time for the next call.
+        int index = readIndex_;
+        for (int n = 0; n < pendingCount_; ++n)
+        {
+            TimedMidiEvent& e = ring_[static_cast<size_t>(index)];
+            if (e.time >= 0)
+                e.time = e.time > static_cast<int32_t>(frames) ? e.time - static_cast<int32_t>(frames) : 0;
+            index = (index + 1) & (kRingSize - 1);
+        }
+    }
+
+    beatPhase_ -= (frames / static_cast<double>(sampleRate_)) * (tempo_ / 60.0);
+    while (beatPhase_ < 0.0) beatPhase_ += 1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Modes and resets
+
+void VoiceEngine::enterProgramMode()
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
+    initVoices();
+    programMode_ = 1;
+}
+
+void VoiceEngine::enterCombinationMode()
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
+    initVoices();
+    programMode_ = 0;
+}
+
+void VoiceEngine::resetChannel(int channel)
+{
+    allNotesOffOnChannel(channel);
+    silenceChannel(channel);
+    resetChannelControllers(channel);
+}
+
+void VoiceEngine::resetChannelControllers(int channel)
+{
+    auto& table = controllers_[static_cast<size_t>(channel)];
+    for (int c = 0; c < kControllerCount; ++c) table[static_cast<size_t>(c)] = controllerDefault(c);
+    programNumber_[static_cast<size_t>(channel)] = 0;
+    pitchBend_[static_cast<size_t>(channel)] = 0;
+    channelPressure_[static_cast<size_t>(channel)] = 0;
+    polyPressure_[static_cast<size_t>(channel)].fill(0);
+    sostenutoLatch_[static_cast<size_t>(channel)] = 0;
+}
+
+void VoiceEngine::reset(int channel)
+{
+    if (channel == -1)
+    {
+        for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
+        initVoices();
+    }
+    else if (channel >= 0 && channel < kChannelCount)
+    {
+        resetChannel(channel);
+    }
+}
+
+void VoiceEngine::resetAllChannels()
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
+}
+
+void VoiceEngine::allNotesOff()
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) allSoundOffOnChannel(ch);
+}
+
+void VoiceEngine::releaseTimbre(int timbre)
+{
+    if (timbre < 0 || timbre > 7) return;
+    monoVelocity_[static_cast<size_t>(timbre)] = 0;
+    soundingKey_[static_cast<size_t>(timbre)] = 255;
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void VoiceEngine::setGlobalChannel(unsigned channel)
+{
+    if (channel > 15) return;
+    globalChannel_ = static_cast<int32_t>(channel);
+    initVoices();
+}
+
+void VoiceEngine::setMasterTune(unsigned hz)
+{
+    if (hz < 420 || hz > 460) return;
+    masterTuneOffset_ = masterTuneOffsetFor(hz);
+}
+
+void VoiceEngine::setMaxVoices(unsigned count)
+{
+    if (count < 1 || count > kMaxVoices) return;
+    maxVoices_ = static_cast<int32_t>(count);
+    initVoices();
+}
+
+void VoiceEngine::setTempo(float bpm)
+{
+    if (!std::isfinite(bpm)) bpm = 120.0f;
+    bpm = std::clamp(bpm, kMinTempo, kMaxTempo);
+    tempo_ = bpm;
+    const float period = (60.0f / bpm) * sampleRate_ / 192.0f;
+    tickPeriod_ = static_cast<double>(period);
+}
+
+void VoiceEngine::setArpeggiatorsRunning(bool /*run*/)
+{
+    // Starts or stops the arpeggiators once they exist.
+}
+
+// ---------------------------------------------------------------------------
+// Note handling and voices: filled in by the voice allocation and renderer.
+
+void VoiceEngine::initVoices() {}
+void VoiceEngine::noteOn(int, int, int) {}
+void VoiceEngine::noteOff(int, int) {}
+void VoiceEngine::damperChanged(int) {}
+void VoiceEngine::sostenutoChanged(int) {}
+
+void VoiceEngine::allSoundOffOnChannel(int channel)
+{
+    allNotesOffOnChannel(channel);
+    silenceChannel(channel);
+}
+
+void VoiceEngine::allNotesOffOnChannel(int channel)
+{
+    for (int note = 0; note < 128; ++note) noteOff(channel, note);
+}
+
+void VoiceEngine::silenceChannel(int) {}
+void VoiceEngine::updateVoiceControls() {}
+void VoiceEngine::renderVoicesSample(float* const*) {}
+
+} // namespace zorv::vortan

@@ -1,0 +1,613 @@
+#include "engine/core/VortanLibrary.h"
+
+#include "effects/framework/EffectSystem.h"
+#include "engine/core/WaveScramble.h"
+#include "engine/params/CombinationRecordLayout.h"
+#include "presets/SamplingDataManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+// Global parameter indexes used by the render loop.
+constexpr int kGlobalOutputGain = 339;
+constexpr int kGlobalTempoSyncToHost = 340;
+constexpr int kGlobalEnableCombiArpeggiator = 341;
+constexpr int kGlobalEnableProgramArpeggiator = 342;
+
+// Program parameter indexes.
+constexpr int kProgramArpeggiatorTempo = 79;
+constexpr int kProgramArpeggiatorSwitch = 80;
+constexpr int kProgramOscillatorMode = 95;
+constexpr int kProgramBusSelect = 101;
+constexpr int kProgramUseDrumKitSetting = 102;
+constexpr int kProgramVolume = 5579;
+
+// Combination parameter indexes.
+constexpr int kCombinationArpeggiatorTempo = 80;
+constexpr int kCombinationArpeggiatorSwitch = 81;
+
+constexpr int kOscillatorModeDrums = 2;
+
+constexpr float kOutputGainTable[9] = {0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
+
+constexpr float kMinTempo = 1.0f;
+constexpr float kMaxTempo = 999.0f;
+
+float sanitiseTempo(float bpm)
+{
+    if (!std::isfinite(bpm)) return 120.0f;
+    return std::clamp(bpm, kMinTempo, kMaxTempo);
+}
+
+void addInto(float* dst, const float* src, int n)
+{
+    for (int i = 0; i < n; ++i) dst[i] += src[i];
+}
+
+void addScaledInto(float* dst, const float* src, float gain, int n)
+{
+    for (int i = 0; i < n; ++i) dst[i] += src[i] * gain;
+}
+} // namespace
+
+VortanLibrary::VortanLibrary()
+{
+    memory_ = std::make_unique<ParameterMemory>();
+    std::memset(memory_.get(), 0, sizeof(ParameterMemory));
+    userMultisamples_.resize(kUserMultisampleSlots);
+    writeQueue_.reserve(8192);
+
+    lfoWaveTable_ = std::make_unique<LfoWaveTable>();
+
+    timbreGains_.fill(1.0f);
+
+    adapter_ = std::make_unique<SampleRateAdapter>(this);
+    adapter_->resetOutputRing();
+    adapter_->setEngineRate(static_cast<float>(kEngineRate));
+
+    samplingData_ = std::make_unique<Sampling::SamplingDataManager>();
+    voiceEngine_ = std::make_unique<VoiceEngine>(this);
+    effectSystem_ = std::make_unique<effect::EffectSystem>();
+
+    busStorage_.assign(static_cast<size_t>(kBusCount) * kMaxChunk, 0.0f);
+    for (int b = 0; b < kBusCount; ++b)
+        buses_[static_cast<size_t>(b)] = busStorage_.data() + static_cast<size_t>(b) * kMaxChunk;
+    effectInputStorage_.assign(static_cast<size_t>(kEffectInputCount) * kMaxChunk, 0.0f);
+    for (int b = 0; b < kEffectInputCount; ++b)
+        effectInputs_[static_cast<size_t>(b)] =
+            effectInputStorage_.data() + static_cast<size_t>(b) * kMaxChunk;
+    stagingStorage_.assign(2 * kMaxChunk, 0.0f);
+    staging_[0] = stagingStorage_.data();
+    staging_[1] = stagingStorage_.data() + kMaxChunk;
+
+    timbreStates_.fill(0);
+    outputPeak_.fill(0.0f);
+    noteShifts_.fill(0);
+    lockStates_.fill(false);
+    heldValues_.fill(-1);
+    heldPolyPressures_.fill(-1);
+    clearOutputTypeRings();
+
+    userMultisamples_[0].used = true;
+    userMultisampleCounter_ = 1;
+}
+
+VortanLibrary::~VortanLibrary()
+{
+    lfoWaveTable_.reset();
+    samplingData_.reset();
+    if (adapter_) adapter_->release();
+    adapter_.reset();
+    effectSystem_.reset();
+    voiceEngine_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+
+void VortanLibrary::process(const float* const* input, float* const* output, int frames)
+{
+    if (output == nullptr || frames <= 0) return;
+    adapter_->process(input, output, frames);
+}
+
+void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* output, int frames)
+{
+    if (output == nullptr || frames <= 0) return;
+    float* out[2] = {output[0], output[1]};
+    int remaining = frames;
+    while (remaining > 0)
+    {
+        const int chunk = std::min(remaining, kMaxChunk);
+        remaining -= chunk;
+        // Events posted for the host block are all taken by its end; until then
+        // each one sounds at its own sample.
+        const bool lastOfBlock = remaining == 0 && adapter_->isLastPartOfBlock();
+        renderBlock(out, chunk, lastOfBlock);
+        out[0] += chunk;
+        out[1] += chunk;
+    }
+}
+
+void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
+{
+    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        // Another thread is in the middle of a change: this chunk stays silent
+        // rather than play a half-written edit buffer or wait.
+        std::memset(output[0], 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(output[1], 0, sizeof(float) * static_cast<size_t>(n));
+        return;
+    }
+    flushDeferredMidi();
+
+    // 1. Mode switch.
+    const uint8_t m = requestedMode_.load();
+    bool switched = false;
+    if (!modeInitialised_ || m != currentMode_)
+    {
+        modeInitialised_ = true;
+        currentMode_ = m;
+        if (m == 0)
+            voiceEngine_->enterCombinationMode();
+        else
+            voiceEngine_->enterProgramMode();
+        if (effectSystem_) effectSystem_->applyMode();
+        switched = true;
+    }
+
+    // 2. Change flags.
+    bool tempoPending = switched;
+    bool arpeggiatorPending = switched;
+    if (tempoChanged_.exchange(false)) tempoPending = true;
+    if (arpeggiatorChanged_.exchange(false)) arpeggiatorPending = true;
+    if (tempoPending) applyTempo();
+    if (arpeggiatorPending) applyArpeggiatorSwitch();
+
+    // 3. Clear, 4. drain the queue.
+    clearBuses(n);
+    drainCommands();
+
+    // 5. Voices into the buses.
+    voiceEngine_->render(buses_.data(), static_cast<unsigned>(n), flushEvents);
+
+    // 6. Program gain or timbre mute and solo.
+    if (currentMode_ == 1)
+    {
+        const float target = static_cast<float>(programVolume_.load(std::memory_order_relaxed)) / 127.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            programGain_ += (target - programGain_) * kGainRampCoefficient;
+            for (int b = 0; b < kBusesPerTimbre; ++b) buses_[static_cast<size_t>(b)][i] *= programGain_;
+        }
+    }
+    else
+    {
+        applyTimbreMuteSolo(n);
+    }
+
+    // 7. Mixdown, 8. effects.
+    mixBusesToEffects(output, n);
+    if (effectSystem_)
+    {
+        effectSystem_->render(effectInputs_.data(), output, n, 0);
+    }
+    else
+    {
+        std::memcpy(output[0], effectInputs_[14], sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(output[1], effectInputs_[15], sizeof(float) * static_cast<size_t>(n));
+    }
+
+    // 9. Output Type, 10. master gain, 11. meters.
+    if (outputType_.load() != 0) applyOutputType(output, n);
+    applyMasterGain(output, n);
+    updateLevelMeters(output, n);
+
+    ++chunksRendered_;
+    lastChunkLength_ = n;
+}
+
+void VortanLibrary::clearBuses(int n)
+{
+    const size_t bytes = sizeof(float) * static_cast<size_t>(n);
+    for (float* bus : buses_) std::memset(bus, 0, bytes);
+    for (float* in : effectInputs_) std::memset(in, 0, bytes);
+    std::memset(staging_[0], 0, bytes);
+    std::memset(staging_[1], 0, bytes);
+}
+
+void VortanLibrary::drainCommands()
+{
+    for (const EngineCommand& c : writeQueue_)
+    {
+        if (c.kind == EngineCommand::ParameterWrite)
+        {
+            if (c.space == static_cast<uint8_t>(ParameterSpace::Combination))
+                writeCombinationParameter(c.index, c.value);
+            else if (c.space == static_cast<uint8_t>(ParameterSpace::Program))
+                writeProgramParameter(c.index, c.value);
+        }
+        else if (c.kind == EngineCommand::Reload)
+        {
+            if (effectSystem_) effectSystem_->applyCurrentSettings();
+            applyTempo();
+            applyArpeggiatorSwitch();
+            voiceEngine_->reset(-1);
+            if (effectSystem_) effectSystem_->resetAllControllers(0);
+            sendSwitchStates(c.space);
+        }
+    }
+    writeQueue_.clear();
+}
+
+void VortanLibrary::applyTimbreMuteSolo(int n)
+{
+    for (int t = 0; t < 8; ++t)
+    {
+        int state = 0;
+        {
+            std::lock_guard<std::mutex> guard(timbreStateMutex_);
+            const bool anySolo =
+                std::any_of(timbreStates_.begin(), timbreStates_.end(), [](int32_t s) { return s == 1; });
+            state = timbreStates_[static_cast<size_t>(t)];
+            if (anySolo && state == 0) state = 2;
+        }
+        const float target = state != 2 ? 1.0f : 0.0f;
+        float gain = timbreGains_[static_cast<size_t>(t)];
+        float* const* bus = buses_.data() + kBusesPerTimbre * t;
+        for (int i = 0; i < n; ++i)
+        {
+            gain += (target - gain) * kGainRampCoefficient;
+            for (int b = 0; b < kBusesPerTimbre; ++b) bus[b][i] *= gain;
+        }
+        timbreGains_[static_cast<size_t>(t)] = gain;
+    }
+}
+
+void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
+{
+    const uint8_t* combination = memory_->edit.combination;
+    const int timbres = currentMode_ == 1 ? 1 : 8;
+    float* const* fx = effectInputs_.data();
+    float* const* mainPair = fx + 14;
+
+    for (int t = 0; t < timbres; ++t)
+    {
+        int e = 0;
+        bool drumRouting = false;
+        float s1 = 1.0f;
+        float s2 = 1.0f;
+        if (currentMode_ == 1)
+        {
+            e = readProgramParameter(kProgramBusSelect);
+            int oscillatorMode = 0;
+            {
+                std::lock_guard<std::mutex> guard(programCacheMutex_);
+                oscillatorMode = readProgramParameter(kProgramOscillatorMode);
+            }
+            drumRouting = oscillatorMode == kOscillatorModeDrums &&
+                          readProgramParameter(kProgramUseDrumKitSetting) != 0;
+        }
+        else
+        {
+            const int busSelect = combination[combination::timbreByte(t, combination::kTimbreBusSelectByte)];
+            e = busSelect - 1;
+            drumRouting = readTimbreProgramParameter(t, kProgramOscillatorMode) == kOscillatorModeDrums &&
+                          busSelect == 0;
+            s1 = combination[combination::timbreByte(t, combination::kTimbreSend1Byte)] / 127.0f;
+            s2 = combination[combination::timbreByte(t, combination::kTimbreSend2Byte)] / 127.0f;
+        }
+
+        float* const* bus = buses_.data() + kBusesPerTimbre * t;
+        for (int p = 0; p < 10; ++p)
+        {
+            const float* left = bus[2 * p];
+            const float* right = bus[2 * p + 1];
+            float* const* dst = nullptr;
+            if (p <= 1)
+            {
+                if (!drumRouting)
+                {
+                    if (e == -1 || e == 0)
+                        dst = mainPair;
+                    else if (e >= 1 && e <= 5)
+                        dst = fx + 2 * (e - 1);
+                }
+            }
+            else if (p == 2)
+            {
+                if (drumRouting) dst = mainPair;
+            }
+            else if (p <= 7)
+            {
+                if (drumRouting) dst = fx + 2 * (p - 3);
+            }
+            else if (drumRouting || e == -1 || e == 0 || e == 12)
+            {
+                const float gain = p == 8 ? s1 : s2;
+                float* const* send = fx + (p == 8 ? 10 : 12);
+                addScaledInto(send[0], left, gain, n);
+                addScaledInto(send[1], right, gain, n);
+            }
+            if (dst != nullptr)
+            {
+                addInto(dst[0], left, n);
+                addInto(dst[1], right, n);
+            }
+        }
+    }
+}
+
+void VortanLibrary::applyOutputType(float* const* /*output*/, int /*n*/)
+{
+    // The speaker-response filter of types 1 and 2 shapes the output here.
+}
+
+void VortanLibrary::applyMasterGain(float* const* output, int n)
+{
+    const float v = static_cast<float>(masterVolume_.load(std::memory_order_relaxed)) / 127.0f;
+    const int g = std::clamp(getGlobalParameter(kGlobalOutputGain), -4, 4);
+    const float target = kOutputGainTable[g + 4] * 4.0f * v * v;
+    for (int i = 0; i < n; ++i)
+    {
+        masterGain_ += (target - masterGain_) * kGainRampCoefficient;
+        output[0][i] *= masterGain_;
+        output[1][i] *= masterGain_;
+    }
+}
+
+void VortanLibrary::updateLevelMeters(float* const* output, int n)
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(output[ch][i]));
+        outputPeak_[static_cast<size_t>(ch)] = peak;
+    }
+}
+
+void VortanLibrary::clearOutputTypeRings()
+{
+    for (auto& ring : outputTypeRings_) ring.fill(0.0f);
+    outputTypeRingIndex_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tempo, arpeggiator, mode
+
+void VortanLibrary::setHostTempo(float bpm)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    if (bpm != hostTempo_ || std::isnan(bpm) || std::isnan(hostTempo_))
+    {
+        hostTempo_ = bpm;
+        applyTempo();
+    }
+}
+
+void VortanLibrary::applyTempo()
+{
+    float t = hostTempo_;
+    if (getGlobalParameter(kGlobalTempoSyncToHost) == 0)
+        t = static_cast<float>(currentMode_ == 0 ? readCombinationParameter(kCombinationArpeggiatorTempo)
+                                                 : readProgramParameter(kProgramArpeggiatorTempo));
+    // A tempo that is not a positive number (a host without transport, a record
+    // never written) must not stall the arpeggiator clock.
+    t = sanitiseTempo(t <= 0.0f ? 120.0f : t);
+    if (currentTempo_.load() == t) return;
+    currentTempo_.exchange(t);
+    voiceEngine_->setTempo(t);
+    if (effectSystem_) effectSystem_->setTempo(t, 0);
+}
+
+void VortanLibrary::applyArpeggiatorSwitch()
+{
+    bool run = false;
+    if (currentMode_ == 1)
+        run = getGlobalParameter(kGlobalEnableProgramArpeggiator) != 0 &&
+              readProgramParameter(kProgramArpeggiatorSwitch) != 0;
+    else
+        run = getGlobalParameter(kGlobalEnableCombiArpeggiator) != 0 &&
+              readCombinationParameter(kCombinationArpeggiatorSwitch) != 0;
+    voiceEngine_->setArpeggiatorsRunning(run);
+}
+
+void VortanLibrary::setMode(uint8_t mode)
+{
+    if (mode > 1) return;
+    requestedMode_.exchange(mode);
+    if (effectSystem_) effectSystem_->setRequestedMode(mode);
+}
+
+void VortanLibrary::setOutputType(int32_t type)
+{
+    if (type < 0 || type > 2) return;
+    outputType_.store(type);
+}
+
+void VortanLibrary::setMasterVolume(int32_t volume)
+{
+    masterVolume_.store(std::clamp(volume, 0, 127), std::memory_order_relaxed);
+}
+
+void VortanLibrary::setProgramVolume(int volume)
+{
+    programVolume_.store(std::clamp(volume, 0, 127), std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------
+// Host set-up
+
+void VortanLibrary::setHostSampleRate(float rate)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    adapter_->setHostRate(rate);
+    const bool usable = std::isfinite(rate) && rate >= 1.0f;
+    midiOffsetScale_ = usable ? static_cast<float>(kEngineRate / static_cast<double>(rate)) : 0.0f;
+    clearOutputTypeRings();
+}
+
+void VortanLibrary::allNotesOff()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    voiceEngine_->resetAllChannels();
+    clearOutputTypeRings();
+}
+
+void VortanLibrary::resetVoices()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    voiceEngine_->resetAll();
+    clearOutputTypeRings();
+}
+
+void VortanLibrary::allSoundOff()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    voiceEngine_->allNotesOff();
+    if (effectSystem_) effectSystem_->resetAll(0);
+}
+
+bool VortanLibrary::setWaveData(uint8_t* data, size_t length, bool scrambled)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const bool ok = data != nullptr && length != 0;
+    if (ok && scrambled) scrambleWaveData(data, length);
+
+    EditArea& edit = memory_->edit;
+    voiceEngine_->setData(ok ? reinterpret_cast<const int16_t*>(data) : nullptr, edit.combination,
+                          edit.program, edit.globals);
+    if (effectSystem_) effectSystem_->setParameterAreas(edit.combination, edit.program);
+
+    std::fill(std::begin(edit.globals), std::end(edit.globals), 0);
+    for (int i = 0; i < kGlobalParamCount; ++i) writeGlobalParameter(i, 0);
+
+    selectProgram(0, 0);
+    selectCombination(0, 0);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// MIDI
+
+void VortanLibrary::handleMidiInput(uint8_t status, uint8_t data1, uint8_t data2, int32_t hostOffset)
+{
+    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        // Keep the message for the next time the audio thread gets the lock.
+        if (deferredMidiCount_ < kDeferredMidiCapacity)
+            deferredMidi_[static_cast<size_t>(deferredMidiCount_++)] = {status, data1, data2, hostOffset};
+        return;
+    }
+    flushDeferredMidi();
+    const double time = std::max(0, hostOffset) * static_cast<double>(midiOffsetScale_);
+    postMidiMessage(status, data1, data2, static_cast<int32_t>(std::min(time, 2.0e9)));
+}
+
+void VortanLibrary::flushDeferredMidi()
+{
+    const int count = deferredMidiCount_;
+    deferredMidiCount_ = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const DeferredMidi& m = deferredMidi_[static_cast<size_t>(i)];
+        const double time = std::max(0, m.hostOffset) * static_cast<double>(midiOffsetScale_);
+        postMidiMessage(m.status, m.data1, m.data2, static_cast<int32_t>(std::min(time, 2.0e9)));
+    }
+}
+
+void VortanLibrary::postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime)
+{
+    voiceEngine_->queueMidiEvent(status, data1, data2, engineTime);
+    if (effectSystem_ && status >= 0x80 && status < 0xF0)
+        effectSystem_->handleMidi(status, data1, data2, engineTime, -1);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+void VortanLibrary::queueParameterWrite(ParameterSpace space, int index, int value)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    writeQueue_.push_back({value, index, static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
+}
+
+void VortanLibrary::queueReload(uint8_t mode)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    writeQueue_.push_back({0, 0, mode, EngineCommand::Reload});
+}
+
+int VortanLibrary::getGlobalParameter(int index) const
+{
+    if (index < 0 || index >= kGlobalParamCount) return 0;
+    return memory_->edit.globals[index];
+}
+
+void VortanLibrary::writeGlobalParameter(int index, int value)
+{
+    if (index < 0 || index >= kGlobalParamCount) return;
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    if (index == kGlobalOutputGain) value = std::clamp(value, -4, 4);
+    memory_->edit.globals[index] = value;
+    if (index == kGlobalTempoSyncToHost) tempoChanged_.store(true);
+    if (index == kGlobalEnableCombiArpeggiator || index == kGlobalEnableProgramArpeggiator)
+        arpeggiatorChanged_.store(true);
+}
+
+void VortanLibrary::setTimbrePlayState(int timbre, int state)
+{
+    if (timbre < 0 || timbre > 7 || state < 0 || state > 2) return;
+    std::lock_guard<std::mutex> guard(timbreStateMutex_);
+    timbreStates_[static_cast<size_t>(timbre)] = state;
+}
+
+void VortanLibrary::writeProgramParameter(int index, int value)
+{
+    if (index == kProgramVolume) setProgramVolume(value);
+}
+
+void VortanLibrary::writeCombinationParameter(int /*index*/, int /*value*/) {}
+
+int VortanLibrary::readProgramParameter(int /*index*/) const
+{
+    return 0;
+}
+
+int VortanLibrary::readCombinationParameter(int /*index*/) const
+{
+    return 0;
+}
+
+int VortanLibrary::readTimbreProgramParameter(int /*timbre*/, int /*index*/) const
+{
+    return 0;
+}
+
+void VortanLibrary::selectProgram(int bank, int number)
+{
+    currentProgramBank_ = static_cast<uint8_t>(bank);
+    currentProgramNumber_ = static_cast<uint8_t>(number);
+    tempoChanged_.store(true);
+    arpeggiatorChanged_.store(true);
+}
+
+void VortanLibrary::selectCombination(int bank, int number)
+{
+    currentCombinationBank_ = static_cast<uint8_t>(bank);
+    currentCombinationNumber_ = static_cast<uint8_t>(number);
+    tempoChanged_.store(true);
+    arpeggiatorChanged_.store(true);
+}
+
+void VortanLibrary::sendSwitchStates(uint8_t /*mode*/) {}
+
+} // namespace zorv::vortan

@@ -1,0 +1,20 @@
+#include "engine/core/WaveScramble.h"
+
+namespace zorv::vortan
+{
+
+void scrambleWaveData(uint8_t* data, size_t length) noexcept
+{
+    if (data == nullptr) return;
+    uint32_t state = kWaveScrambleSeed;
+    size_t i = 0;
+    while (i < length)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        for (int b = 0; b < 4 && i < length; ++b, ++i) data[i] ^= static_cast<uint8_t>(state >> (8 * b));
+    }
+}
+
+} // namespace zorv::vortan

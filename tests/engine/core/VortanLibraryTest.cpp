@@ -1,0 +1,181 @@
+#include "engine/core/VortanLibrary.h"
+#include "engine/core/WaveScramble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using namespace zorv::vortan;
+
+struct Taken
+{
+    TimedMidiEvent event;
+    uint64_t sample;
+};
+
+void recordEvent(void* context, const TimedMidiEvent& e, uint64_t sample)
+{
+    static_cast<std::vector<Taken>*>(context)->push_back({e, sample});
+}
+
+class EngineRoot : public ::testing::Test
+{
+protected:
+    void start(float hostRate)
+    {
+        engine.setWaveData(nullptr, 0, false);
+        engine.setHostSampleRate(hostRate);
+        engine.setHostTempo(120.0f);
+        engine.resetVoices();
+        engine.voiceEngine().setEventTap(&recordEvent, &taken);
+    }
+    void block(int frames)
+    {
+        left.assign(static_cast<size_t>(frames), std::numeric_limits<float>::quiet_NaN());
+        right = left;
+        float* out[2] = {left.data(), right.data()};
+        engine.process(nullptr, out, frames);
+    }
+
+    VortanLibrary engine;
+    std::vector<Taken> taken;
+    std::vector<float> left, right;
+};
+
+TEST_F(EngineRoot, RequestsRenderInChunksOfAtMost2048)
+{
+    start(48000.0f);
+    block(5000);
+    EXPECT_EQ(engine.getChunksRendered(), 3u);
+    EXPECT_EQ(engine.getLastChunkLength(), 904);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << "frame " << i;
+
+    block(0);
+    EXPECT_EQ(engine.getChunksRendered(), 3u);
+}
+
+TEST_F(EngineRoot, HostOffsetBecomesEngineTime)
+{
+    start(44100.0f);
+    engine.handleMidiInput(0x90, 60, 100, 441);
+    block(1024);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].sample, 480u);
+}
+
+TEST_F(EngineRoot, EventsBeyondTheFirstChunkSoundAtTheirOwnSample)
+{
+    start(48000.0f);
+    engine.handleMidiInput(0x90, 60, 100, 100);
+    engine.handleMidiInput(0x90, 62, 100, 3000);
+    engine.handleMidiInput(0x90, 64, 100, 6000);
+    engine.handleMidiInput(0x90, 65, 100, 8191);
+    engine.handleMidiInput(0x80, 65, 0, 9000); // past the block: taken at its last sample
+    block(8192);
+    ASSERT_EQ(taken.size(), 5u);
+    EXPECT_EQ(taken[0].sample, 100u);
+    EXPECT_EQ(taken[1].sample, 3000u);
+    EXPECT_EQ(taken[2].sample, 6000u);
+    EXPECT_EQ(taken[3].sample, 8191u);
+    EXPECT_EQ(taken[4].sample, 8191u);
+}
+
+TEST_F(EngineRoot, ResampledBlocksKeepEventTimes)
+{
+    start(44100.0f);
+    block(512);
+    const uint64_t before = 0;
+    (void)before;
+    engine.handleMidiInput(0x90, 60, 100, 4410); // 4800 engine frames into a long host block
+    block(8192);
+    ASSERT_EQ(taken.size(), 1u);
+    // The second block starts after the engine frames the first one rendered (about 557).
+    EXPECT_NEAR(static_cast<double>(taken[0].sample), 557.0 + 4800.0, 2.0);
+}
+
+TEST_F(EngineRoot, UnusableTempoNeverStallsTheClock)
+{
+    start(48000.0f);
+    for (float bpm :
+         {0.0f, -120.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        engine.setHostTempo(bpm);
+        block(4096);
+        const float tempo = engine.getCurrentTempo();
+        EXPECT_TRUE(std::isfinite(tempo) && tempo > 0.0f) << bpm;
+        EXPECT_GT(engine.voiceEngine().getTickPeriod(), 1.0);
+    }
+}
+
+TEST_F(EngineRoot, UnusableHostRatesRenderSilence)
+{
+    for (float rate : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        start(rate);
+        engine.handleMidiInput(0x90, 60, 100, 100);
+        block(1024);
+        for (float s : left) ASSERT_EQ(s, 0.0f) << rate;
+    }
+}
+
+TEST_F(EngineRoot, ModeRequestTakesEffectAtTheNextChunk)
+{
+    start(48000.0f);
+    block(64);
+    EXPECT_FALSE(engine.voiceEngine().isProgramMode()); // combination unless asked
+    engine.setMode(1);
+    engine.setMode(0);
+    EXPECT_EQ(engine.getMode(), 0);
+    engine.setMode(7);
+    EXPECT_EQ(engine.getMode(), 0);
+    engine.setMode(1);
+    EXPECT_EQ(engine.getMode(), 1);
+    EXPECT_FALSE(engine.voiceEngine().isProgramMode());
+    block(64);
+    EXPECT_TRUE(engine.voiceEngine().isProgramMode());
+}
+
+TEST_F(EngineRoot, MasterGainRampsToItsTarget)
+{
+    start(48000.0f);
+    block(48000);
+    // Volume 100 and Output Gain 0: 4 x (100/127)^2.
+    EXPECT_NEAR(engine.getMasterGain(), 4.0 * std::pow(100.0 / 127.0, 2.0), 1e-3);
+    engine.setMasterVolume(127);
+    engine.writeGlobalParameter(339, 9); // clamped to +4
+    block(48000);
+    EXPECT_NEAR(engine.getMasterGain(), 16.0, 1e-3);
+    engine.writeGlobalParameter(339, -4);
+    block(48000);
+    EXPECT_NEAR(engine.getMasterGain(), 1.0, 1e-3);
+}
+
+TEST(EngineRootWaveData, NullDataIsRefusedButTheEngineStillStarts)
+{
+    VortanLibrary engine;
+    EXPECT_FALSE(engine.setWaveData(nullptr, 0, false));
+    EXPECT_TRUE(engine.voiceEngine().isReady());
+    std::vector<uint8_t> data(1000, 0);
+    EXPECT_FALSE(engine.setWaveData(data.data(), 0, true));
+    EXPECT_TRUE(engine.setWaveData(data.data(), data.size(), false));
+}
+
+TEST(EngineRootWaveData, ScrambledDataIsRestoredInPlace)
+{
+    std::vector<uint8_t> original(100003);
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>((i * 7919u) >> 3);
+    std::vector<uint8_t> stored = original;
+    scrambleWaveData(stored.data(), stored.size());
+    EXPECT_NE(stored, original);
+
+    VortanLibrary engine;
+    EXPECT_TRUE(engine.setWaveData(stored.data(), stored.size(), true));
+    EXPECT_EQ(stored, original);
+}
+
+} // namespace

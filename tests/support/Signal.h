@@ -1,0 +1,123 @@
+#pragma once
+
+// Small signal-measurement helpers shared by the audio tests.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace vortan_test
+{
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+inline double toDb(double ratio)
+{
+    return ratio > 0.0 ? 20.0 * std::log10(ratio) : -400.0;
+}
+
+/** In-place radix-2 FFT; the size must be a power of two. */
+inline void fft(std::vector<std::complex<double>>& x)
+{
+    const size_t n = x.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * kPi / static_cast<double>(len);
+        const std::complex<double> wl(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len)
+        {
+            std::complex<double> w(1.0);
+            for (size_t k = 0; k < len / 2; ++k)
+            {
+                const auto u = x[i + k];
+                const auto v = x[i + k + len / 2] * w;
+                x[i + k] = u + v;
+                x[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+/** Magnitude spectrum (amplitude-normalised: a full-scale sine on a bin reads ~1.0)
+    of the first power-of-two samples, under a 4-term Blackman-Harris window. */
+inline std::vector<double> magnitudeSpectrum(const std::vector<float>& signal, size_t size)
+{
+    std::vector<std::complex<double>> x(size);
+    double windowSum = 0.0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        const double p = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(size - 1);
+        const double w =
+            0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
+        windowSum += w;
+        x[i] = i < signal.size() ? signal[i] * w : 0.0;
+    }
+    fft(x);
+    std::vector<double> mag(size / 2);
+    for (size_t k = 0; k < size / 2; ++k) mag[k] = 2.0 * std::abs(x[k]) / windowSum;
+    return mag;
+}
+
+/** Frequency of the strongest bin, refined by parabolic interpolation. */
+inline double peakFrequency(const std::vector<float>& signal, size_t size, double rate)
+{
+    const auto mag = magnitudeSpectrum(signal, size);
+    size_t best = 1;
+    for (size_t k = 1; k < mag.size() - 1; ++k)
+        if (mag[k] > mag[best]) best = k;
+    const double a = std::log(mag[best - 1] + 1e-30), b = std::log(mag[best] + 1e-30),
+                 c = std::log(mag[best + 1] + 1e-30);
+    const double delta = 0.5 * (a - c) / (a - 2 * b + c);
+    return (static_cast<double>(best) + delta) * rate / static_cast<double>(size);
+}
+
+struct SineFit
+{
+    double amplitude = 0.0;
+    std::vector<float> residual;
+};
+
+/** Least-squares fit of a sine of known frequency (with offset); returns its
+    amplitude and what is left of the signal once it is removed. */
+inline SineFit fitSine(const std::vector<float>& signal, double frequency, double rate)
+{
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    const double w = 2.0 * kPi * frequency / rate;
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const double s = std::sin(w * static_cast<double>(i)), c = std::cos(w * static_cast<double>(i));
+        ss += s * s;
+        sc += s * c;
+        cc += c * c;
+        ys += signal[i] * s;
+        yc += signal[i] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det;
+    const double b = (yc * ss - ys * sc) / det;
+    SineFit fit;
+    fit.amplitude = std::sqrt(a * a + b * b);
+    fit.residual.resize(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        fit.residual[i] = static_cast<float>(signal[i] - a * std::sin(w * static_cast<double>(i)) -
+                                             b * std::cos(w * static_cast<double>(i)));
+    return fit;
+}
+
+inline double peakAbs(const std::vector<float>& v)
+{
+    double p = 0.0;
+    for (float s : v) p = std::max(p, static_cast<double>(std::fabs(s)));
+    return p;
+}
+
+} // namespace vortan_test

@@ -1,0 +1,93 @@
+// Renders a short phrase through the engine root at a host rate and writes it as a
+// 16-bit stereo WAV file: vortan_render [output.wav] [host rate]
+#include "engine/core/VortanLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+void writeLe(std::ofstream& f, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool writeWav(const char* path, const std::vector<float>& left, const std::vector<float>& right, int rate)
+{
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    const uint32_t frames = static_cast<uint32_t>(left.size());
+    const uint32_t dataBytes = frames * 4;
+    f.write("RIFF", 4);
+    writeLe(f, 36 + dataBytes, 4);
+    f.write("WAVEfmt ", 8);
+    writeLe(f, 16, 4);
+    writeLe(f, 1, 2);
+    writeLe(f, 2, 2);
+    writeLe(f, static_cast<uint32_t>(rate), 4);
+    writeLe(f, static_cast<uint32_t>(rate) * 4, 4);
+    writeLe(f, 4, 2);
+    writeLe(f, 16, 2);
+    f.write("data", 4);
+    writeLe(f, dataBytes, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (float s : {left[i], right[i]})
+            writeLe(f,
+                    static_cast<uint32_t>(
+                        static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))),
+                    2);
+    return static_cast<bool>(f);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* path = argc > 1 ? argv[1] : "vortan_demo.wav";
+    const int rate = argc > 2 ? std::atoi(argv[2]) : 44100;
+    if (rate <= 0)
+    {
+        std::fprintf(stderr, "vortan_render: the host rate must be a positive number of Hz\n");
+        return 2;
+    }
+
+    zorv::vortan::VortanLibrary engine;
+    engine.setWaveData(nullptr, 0, false);
+    engine.setMode(1);
+    engine.setHostSampleRate(static_cast<float>(rate));
+    engine.setHostTempo(120.0f);
+    engine.resetVoices();
+
+    const int block = 512;
+    const int blocks = (rate * 3) / block;
+    std::vector<float> left(static_cast<size_t>(blocks) * block), right(left.size());
+    const int notes[] = {60, 64, 67, 72};
+    for (int b = 0; b < blocks; ++b)
+    {
+        engine.setHostTempo(120.0f);
+        const int beat = b * block * 2 / rate; // two notes a second
+        const int offsetInBeat = (b * block * 2) % rate;
+        if (offsetInBeat < block * 2 && beat < 4)
+        {
+            const int offset = std::min(block - 1, (rate - offsetInBeat) % (rate / 2) / 2);
+            engine.handleMidiInput(0x90, static_cast<uint8_t>(notes[beat]), 100, offset);
+        }
+        float* out[2] = {left.data() + static_cast<size_t>(b) * block,
+                         right.data() + static_cast<size_t>(b) * block};
+        engine.process(nullptr, out, block);
+    }
+
+    float peak = 0.0f;
+    for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    if (!writeWav(path, left, right, rate))
+    {
+        std::fprintf(stderr, "vortan_render: could not write \"%s\"\n", path);
+        return 1;
+    }
+    const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
+    std::printf("Rendered %zu frames at %d Hz to %s (peak %.1f dBFS)\n", left.size(), rate, path, peakDb);
+    return 0;
+}
