@@ -250,9 +250,6 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
 {
     if (!ready_ || frames == 0) return;
 
-    float* local[kBusCount];
-    for (int b = 0; b < kBusCount; ++b) local[b] = buses != nullptr ? buses[b] : nullptr;
-
     for (unsigned i = 0; i < frames; ++i)
     {
         currentSample_ = i;
@@ -265,9 +262,7 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
         }
         tickAccumulator_ += 1.0;
         updateVoiceControls();
-        renderVoicesSample(local);
-        for (int b = 0; b < kBusCount; ++b)
-            if (local[b] != nullptr) ++local[b];
+        renderVoicesSample(buses, i);
     }
     currentSample_ = 0;
     samplesRendered_ += frames;
@@ -413,6 +408,6 @@ void VoiceEngine::allNotesOffOnChannel(int channel)
 
 void VoiceEngine::silenceChannel(int) {}
 void VoiceEngine::updateVoiceControls() {}
-void VoiceEngine::renderVoicesSample(float* const*) {}
+void VoiceEngine::renderVoicesSample(float* const*, unsigned) {}
 
 } // namespace zorv::vortan

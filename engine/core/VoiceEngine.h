@@ -103,7 +103,8 @@ private:
     void allNotesOffOnChannel(int channel);
     void silenceChannel(int channel);
     void updateVoiceControls();
-    void renderVoicesSample(float* const* buses);
+    /** Adds sample `index` of every active voice into its buses. */
+    void renderVoicesSample(float* const* buses, unsigned index);
 
     VortanLibrary* owner_;
     bool ready_ = false;

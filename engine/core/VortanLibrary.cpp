@@ -182,11 +182,8 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     if (currentMode_ == 1)
     {
         const float target = static_cast<float>(programVolume_.load(std::memory_order_relaxed)) / 127.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            programGain_ += (target - programGain_) * kGainRampCoefficient;
-            for (int b = 0; b < kBusesPerTimbre; ++b) buses_[static_cast<size_t>(b)][i] *= programGain_;
-        }
+        programGain_ = rampGains(programGain_, target, n);
+        applyGains(buses_.data(), kBusesPerTimbre, n);
     }
     else
     {
@@ -212,6 +209,26 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 
     ++chunksRendered_;
     lastChunkLength_ = n;
+}
+
+float VortanLibrary::rampGains(float gain, float target, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        gain += (target - gain) * kGainRampCoefficient;
+        gainRamp_[static_cast<size_t>(i)] = gain;
+    }
+    return gain;
+}
+
+void VortanLibrary::applyGains(float* const* buses, int count, int n)
+{
+    const float* g = gainRamp_.data();
+    for (int b = 0; b < count; ++b)
+    {
+        float* bus = buses[b];
+        for (int i = 0; i < n; ++i) bus[i] *= g[i];
+    }
 }
 
 void VortanLibrary::clearBuses(int n)
@@ -260,14 +277,8 @@ void VortanLibrary::applyTimbreMuteSolo(int n)
             if (anySolo && state == 0) state = 2;
         }
         const float target = state != 2 ? 1.0f : 0.0f;
-        float gain = timbreGains_[static_cast<size_t>(t)];
-        float* const* bus = buses_.data() + kBusesPerTimbre * t;
-        for (int i = 0; i < n; ++i)
-        {
-            gain += (target - gain) * kGainRampCoefficient;
-            for (int b = 0; b < kBusesPerTimbre; ++b) bus[b][i] *= gain;
-        }
-        timbreGains_[static_cast<size_t>(t)] = gain;
+        timbreGains_[static_cast<size_t>(t)] = rampGains(timbreGains_[static_cast<size_t>(t)], target, n);
+        applyGains(buses_.data() + kBusesPerTimbre * t, kBusesPerTimbre, n);
     }
 }
 
@@ -355,12 +366,8 @@ void VortanLibrary::applyMasterGain(float* const* output, int n)
     const float v = static_cast<float>(masterVolume_.load(std::memory_order_relaxed)) / 127.0f;
     const int g = std::clamp(getGlobalParameter(kGlobalOutputGain), -4, 4);
     const float target = kOutputGainTable[g + 4] * 4.0f * v * v;
-    for (int i = 0; i < n; ++i)
-    {
-        masterGain_ += (target - masterGain_) * kGainRampCoefficient;
-        output[0][i] *= masterGain_;
-        output[1][i] *= masterGain_;
-    }
+    masterGain_ = rampGains(masterGain_, target, n);
+    applyGains(output, 2, n);
 }
 
 void VortanLibrary::updateLevelMeters(float* const* output, int n)

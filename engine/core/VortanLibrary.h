@@ -119,6 +119,9 @@ public:
 
 private:
     void renderBlock(float* const* output, int frames, bool flushEvents);
+    /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
+    float rampGains(float gain, float target, int frames);
+    void applyGains(float* const* buses, int count, int frames);
     void clearBuses(int frames);
     void drainCommands();
     void applyTimbreMuteSolo(int frames);
@@ -168,6 +171,8 @@ private:
     std::array<float*, kEffectInputCount> effectInputs_{};
     std::vector<float> stagingStorage_;
     std::array<float*, 2> staging_{};
+
+    std::array<float, kMaxChunk> gainRamp_{};
 
     std::mutex timbreStateMutex_;
     std::array<int32_t, 8> timbreStates_{};
