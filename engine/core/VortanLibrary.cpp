@@ -1,6 +1,7 @@
 #include "engine/core/VortanLibrary.h"
 
 #include "effects/framework/EffectSystem.h"
+#include "engine/core/LfoWaveTable.h"
 #include "engine/core/WaveScramble.h"
 #include "engine/params/CombinationRecordLayout.h"
 #include "presets/SamplingDataManager.h"

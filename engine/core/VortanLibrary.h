@@ -20,6 +20,8 @@ class SamplingDataManager;
 namespace zorv::vortan
 {
 
+class LfoWaveTable;
+
 namespace effect
 {
 class EffectSystem;
@@ -47,13 +49,6 @@ struct UserMultisample
     bool used = false;
 };
 
-/** The LFO waveforms drawn by the editor. */
-class LfoWaveTable
-{
-public:
-    static constexpr int kWaveCount = 21;
-    static constexpr int kPoints = 1024;
-};
 
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
