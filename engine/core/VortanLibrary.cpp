@@ -4,7 +4,6 @@
 #include "engine/core/LfoWaveTable.h"
 #include "engine/core/WaveScramble.h"
 #include "engine/params/CombinationRecordLayout.h"
-#include "presets/SamplingDataManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -537,6 +536,19 @@ void VortanLibrary::postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2
     voiceEngine_->queueMidiEvent(status, data1, data2, engineTime);
     if (effectSystem_ && status >= 0x80 && status < 0xF0)
         effectSystem_->handleMidi(status, data1, data2, engineTime, -1);
+}
+
+void VortanLibrary::forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t velocity, int32_t time,
+                                         int timbre)
+{
+    if (effectSystem_) effectSystem_->handleMidi(status, key, velocity, time, timbre);
+}
+
+const UserMultisample* VortanLibrary::getUserMultisample(int slot) const
+{
+    if (slot < 0 || slot >= kUserMultisampleSlots) return nullptr;
+    const UserMultisample& m = userMultisamples_[static_cast<size_t>(slot)];
+    return m.used ? &m : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Sampling
-{
-class SamplingDataManager;
-}
+#include "presets/SamplingDataManager.h"
 
 namespace zorv::vortan
 {
@@ -45,10 +42,11 @@ struct EngineCommand
 struct UserMultisample
 {
     uint8_t flag = 0;
-    std::string name;
+    char name[16]{};
+    int32_t count = 0;
+    std::vector<Sampling::UserSample> samples;
     bool used = false;
 };
-
 
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
@@ -77,6 +75,12 @@ public:
     /** Queues a channel message for the voice engine and feeds the effects'
         modulation input. The caller holds the queue mutex. */
     void postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime);
+    /** A note of a timbre as the voice engine handles it, for the effects' modulation input. */
+    void forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t velocity, int32_t time, int timbre);
+
+    /** The user multisample of a slot (0..999), or null when the slot is out of range or unused.
+        Read in place by the oscillator start on the audio thread. */
+    const UserMultisample* getUserMultisample(int slot) const;
 
     // Host set-up -----------------------------------------------------------
     void setHostSampleRate(float rate);
