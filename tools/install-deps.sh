@@ -5,7 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git locales
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev
@@ -19,4 +19,8 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
     $SUDO apt-get update
     $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# A locale with a decimal comma, so the tests can show that value texts ignore it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 || true
 fi
