@@ -1,0 +1,75 @@
+# Factory content: the wave data files and the sample tables, made at build time by our
+# own generator from tools/content/manifest.txt. Nothing generated is committed.
+
+set(VORTAN_CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/content)
+set(VORTAN_CONTENT_MANIFEST ${VORTAN_CONTENT_SOURCE_DIR}/manifest.txt)
+set(VORTAN_CONTENT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/content)
+set(VORTAN_CONTENT_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
+set(VORTAN_CONTENT_TABLES ${VORTAN_CONTENT_GENERATED_DIR}/SampleTableData.cpp)
+set(VORTAN_CONTENT_TEST_DATA ${VORTAN_CONTENT_GENERATED_DIR}/ContentTestData.cpp)
+set(VORTAN_CONTENT_WAVE_FILES
+    ${VORTAN_CONTENT_RESOURCE_DIR}/VortanPcm1.bin
+    ${VORTAN_CONTENT_RESOURCE_DIR}/VortanPcm2.bin
+    ${VORTAN_CONTENT_RESOURCE_DIR}/VortanPcm3.bin)
+
+# The generator shares the record layouts (SampleTables.h) and the scramble scheme
+# (WaveScramble.cpp) with the engine.
+set(VORTAN_CONTENT_GENERATOR_SOURCES
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentBuilder.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentSynth.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentDsp.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentInstall.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/WaveScramble.cpp)
+
+add_executable(vortan_content_gen ${VORTAN_CONTENT_SOURCE_DIR}/ContentGen.cpp ${VORTAN_CONTENT_GENERATOR_SOURCES})
+target_include_directories(vortan_content_gen PRIVATE ${CMAKE_SOURCE_DIR})
+vortan_warnings(vortan_content_gen)
+
+add_custom_command(
+    OUTPUT ${VORTAN_CONTENT_TABLES} ${VORTAN_CONTENT_TEST_DATA} ${VORTAN_CONTENT_WAVE_FILES}
+    COMMAND vortan_content_gen ${VORTAN_CONTENT_MANIFEST} ${VORTAN_CONTENT_GENERATED_DIR} ${VORTAN_CONTENT_RESOURCE_DIR}
+    DEPENDS vortan_content_gen ${VORTAN_CONTENT_MANIFEST}
+    COMMENT "Generating the factory wave data and sample tables"
+    VERBATIM)
+
+list(APPEND VORTAN_GENERATED_CORE_SOURCES ${VORTAN_CONTENT_TABLES})
+
+# Copies the three wave data files to $VORTAN_RESOURCE_DIR, else /opt/Zorv/Vortan/Resource.
+add_custom_target(vortan_install_content
+    COMMAND vortan_content_gen --install ${VORTAN_CONTENT_RESOURCE_DIR}
+    DEPENDS ${VORTAN_CONTENT_WAVE_FILES}
+    COMMENT "Installing the wave data files"
+    VERBATIM)
+
+# Listening: renders every multisample of bank 0 at three keys into one WAV file.
+add_executable(vortan_content_listen
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentListen.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentInstall.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/SampleTables.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/WaveScramble.cpp
+    ${VORTAN_CONTENT_TABLES})
+target_include_directories(vortan_content_listen PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(vortan_content_listen PRIVATE
+    VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}")
+vortan_warnings(vortan_content_listen)
+
+file(GLOB VORTAN_CONTENT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/content/*.cpp)
+if(VORTAN_CONTENT_TEST_SOURCES)
+    add_executable(vortan_content_tests ${VORTAN_CONTENT_TEST_SOURCES} ${VORTAN_CONTENT_TEST_DATA}
+        ${VORTAN_CONTENT_GENERATOR_SOURCES})
+    # vortan_core is defined after this file is included; the name resolves at generate time.
+    target_link_libraries(vortan_content_tests PRIVATE vortan_core GTest::gtest GTest::gtest_main)
+    target_include_directories(vortan_content_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(vortan_content_tests PRIVATE
+        VORTAN_CONTENT_MANIFEST="${VORTAN_CONTENT_MANIFEST}"
+        VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}"
+        VORTAN_CONTENT_BUILD_TABLES="${VORTAN_CONTENT_TABLES}")
+    add_dependencies(vortan_content_tests vortan_content_files)
+    vortan_warnings(vortan_content_tests)
+    gtest_discover_tests(vortan_content_tests DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "VORTAN_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endif()
+
+# The wave files as a target of their own, so targets that read them at run time
+# (the tests) are built after them.
+add_custom_target(vortan_content_files DEPENDS ${VORTAN_CONTENT_WAVE_FILES})

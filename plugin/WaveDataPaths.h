@@ -1,0 +1,36 @@
+#pragma once
+
+// Where the wave data files are installed and what they are called. Plain C++ so that
+// the processor's wave loader, the content install step and the tests share one answer.
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace zorv::vortan
+{
+
+/** The three wave data files, joined in this order to form the wave memory. */
+inline constexpr std::array<std::string_view, 3> kWaveDataFileNames = {"VortanPcm1.bin", "VortanPcm2.bin",
+                                                                       "VortanPcm3.bin"};
+
+/** The machine-wide resource folder of the instrument. */
+inline constexpr std::string_view kDefaultWaveDataFolder = "/opt/Zorv/Vortan/Resource";
+
+/** The folder holding the wave data files: $VORTAN_RESOURCE_DIR when it is set and not
+    empty, else /opt/Zorv/Vortan/Resource. */
+inline std::filesystem::path waveDataFolder()
+{
+    if (const char* dir = std::getenv("VORTAN_RESOURCE_DIR"); dir != nullptr && *dir != '\0')
+        return std::filesystem::path(dir);
+    return std::filesystem::path(kDefaultWaveDataFolder);
+}
+
+/** Full path of wave data file 0..2 (VortanPcm1.bin .. VortanPcm3.bin). */
+inline std::filesystem::path waveDataFile(size_t index)
+{
+    return waveDataFolder() / kWaveDataFileNames.at(index);
+}
+
+} // namespace zorv::vortan

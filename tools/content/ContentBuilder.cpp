@@ -1,0 +1,764 @@
+#include "tools/content/ContentBuilder.h"
+
+#include "engine/core/WaveScramble.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace zorv::vortan::content
+{
+
+namespace
+{
+
+constexpr int kInternalZones = 3435;
+constexpr int kInternalDrums = 413;
+
+/** The address ranges a header can reach, each decoded one way (see decodeSampleAddress):
+    the lower window, regions 0, 1 and 2 above it, and the upper window. A sample lies
+    wholly inside one of them. */
+struct AddressRange
+{
+    uint32_t first, end;
+};
+constexpr AddressRange kAddressRanges[] = {
+    {0, 0x800000}, {0x800000, 0xA00000}, {0xA00000, 0xA80000}, {0xA80000, 0xAA0000}, {0xAA0000, 0x12A0000}};
+/** The wave memory stays under 32 MB. */
+constexpr uint32_t kWaveMemoryLimitWords = 16u << 20;
+
+/** Stored form of an address inside range r (the header's start is stored the same way,
+    so its flags word selects the right decoding for all six addresses). */
+uint32_t encodeAddress(uint32_t address, size_t range)
+{
+    switch (range)
+    {
+    case 0:
+        return address; // plain
+    case 1:
+        return address; // region 0: bits 21..22 of the start are 0
+    case 2:
+        return address; // region 1: bits 21..22 of the start are 1
+    case 3:
+        return 0xC00000u | (address - 0xA80000u); // region 2
+    default:
+        return (1u << 24) | (address - 0xAA0000u); // upper window
+    }
+}
+
+size_t rangeOf(uint32_t first)
+{
+    size_t r = 0;
+    while (r + 1 < std::size(kAddressRanges) && first >= kAddressRanges[r + 1].first) ++r;
+    return r;
+}
+
+/** Manifest keys that shape zones rather than the wave data. */
+const std::set<std::string, std::less<>> kZoneKeys = {"lo",   "hi",    "step", "level", "pan",
+                                                      "tune", "decay", "alt",  "group", "shift"};
+
+struct ZonePlan
+{
+    int recipe = -1; // index into the distinct recipes
+    int top = 127, root = 60, fine = 0, level = 0, pan = 64, group = 0, decay = 0;
+};
+
+struct MultisamplePlan
+{
+    std::string name;
+    bool noAlternateStart = false;
+    std::vector<ZonePlan> zones;
+};
+
+struct DrumPlan
+{
+    std::string name;
+    int recipe = -1;
+    bool reversed = false;
+};
+
+struct ExpansionTheme
+{
+    std::vector<int> sources; // internal multisample numbers the bank varies
+};
+
+struct Plan
+{
+    std::vector<SampleRecipe> recipes;
+    std::map<std::string, int> recipeByIdentity;
+    std::vector<MultisamplePlan> multisamples;
+    std::vector<DrumPlan> drums;
+    std::map<int, ExpansionTheme> themes;
+
+    int recipeFor(const SampleRecipe& r)
+    {
+        const auto id = r.identity();
+        const auto it = recipeByIdentity.find(id);
+        if (it != recipeByIdentity.end()) return it->second;
+        recipes.push_back(r);
+        recipeByIdentity.emplace(id, static_cast<int>(recipes.size() - 1));
+        return static_cast<int>(recipes.size() - 1);
+    }
+};
+
+std::string trim(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+[[noreturn]] void fail(int line, const std::string& what)
+{
+    throw std::runtime_error("manifest line " + std::to_string(line) + ": " + what);
+}
+
+int toInt(const std::string& text, int line)
+{
+    int v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) fail(line, "not a whole number: " + text);
+    return v;
+}
+
+void checkName(const std::string& name, int line)
+{
+    if (name.empty() || name.size() > static_cast<size_t>(kSampleNameLength))
+        fail(line, "name must have 1 to 16 characters: \"" + name + "\"");
+    for (char ch : name)
+        if (ch < 0x20 || ch > 0x7E) fail(line, "name has a character that is not printable: " + name);
+}
+
+/** Splits "method k=v k=v" into the method and its parameters. */
+std::pair<std::string, Params> parseHead(const std::string& head, int line)
+{
+    std::istringstream in(head);
+    std::string word, method;
+    Params params;
+    in >> word >> method;
+    while (in >> word)
+    {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) fail(line, "expected key=value, got " + word);
+        params.set(word.substr(0, eq), word.substr(eq + 1));
+    }
+    return {method, params};
+}
+
+Params synthesisParams(const Params& all)
+{
+    Params p;
+    for (const auto& [k, v] : all.items)
+        if (!kZoneKeys.contains(k)) p.set(k, v);
+    return p;
+}
+
+SampleRecipe recipeOf(const std::string& method, const Params& all, int root, int top)
+{
+    SampleRecipe r;
+    r.method = method;
+    r.params = synthesisParams(all);
+    r.rootKey = root;
+    r.topKey = top;
+    r.rate = all.num("rate", 48000);
+    return r;
+}
+
+void planMultisample(Plan& plan, const std::string& method, const Params& p, const std::string& name,
+                     int line)
+{
+    MultisamplePlan ms;
+    ms.name = name;
+    ms.noAlternateStart = p.num("alt", 1) == 0;
+    ZonePlan proto;
+    proto.level = static_cast<int>(p.num("level", 0));
+    proto.pan = static_cast<int>(p.num("pan", 64));
+    proto.group = static_cast<int>(p.num("group", 0));
+    proto.decay = static_cast<int>(p.num("decay", 0));
+    const int tune = static_cast<int>(p.num("tune", 0));
+    // A shift plays the same samples from a higher root, so they sound lower (and stay
+    // band-limited at every top key).
+    const int shift = static_cast<int>(p.num("shift", 0));
+    const bool oneShot = method == "drumwave" || (method == "fx" && p.str("mode", "loop") == "shot");
+    if (shift < 0 && !oneShot) fail(line, "only one-shots may be shifted up");
+    std::vector<std::pair<int, int>> rootsAndTops;
+    if (method == "drumwave")
+    {
+        const auto it = std::find_if(plan.drums.begin(), plan.drums.end(),
+                                     [&](const DrumPlan& d) { return d.name == name && !d.reversed; });
+        if (it == plan.drums.end()) fail(line, "drum wave names no drum sample: " + name);
+        ZonePlan z = proto;
+        z.recipe = it->recipe;
+        z.root = std::clamp(60 + shift, 0, 127);
+        z.top = 127;
+        ms.zones.push_back(z);
+        plan.multisamples.push_back(ms);
+        return;
+    }
+    if (method == "wave")
+    {
+        SampleRecipe probe = recipeOf(method, p, 60, 127);
+        const int root = naturalRootKey(probe);
+        rootsAndTops.emplace_back(root, root - 12);
+        for (int top = root; top < 127; top += 10) rootsAndTops.emplace_back(root, top);
+        rootsAndTops.emplace_back(root, 127);
+    }
+    else if (method == "fx" && p.str("mode", "loop") == "shot")
+        rootsAndTops.emplace_back(60, 127);
+    else if (method == "fx")
+        rootsAndTops = {{60, 72}, {84, 96}, {112, 127}};
+    else
+    {
+        const int lo = static_cast<int>(p.num("lo", 24)), hi = static_cast<int>(p.num("hi", 108));
+        const int step = static_cast<int>(p.num("step", 15));
+        if (step < 1 || lo > hi || lo < 0 || hi > 127) fail(line, "bad zone range");
+        for (int root = lo; root <= hi; root += step)
+            rootsAndTops.emplace_back(root, root + step > hi ? 127 : std::min(126, root + step / 2));
+    }
+    for (const auto& [root, top] : rootsAndTops)
+    {
+        ZonePlan z = proto;
+        z.root = std::clamp(root + shift, 0, 127);
+        z.top = top;
+        z.recipe = plan.recipeFor(recipeOf(method, p, root, top));
+        z.fine = tune; // the sample's own tuning is added once it is made
+        ms.zones.push_back(z);
+    }
+    plan.multisamples.push_back(ms);
+}
+
+Plan parseManifest(const std::string& text)
+{
+    Plan plan;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw))
+    {
+        ++line;
+        const auto hash = raw.find('#');
+        const std::string content = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (content.empty()) continue;
+        const auto bar = content.find('|');
+        const std::string head = trim(content.substr(0, bar));
+        const std::string tail = bar == std::string::npos ? std::string{} : trim(content.substr(bar + 1));
+        const std::string kind = head.substr(0, head.find(' '));
+        auto [method, params] = parseHead(head, line);
+        if (kind == "ms")
+        {
+            checkName(tail, line);
+            planMultisample(plan, method, params, tail, line);
+        }
+        else if (kind == "drums")
+        {
+            const auto colon = tail.find(':');
+            if (colon == std::string::npos) fail(line, "drums line needs \"Base : variant, variant\"");
+            const std::string base = trim(tail.substr(0, colon));
+            std::vector<std::string> variants;
+            std::istringstream list(tail.substr(colon + 1));
+            std::string item;
+            while (std::getline(list, item, ',')) variants.push_back(trim(item));
+            if (variants.empty()) variants.emplace_back();
+            for (size_t i = 0; i < variants.size(); ++i)
+            {
+                Params p = params;
+                p.set("kind", method);
+                // Locale-free number text (the variant's place between 0 and 1).
+                const double place = variants.size() > 1
+                                         ? static_cast<double>(i) / static_cast<double>(variants.size() - 1)
+                                         : 0.5;
+                char text[32];
+                const auto written = std::to_chars(text, text + sizeof(text), place);
+                if (!p.has("var"))
+                    p.set("var", std::string_view(text, static_cast<size_t>(written.ptr - text)));
+                DrumPlan d;
+                d.name = variants[i].empty() ? base : base + " " + variants[i];
+                checkName(d.name, line);
+                d.recipe = plan.recipeFor(recipeOf("drum", p, 60, 127));
+                plan.drums.push_back(d);
+            }
+        }
+        else if (kind == "bank")
+        {
+            const int bank = toInt(method, line);
+            if (!hasSampleTables(bank) || bank == 0) fail(line, "expansion bank must be 2..10");
+            ExpansionTheme theme;
+            std::istringstream ranges(params.str("from", ""));
+            std::string range;
+            while (std::getline(ranges, range, ','))
+            {
+                const auto dash = range.find('-');
+                const int a = toInt(range.substr(0, dash), line);
+                const int b = dash == std::string::npos ? a : toInt(range.substr(dash + 1), line);
+                for (int i = a; i <= b; ++i) theme.sources.push_back(i);
+            }
+            if (theme.sources.empty()) fail(line, "bank line needs from=first-last,...");
+            plan.themes[bank] = theme;
+        }
+        else
+            fail(line, "unknown line kind " + kind);
+    }
+    return plan;
+}
+
+/** Adds zones (splitting the widest zone of one multisample after another) until bank 0
+    holds exactly its zone count. Split halves play the same sample. */
+void padZones(Plan& plan)
+{
+    int total = 0;
+    for (const auto& ms : plan.multisamples) total += static_cast<int>(ms.zones.size());
+    if (total > kInternalZones)
+        throw std::runtime_error("manifest plans " + std::to_string(total) + " zones, more than " +
+                                 std::to_string(kInternalZones));
+    size_t next = 0;
+    int guard = 0;
+    while (total < kInternalZones)
+    {
+        auto& ms = plan.multisamples[next++ % plan.multisamples.size()];
+        if (++guard > 1000000) throw std::runtime_error("cannot place the remaining zones");
+        if (ms.zones.size() >= 200) continue;
+        size_t widest = 0;
+        int widestSpan = 0;
+        for (size_t z = 0; z < ms.zones.size(); ++z)
+        {
+            const int bottom = z == 0 ? 0 : ms.zones[z - 1].top + 1;
+            const int span = ms.zones[z].top - bottom + 1;
+            if (span > widestSpan) widestSpan = span, widest = z;
+        }
+        if (widestSpan < 2) continue;
+        const int bottom = widest == 0 ? 0 : ms.zones[widest - 1].top + 1;
+        ZonePlan lower = ms.zones[widest];
+        lower.top = bottom + widestSpan / 2 - 1;
+        ms.zones.insert(ms.zones.begin() + static_cast<long>(widest), lower);
+        ++total;
+    }
+}
+
+void planDrums(Plan& plan)
+{
+    const int distinct = static_cast<int>(plan.drums.size());
+    if (distinct > kInternalDrums)
+        throw std::runtime_error("manifest has " + std::to_string(distinct) + " drum samples, more than 413");
+    // The rest are the same hits played backwards.
+    for (int i = 0; static_cast<int>(plan.drums.size()) < kInternalDrums; ++i)
+    {
+        DrumPlan d = plan.drums[static_cast<size_t>(i % distinct)];
+        d.reversed = true;
+        d.name = ("Rev " + d.name).substr(0, kSampleNameLength);
+        plan.drums.push_back(d);
+    }
+}
+
+std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, unsigned threads)
+{
+    std::vector<SampleData> out(recipes.size());
+    std::vector<std::string> errors(recipes.size());
+    std::atomic<size_t> next{0};
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(
+            [&]
+            {
+                for (size_t i = next++; i < recipes.size(); i = next++)
+                {
+                    try
+                    {
+                        out[i] = synthesise(recipes[i]);
+                    }
+                    catch (const std::exception& e)
+                    {
+                        errors[i] = e.what();
+                    }
+                }
+            });
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < errors.size(); ++i)
+        if (!errors[i].empty()) throw std::runtime_error(recipes[i].identity() + ": " + errors[i]);
+    return out;
+}
+
+struct Placed
+{
+    uint32_t base = 0;
+};
+
+SampleHeader headerFor(const SampleData& s, uint32_t base, bool reversed)
+{
+    SampleHeader h;
+    h.setRatePitch(ratePitchForRate(s.rate));
+    h.setLoopTune(0);
+    uint8_t flags = 0;
+    if (s.noAlternateStart) flags |= SampleHeader::kNoAlternateStart;
+    if (s.threePoint) flags |= SampleHeader::kThreePoint;
+    if (!s.loops) flags |= SampleHeader::kLoopOff;
+    if (reversed) flags |= SampleHeader::kStoredReversed;
+    h.setFlags(flags);
+    const size_t range = rangeOf(base);
+    const uint32_t addresses[kSampleAddressCount] = {base + s.start,        base + s.alternateStart,
+                                                     base + s.loopStart,    base + s.end,
+                                                     base + s.reverseStart, base + s.reverseEnd};
+    for (int i = 0; i < kSampleAddressCount; ++i)
+        h.setStoredAddress(static_cast<SampleAddress>(i), encodeAddress(addresses[i], range));
+    return h;
+}
+
+template <typename Record> void append(std::vector<uint8_t>& table, const Record& r)
+{
+    table.insert(table.end(), r.bytes.begin(), r.bytes.end());
+}
+
+int clampS8(int v)
+{
+    return std::clamp(v, -128, 127);
+}
+
+/** Top keys of a variation with `count` zones built over the tops of an internal map. */
+std::vector<int> variationTops(const std::vector<int>& tops, int count)
+{
+    std::set<int> chosen;
+    if (count >= static_cast<int>(tops.size()))
+    {
+        chosen.insert(tops.begin(), tops.end());
+        while (static_cast<int>(chosen.size()) < count)
+        {
+            // Split the widest gap.
+            int prev = -1, bestTop = -1, bestSpan = 0;
+            for (int t : chosen)
+            {
+                if (t - prev > bestSpan) bestSpan = t - prev, bestTop = prev + (t - prev) / 2;
+                prev = t;
+            }
+            if (bestSpan < 2) break;
+            chosen.insert(bestTop);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const size_t pick = static_cast<size_t>((i + 1) * static_cast<int>(tops.size()) / count - 1);
+            chosen.insert(tops[pick]);
+        }
+        chosen.insert(127);
+    }
+    return {chosen.begin(), chosen.end()};
+}
+
+struct Variation
+{
+    const char* tag;
+};
+constexpr Variation kVariations[] = {{"St"}, {"Wd"}, {"Dk"}, {"Lo"}, {"Dt"}, {"Sf"}, {"Hd"}, {"Ky"}};
+
+void buildExpansion(int bank, const ExpansionTheme& theme, const std::vector<MultisampleEntry>& internalMs,
+                    const std::vector<SampleZone>& internalZones,
+                    const std::vector<DrumSampleEntry>& internalDrums,
+                    const std::vector<uint8_t>& internalHeaders, BankBytes& out)
+{
+    const auto info = sampleBankInfo(bank);
+    const int count = info.multisamples;
+    const int baseZones = info.zones / count, extra = info.zones % count;
+    if (baseZones + (extra ? 1 : 0) > 128) throw std::runtime_error("too many zones per multisample");
+    int zoneCursor = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        const int source =
+            theme.sources[static_cast<size_t>((j * 7 + bank) % static_cast<int>(theme.sources.size()))];
+        const auto& src = internalMs[static_cast<size_t>(source)];
+        const int kind = (j + bank) % static_cast<int>(std::size(kVariations));
+        const int zonesHere = baseZones + (j < extra ? 1 : 0);
+        std::vector<int> tops;
+        for (int z = 0; z < src.zoneCount(); ++z)
+            tops.push_back(internalZones[static_cast<size_t>(src.firstZone() + z)].topKey());
+        const auto newTops = variationTops(tops, zonesHere);
+        if (static_cast<int>(newTops.size()) != zonesHere)
+            throw std::runtime_error("zone map cannot be split");
+        MultisampleEntry e;
+        e.setFirstZone(zoneCursor);
+        e.setZoneCount(zonesHere);
+        e.setFlags(src.flags());
+        std::string base = trim(src.name());
+        base = base.substr(0, 13);
+        e.setName(base + " " + kVariations[kind].tag);
+        append(out.multisamples, e);
+        for (size_t z = 0; z < newTops.size(); ++z)
+        {
+            const int top = newTops[z];
+            int k = 0;
+            while (tops[static_cast<size_t>(k)] < top) ++k;
+            SampleZone zone = internalZones[static_cast<size_t>(src.firstZone() + k)];
+            zone.setSource(SampleZone::kInternalSource);
+            zone.setTopKey(top);
+            const int fromCentre = top - 64;
+            switch (kind)
+            {
+            case 0:
+                zone.setFineTune(clampS8(zone.fineTune() + std::clamp(fromCentre / 8, -8, 8)));
+                break;
+            case 1:
+                zone.setPan(std::clamp(64 + fromCentre / 2, 8, 120));
+                break;
+            case 2:
+                zone.setLevelOffset(clampS8(zone.levelOffset() - std::max(0, fromCentre / 6)));
+                break;
+            case 3:
+                zone.setRootKey(std::min(127, zone.rootKey() + 12));
+                break;
+            case 4:
+                zone.setFineTune(clampS8(zone.fineTune() + (j % 2 ? 7 : -7)));
+                break;
+            case 5:
+                zone.setLevelOffset(clampS8(zone.levelOffset() - 6)), zone.setDecayOffset(10);
+                break;
+            case 6:
+                zone.setLevelOffset(clampS8(zone.levelOffset() + 3)), zone.setDecayOffset(-10);
+                break;
+            default:
+                zone.setPan(z % 2 ? 40 : 88);
+                break;
+            }
+            append(out.zones, zone);
+        }
+        zoneCursor += zonesHere;
+    }
+    // The bank's own header table mirrors the internal headers; the installed wave data
+    // holds only the internal set, so every zone and drum entry here names the internal
+    // table through its source bit.
+    for (int i = 0; i < info.headers; ++i)
+    {
+        const size_t at = static_cast<size_t>(i % sampleBankInfo(0).headers) * SampleHeader::kSize;
+        out.headers.insert(out.headers.end(), internalHeaders.begin() + static_cast<long>(at),
+                           internalHeaders.begin() + static_cast<long>(at + SampleHeader::kSize));
+    }
+    for (int d = 0; d < info.drumSamples; ++d)
+    {
+        const int pick = (d * 5 + bank) % kInternalDrums;
+        DrumSampleEntry e = internalDrums[static_cast<size_t>(pick)];
+        e.setSource(DrumSampleEntry::kInternalSource);
+        std::string base = trim(e.name()).substr(0, 12);
+        e.setName(base + " " + static_cast<char>('A' + bank - 2) + std::to_string(1 + d / kInternalDrums));
+        append(out.drumSamples, e);
+    }
+}
+
+} // namespace
+
+Content buildContent(const std::string& manifestText, unsigned threads)
+{
+    Plan plan = parseManifest(manifestText);
+    if (static_cast<int>(plan.multisamples.size()) != sampleBankInfo(0).multisamples)
+        throw std::runtime_error("manifest has " + std::to_string(plan.multisamples.size()) +
+                                 " multisamples; bank 0 holds 425");
+    planDrums(plan);
+    padZones(plan);
+    for (int bank = 2; bank < kSampleBankCount; ++bank)
+        if (!plan.themes.contains(bank))
+            throw std::runtime_error("manifest has no line for bank " + std::to_string(bank));
+
+    const auto samples = renderAll(plan.recipes, threads);
+
+    Content content;
+    if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)
+    {
+        std::map<std::string, std::pair<size_t, size_t>> use;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            auto& u = use[plan.recipes[i].method];
+            u.first += 1;
+            u.second += samples[i].words.size();
+        }
+        for (const auto& [method, u] : use)
+            std::fprintf(stderr, "%-10s %5zu samples %9zu words\n", method.c_str(), u.first, u.second);
+    }
+    // Lay out the wave memory: each distinct sample once, in recipe order.
+    std::vector<Placed> placed(samples.size());
+    auto& wave = content.waveMemory;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        auto size = static_cast<uint32_t>(samples[i].words.size());
+        auto at = static_cast<uint32_t>(wave.size());
+        const auto& range = kAddressRanges[rangeOf(at)];
+        if (at + size > range.end) wave.resize(range.end, 0), at = range.end;
+        if (at + size > kWaveMemoryLimitWords) throw std::runtime_error("wave memory exceeds 32 MB");
+        placed[i].base = at;
+        wave.insert(wave.end(), samples[i].words.begin(), samples[i].words.end());
+    }
+    content.distinctSamples = samples.size();
+
+    auto& b0 = content.banks[0];
+    std::vector<MultisampleEntry> internalMs;
+    std::vector<SampleZone> internalZones;
+    std::vector<DrumSampleEntry> internalDrums;
+    int headerIndex = 0;
+    auto addHeader = [&](int recipe, bool reversed)
+    {
+        const auto& s = samples[static_cast<size_t>(recipe)];
+        append(b0.headers, headerFor(s, placed[static_cast<size_t>(recipe)].base, reversed));
+        content.internalHeaderExtent.push_back(
+            {placed[static_cast<size_t>(recipe)].base, static_cast<uint32_t>(s.words.size())});
+        return headerIndex++;
+    };
+    for (const auto& ms : plan.multisamples)
+    {
+        MultisampleEntry e;
+        e.setFirstZone(static_cast<int>(internalZones.size()));
+        e.setZoneCount(static_cast<int>(ms.zones.size()));
+        e.setFlags(ms.noAlternateStart ? MultisampleEntry::kNoAlternateStart : 0);
+        e.setName(ms.name);
+        internalMs.push_back(e);
+        for (const auto& z : ms.zones)
+        {
+            SampleZone zone;
+            zone.setSampleIndex(addHeader(z.recipe, false));
+            zone.setSource(0);
+            zone.setTopKey(z.top);
+            zone.setRootKey(z.root);
+            zone.setFineTune(clampS8(z.fine + samples[static_cast<size_t>(z.recipe)].fineTune));
+            zone.setLevelOffset(clampS8(z.level));
+            zone.setPan(std::clamp(z.pan, 0, 127));
+            zone.setExclusiveGroup(std::clamp(z.group, 0, 255));
+            zone.setDecayOffset(clampS8(z.decay));
+            internalZones.push_back(zone);
+        }
+    }
+    for (const auto& d : plan.drums)
+    {
+        DrumSampleEntry e;
+        e.setSampleIndex(addHeader(d.recipe, d.reversed));
+        e.setName(d.name);
+        internalDrums.push_back(e);
+    }
+    for (const auto& e : internalMs) append(b0.multisamples, e);
+    for (const auto& z : internalZones) append(b0.zones, z);
+    for (const auto& d : internalDrums) append(b0.drumSamples, d);
+
+    for (int bank = 2; bank < kSampleBankCount; ++bank)
+        buildExpansion(bank, plan.themes.at(bank), internalMs, internalZones, internalDrums, b0.headers,
+                       content.banks[static_cast<size_t>(bank)]);
+
+    for (int bank = 0; bank < kSampleBankCount; ++bank)
+    {
+        if (!hasSampleTables(bank)) continue;
+        const auto info = sampleBankInfo(bank);
+        const auto& b = content.banks[static_cast<size_t>(bank)];
+        if (b.multisamples.size() != static_cast<size_t>(info.multisamples) * MultisampleEntry::kSize ||
+            b.zones.size() != static_cast<size_t>(info.zones) * SampleZone::kSize ||
+            b.headers.size() != static_cast<size_t>(info.headers) * SampleHeader::kSize ||
+            b.drumSamples.size() != static_cast<size_t>(info.drumSamples) * DrumSampleEntry::kSize)
+            throw std::runtime_error("table sizes of bank " + std::to_string(bank) +
+                                     " do not match their counts");
+    }
+    return content;
+}
+
+std::array<std::vector<uint8_t>, 3> waveDataFiles(const std::vector<int16_t>& waveMemory)
+{
+    std::vector<uint8_t> joined(waveMemory.size() * 2);
+    for (size_t i = 0; i < waveMemory.size(); ++i)
+    {
+        const auto w = static_cast<uint16_t>(waveMemory[i]);
+        joined[2 * i] = static_cast<uint8_t>(w & 0xFF);
+        joined[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+    }
+    scrambleWaveData(joined.data(), joined.size());
+    const size_t words = waveMemory.size();
+    const size_t cut1 = (words / 3) * 2, cut2 = (2 * words / 3) * 2;
+    return {std::vector<uint8_t>(joined.begin(), joined.begin() + static_cast<long>(cut1)),
+            std::vector<uint8_t>(joined.begin() + static_cast<long>(cut1),
+                                 joined.begin() + static_cast<long>(cut2)),
+            std::vector<uint8_t>(joined.begin() + static_cast<long>(cut2), joined.end())};
+}
+
+namespace
+{
+
+void emitBlob(std::string& out, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    out += "const unsigned char " + name + "[] =\n    \"";
+    size_t column = 0;
+    for (uint8_t b : bytes)
+    {
+        char buf[5];
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '?')
+        {
+            buf[0] = static_cast<char>(b);
+            buf[1] = 0;
+        }
+        else
+        {
+            buf[0] = '\\';
+            buf[1] = static_cast<char>('0' + ((b >> 6) & 7));
+            buf[2] = static_cast<char>('0' + ((b >> 3) & 7));
+            buf[3] = static_cast<char>('0' + (b & 7));
+            buf[4] = 0;
+        }
+        out += buf;
+        column += std::char_traits<char>::length(buf);
+        if (column >= 100)
+        {
+            out += "\"\n    \"";
+            column = 0;
+        }
+    }
+    out += "\";\n";
+}
+
+} // namespace
+
+std::string tableSource(const Content& content)
+{
+    std::string out;
+    out += "// Made by vortan_content_gen from tools/content/manifest.txt. Do not edit.\n";
+    out += "#include \"engine/core/SampleTables.h\"\n\nnamespace zorv::vortan\n{\n\nnamespace\n{\n\n";
+    std::string entries;
+    for (int bank = 0; bank < kSampleBankCount; ++bank)
+    {
+        const auto& b = content.banks[static_cast<size_t>(bank)];
+        if (!hasSampleTables(bank))
+        {
+            entries += "    {nullptr, nullptr, nullptr, nullptr},\n";
+            continue;
+        }
+        const std::string n = std::to_string(bank);
+        emitBlob(out, "kMultisamples" + n, b.multisamples);
+        emitBlob(out, "kZones" + n, b.zones);
+        emitBlob(out, "kHeaders" + n, b.headers);
+        const bool drums = !b.drumSamples.empty();
+        if (drums) emitBlob(out, "kDrumSamples" + n, b.drumSamples);
+        out += "static_assert(sizeof(kMultisamples" + n +
+               ") == " + std::to_string(b.multisamples.size() + 1) + ");\n";
+        out += "static_assert(sizeof(kZones" + n + ") == " + std::to_string(b.zones.size() + 1) + ");\n";
+        out +=
+            "static_assert(sizeof(kHeaders" + n + ") == " + std::to_string(b.headers.size() + 1) + ");\n\n";
+        entries += "    {kMultisamples" + n + ", kZones" + n + ", kHeaders" + n + ", " +
+                   (drums ? "kDrumSamples" + n : std::string("nullptr")) + "},\n";
+    }
+    out += "} // namespace\n\nconst std::array<SampleBankTables, kSampleBankCount> kSampleBankTables = {{\n" +
+           entries + "}};\n\n} // namespace zorv::vortan\n";
+    return out;
+}
+
+std::string testDataSource(const Content& content)
+{
+    std::string out;
+    out += "// Made by vortan_content_gen from tools/content/manifest.txt. Do not edit.\n";
+    out += "#include \"tools/content/ContentTestData.h\"\n\nnamespace zorv::vortan::content\n{\n\n";
+    out += "const size_t kGeneratedWaveWords = " + std::to_string(content.waveMemory.size()) + ";\n";
+    out += "const size_t kGeneratedDistinctSamples = " + std::to_string(content.distinctSamples) + ";\n";
+    out += "const std::array<HeaderExtent, kInternalHeaderCount> kInternalHeaderExtents = {{\n";
+    for (const auto& e : content.internalHeaderExtent)
+        out += "    {" + std::to_string(e.first) + "u, " + std::to_string(e.count) + "u},\n";
+    out += "}};\n\n} // namespace zorv::vortan::content\n";
+    return out;
+}
+
+} // namespace zorv::vortan::content

@@ -1,0 +1,68 @@
+#pragma once
+
+// Synthesis of one sample of the internal set from its recipe: the family method named
+// in the manifest, its parameters, the root key it is made for and the top key of the
+// zone that plays it (so that no component passes 19 kHz at that key).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zorv::vortan::content
+{
+
+/** key=value parameters of a manifest line, in written order. */
+struct Params
+{
+    std::vector<std::pair<std::string, std::string>> items;
+
+    bool has(std::string_view key) const noexcept;
+    double num(std::string_view key, double fallback) const;
+    std::string str(std::string_view key, std::string_view fallback) const;
+    void set(std::string_view key, std::string_view value);
+    /** Sorted "key=value;" text, the identity of the parameters. */
+    std::string canonical() const;
+};
+
+/** Highest frequency (Hz) that a zone may sound at its top key. */
+inline constexpr double kBandLimitHz = 19000.0;
+
+struct SampleRecipe
+{
+    std::string method;
+    Params params;
+    int rootKey = 60;
+    int topKey = 127;
+    double rate = 48000;
+
+    /** The identity of the wave data this recipe makes (equal texts give equal data). */
+    std::string identity() const;
+};
+
+/** A finished sample: 16-bit words (two silent words before it and three after the
+    last played word) and its addresses relative to words[0]. */
+struct SampleData
+{
+    std::vector<int16_t> words;
+    uint32_t start = 0, alternateStart = 0, loopStart = 0, end = 0, reverseStart = 0, reverseEnd = 0;
+    bool loops = false;
+    bool threePoint = false;
+    bool noAlternateStart = false;
+    int fineTune = 0; // cents the zone adds so that its root key sounds in tune
+    double rate = 48000;
+};
+
+/** Key on which a single-cycle wave sounds at its own rate (the zone root for `wave`). */
+int naturalRootKey(const SampleRecipe& recipe);
+
+/** True for methods whose samples never loop (drums and one-shot effects). */
+bool isOneShot(const SampleRecipe& recipe);
+
+SampleData synthesise(const SampleRecipe& recipe);
+
+/** Peak level the generator normalises every sample to (dBFS). */
+inline constexpr double kTargetPeakDb = -1.0;
+
+} // namespace zorv::vortan::content
