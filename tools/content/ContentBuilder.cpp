@@ -275,10 +275,10 @@ Plan parseManifest(const std::string& text)
                 const double place = variants.size() > 1
                                          ? static_cast<double>(i) / static_cast<double>(variants.size() - 1)
                                          : 0.5;
-                char text[32];
-                const auto written = std::to_chars(text, text + sizeof(text), place);
+                char placeText[32];
+                const auto written = std::to_chars(placeText, placeText + sizeof(placeText), place);
                 if (!p.has("var"))
-                    p.set("var", std::string_view(text, static_cast<size_t>(written.ptr - text)));
+                    p.set("var", std::string_view(placeText, static_cast<size_t>(written.ptr - placeText)));
                 DrumPlan d;
                 d.name = variants[i].empty() ? base : base + " " + variants[i];
                 checkName(d.name, line);
