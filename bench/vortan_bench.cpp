@@ -10,47 +10,49 @@ namespace
 {
 using namespace zorv::vortan;
 
-/** Render loop at the engine rate (no conversion): ns per frame. */
-void BM_RenderLoop48k(benchmark::State& state)
+void reportNsPerFrame(benchmark::State& state, int block)
+{
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** Host blocks through a renderer: ns per host frame. */
+template <typename Renderer> void runBlocks(benchmark::State& state, Renderer& renderer)
 {
     const int block = static_cast<int>(state.range(0));
-    VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
-    engine.setHostSampleRate(48000.0f);
     std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
     float* out[2] = {l.data(), r.data()};
     for (auto _ : state)
     {
-        engine.process(nullptr, out, block);
+        renderer.process(nullptr, out, block);
         benchmark::DoNotOptimize(l.data());
     }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportNsPerFrame(state, block);
+}
+
+/** The engine root's render loop at a host rate (48 kHz: no conversion). */
+void renderLoop(benchmark::State& state, float hostRate)
+{
+    VortanLibrary engine;
+    engine.setWaveData(nullptr, 0, false);
+    engine.setHostSampleRate(hostRate);
+    runBlocks(state, engine);
+}
+
+void BM_RenderLoop48k(benchmark::State& state)
+{
+    renderLoop(state, 48000.0f);
 }
 BENCHMARK(BM_RenderLoop48k)->RangeMultiplier(2)->Range(32, 4096)->Unit(benchmark::kMicrosecond);
 
-/** Render loop through the adapter at 44.1 kHz: ns per host frame. */
 void BM_RenderLoop44k(benchmark::State& state)
 {
-    const int block = static_cast<int>(state.range(0));
-    VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
-    engine.setHostSampleRate(44100.0f);
-    std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
-    float* out[2] = {l.data(), r.data()};
-    for (auto _ : state)
-    {
-        engine.process(nullptr, out, block);
-        benchmark::DoNotOptimize(l.data());
-    }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    renderLoop(state, 44100.0f);
 }
 BENCHMARK(BM_RenderLoop44k)->RangeMultiplier(2)->Range(32, 4096)->Unit(benchmark::kMicrosecond);
 
-/** The adapter alone (a sine source as the engine) at 44.1 kHz: ns per host frame. */
+/** Stands in for the engine: a sine at the engine rate. */
 class SineSource : public CFsConvListener
 {
 public:
@@ -67,23 +69,14 @@ public:
     double phase = 0.0;
 };
 
+/** The adapter alone at 44.1 kHz. */
 void BM_Adapter44k(benchmark::State& state)
 {
-    const int block = static_cast<int>(state.range(0));
     SineSource source;
     SampleRateAdapter adapter(&source);
     adapter.setEngineRate(48000.0f);
     adapter.setHostRate(44100.0f);
-    std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
-    float* out[2] = {l.data(), r.data()};
-    for (auto _ : state)
-    {
-        adapter.process(nullptr, out, block);
-        benchmark::DoNotOptimize(l.data());
-    }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * block,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    runBlocks(state, adapter);
 }
 BENCHMARK(BM_Adapter44k)->RangeMultiplier(2)->Range(32, 4096)->Unit(benchmark::kMicrosecond);
 } // namespace

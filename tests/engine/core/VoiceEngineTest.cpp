@@ -2,6 +2,8 @@
 #include "engine/params/CombinationRecordLayout.h"
 #include "engine/params/ParameterMemory.h"
 
+#include "support/EventTap.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,23 +15,15 @@ namespace
 {
 using namespace zorv::vortan;
 
-struct Taken
-{
-    TimedMidiEvent event;
-    uint64_t sample;
-};
-
-void recordEvent(void* context, const TimedMidiEvent& e, uint64_t sample)
-{
-    static_cast<std::vector<Taken>*>(context)->push_back({e, sample});
-}
+using Taken = vortan_test::TakenEvent;
+using vortan_test::recordTakenEvent;
 
 class VoiceEngineFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        engine.setEventTap(&recordEvent, &taken);
+        engine.setEventTap(&recordTakenEvent, &taken);
         engine.setData(nullptr, edit.combination, edit.program, edit.globals);
         for (int b = 0; b < VoiceEngine::kBusCount; ++b)
             buses[static_cast<size_t>(b)] = storage.data() + b * 64;

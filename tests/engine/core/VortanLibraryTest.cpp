@@ -1,6 +1,8 @@
 #include "engine/core/VortanLibrary.h"
 #include "engine/core/WaveScramble.h"
 
+#include "support/EventTap.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,16 +13,8 @@ namespace
 {
 using namespace zorv::vortan;
 
-struct Taken
-{
-    TimedMidiEvent event;
-    uint64_t sample;
-};
-
-void recordEvent(void* context, const TimedMidiEvent& e, uint64_t sample)
-{
-    static_cast<std::vector<Taken>*>(context)->push_back({e, sample});
-}
+using Taken = vortan_test::TakenEvent;
+using vortan_test::recordTakenEvent;
 
 class EngineRoot : public ::testing::Test
 {
@@ -31,7 +25,7 @@ protected:
         engine.setHostSampleRate(hostRate);
         engine.setHostTempo(120.0f);
         engine.resetVoices();
-        engine.voiceEngine().setEventTap(&recordEvent, &taken);
+        engine.voiceEngine().setEventTap(&recordTakenEvent, &taken);
     }
     void block(int frames)
     {

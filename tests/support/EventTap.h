@@ -1,0 +1,24 @@
+#pragma once
+
+// Records the events the voice engine takes, with the engine sample of each.
+
+#include "engine/core/TimedMidiEvent.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vortan_test
+{
+
+struct TakenEvent
+{
+    zorv::vortan::TimedMidiEvent event;
+    uint64_t sample;
+};
+
+inline void recordTakenEvent(void* context, const zorv::vortan::TimedMidiEvent& e, uint64_t sample)
+{
+    static_cast<std::vector<TakenEvent>*>(context)->push_back({e, sample});
+}
+
+} // namespace vortan_test
