@@ -59,9 +59,11 @@ int VoiceEngine::masterTuneOffsetFor(unsigned hz)
     return static_cast<int>(std::floor(cents + 0.5));
 }
 
-void VoiceEngine::setData(const int16_t* wave, uint8_t* combination, uint8_t* programBlock, int32_t* globals)
+void VoiceEngine::setData(const int16_t* wave, uint8_t* combination, uint8_t* programBlock, int32_t* globals,
+                          size_t waveWords)
 {
     wave_ = wave;
+    waveWords_ = wave != nullptr ? waveWords : 0;
     combination_ = combination;
     programBlock_ = programBlock;
     globals_ = globals;
@@ -301,13 +303,6 @@ void VoiceEngine::enterCombinationMode()
     programMode_ = 0;
 }
 
-void VoiceEngine::resetChannel(int channel)
-{
-    allNotesOffOnChannel(channel);
-    silenceChannel(channel);
-    resetChannelControllers(channel);
-}
-
 void VoiceEngine::resetChannelControllers(int channel)
 {
     auto& table = controllers_[static_cast<size_t>(channel)];
@@ -345,8 +340,7 @@ void VoiceEngine::allNotesOff()
 void VoiceEngine::releaseTimbre(int timbre)
 {
     if (timbre < 0 || timbre > 7) return;
-    monoVelocity_[static_cast<size_t>(timbre)] = 0;
-    soundingKey_[static_cast<size_t>(timbre)] = 255;
+    silenceTimbreVoices(timbre);
 }
 
 // ---------------------------------------------------------------------------
@@ -387,27 +381,60 @@ void VoiceEngine::setArpeggiatorsRunning(bool /*run*/)
 }
 
 // ---------------------------------------------------------------------------
-// Note handling and voices: filled in by the voice allocation and renderer.
+// Arpeggiator hooks: no arpeggiator controller exists yet, so each does nothing and the
+// getters read 0.
 
-void VoiceEngine::initVoices() {}
-void VoiceEngine::noteOn(int, int, int) {}
-void VoiceEngine::noteOff(int, int) {}
-void VoiceEngine::damperChanged(int) {}
-void VoiceEngine::sostenutoChanged(int) {}
-
-void VoiceEngine::allSoundOffOnChannel(int channel)
+void VoiceEngine::setArpeggiatorRunA(bool) {}
+void VoiceEngine::setArpeggiatorRunB(bool) {}
+void VoiceEngine::setArpeggiatorGateControl(int8_t) {}
+void VoiceEngine::setArpeggiatorVelocityControl(int8_t) {}
+int VoiceEngine::getArpeggiatorGateControl() const
 {
-    allNotesOffOnChannel(channel);
-    silenceChannel(channel);
+    return 0;
+}
+int VoiceEngine::getArpeggiatorVelocityControl() const
+{
+    return 0;
+}
+void VoiceEngine::updateArpeggiatorResolution(int) {}
+void VoiceEngine::updateProgramArpeggiatorResolution() {}
+void VoiceEngine::updateArpeggiatorLatch(int) {}
+void VoiceEngine::updateProgramArpeggiatorLatch() {}
+
+// ---------------------------------------------------------------------------
+// Voice inspection
+
+int VoiceEngine::getVoiceState(int voice) const
+{
+    if (voice < 0 || voice >= kMaxVoices) return -1;
+    return group(voice).state[voice & 3];
 }
 
-void VoiceEngine::allNotesOffOnChannel(int channel)
+int VoiceEngine::getVoiceKey(int voice) const
 {
-    for (int note = 0; note < 128; ++note) noteOff(channel, note);
+    if (voice < 0 || voice >= kMaxVoices || group(voice).state[voice & 3] == -1) return -1;
+    return control(voice).assigned.key;
 }
 
-void VoiceEngine::silenceChannel(int) {}
-void VoiceEngine::updateVoiceControls() {}
-void VoiceEngine::renderVoicesSample(float* const*, unsigned) {}
+int VoiceEngine::getSoundingVoiceCount() const
+{
+    int n = 0;
+    for (int v = 0; v < maxVoices_; ++v) n += group(v).state[v & 3] == 1 ? 1 : 0;
+    return n;
+}
+
+int VoiceEngine::getActiveKeys(int* keys, int capacity) const
+{
+    int n = 0;
+    for (const VoiceRecord* r = activeList_.head; r != nullptr && n < capacity; r = r->next)
+        keys[n++] = r->key;
+    return n;
+}
+
+int32_t VoiceEngine::getVoiceIncrement(int voice) const
+{
+    if (voice < 0 || voice >= kMaxVoices) return 0;
+    return group(voice).increment[voice & 3];
+}
 
 } // namespace zorv::vortan

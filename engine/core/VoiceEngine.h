@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TimedMidiEvent.h"
+#include "engine/core/VoiceTypes.h"
 
 #include <array>
 #include <cstddef>
@@ -31,7 +32,10 @@ public:
     VoiceEngine(const VoiceEngine&) = delete;
     VoiceEngine& operator=(const VoiceEngine&) = delete;
 
-    void setData(const int16_t* wave, uint8_t* combination, uint8_t* programBlock, int32_t* globals);
+    /** Attaches the data. `waveWords` is the length of the wave memory in sample words:
+        a voice plays only samples whose every address lies inside it (0: none). */
+    void setData(const int16_t* wave, uint8_t* combination, uint8_t* programBlock, int32_t* globals,
+                 size_t waveWords = 0);
     bool isReady() const { return ready_; }
 
     /** Appends one event; rejects statuses that are neither channel messages nor a clock. */
@@ -59,6 +63,43 @@ public:
     void setTempo(float bpm);
     void resetBeatPhase() { beatPhase_ = 1.0; }
     void setArpeggiatorsRunning(bool run);
+    void setArpeggiatorRunA(bool run);
+    void setArpeggiatorRunB(bool run);
+    void setArpeggiatorGateControl(int8_t value);
+    void setArpeggiatorVelocityControl(int8_t value);
+    int getArpeggiatorGateControl() const;
+    int getArpeggiatorVelocityControl() const;
+    void updateArpeggiatorResolution(int arpeggiator);
+    void updateProgramArpeggiatorResolution();
+    void updateArpeggiatorLatch(int arpeggiator);
+    void updateProgramArpeggiatorLatch();
+
+    // Note input of an arpeggiator for one timbre (the channel argument is ignored).
+    void timbreNoteOn(int timbre, int channel, int key, int velocity);
+    void timbreNoteOff(int timbre, int channel, int key);
+
+    // Voices, for the display and the tests ----------------------------------------
+    /** Slot state: -1 free, 0 assigned and waiting for its start, 1 sounding. */
+    int getVoiceState(int voice) const;
+    /** The key (as received) the slot plays or waits to play; -1 for a free slot. */
+    int getVoiceKey(int voice) const;
+    /** Number of notes in the active list. */
+    int getActiveVoiceCount() const { return activeList_.count; }
+    /** Number of slots sounding (state 1). */
+    int getSoundingVoiceCount() const;
+    /** Keys of the active list, oldest first, written into `keys` (at most `capacity`). */
+    int getActiveKeys(int* keys, int capacity) const;
+    /** Phase increments of a sounding voice (main, loop), 8192 = one sample per sample. */
+    int32_t getVoiceIncrement(int voice) const;
+
+    // Stateless helpers ------------------------------------------------------------
+    static int pitchToIncrement(int pitch);
+    static int pitchSlopeNote(int slope, int note, int transpose);
+    static int panPosition(int value);
+    static int applyControllerShape(int x, int controller, int top);
+    static int applySignedControllerShape(int x, int controller, int top);
+    static int foldNote(int note);
+    static int keyTrackValue(const uint8_t* rampRecord, int note);
 
     // Channel state, read by the voices, the display and the tests.
     int getGlobalChannel() const { return globalChannel_; }
@@ -87,24 +128,120 @@ public:
     static int masterTuneOffsetFor(unsigned hz);
 
 private:
+    friend struct VoiceEngineProbe;
+
     void performEvent(const TimedMidiEvent& event);
     void controlChange(int channel, int controller, int value);
     void applyTimbreController(int channel, size_t timbreByte, int value);
-    void resetChannel(int channel);
     void resetChannelControllers(int channel);
     void initVoices();
 
-    // Note handling and per-sample voice work.
+    // Timbres ----------------------------------------------------------------------
+    int timbreCount() const { return programMode_ == 1 ? 1 : 8; }
+    const uint8_t* timbreProgram(int timbre) const;
+    int timbreChannel(int timbre) const;
+    bool timbreIncluded(int timbre) const;
+    bool timbreByteBit(int timbre, size_t byte, int bit) const;
+    int timbreByteValue(int timbre, size_t byte) const;
+    bool timbreFilterOn(int timbre, size_t byte, int bit) const;
+    int globalValue(int index) const;
+
+    // Note handling (VoiceAllocation.cpp) ---------------------------------------------
     void noteOn(int channel, int note, int velocity);
     void noteOff(int channel, int note);
+    void keyAssignment(int timbre, bool& mono, bool& legato) const;
+    void singleTrigger(int timbre, int key);
+    void monoTransition(int timbre, int key, int velocity, bool fromArpeggiator, bool on, int channel);
+    int monoKeyChange(int timbre, int priority, int& key);
     void damperChanged(int channel);
     void sostenutoChanged(int channel);
+    void updateHeldKeySostenuto(int channel);
     void allSoundOffOnChannel(int channel);
     void allNotesOffOnChannel(int channel);
+    void resetChannel(int channel);
     void silenceChannel(int channel);
+    void silenceTimbreVoices(int timbre);
+    void clearMonoState(int timbre);
+    void killTimbreVoices(int timbre);
+    void startNote(int timbre, int key, int velocity, bool fromArpeggiator);
+    VoiceRecord* allocateVoice();
+    void assignVoice(VoiceRecord& record);
+    bool releaseVoice(VoiceRecord& record);
+    void killVoice(int voice);
+    void releaseNotes(int timbre, int key, bool fromArpeggiator);
+    void timbreRelease(int timbre, bool second);
+    bool retireVoice(int voice);
+    void trackHeldKey(int channel, int timbre, int key, int velocity, bool fromArpeggiator);
+    void updateMonoCandidates(int timbre);
+    void rebuildVoiceLists();
+    void initVoice(int voice);
+    int findSoundingVoice(int timbre, int excluded, int oscillator) const;
+    void forwardNote(uint8_t status, int key, int velocity, int timbre);
+    void arpeggiatorKey(int arpeggiator, int key, int velocity);
+    void arpeggiatorRelease(int arpeggiator, int key);
+    bool arpeggiatorClaims(int timbre, int key, int velocity, bool on);
+    // List plumbing.
+    void appendActive(VoiceRecord* record);
+    void appendFree(VoiceRecord* record);
+    VoiceRecord* unlinkActive(VoiceRecord* record, VoiceRecord* previous);
+    bool isInActiveList(const VoiceRecord* record) const;
+
+    // Oscillator start (VoiceOscillator.cpp) -------------------------------------------
+    bool startOscillator(int voice);
+    void clearVoiceForStart(int voice);
+    void setupPortamento(int voice);
+    int applySoftPedal(int channel, int velocity) const;
+    bool startDrumSample(int voice);
+    bool startMultisample(int voice);
+    bool setWaveRange(int voice, const int16_t* base, int64_t words, int64_t position, int64_t loopStart,
+                      int64_t end);
+    void startControls(int voice);
+
+    // Control update (VoiceControls.cpp) --------------------------------------------
     void updateVoiceControls();
-    /** Adds sample `index` of every active voice into its buses. */
+    void updateVoice(int voice);
+    int amsSourceValue(int voice, int source) const;
+    void startAmp(int voice);
+    void startFilterEg(int voice);
+    void startPitchEg(int voice);
+    void releaseAmpEg(int voice);
+    void releaseFilterEg(int voice);
+    void releasePitchEg(int voice);
+    bool stepEg(int voice, int kind);
+    void nextEgStage(int voice, int kind);
+    void setupSegment(int voice, int kind, int time, int level, int levelMods, int timeMods, int segment);
+    int ampLevel(int voice) const;
+    void updateAmpOutput(int voice);
+    void startPan(int voice);
+    void updatePan(int voice, bool immediate);
+    void updateOutputBus(int voice);
+    void updateSends(int voice, bool immediate);
+    void setRamp(int voice, int ramp, int32_t target, int32_t step);
+    void rampToward(int voice, int ramp, int32_t target);
+
+    // Pitch, LFOs and filter values (VoicePitch.cpp) ----------------------------------------
+    void setNote(int voice, int key);
+    int scaleOffset(int voice, int note);
+    void updatePitch(int voice);
+    void stepPortamento(int voice);
+    int startLfo(int voice, int lfo);
+    void stepLfo(int voice, int lfo);
+    int lfoValue(int voice, int lfo);
+    void startFilter(int voice);
+    void updateFilter(int voice, bool start);
+    int cutoffCoefficient(int voice, int filter, int modulation, int egModulation, int controller) const;
+    int16_t drawRandom();
+
+    /** Adds sample `index` of every active voice into its buses (VoiceRender.cpp). */
     void renderVoicesSample(float* const* buses, unsigned index);
+
+    VoiceControl& control(int voice) { return groups_[static_cast<size_t>(voice) >> 2].control[voice & 3]; }
+    const VoiceControl& control(int voice) const
+    {
+        return groups_[static_cast<size_t>(voice) >> 2].control[voice & 3];
+    }
+    VoiceGroup& group(int voice) { return groups_[static_cast<size_t>(voice) >> 2]; }
+    const VoiceGroup& group(int voice) const { return groups_[static_cast<size_t>(voice) >> 2]; }
 
     VortanLibrary* owner_;
     bool ready_ = false;
@@ -112,6 +249,7 @@ private:
     int32_t programMode_ = 1;
     float sampleRate_ = kSampleRate;
     const int16_t* wave_ = nullptr;
+    size_t waveWords_ = 0;
     uint8_t* combination_ = nullptr;
     uint8_t* programBlock_ = nullptr;
     int32_t* globals_ = nullptr;
@@ -133,7 +271,21 @@ private:
     int32_t tickCount_ = 0;
     std::array<uint8_t, 16> monoVelocity_{};
     std::array<uint8_t, 16> soundingKey_{};
+    std::array<MonoKeyState, 16> mono_{};
+    int32_t noteSerial_ = 0;
+
+    std::array<VoiceGroup, kMaxVoices / 4> groups_{};
     int32_t maxVoices_ = 128;
+
+    std::array<VoiceRecord, kMaxVoices> records_{};
+    VoiceList activeList_{};
+    VoiceList freeList_{};
+    std::array<HeldKey, kMaxVoices> heldKeys_{};
+    HeldKeyList heldActive_{};
+    HeldKeyList heldFree_{};
+    std::array<uint8_t, kBusCount> busMarks_{};
+    std::array<uint8_t, kBusCount> markedBuses_{};
+    int markedBusCount_ = 0;
 
     std::array<TimedMidiEvent, kRingSize> ring_{};
     int32_t readIndex_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace vortan_test
@@ -111,6 +112,42 @@ inline SineFit fitSine(const std::vector<float>& signal, double frequency, doubl
         fit.residual[i] = static_cast<float>(signal[i] - a * std::sin(w * static_cast<double>(i)) -
                                              b * std::cos(w * static_cast<double>(i)));
     return fit;
+}
+
+/** Power spectrum averaged over half-overlapping segments of `size` samples (Welch). */
+inline std::vector<double> averagedPowerSpectrum(const std::vector<float>& signal, size_t size)
+{
+    std::vector<double> sum(size / 2, 0.0);
+    int segments = 0;
+    for (size_t start = 0; start + size <= signal.size(); start += size / 2, ++segments)
+    {
+        const std::vector<float> part(signal.begin() + static_cast<std::ptrdiff_t>(start),
+                                      signal.begin() + static_cast<std::ptrdiff_t>(start + size));
+        const auto mag = magnitudeSpectrum(part, size);
+        for (size_t k = 0; k < mag.size(); ++k) sum[k] += mag[k] * mag[k];
+    }
+    for (double& v : sum) v /= std::max(segments, 1);
+    return sum;
+}
+
+/** Frequency from the rising zero crossings (interpolated) between the first and the last
+    one: accurate to a small fraction of a cent for a clean periodic signal. 0 when fewer
+    than two crossings. */
+inline double zeroCrossingFrequency(const std::vector<float>& signal, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = 1; i < signal.size(); ++i)
+    {
+        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
+        {
+            const double t = static_cast<double>(i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]);
+            if (first < 0.0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    return crossings >= 2 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
 
 inline double peakAbs(const std::vector<float>& v)
