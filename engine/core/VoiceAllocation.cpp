@@ -68,12 +68,32 @@ void VoiceEngine::forwardNote(uint8_t status, int key, int velocity, int timbre)
                                      timbre);
 }
 
-// The arpeggiators are not built yet: no controller exists, so they take no keys and
-// claim none (every arpeggiator operation does nothing).
-void VoiceEngine::arpeggiatorKey(int, int, int) {}
-void VoiceEngine::arpeggiatorRelease(int, int) {}
-bool VoiceEngine::arpeggiatorClaims(int, int, int, bool)
+bool VoiceEngine::arpeggiatorClaims(int timbre, int channel, int key, int velocity, bool on)
 {
+    if (!arpeggiators_) return false;
+    int arpeggiator = -1;
+    if (programMode_ == 1)
+    {
+        if (channel != globalChannel_ || globalValue(global::kEnableProgramArpeggiator) == 0 ||
+            programBlock_ == nullptr || programBlock_[arpeggiator_layout::kSwitchByte] == 0)
+            return false;
+        arpeggiator = 0;
+    }
+    else
+    {
+        if (combination_ == nullptr || globalValue(global::kEnableCombiArpeggiator) == 0) return false;
+        const uint8_t flags = combination_[arpeggiator_layout::kSwitchByte];
+        if ((flags & 0x01) == 0) return false;
+        const int assign = (timbreByteValue(timbre, arpeggiator_layout::kTimbreAssignByte) >> 4) & 3;
+        if (assign == 1 && (flags & 0x02) != 0)
+            arpeggiator = 0;
+        else if (assign == 2 && (flags & 0x04) != 0)
+            arpeggiator = 1;
+        else
+            return false;
+    }
+    if (on) return !arpeggiators_->noteOnHook(arpeggiator, key, velocity);
+    arpeggiators_->noteOffHook(arpeggiator, key, 64);
     return false;
 }
 
@@ -220,7 +240,7 @@ void VoiceEngine::noteOn(int channel, int key, int velocity)
     for (int t = 0; t < timbreCount(); ++t)
     {
         if (!timbreIncluded(t)) continue;
-        if (arpeggiatorClaims(t, key, velocity, true)) continue;
+        if (arpeggiatorClaims(t, channel, key, velocity, true)) continue;
         if (channel != timbreChannel(t)) continue;
         if (programMode_ == 0)
         {
@@ -253,7 +273,7 @@ void VoiceEngine::noteOff(int channel, int key)
     for (int t = 0; t < timbreCount(); ++t)
     {
         trackHeldKey(timbreChannel(t), t, key, 0, false);
-        arpeggiatorClaims(t, key, 64, false);
+        arpeggiatorClaims(t, channel, key, 64, false);
         if (programMode_ == 0)
         {
             const int kb = timbreByteValue(t, timbre::kKeyZoneBottom),

@@ -69,8 +69,28 @@ void VoiceEngine::setData(const int16_t* wave, uint8_t* combination, uint8_t* pr
     globals_ = globals;
     tempo_ = 120.0f;
     tickPeriod_ = sampleRate_ * 0.5 / 192.0;
+    arpeggiators_.reset();
+    arpeggiators_ = std::make_unique<ArpeggiatorController>(*this, programBlock, combination, globals);
+    attachArpeggiators();
+    arpeggiators_->resetClock();
     for (int ch = 0; ch < kChannelCount; ++ch) resetChannelControllers(ch);
     ready_ = true;
+}
+
+void VoiceEngine::setCombinationPatterns(const uint8_t* patternA, const uint8_t* patternB)
+{
+    combinationPatternA_ = patternA;
+    combinationPatternB_ = patternB;
+    if (arpeggiators_ && programMode_ == 0) attachArpeggiators();
+}
+
+void VoiceEngine::attachArpeggiators()
+{
+    if (!arpeggiators_) return;
+    if (programMode_ == 1)
+        arpeggiators_->enterProgramMode();
+    else
+        arpeggiators_->enterCombinationMode(combinationPatternA_, combinationPatternB_);
 }
 
 int VoiceEngine::getController(int channel, int controller) const
@@ -258,7 +278,7 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
         dispatchEvents((flushAtEnd && i == frames - 1) ? 0xFFFFFFFFu : i);
         while (tickAccumulator_ >= tickPeriod_)
         {
-            // The arpeggiator clock advances here once the arpeggiators exist.
+            if (arpeggiators_) arpeggiators_->tick();
             ++tickCount_;
             tickAccumulator_ -= tickPeriod_;
         }
@@ -294,6 +314,7 @@ void VoiceEngine::enterProgramMode()
     for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
     initVoices();
     programMode_ = 1;
+    attachArpeggiators();
 }
 
 void VoiceEngine::enterCombinationMode()
@@ -301,6 +322,7 @@ void VoiceEngine::enterCombinationMode()
     for (int ch = 0; ch < kChannelCount; ++ch) resetChannel(ch);
     initVoices();
     programMode_ = 0;
+    attachArpeggiators();
 }
 
 void VoiceEngine::resetChannelControllers(int channel)
@@ -334,6 +356,7 @@ void VoiceEngine::resetAllChannels()
 
 void VoiceEngine::allNotesOff()
 {
+    if (arpeggiators_) arpeggiators_->dropReleasedKeys();
     for (int ch = 0; ch < kChannelCount; ++ch) allSoundOffOnChannel(ch);
 }
 
@@ -375,31 +398,64 @@ void VoiceEngine::setTempo(float bpm)
     tickPeriod_ = static_cast<double>(period);
 }
 
-void VoiceEngine::setArpeggiatorsRunning(bool /*run*/)
+void VoiceEngine::setArpeggiatorsRunning(bool run)
 {
-    // Starts or stops the arpeggiators once they exist.
+    if (arpeggiators_) arpeggiators_->setRunning(run);
 }
 
 // ---------------------------------------------------------------------------
-// Arpeggiator hooks: no arpeggiator controller exists yet, so each does nothing and the
-// getters read 0.
+// Arpeggiator settings. Before the first setData no controller exists: every
+// operation does nothing and the getters read 0.
 
-void VoiceEngine::setArpeggiatorRunA(bool) {}
-void VoiceEngine::setArpeggiatorRunB(bool) {}
-void VoiceEngine::setArpeggiatorGateControl(int8_t) {}
-void VoiceEngine::setArpeggiatorVelocityControl(int8_t) {}
+void VoiceEngine::setArpeggiatorRunA(bool run)
+{
+    if (arpeggiators_) arpeggiators_->stopA(run);
+}
+
+void VoiceEngine::setArpeggiatorRunB(bool run)
+{
+    if (arpeggiators_) arpeggiators_->stopB(run);
+}
+
+void VoiceEngine::setArpeggiatorGateControl(int8_t value)
+{
+    if (arpeggiators_) arpeggiators_->setGateControl(value);
+}
+
+void VoiceEngine::setArpeggiatorVelocityControl(int8_t value)
+{
+    if (arpeggiators_) arpeggiators_->setVelocityControl(value);
+}
+
 int VoiceEngine::getArpeggiatorGateControl() const
 {
-    return 0;
+    return arpeggiators_ ? arpeggiators_->gateControl() : 0;
 }
+
 int VoiceEngine::getArpeggiatorVelocityControl() const
 {
-    return 0;
+    return arpeggiators_ ? arpeggiators_->velocityControl() : 0;
 }
-void VoiceEngine::updateArpeggiatorResolution(int) {}
-void VoiceEngine::updateProgramArpeggiatorResolution() {}
-void VoiceEngine::updateArpeggiatorLatch(int) {}
-void VoiceEngine::updateProgramArpeggiatorLatch() {}
+
+void VoiceEngine::updateArpeggiatorResolution(int arpeggiator)
+{
+    if (arpeggiators_) arpeggiators_->updateResolution(arpeggiator);
+}
+
+void VoiceEngine::updateProgramArpeggiatorResolution()
+{
+    updateArpeggiatorResolution(0);
+}
+
+void VoiceEngine::updateArpeggiatorLatch(int arpeggiator)
+{
+    if (arpeggiators_) arpeggiators_->updateLatch(arpeggiator);
+}
+
+void VoiceEngine::updateProgramArpeggiatorLatch()
+{
+    updateArpeggiatorLatch(0);
+}
 
 // ---------------------------------------------------------------------------
 // Voice inspection

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/core/Arpeggiator.h"
 #include "engine/core/TimedMidiEvent.h"
 #include "engine/core/VoiceTypes.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace zorv::vortan
 {
@@ -16,7 +18,7 @@ class VortanLibrary;
     channels, the timed event ring, program or combination mode, the arpeggiator
     clock and the per-sample render loop into the 160 buses. Audio thread only
     (other threads call in only while holding the engine root's queue mutex). */
-class VoiceEngine
+class VoiceEngine : public IArpeggiatorHost
 {
 public:
     static constexpr int kChannelCount = 16;
@@ -61,7 +63,7 @@ public:
     void setMasterTune(unsigned hz);
     void setMaxVoices(unsigned count);
     void setTempo(float bpm);
-    void resetBeatPhase() { beatPhase_ = 1.0; }
+    void resetBeatPhase() override { beatPhase_ = 1.0; }
     void setArpeggiatorsRunning(bool run);
     void setArpeggiatorRunA(bool run);
     void setArpeggiatorRunB(bool run);
@@ -75,8 +77,12 @@ public:
     void updateProgramArpeggiatorLatch();
 
     // Note input of an arpeggiator for one timbre (the channel argument is ignored).
-    void timbreNoteOn(int timbre, int channel, int key, int velocity);
-    void timbreNoteOff(int timbre, int channel, int key);
+    void timbreNoteOn(int timbre, int channel, int key, int velocity) override;
+    void timbreNoteOff(int timbre, int channel, int key) override;
+
+    /** The edit area's two combination arpeggio patterns (A and B), played in combination mode. */
+    void setCombinationPatterns(const uint8_t* patternA, const uint8_t* patternB);
+    const ArpeggiatorController* arpeggiators() const { return arpeggiators_.get(); }
 
     // Voices, for the display and the tests ----------------------------------------
     /** Slot state: -1 free, 0 assigned and waiting for its start, 1 sounding. */
@@ -177,9 +183,10 @@ private:
     void initVoice(int voice);
     int findSoundingVoice(int timbre, int excluded, int oscillator) const;
     void forwardNote(uint8_t status, int key, int velocity, int timbre);
-    void arpeggiatorKey(int arpeggiator, int key, int velocity);
-    void arpeggiatorRelease(int arpeggiator, int key);
-    bool arpeggiatorClaims(int timbre, int key, int velocity, bool on);
+    /** Passes a key to the arpeggiator the timbre listens to; true when it takes the key away
+        from the timbre (inside its zones with Keyboard off). */
+    bool arpeggiatorClaims(int timbre, int channel, int key, int velocity, bool on);
+    void attachArpeggiators();
     // List plumbing.
     void appendActive(VoiceRecord* record);
     void appendFree(VoiceRecord* record);
@@ -296,6 +303,10 @@ private:
     uint32_t currentSample_ = 0;
     EventTap eventTap_ = nullptr;
     void* eventTapContext_ = nullptr;
+
+    std::unique_ptr<ArpeggiatorController> arpeggiators_;
+    const uint8_t* combinationPatternA_ = nullptr;
+    const uint8_t* combinationPatternB_ = nullptr;
 };
 
 } // namespace zorv::vortan
