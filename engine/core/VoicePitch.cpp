@@ -2,6 +2,7 @@
 // its phase increments, the two LFOs of a voice, and the filter values.
 
 #include "engine/core/ControlTables.h"
+#include "engine/core/LfoWaveTable.h"
 #include "engine/core/VoiceEngine.h"
 #include "engine/core/VoiceFields.h"
 
@@ -450,18 +451,8 @@ int VoiceEngine::lfoValue(int voice, int lfo)
         value = x >= 0x8000 ? -0x7FFF : 0x7FFF;
         break;
     case 6:
-    {
-        auto sine = [](int step)
-        {
-            step &= 255;
-            const int q = step & 127;
-            const int v =
-                q < 64 ? tables::kSineQuarter[q] : (q == 64 ? 32767 : tables::kSineQuarter[128 - q]);
-            return step < 128 ? v : -v;
-        };
-        value = lerp(sine(x >> 8), sine((x >> 8) + 1), x & 255, 8);
+        value = lerp(LfoWaveTable::sineLookup(x >> 8), LfoWaveTable::sineLookup((x >> 8) + 1), x & 255, 8);
         break;
-    }
     case 7:
         value = lerp(tables::kGuitarLfo[x >> 8], tables::kGuitarLfo[std::min((x >> 8) + 1, 255)], x & 255, 8);
         break;
