@@ -3,7 +3,8 @@
 #include "effects/framework/EffectSystem.h"
 #include "engine/core/LfoWaveTable.h"
 #include "engine/core/WaveScramble.h"
-#include "engine/params/CombinationRecordLayout.h"
+#include "engine/params/CombinationIndexes.h"
+#include "engine/params/CombinationRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +27,10 @@ constexpr int kProgramArpeggiatorSwitch = 80;
 constexpr int kProgramOscillatorMode = 95;
 constexpr int kProgramBusSelect = 101;
 constexpr int kProgramUseDrumKitSetting = 102;
-constexpr int kProgramVolume = 5579;
 
 // Combination parameter indexes.
 constexpr int kCombinationArpeggiatorTempo = 80;
 constexpr int kCombinationArpeggiatorSwitch = 81;
-
-constexpr int kOscillatorModeDrums = 2;
 
 constexpr float kOutputGainTable[9] = {0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
 
@@ -58,6 +56,7 @@ void addScaledInto(float* dst, const float* src, float gain, int n)
 
 VortanLibrary::VortanLibrary()
 {
+    ParameterRegistry::build();
     memory_ = std::make_unique<ParameterMemory>();
     std::memset(memory_.get(), 0, sizeof(ParameterMemory));
     userMultisamples_.resize(kUserMultisampleSlots);
@@ -94,6 +93,10 @@ VortanLibrary::VortanLibrary()
     heldPolyPressures_.fill(-1);
     clearOutputTypeRings();
 
+    effectiveTimbreStates_.fill(0);
+    programKnobs_.fill(0);
+    combinationKnobs_.fill(0);
+
     userMultisamples_[0].used = true;
     userMultisampleCounter_ = 1;
 }
@@ -129,21 +132,39 @@ void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* out
         // Events posted for the host block are all taken by its end; until then
         // each one sounds at its own sample.
         const bool lastOfBlock = remaining == 0 && adapter_->isLastPartOfBlock();
-        renderBlock(out, chunk, lastOfBlock);
+        try
+        {
+            renderBlock(out, chunk, lastOfBlock);
+        }
+        catch (...)
+        {
+            // Nothing on the audio path may throw past the host's callback: a chunk that
+            // failed (a lock that could not be taken) is silence.
+            renderSilence(out, chunk);
+        }
         out[0] += chunk;
         out[1] += chunk;
     }
 }
 
+void VortanLibrary::renderSilence(float* const* output, int n)
+{
+    std::memset(output[0], 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(output[1], 0, sizeof(float) * static_cast<size_t>(n));
+}
+
 void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 {
-    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::try_to_lock);
+    // Writers hold the queue mutex for a few microseconds (an append, a cache store); a
+    // bounded number of attempts rides over those. Longer changes (a selection, a cache
+    // refill) leave this chunk silent rather than let it wait or play a half-written edit
+    // buffer; queued writes and MIDI simply move on to the next chunk.
+    constexpr int kLockAttempts = 256;
+    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::defer_lock);
+    for (int attempt = 0; attempt < kLockAttempts && !lock.owns_lock(); ++attempt) (void)lock.try_lock();
     if (!lock.owns_lock())
     {
-        // Another thread is in the middle of a change: this chunk stays silent
-        // rather than play a half-written edit buffer or wait.
-        std::memset(output[0], 0, sizeof(float) * static_cast<size_t>(n));
-        std::memset(output[1], 0, sizeof(float) * static_cast<size_t>(n));
+        renderSilence(output, n);
         return;
     }
     flushDeferredMidi();
@@ -240,42 +261,20 @@ void VortanLibrary::clearBuses(int n)
     std::memset(staging_[1], 0, bytes);
 }
 
-void VortanLibrary::drainCommands()
-{
-    for (const EngineCommand& c : writeQueue_)
-    {
-        if (c.kind == EngineCommand::ParameterWrite)
-        {
-            if (c.space == static_cast<uint8_t>(ParameterSpace::Combination))
-                writeCombinationParameter(c.index, c.value);
-            else if (c.space == static_cast<uint8_t>(ParameterSpace::Program))
-                writeProgramParameter(c.index, c.value);
-        }
-        else if (c.kind == EngineCommand::Reload)
-        {
-            if (effectSystem_) effectSystem_->applyCurrentSettings();
-            applyTempo();
-            applyArpeggiatorSwitch();
-            voiceEngine_->reset(-1);
-            if (effectSystem_) effectSystem_->resetAllControllers(0);
-            sendSwitchStates(c.space);
-        }
-    }
-    writeQueue_.clear();
-}
-
 void VortanLibrary::applyTimbreMuteSolo(int n)
 {
+    // The play states change only on a solo or mute write; when their mutex is busy this
+    // chunk keeps the states it applied last.
+    if (std::unique_lock<std::mutex> guard(timbreStateMutex_, std::try_to_lock); guard.owns_lock())
+    {
+        const bool anySolo =
+            std::any_of(timbreStates_.begin(), timbreStates_.end(), [](int32_t s) { return s == 1; });
+        for (size_t t = 0; t < timbreStates_.size(); ++t)
+            effectiveTimbreStates_[t] = anySolo && timbreStates_[t] == 0 ? 2 : timbreStates_[t];
+    }
     for (int t = 0; t < 8; ++t)
     {
-        int state = 0;
-        {
-            std::lock_guard<std::mutex> guard(timbreStateMutex_);
-            const bool anySolo =
-                std::any_of(timbreStates_.begin(), timbreStates_.end(), [](int32_t s) { return s == 1; });
-            state = timbreStates_[static_cast<size_t>(t)];
-            if (anySolo && state == 0) state = 2;
-        }
+        const int state = effectiveTimbreStates_[static_cast<size_t>(t)];
         const float target = state != 2 ? 1.0f : 0.0f;
         timbreGains_[static_cast<size_t>(t)] = rampGains(timbreGains_[static_cast<size_t>(t)], target, n);
         applyGains(buses_.data() + kBusesPerTimbre * t, kBusesPerTimbre, n);
@@ -297,21 +296,20 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
         float s2 = 1.0f;
         if (currentMode_ == 1)
         {
+            // After the drain the edit buffers hold what the caches hold, so the chunk reads
+            // them directly rather than contend for a cache mutex.
             e = readProgramParameter(kProgramBusSelect);
-            int oscillatorMode = 0;
-            {
-                std::lock_guard<std::mutex> guard(programCacheMutex_);
-                oscillatorMode = readProgramParameter(kProgramOscillatorMode);
-            }
-            drumRouting = oscillatorMode == kOscillatorModeDrums &&
+            drumRouting = readProgramParameter(kProgramOscillatorMode) == kOscillatorModeDrums &&
                           readProgramParameter(kProgramUseDrumKitSetting) != 0;
         }
         else
         {
             const int busSelect = combination[combination::timbreByte(t, combination::kTimbreBusSelectByte)];
             e = busSelect - 1;
-            drumRouting = readTimbreProgramParameter(t, kProgramOscillatorMode) == kOscillatorModeDrums &&
-                          busSelect == 0;
+            drumRouting =
+                readCombinationParameter(combination_index::timbreCopy(t, kProgramOscillatorMode)) ==
+                    kOscillatorModeDrums &&
+                busSelect == 0;
             s1 = combination[combination::timbreByte(t, combination::kTimbreSend1Byte)] / 127.0f;
             s2 = combination[combination::timbreByte(t, combination::kTimbreSend2Byte)] / 127.0f;
         }
@@ -444,11 +442,6 @@ void VortanLibrary::setMasterVolume(int32_t volume)
     masterVolume_.store(std::clamp(volume, 0, 127), std::memory_order_relaxed);
 }
 
-void VortanLibrary::setProgramVolume(int volume)
-{
-    programVolume_.store(std::clamp(volume, 0, 127), std::memory_order_relaxed);
-}
-
 // ---------------------------------------------------------------------------
 // Host set-up
 
@@ -490,11 +483,14 @@ bool VortanLibrary::setWaveData(uint8_t* data, size_t length, bool scrambled)
 
     EditArea& edit = memory_->edit;
     voiceEngine_->setData(ok ? reinterpret_cast<const int16_t*>(data) : nullptr, edit.combination,
-                          edit.program, edit.globals);
+                          edit.program, edit.globals, ok ? length / sizeof(int16_t) : 0);
     if (effectSystem_) effectSystem_->setParameterAreas(edit.combination, edit.program);
 
-    std::fill(std::begin(edit.globals), std::end(edit.globals), 0);
-    for (int i = 0; i < kGlobalParamCount; ++i) writeGlobalParameter(i, 0);
+    // Readers on other threads load the global values atomically (no lock).
+    for (int32_t& value : edit.globals) std::atomic_ref<int32_t>(value).store(0, std::memory_order_relaxed);
+    for (int i = 0; i < kGlobalParamCount; ++i)
+        setGlobalParameter(
+            i, ParameterRegistry::findInfo(static_cast<uint64_t>(i), ParameterSpace::Global).defaultValue);
 
     selectProgram(0, 0);
     selectCombination(0, 0);
@@ -552,68 +548,16 @@ const UserMultisample* VortanLibrary::getUserMultisample(int slot) const
 }
 
 // ---------------------------------------------------------------------------
-// Parameters
+// Selection
 
-void VortanLibrary::queueParameterWrite(ParameterSpace space, int index, int value)
-{
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back({value, index, static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
-}
-
-void VortanLibrary::queueReload(uint8_t mode)
-{
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back({0, 0, mode, EngineCommand::Reload});
-}
-
-int VortanLibrary::getGlobalParameter(int index) const
-{
-    if (index < 0 || index >= kGlobalParamCount) return 0;
-    return memory_->edit.globals[index];
-}
-
-void VortanLibrary::writeGlobalParameter(int index, int value)
-{
-    if (index < 0 || index >= kGlobalParamCount) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    if (index == kGlobalOutputGain) value = std::clamp(value, -4, 4);
-    memory_->edit.globals[index] = value;
-    if (index == kGlobalTempoSyncToHost) tempoChanged_.store(true);
-    if (index == kGlobalEnableCombiArpeggiator || index == kGlobalEnableProgramArpeggiator)
-        arpeggiatorChanged_.store(true);
-}
-
-void VortanLibrary::setTimbrePlayState(int timbre, int state)
-{
-    if (timbre < 0 || timbre > 7 || state < 0 || state > 2) return;
-    std::lock_guard<std::mutex> guard(timbreStateMutex_);
-    timbreStates_[static_cast<size_t>(timbre)] = state;
-}
-
-void VortanLibrary::writeProgramParameter(int index, int value)
-{
-    if (index == kProgramVolume) setProgramVolume(value);
-}
-
-void VortanLibrary::writeCombinationParameter(int /*index*/, int /*value*/) {}
-
-int VortanLibrary::readProgramParameter(int /*index*/) const
-{
-    return 0;
-}
-
-int VortanLibrary::readCombinationParameter(int /*index*/) const
-{
-    return 0;
-}
-
-int VortanLibrary::readTimbreProgramParameter(int /*timbre*/, int /*index*/) const
-{
-    return 0;
-}
-
+// Selection proper (copying from the bank sets into the edit buffers) comes with the bank
+// memory; until then these record the selection and, as every selection does, drop pending
+// writes and empty the value cache of the mode.
 void VortanLibrary::selectProgram(int bank, int number)
 {
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    writeQueue_.clear();
+    invalidateProgramCache();
     currentProgramBank_ = static_cast<uint8_t>(bank);
     currentProgramNumber_ = static_cast<uint8_t>(number);
     tempoChanged_.store(true);
@@ -622,12 +566,13 @@ void VortanLibrary::selectProgram(int bank, int number)
 
 void VortanLibrary::selectCombination(int bank, int number)
 {
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    writeQueue_.clear();
+    invalidateCombinationCache();
     currentCombinationBank_ = static_cast<uint8_t>(bank);
     currentCombinationNumber_ = static_cast<uint8_t>(number);
     tempoChanged_.store(true);
     arpeggiatorChanged_.store(true);
 }
-
-void VortanLibrary::sendSwitchStates(uint8_t /*mode*/) {}
 
 } // namespace zorv::vortan

@@ -2,7 +2,10 @@
 
 #include "engine/core/SampleRateAdapter.h"
 #include "engine/core/VoiceEngine.h"
+#include "engine/params/BankSource.h"
+#include "engine/params/ParameterCache.h"
 #include "engine/params/ParameterMemory.h"
+#include "engine/params/ParameterRegistry.h"
 
 #include <array>
 #include <atomic>
@@ -27,15 +30,15 @@ class EffectSystem;
 /** An entry of the engine's parameter write queue. */
 struct EngineCommand
 {
-    enum Kind : uint8_t
+    enum Kind : int32_t
     {
         ParameterWrite = 0,
         Reload = 2,
     };
-    int32_t value = 0;
-    int32_t index = 0;
-    uint8_t space = 0; // parameter space, or the mode of a reload
-    uint8_t kind = ParameterWrite;
+    int32_t value = 0;  // the clamped value of a write
+    uint64_t index = 0; // the parameter index of a write
+    uint8_t space = 0;  // parameter space of a write, or the mode of a reload
+    int32_t kind = ParameterWrite;
 };
 
 /** A user multisample imported from a ZMP file, held in one of the engine root's slots. */
@@ -51,7 +54,7 @@ struct UserMultisample
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
     sample-rate adapter, and renders at the fixed engine rate of 48000 Hz. */
-class VortanLibrary : public CFsConvListener
+class VortanLibrary : public CFsConvListener, private IBankSource
 {
 public:
     static constexpr int kEngineRate = 48000;
@@ -95,13 +98,86 @@ public:
     void allSoundOff();
     bool setWaveData(uint8_t* data, size_t length, bool scrambled);
 
-    // Parameters ------------------------------------------------------------
-    void queueParameterWrite(ParameterSpace space, int index, int value);
+    // Parameters (any thread) ---------------------------------------------
+    // Program (space 1) and combination (space 0) values are read from the value caches and
+    // written through the write queue, which the audio thread drains at the start of its next
+    // chunk; the drum-kit and pattern ranges are read and written in the edit buffers at once.
+    // Out-of-range indexes read 0 and write nothing; values are clamped, never rejected.
+    int getProgramParameter(uint64_t index);
+    int getCombinationParameter(uint64_t index);
+    void setProgramParameter(uint64_t index, int value);
+    void setCombinationParameter(uint64_t index, int value);
+    /** Batch writes: every change (direct ranges included) is queued, in order, and stored in
+        the cache while the queue and cache mutexes are held together. */
+    void setProgramParameters(const std::vector<ParameterChange>& changes);
+    void setCombinationParameters(const std::vector<ParameterChange>& changes);
+    /** Queues a reload of the current settings of mode 0 or 1; other modes are ignored. */
     void queueReload(uint8_t mode);
-    int getGlobalParameter(int index) const;
-    void writeGlobalParameter(int index, int value);
+    /** Raw queue append of an already clamped write (no cache update). */
+    void queueParameterWrite(ParameterSpace space, int index, int value);
+
+    /** The value unpacked from the edit buffers and clamped by its value type. The caller
+        holds the queue mutex (or is the audio thread inside a chunk). */
+    int readProgramParameter(uint64_t index) const;
+    int readCombinationParameter(uint64_t index) const;
+    /** The raw field of an index in the edit buffers (not clamped). */
+    int unpackProgramParameter(uint64_t index) const;
+    int unpackCombinationParameter(uint64_t index) const;
+    /** Clamp, store and apply side effects at once. The caller holds the queue mutex. */
+    void writeProgramParameter(uint64_t index, int value);
+    void writeCombinationParameter(uint64_t index, int value);
+
+    /** Empties a value cache; the next reader refills it from the edit buffers. */
+    void invalidateProgramCache();
+    void invalidateCombinationCache();
+    /** Copies back into the filled caches the bytes the engine changes itself (timbre pan
+        and sends, insert pan and sends); nothing while writes are queued. */
+    void syncParameterCaches();
+
+    /** Changes a timbre's program at once (bank, then number) and empties the combination
+        cache. */
+    void setTimbreProgram(int timbre, int bank, int number);
+    /** The effective play state of a timbre: 2 when another timbre is soloed and this one
+        plays, else its own state (0 play, 1 solo, 2 mute). */
+    int getTimbrePlayState(int timbre) const;
+    /** Sets a timbre's own play state directly (0 play, 1 solo, 2 mute). */
     void setTimbrePlayState(int timbre, int state);
+
+    // Registry lookups for the host layer ------------------------------------
+    std::string getParameterName(uint64_t index, ParameterSpace space) const;
+    int getParameterDefault(uint64_t index, ParameterSpace space) const;
+    ValueRange getParameterRange(uint64_t index, ParameterSpace space) const;
+    uint8_t getParameterFlags(uint64_t index, ParameterSpace space) const;
+    /** The display text; effect columns are shown through the catalogue by the current
+        effect type of their slot ("N/A" past its parameter count). */
+    std::string getParameterValueText(uint64_t index, ParameterSpace space, int value);
+    /** One entry per value of the index's range, in rising order. */
+    void getParameterValueList(uint64_t index, ParameterSpace space, std::vector<ParameterValueText>& out);
+
+    // Globals, knobs, switches -------------------------------------------------
+    int getGlobalParameter(int index) const;
+    /** Clamps, stores and applies the side effects of one global value; returns the value
+        as stored (what the caller's variable becomes). Out-of-range indexes: 0, nothing. */
+    int writeGlobalParameter(int index, int value);
+    /** writeGlobalParameter, then the Control Assign exclusivity among indexes 1 .. 10. */
+    void setGlobalParameter(int index, int value);
+    /** Realtime knob 0 .. 3 of mode 0 (combination) or 1 (program). */
+    void setKnobValue(int knob, uint8_t mode, int value);
+    int getKnobValue(int knob, uint8_t mode) const;
+    void sendSwitchStates(uint8_t mode);
+    void sendSwitchState(int switchIndex, uint8_t mode, bool on);
+    int getMasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
+    static int getMasterVolumeSteps() { return 128; }
     void setProgramVolume(int volume);
+
+    // Bank records ----------------------------------------------------------------
+    /** The built-in banks (General MIDI, expansion sets), consulted for every bank, kit and
+        pattern number beyond the active bank set; null: none. The source outlives the engine. */
+    void setBuiltinBanks(const IBankSource* banks);
+    /** How often the pattern of combination arpeggiator 0 (A) or 1 (B) has been loaded. */
+    uint64_t getPatternLoadCount(int arpeggiator) const;
+    /** The engine's re-entrant queue mutex, which guards the edit buffers and bank sets. */
+    std::recursive_mutex& queueMutex() { return queueMutex_; }
 
     // Inspection ------------------------------------------------------------
     ParameterMemory& memory() { return *memory_; }
@@ -133,14 +209,29 @@ private:
     void clearOutputTypeRings();
     void flushDeferredMidi();
 
-    void writeProgramParameter(int index, int value);
-    void writeCombinationParameter(int index, int value);
-    int readProgramParameter(int index) const;
-    int readCombinationParameter(int index) const;
-    int readTimbreProgramParameter(int timbre, int index) const;
     void selectProgram(int bank, int number);
     void selectCombination(int bank, int number);
-    void sendSwitchStates(uint8_t mode);
+    void renderSilence(float* const* output, int frames);
+
+    // Parameter plumbing (VortanLibraryParameters.cpp).
+    class ProgramHooks;
+    class CombinationHooks;
+    void fillProgramCache();
+    void fillCombinationCache();
+    void overlayPendingWrites(ParameterCache& cache, ParameterSpace space, size_t first, size_t last);
+    void refreshProgramCache(size_t first, size_t last);
+    void refreshCombinationCache(size_t first, size_t last);
+    void storeInCache(ParameterCache& cache, ParameterSpace space, uint64_t index, int value);
+    int readCached(ParameterCache& cache, ParameterSpace space, uint64_t index);
+    void setParameters(ParameterSpace space, const std::vector<ParameterChange>& changes);
+    int ownPlayState(int timbre) const;
+    void resetControllerEverywhere(int controller);
+    const IBankSource& bankSource() const { return *this; }
+    // IBankSource: the active bank set, then the built-in banks.
+    const uint8_t* findProgramRecord(int bank, int number) const override;
+    const uint8_t* findDrumKit(int kitNumber) const override;
+    const uint8_t* findArpeggioPattern(int patternNumber) const override;
+    const uint8_t* findFactoryUserPattern(int k) const override;
 
     std::unique_ptr<ParameterMemory> memory_;
     uint64_t activeBankSet_ = 0;
@@ -148,10 +239,16 @@ private:
     int32_t userMultisampleCounter_ = 0;
     std::vector<UserMultisample> userMultisamples_;
 
-    std::mutex programCacheMutex_;
-    std::mutex combinationCacheMutex_;
+    ParameterCache programCache_{static_cast<size_t>(kProgramParamCount)};
+    ParameterCache combinationCache_{static_cast<size_t>(kCombinationParamCount)};
     std::recursive_mutex queueMutex_;
     std::vector<EngineCommand> writeQueue_;
+    size_t drainNext_ = 0; // while draining: the first command not yet applied
+
+    const IBankSource* builtinBanks_ = nullptr;
+    std::array<int32_t, 4> programKnobs_{};
+    std::array<int32_t, 4> combinationKnobs_{};
+    std::array<uint64_t, 2> patternLoads_{};
 
     std::atomic<uint8_t> requestedMode_{0};
     uint8_t currentMode_ = 0;
@@ -173,8 +270,9 @@ private:
 
     std::array<float, kMaxChunk> gainRamp_{};
 
-    std::mutex timbreStateMutex_;
+    mutable std::mutex timbreStateMutex_;
     std::array<int32_t, 8> timbreStates_{};
+    std::array<int32_t, 8> effectiveTimbreStates_{}; // audio thread: last states it applied
 
     std::unique_ptr<SampleRateAdapter> adapter_;
     std::unique_ptr<Sampling::SamplingDataManager> samplingData_;

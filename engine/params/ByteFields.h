@@ -126,6 +126,7 @@ enum class FieldCodec : uint8_t
     SplitClearHigh, // as Split, and a write clears the rest of the high byte
     Word,           // unsigned 16-bit big-endian at `offset`
     SignedWord,     // signed 16-bit big-endian at `offset`
+    WordBits,       // unsigned: `width` bits from bit `shift` of the big-endian 16-bit word at `offset`
 };
 
 /** Position of one field inside a record. Offsets count from the record's first byte. */
@@ -184,6 +185,8 @@ inline constexpr int fieldMaximum(const FieldSpec& f) noexcept
         return 0xFFFF;
     case FieldCodec::SignedWord:
         return 32767;
+    case FieldCodec::WordBits:
+        return static_cast<int>((1u << f.width) - 1u);
     }
     return 0;
 }
@@ -211,6 +214,8 @@ inline constexpr int readField(const uint8_t* record, const FieldSpec& f) noexce
         return readU16BE(record, f.offset);
     case FieldCodec::SignedWord:
         return readS16BE(record, f.offset);
+    case FieldCodec::WordBits:
+        return (readU16BE(record, f.offset) >> f.shift) & static_cast<int>((1u << f.width) - 1u);
     }
     return 0;
 }
@@ -251,6 +256,14 @@ inline constexpr void writeField(uint8_t* record, const FieldSpec& f, int value)
     case FieldCodec::SignedWord:
         writeU16BE(record, f.offset, value);
         return;
+    case FieldCodec::WordBits:
+    {
+        const unsigned mask = ((1u << f.width) - 1u) << f.shift;
+        const unsigned word = static_cast<unsigned>(readU16BE(record, f.offset));
+        writeU16BE(record, f.offset,
+                   static_cast<int>((word & ~mask) | ((static_cast<unsigned>(value) << f.shift) & mask)));
+        return;
+    }
     }
 }
 

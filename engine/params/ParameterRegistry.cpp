@@ -1,6 +1,8 @@
 #include "engine/params/ParameterRegistry.h"
 
 #include "engine/params/ArpeggioPatternRecord.h"
+#include "engine/params/CombinationIndexes.h"
+#include "engine/params/CombinationTableData.h"
 #include "engine/params/DrumKitRecord.h"
 #include "engine/params/ProgramIndexes.h"
 #include "engine/params/ProgramRecord.h"
@@ -228,21 +230,111 @@ void ParameterRegistry::buildProgramTable(Table& table, size_t base, std::string
     buildGlowampRecords(table, base + pi::kGlowampFirst, prefix, kProgramGlowampDefaults);
 }
 
+namespace
+{
+const int32_t kCombinationGlowampDefaults[10] = {0, 0, 127, 127, 127, 127, 64, 0, 0, 0};
+
+/** A program-space name without its leading piece ("Common ", "Arpeggiator "). */
+std::string_view withoutLead(std::string_view name, std::string_view lead)
+{
+    return name.substr(0, lead.size()) == lead ? name.substr(lead.size()) : name;
+}
+
+const pt::RecordTemplate& programCommon(size_t programIndex)
+{
+    return pt::kCommonRecords[programIndex - pi::kCommonFirst];
+}
+} // namespace
+
 void ParameterRegistry::buildCombinationTable(Table& table)
 {
-    // The combination space (47029 records) is filled here: its common records with
-    // buildEffectNames (base 0), the timbre set-ups, the eight program copies with
-    // buildProgramTable (base 502 + 5590 x (t - 1), prefix "Timbre t ", programLevel 0),
-    // the two patterns with buildArpeggioPatternRecords (heads "User Arp A " and
-    // "User Arp B "), knobs, buildEffectSpecificNames, solo, mute and buildGlowampRecords.
-    // Until then the table stays empty and every lookup answers with the invalid record.
+    namespace ci = combination_index;
+    namespace ct = combination_table;
     table.clear();
+    table.resize(ci::kCount);
+
+    for (size_t k = 0; k < kProgramNameSize; ++k)
+        put(table, k, "Combination Name (" + std::to_string(k + 1) + " / 16)", 3, 0, 0);
+    buildEffectNames(table, 0, "");
+
+    // Returns, chain and master EQ as in the program space; then the combination's own
+    // EQ control channel, which moves the arpeggiator controls one index up.
+    for (size_t i = pi::kCommonFirst; i <= pi::kMasterEqHighDMod; ++i)
+        put(table, i, programCommon(i).name, programCommon(i));
+    put(table, ci::kMasterEqControlChannel, ct::kMasterEqControlChannel.name, ct::kMasterEqControlChannel);
+    for (size_t i = pi::kArpeggiatorGateControl; i <= pi::kArpeggiatorSwitch; ++i)
+        put(table, i + 1, programCommon(i).name, programCommon(i));
+    for (size_t r = 0; r < 2; ++r)
+        put(table, ci::kArpeggiatorRunA + r, ct::kArpeggiatorRunRecords[r].name,
+            ct::kArpeggiatorRunRecords[r]);
+
+    for (size_t a = 0; a < 2; ++a)
+    {
+        const std::string lead = a == 0 ? "Arpeggiator A " : "Arpeggiator B ";
+        const size_t base = a == 0 ? ci::kArpeggiatorAFirst : ci::kArpeggiatorBFirst;
+        for (size_t f = 0; f < ci::kArpeggiatorFieldCount; ++f)
+        {
+            const auto& t = programCommon(pi::kArpeggiatorPattern + f);
+            put(table, base + f, join(lead, withoutLead(t.name, "Arpeggiator ")), t.valueType, 0,
+                t.defaultValue);
+        }
+    }
+
+    for (size_t f = 0; f <= ci::kKnob4AssignType - ci::kCommonSettingsFirst; ++f)
+    {
+        const auto& t = programCommon(103 + f);
+        put(table, ci::kCommonSettingsFirst + f, std::string(withoutLead(t.name, "Common ")), t.valueType, 0,
+            t.defaultValue);
+    }
+
+    for (int timbre = 0; timbre < kTimbreCount; ++timbre)
+    {
+        const std::string lead = "Timbre " + std::to_string(timbre + 1) + " ";
+        for (size_t f = 0; f < ct::kTimbreSetupFieldCount; ++f)
+        {
+            const auto& t = ct::kTimbreSetupRecords[f];
+            int32_t defaultValue = t.defaultValue;
+            if (timbre > 0 && (f == 3 || f == 17)) defaultValue = 1; // Status, Bus Select
+            put(table, ci::timbreSetup(timbre, f), lead + t.name, t.valueType, t.flags, defaultValue);
+        }
+        buildProgramTable(table, ci::timbreCopy(timbre, 0), lead, 0);
+    }
+
+    buildArpeggioPatternRecords(table, ci::kPatternAFirst, "", "User Arp A ");
+    buildArpeggioPatternRecords(table, ci::kPatternBFirst, "", "User Arp B ");
+    for (size_t k = 0; k < 4; ++k) put(table, ci::kKnobFirst + k, "Knob" + std::to_string(k + 1), 3, 1, 0);
+    buildEffectSpecificNames(table, ci::kEffectSpecificFirst, "");
+    for (size_t t = 0; t < kTimbreCount; ++t)
+    {
+        put(table, ci::kSoloFirst + t, "Timbre " + std::to_string(t + 1) + " Solo", 81, 0, 0);
+        put(table, ci::kMuteFirst + t, "Timbre " + std::to_string(t + 1) + " Mute", 82, 0, 0);
+    }
+    buildGlowampRecords(table, ci::kGlowampFirst, "", kCombinationGlowampDefaults);
 }
 
 void ParameterRegistry::buildGlobalTable(Table& table)
 {
-    // The global space (347 records) is filled here; until then it stays empty.
+    namespace gi = global_index;
+    namespace ct = combination_table;
     table.clear();
+    table.resize(gi::kCount);
+    for (size_t i = 0; i < ct::kGlobalHeadCount; ++i)
+        put(table, i, ct::kGlobalHeadRecords[i].name, ct::kGlobalHeadRecords[i]);
+    for (int scale = 0; scale < 16; ++scale)
+        for (int note = 0; note < 12; ++note)
+        {
+            std::string name = "User Octave Scale ";
+            name.push_back(static_cast<char>('0' + scale / 10));
+            name.push_back(static_cast<char>('0' + scale % 10));
+            name.append(" ").append(scaleKeyName(note));
+            put(table, gi::kOctaveScaleFirst + static_cast<size_t>(scale * 12 + note), std::move(name), 88, 0,
+                0);
+        }
+    for (int key = 0; key < 128; ++key)
+        put(table, gi::kAllNotesScaleFirst + static_cast<size_t>(key),
+            "User All Notes Scale " + noteName(key), 88, 0, 0);
+    for (size_t i = 0; i < ct::kGlobalTailCount; ++i)
+        put(table, gi::kMaximumVoiceNumber + i, ct::kGlobalTailRecords[i].name, ct::kGlobalTailRecords[i]);
 }
 
 } // namespace zorv::vortan

@@ -103,10 +103,11 @@ public:
 private:
     friend struct TableBuilder;
 
-    /** The combination table (47029 records). Left empty until its layout is added: every
-        lookup in the combination space then answers with the invalid record. */
+    /** The combination table (47029 records): the combination's own records, the eight
+        timbre set-ups and program copies, the two user patterns, knobs, effect-specific
+        values, solo, mute and the Glowamp stage. */
     static void buildCombinationTable(Table& table);
-    /** The global table (347 records); left empty in the same way. */
+    /** The global table (347 records). */
     static void buildGlobalTable(Table& table);
 };
 

@@ -1,0 +1,301 @@
+#include "engine/core/VortanLibrary.h"
+#include "engine/params/CombinationIndexes.h"
+#include "engine/params/CombinationRecord.h"
+
+#include "engine/core/VoiceTestRig.h"
+#include "support/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace zorv::vortan;
+namespace ci = combination_index;
+
+constexpr uint64_t kProgramOsc1HiLevel = 139; // value type 3, oscillator 1 byte 3
+constexpr size_t kOsc1HiLevelByte = kOscillatorBlockOffset + 3;
+
+class EngineParameters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine->setWaveData(nullptr, 0, false);
+        engine->setHostSampleRate(48000.0f);
+        engine->setHostTempo(120.0f);
+    }
+    void block(int frames = 256)
+    {
+        left.assign(static_cast<size_t>(frames), 0.0f);
+        right = left;
+        float* out[2] = {left.data(), right.data()};
+        engine->process(nullptr, out, frames);
+    }
+    EditArea& edit() { return engine->memory().edit; }
+
+    std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
+    std::vector<float> left, right;
+};
+
+struct VolumeAtNote
+{
+    VortanLibrary* engine;
+    std::vector<int> seen;
+};
+
+void noteSeesVolume(void* context, const TimedMidiEvent& e, uint64_t)
+{
+    auto* probe = static_cast<VolumeAtNote*>(context);
+    if (e.kind == TimedMidiEvent::Note)
+        probe->seen.push_back(probe->engine->memory().edit.combination[combination::timbreByte(0, 5)]);
+}
+
+TEST_F(EngineParameters, AQueuedWriteLandsBeforeTheNextChunksFirstEvent)
+{
+    block();
+    VolumeAtNote probe{engine.get(), {}};
+    engine->voiceEngine().setEventTap(&noteSeesVolume, &probe);
+    engine->setCombinationParameter(ci::timbreSetup(0, 4), 77);
+    engine->handleMidiInput(0x90, 60, 100, 0);
+    EXPECT_EQ(edit().combination[combination::timbreByte(0, 5)], 0); // not applied yet
+    block();
+    ASSERT_EQ(probe.seen.size(), 1u);
+    EXPECT_EQ(probe.seen[0], 77);
+}
+
+TEST_F(EngineParameters, ReadBackIsClampedAtOnceAndAppliedAtTheDrain)
+{
+    engine->setProgramParameter(kProgramOsc1HiLevel, 500);
+    EXPECT_EQ(engine->getProgramParameter(kProgramOsc1HiLevel), 127);
+    EXPECT_EQ(edit().program[kOsc1HiLevelByte], 0);
+    engine->setCombinationParameter(ci::timbreSetup(2, 5), -99); // Pitch Bend Range -25 .. 24
+    EXPECT_EQ(engine->getCombinationParameter(ci::timbreSetup(2, 5)), -25);
+    block();
+    EXPECT_EQ(edit().program[kOsc1HiLevelByte], 127);
+    EXPECT_EQ(static_cast<int8_t>(edit().combination[combination::timbreByte(2, 6)]), -25);
+}
+
+TEST_F(EngineParameters, IndexesOutsideTheirSpaceReadZeroAndWriteNothing)
+{
+    block();
+    const auto before = std::make_unique<EditArea>(edit());
+    engine->setProgramParameter(5590, 7);
+    engine->setCombinationParameter(47029, 7);
+    engine->setProgramParameters({{5590, 7}, {1ull << 40, 7}});
+    block();
+    EXPECT_EQ(std::memcmp(before.get(), &edit(), sizeof(EditArea)), 0);
+    EXPECT_EQ(engine->getProgramParameter(5590), 0);
+    EXPECT_EQ(engine->getCombinationParameter(47029), 0);
+    EXPECT_EQ(engine->getGlobalParameter(347), 0);
+}
+
+TEST_F(EngineParameters, WritesToOneIndexAreAppliedInQueueOrder)
+{
+    engine->setCombinationParameter(84, 10);
+    engine->setCombinationParameter(84, 20);
+    const uint64_t loads = engine->getPatternLoadCount(0);
+    block();
+    EXPECT_EQ(engine->getPatternLoadCount(0), loads + 2);
+    EXPECT_EQ(engine->readCombinationParameter(84), 20);
+}
+
+TEST_F(EngineParameters, DirectRangesApplyAtOnceExceptInABatch)
+{
+    const uint64_t kitField = ci::timbreCopy(1, 503); // timbre 2, kit key 0, Higher Bank
+    uint8_t* kitByte = edit().timbres[1] + kBlockDrumKitOffset + kDrumKitKeyOffset;
+    engine->setCombinationParameter(kitField, 9);
+    EXPECT_EQ(*kitByte, 9);
+    EXPECT_EQ(engine->getCombinationParameter(kitField), 9);
+
+    engine->setCombinationParameters({{kitField, 4}, {ci::timbreSetup(1, 4), 55}});
+    EXPECT_EQ(*kitByte, 9);
+    EXPECT_EQ(engine->getCombinationParameter(ci::timbreSetup(1, 4)), 55);
+    block();
+    EXPECT_EQ(*kitByte, 4);
+    EXPECT_EQ(edit().combination[combination::timbreByte(1, 5)], 55);
+
+    engine->setProgramParameter(4599 + 20, 7); // pattern Length, straight into the block
+    EXPECT_EQ(engine->getProgramParameter(4599 + 20), 7);
+}
+
+TEST_F(EngineParameters, SoloAndMuteReadTheEffectivePlayStates)
+{
+    engine->setCombinationParameter(ci::kSoloFirst + 2, 1); // Timbre 3 Solo
+    block();
+    EXPECT_EQ(engine->getCombinationParameter(ci::kMuteFirst + 4), 1); // Timbre 5 Mute
+    EXPECT_EQ(engine->getCombinationParameter(ci::kSoloFirst + 4), 0);
+    EXPECT_EQ(engine->getCombinationParameter(ci::kSoloFirst + 2), 1);
+
+    engine->setCombinationParameter(ci::kSoloFirst + 2, 0);
+    engine->setCombinationParameter(ci::kSoloFirst + 1, 1); // Timbre 2 Solo, then its Mute off
+    engine->setCombinationParameter(ci::kMuteFirst + 1, 0);
+    block();
+    EXPECT_EQ(engine->getTimbrePlayState(1), 0);
+    EXPECT_EQ(engine->getCombinationParameter(ci::kMuteFirst + 4), 0);
+}
+
+TEST_F(EngineParameters, CacheSyncWaitsForAnEmptyQueue)
+{
+    const uint64_t pan = ci::timbreSetup(3, 9);
+    EXPECT_EQ(engine->getCombinationParameter(pan), 0); // fills the cache
+    {
+        std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
+        edit().combination[combination::timbreByte(3, combination::kTimbrePanByte)] = 90; // a pan controller
+    }
+    engine->setCombinationParameter(ci::timbreSetup(3, 4), 10);
+    engine->syncParameterCaches();
+    EXPECT_EQ(engine->getCombinationParameter(pan), 0);
+    block();
+    engine->syncParameterCaches();
+    EXPECT_EQ(engine->getCombinationParameter(pan), 90);
+}
+
+TEST_F(EngineParameters, ARefillKeepsWritesStillInTheQueue)
+{
+    engine->setProgramParameter(kProgramOsc1HiLevel, 33);
+    engine->invalidateProgramCache(); // e.g. a timbre program change elsewhere
+    EXPECT_EQ(engine->getProgramParameter(kProgramOsc1HiLevel), 33);
+    block();
+    EXPECT_EQ(engine->getProgramParameter(kProgramOsc1HiLevel), 33);
+}
+
+TEST_F(EngineParameters, ValueTextsAndValueLists)
+{
+    // Slot IFX1 holds "000: No Effect" (one parameter): column 24 has no descriptor.
+    EXPECT_EQ(engine->getParameterValueText(5404 + 24, ParameterSpace::Program, 3), "N/A");
+    EXPECT_EQ(engine->getParameterValueText(46828 + 24, ParameterSpace::Combination, 3), "N/A");
+    std::vector<ParameterValueText> list;
+    engine->getParameterValueList(kProgramOsc1HiLevel, ParameterSpace::Program, list);
+    ASSERT_EQ(list.size(), 128u);
+    EXPECT_TRUE(list.front().valid && list.back().valid);
+    EXPECT_EQ(list[100].text,
+              engine->getParameterValueText(kProgramOsc1HiLevel, ParameterSpace::Program, 100));
+    EXPECT_EQ(engine->getParameterName(129, ParameterSpace::Combination), "Timbre 1 Status");
+    EXPECT_EQ(engine->getParameterDefault(176, ParameterSpace::Combination), 1);
+    EXPECT_EQ(engine->getParameterFlags(46824, ParameterSpace::Combination), 1);
+    EXPECT_EQ(engine->getParameterRange(14, ParameterSpace::Global).max, 460);
+}
+
+TEST_F(EngineParameters, GlobalDefaultsClampingAndControlAssignExclusivity)
+{
+    EXPECT_EQ(engine->getGlobalParameter(14), 440);
+    EXPECT_EQ(engine->getGlobalParameter(10), 83);
+    EXPECT_EQ(engine->writeGlobalParameter(14, 500), 460);
+    EXPECT_EQ(engine->getGlobalParameter(14), 460);
+    engine->setGlobalParameter(6, 20); // Knob1 takes Knob3's controller
+    EXPECT_EQ(engine->getGlobalParameter(6), 20);
+    EXPECT_EQ(engine->getGlobalParameter(8), -1);
+    engine->setGlobalParameter(7, -1);
+    EXPECT_EQ(engine->getGlobalParameter(8), -1);
+    EXPECT_EQ(engine->getGlobalParameter(6), 20);
+    engine->writeGlobalParameter(338, 5);
+    EXPECT_EQ(engine->voiceEngine().getMaxVoices(), 256);
+}
+
+// Rendered combinations ------------------------------------------------------------------------
+
+/** Eight programs of the rig's 440 Hz sine, program t transposed up t semitones, in bank
+    INT-A of the active set; timbre t plays program t on MIDI channel t. */
+class RenderedCombination : public EngineParameters
+{
+protected:
+    void SetUp() override
+    {
+        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
+                            false);
+        engine->setHostSampleRate(48000.0f);
+        engine->setHostTempo(120.0f);
+        for (int t = 0; t < 8; ++t)
+        {
+            rig.setupProgram(voice_test::kSine);
+            rig.osc(voice_test::vf::Transpose, t);
+            std::memcpy(engine->memory().sets[0].programs[0][t], rig.program(), kProgramRecordSize);
+            const std::pair<size_t, int> setup[] = {{2, t},  {3, 0},  {4, 127},  {9, 64}, {10, 0},
+                                                    {11, 0}, {17, 1}, {39, 127}, {40, 0}, {43, 127},
+                                                    {44, 1}, {1, 0},  {0, t}};
+            for (const auto& [field, value] : setup)
+                engine->setCombinationParameter(ci::timbreSetup(t, field), value);
+        }
+        block();
+    }
+    std::vector<float> play(size_t frames)
+    {
+        std::vector<float> out;
+        while (out.size() < frames)
+        {
+            block(512);
+            out.insert(out.end(), left.begin(), left.end());
+        }
+        return out;
+    }
+    static double pitch(int semitones) { return 440.0 * std::pow(2.0, semitones / 12.0); }
+
+    voice_test::VoiceRig rig;
+};
+
+TEST_F(RenderedCombination, EachTimbrePlaysItsProgramOnItsChannel)
+{
+    for (int t = 0; t < 8; ++t)
+    {
+        engine->handleMidiInput(static_cast<uint8_t>(0x90 | t), 69, 100, 0);
+        const std::vector<float> sound = play(24000);
+        const std::vector<float> tail(sound.begin() + 4800, sound.end());
+        EXPECT_GT(vortan_test::peakAbs(tail), 0.01) << "timbre " << t;
+        EXPECT_NEAR(vortan_test::zeroCrossingFrequency(tail, 48000.0), pitch(t), pitch(t) * 0.003)
+            << "timbre " << t;
+        engine->handleMidiInput(static_cast<uint8_t>(0x80 | t), 69, 0, 0);
+        const std::vector<float> after = play(48000);
+        EXPECT_LT(vortan_test::peakAbs(std::vector<float>(after.end() - 4800, after.end())), 1e-4);
+    }
+}
+
+TEST_F(RenderedCombination, SoloAndMuteRampTheTimbresInAndOut)
+{
+    // Timbre 1 sounds 440 Hz, timbre 2 a semitone higher. Alone, either gives its own pitch
+    // and level; together they beat.
+    const auto listen = [&](double& frequency, double& level)
+    {
+        const std::vector<float> sound = play(19200);
+        const std::vector<float> tail(sound.end() - 9600, sound.end());
+        frequency = vortan_test::zeroCrossingFrequency(tail, 48000.0);
+        level = vortan_test::fitSine(tail, frequency, 48000.0).amplitude;
+    };
+    double frequency = 0, single = 0, level = 0;
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    listen(frequency, single);
+    ASSERT_NEAR(frequency, pitch(0), 1.0);
+    engine->handleMidiInput(0x91, 69, 100, 0);
+    listen(frequency, level);
+    EXPECT_GT(std::fabs(frequency - pitch(0)), 5.0); // both sound
+
+    engine->setCombinationParameter(ci::kSoloFirst + 1, 1); // Timbre 2 Solo silences timbre 1
+    listen(frequency, level);
+    EXPECT_NEAR(frequency, pitch(1), 0.5);
+    EXPECT_NEAR(level, single, single * 0.02);
+
+    engine->setCombinationParameter(ci::kMuteFirst + 1, 1); // Timbre 2 Mute ends its solo
+    listen(frequency, level);
+    EXPECT_NEAR(frequency, pitch(0), 0.5);
+    EXPECT_NEAR(level, single, single * 0.02);
+
+    engine->setCombinationParameter(ci::kMuteFirst + 1, 0);
+    listen(frequency, level);
+    EXPECT_GT(std::fabs(frequency - pitch(0)), 5.0);
+}
+
+TEST_F(RenderedCombination, AStatusWriteStopsEveryNote)
+{
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    engine->handleMidiInput(0x92, 69, 100, 0);
+    ASSERT_GT(vortan_test::peakAbs(play(9600)), 0.01);
+    engine->setCombinationParameter(ci::timbreSetup(5, 3), 1); // another timbre's Status
+    const std::vector<float> after = play(48000);
+    EXPECT_LT(vortan_test::peakAbs(std::vector<float>(after.end() - 4800, after.end())), 1e-4);
+}
+
+} // namespace
