@@ -1,5 +1,7 @@
 #include "engine/core/DisplayData.h"
 
+#include "engine/core/LfoWaveTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -76,6 +78,31 @@ std::vector<GraphPoint> computeFilterResponse(int kind, int cutoff, int resonanc
             points.push_back({x / 155.0f, y / 79.0f});
         }
     }
+    return points;
+}
+
+std::vector<GraphPoint> lfoWaveformPoints(const LfoWaveTable& table, int shape)
+{
+    constexpr float kFullScale = 32767.0f;
+    std::vector<GraphPoint> points;
+    int first = -1;
+    if (shape == 16)
+        first = 683;
+    else if (shape == 17 || shape == 19 || shape == 20)
+        first = 306;
+    if (first >= 0)
+    {
+        points.reserve(256);
+        for (int k = 0; k < 256; ++k)
+            points.push_back(
+                {4.0f * static_cast<float>(k) / 1023.0f,
+                 (1.0f - static_cast<float>(table.point(shape, first + k)) / kFullScale) * 0.5f});
+        return points;
+    }
+    points.reserve(LfoWaveTable::kPoints);
+    for (int k = 0; k < LfoWaveTable::kPoints; ++k)
+        points.push_back({static_cast<float>(k) / 1023.0f,
+                          (1.0f - static_cast<float>(table.point(shape, k)) / kFullScale) * 0.5f});
     return points;
 }
 

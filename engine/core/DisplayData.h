@@ -35,6 +35,12 @@ enum class FilterGraphKind
     other flat) at a cutoff and resonance of 0..99, as points of the 155 x 79 graph. */
 std::vector<GraphPoint> computeFilterResponse(int kind, int cutoff, int resonance);
 
+class LfoWaveTable;
+
+/** The points of an LFO shape (0..20) for the waveform display: 256 points of the middle
+    of the row for the shapes 16, 17, 19 and 20, all 1,024 for the others. */
+std::vector<GraphPoint> lfoWaveformPoints(const LfoWaveTable& table, int shape);
+
 /** A meter reading that falls at 120 dB per second: 0..255 for -60..+6 dB. */
 class MeterBallistics
 {

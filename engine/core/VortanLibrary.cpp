@@ -5,6 +5,7 @@
 #include "engine/core/WaveScramble.h"
 #include "engine/params/CombinationIndexes.h"
 #include "engine/params/CombinationRecord.h"
+#include "engine/params/PresetName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,6 @@ VortanLibrary::VortanLibrary()
     ParameterRegistry::build();
     memory_ = std::make_unique<ParameterMemory>();
     std::memset(memory_.get(), 0, sizeof(ParameterMemory));
-    userMultisamples_.resize(kUserMultisampleSlots);
     writeQueue_.reserve(8192);
 
     lfoWaveTable_ = std::make_unique<LfoWaveTable>();
@@ -86,7 +86,7 @@ VortanLibrary::VortanLibrary()
     staging_[1] = stagingStorage_.data() + kMaxChunk;
 
     timbreStates_.fill(0);
-    outputPeak_.fill(0.0f);
+    meters_.reset();
     noteShifts_.fill(0);
     lockStates_.fill(false);
     heldValues_.fill(-1);
@@ -96,9 +96,6 @@ VortanLibrary::VortanLibrary()
     effectiveTimbreStates_.fill(0);
     programKnobs_.fill(0);
     combinationKnobs_.fill(0);
-
-    userMultisamples_[0].used = true;
-    userMultisampleCounter_ = 1;
 }
 
 VortanLibrary::~VortanLibrary()
@@ -314,6 +311,7 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
             s2 = combination[combination::timbreByte(t, combination::kTimbreSend2Byte)] / 127.0f;
         }
 
+        timbreDrumRouting_[static_cast<size_t>(t)] = drumRouting;
         float* const* bus = buses_.data() + kBusesPerTimbre * t;
         for (int p = 0; p < 10; ++p)
         {
@@ -354,9 +352,9 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
     }
 }
 
-void VortanLibrary::applyOutputType(float* const* /*output*/, int /*n*/)
+void VortanLibrary::applyOutputType(float* const* output, int n)
 {
-    // The speaker-response filter of types 1 and 2 shapes the output here.
+    outputTypeFilter_.process(outputType_.load(), output, staging_.data(), n);
 }
 
 void VortanLibrary::applyMasterGain(float* const* output, int n)
@@ -370,18 +368,16 @@ void VortanLibrary::applyMasterGain(float* const* output, int n)
 
 void VortanLibrary::updateLevelMeters(float* const* output, int n)
 {
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        float peak = 0.0f;
-        for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(output[ch][i]));
-        outputPeak_[static_cast<size_t>(ch)] = peak;
-    }
+    const int timbres = currentMode_ == 1 ? 1 : 8;
+    for (int t = 0; t < timbres; ++t)
+        meters_.measureTimbre(t, buses_.data() + kBusesPerTimbre * t,
+                              timbreDrumRouting_[static_cast<size_t>(t)], n);
+    meters_.measureOutput(output, n);
 }
 
 void VortanLibrary::clearOutputTypeRings()
 {
-    for (auto& ring : outputTypeRings_) ring.fill(0.0f);
-    outputTypeRingIndex_ = 0;
+    outputTypeFilter_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -542,9 +538,7 @@ void VortanLibrary::forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t ve
 
 const UserMultisample* VortanLibrary::getUserMultisample(int slot) const
 {
-    if (slot < 0 || slot >= kUserMultisampleSlots) return nullptr;
-    const UserMultisample& m = userMultisamples_[static_cast<size_t>(slot)];
-    return m.used ? &m : nullptr;
+    return userMultisamples_.get(slot);
 }
 
 // ---------------------------------------------------------------------------
@@ -573,6 +567,121 @@ void VortanLibrary::selectCombination(int bank, int number)
     currentCombinationNumber_ = static_cast<uint8_t>(number);
     tempoChanged_.store(true);
     arpeggiatorChanged_.store(true);
+}
+
+// ---------------------------------------------------------------------------
+// User multisamples
+
+namespace
+{
+constexpr int kOscillatorStride = 176;
+constexpr int kHiSampleNo = 137, kHiBank = 138, kLowSampleNo = 142, kLowBank = 143;
+constexpr int kFilterType = 198, kFilterResonance = 200, kFilterAFrequency = 206, kFilterBFrequency = 221;
+constexpr int kLfoWaveform = 149, kLfoStride = 13;
+constexpr int kUserBank = 1;
+} // namespace
+
+int64_t VortanLibrary::oscillatorIndex(int mode, int timbre, int oscillator, int programIndex)
+{
+    const int64_t index = programIndex + kOscillatorStride * std::clamp(oscillator, 0, 1);
+    if (mode == 1) return index;
+    if (mode == 0) return 502 + static_cast<int64_t>(kProgramParamCount) * std::clamp(timbre, 0, 7) + index;
+    return -1;
+}
+
+int VortanLibrary::readOscillatorField(int mode, int timbre, int oscillator, int programIndex)
+{
+    const int64_t index = oscillatorIndex(mode, timbre, oscillator, programIndex);
+    if (index < 0) return 0;
+    return mode == 1 ? getProgramParameter(static_cast<uint64_t>(index))
+                     : getCombinationParameter(static_cast<uint64_t>(index));
+}
+
+int VortanLibrary::registerUserMultisample(const UserMultisample& record)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    return userMultisamples_.registerMultisample(record);
+}
+
+int VortanLibrary::findUserMultisample(const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    return userMultisamples_.find(name);
+}
+
+std::vector<std::string> VortanLibrary::getUserMultisampleNames()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    return userMultisamples_.names();
+}
+
+std::string VortanLibrary::getUserMultisampleName(int mode, int timbre, int oscillator, bool hi)
+{
+    if (mode != 0 && mode != 1) return {};
+    const int bank = readOscillatorField(mode, timbre, oscillator, hi ? kHiBank : kLowBank);
+    const int number = readOscillatorField(mode, timbre, oscillator, hi ? kHiSampleNo : kLowSampleNo);
+    if (bank != kUserBank) return {};
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    return userMultisamples_.slotName(number);
+}
+
+void VortanLibrary::assignUserMultisample(int mode, int timbre, int oscillator, bool hi,
+                                          const std::string& name)
+{
+    if (mode != 0 && mode != 1) return;
+    int slot = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const std::string key = trimPresetName(name);
+        if (!key.empty() && userMultisamples_.find(key) >= 0) slot = userMultisamples_.find(key);
+    }
+    const int64_t bankIndex = oscillatorIndex(mode, timbre, oscillator, hi ? kHiBank : kLowBank);
+    const int64_t numberIndex = oscillatorIndex(mode, timbre, oscillator, hi ? kHiSampleNo : kLowSampleNo);
+    if (mode == 1)
+    {
+        setProgramParameter(static_cast<uint64_t>(bankIndex), kUserBank);
+        setProgramParameter(static_cast<uint64_t>(numberIndex), slot);
+    }
+    else
+    {
+        setCombinationParameter(static_cast<uint64_t>(bankIndex), kUserBank);
+        setCombinationParameter(static_cast<uint64_t>(numberIndex), slot);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Display data
+
+int VortanLibrary::getOutputMeterLevel(int channel, float updatesPerSecond)
+{
+    return meters_.getOutputMeterLevel(channel, updatesPerSecond);
+}
+
+int VortanLibrary::getTimbreMeterLevel(int timbre, int channel, float updatesPerSecond)
+{
+    return meters_.getTimbreMeterLevel(timbre, channel, updatesPerSecond);
+}
+
+std::vector<GraphPoint> VortanLibrary::getFilterAResponse(int timbre, int oscillator, bool programMode)
+{
+    const int mode = programMode ? 1 : 0;
+    const int kind = readOscillatorField(mode, timbre, oscillator, kFilterType) == 0 ? 0 : 1;
+    return computeFilterResponse(kind, readOscillatorField(mode, timbre, oscillator, kFilterAFrequency),
+                                 readOscillatorField(mode, timbre, oscillator, kFilterResonance));
+}
+
+std::vector<GraphPoint> VortanLibrary::getFilterBResponse(int timbre, int oscillator, bool programMode)
+{
+    const int mode = programMode ? 1 : 0;
+    return computeFilterResponse(2, readOscillatorField(mode, timbre, oscillator, kFilterBFrequency), 0);
+}
+
+std::vector<GraphPoint> VortanLibrary::getLfoWaveform(int timbre, int oscillator, int lfo, bool programMode)
+{
+    const int mode = programMode ? 1 : 0;
+    const int shape =
+        readOscillatorField(mode, timbre, oscillator, kLfoWaveform + kLfoStride * std::clamp(lfo, 0, 1));
+    return lfoWaveformPoints(*lfoWaveTable_, shape);
 }
 
 } // namespace zorv::vortan

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/DisplayData.h"
+#include "engine/core/OutputTypeFilter.h"
 #include "engine/core/SampleRateAdapter.h"
+#include "engine/core/UserMultisampleRegistry.h"
 #include "engine/core/VoiceEngine.h"
 #include "engine/params/BankSource.h"
 #include "engine/params/ParameterCache.h"
@@ -41,16 +44,6 @@ struct EngineCommand
     int32_t kind = ParameterWrite;
 };
 
-/** A user multisample imported from a ZMP file, held in one of the engine root's slots. */
-struct UserMultisample
-{
-    uint8_t flag = 0;
-    char name[16]{};
-    int32_t count = 0;
-    std::vector<Sampling::UserSample> samples;
-    bool used = false;
-};
-
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
     sample-rate adapter, and renders at the fixed engine rate of 48000 Hz. */
@@ -84,6 +77,25 @@ public:
     /** The user multisample of a slot (0..999), or null when the slot is out of range or unused.
         Read in place by the oscillator start on the audio thread. */
     const UserMultisample* getUserMultisample(int slot) const;
+
+    // User multisamples (message thread) --------------------------------------
+    /** Registers an imported multisample under its trimmed name: its slot, or -1 when the
+        name is taken or every slot is given out. */
+    int registerUserMultisample(const UserMultisample& record);
+    int findUserMultisample(const std::string& name);
+    std::vector<std::string> getUserMultisampleNames();
+    /** The name of the user multisample an oscillator (0, 1) plays as its Hi or Low sample
+        in mode 0 (combination, of `timbre`) or 1 (program); empty when it plays none. */
+    std::string getUserMultisampleName(int mode, int timbre, int oscillator, bool hi);
+    /** Makes the oscillator play the named user multisample (slot 0 for an unknown name). */
+    void assignUserMultisample(int mode, int timbre, int oscillator, bool hi, const std::string& name);
+
+    // Display data (message thread) ----------------------------------------------
+    int getOutputMeterLevel(int channel, float updatesPerSecond);
+    int getTimbreMeterLevel(int timbre, int channel, float updatesPerSecond);
+    std::vector<GraphPoint> getFilterAResponse(int timbre, int oscillator, bool programMode);
+    std::vector<GraphPoint> getFilterBResponse(int timbre, int oscillator, bool programMode);
+    std::vector<GraphPoint> getLfoWaveform(int timbre, int oscillator, int lfo, bool programMode);
 
     // Host set-up -----------------------------------------------------------
     void setHostSampleRate(float rate);
@@ -187,7 +199,7 @@ public:
     SampleRateAdapter& sampleRateAdapter() { return *adapter_; }
     float getCurrentTempo() const { return currentTempo_.load(); }
     float getMasterGain() const { return masterGain_; }
-    float getOutputPeak(int channel) const { return outputPeak_[channel & 1]; }
+    float getOutputPeak(int channel) const { return meters_.getOutputPeak(channel); }
     uint64_t getChunksRendered() const { return chunksRendered_; }
     int getLastChunkLength() const { return lastChunkLength_; }
     double getBeatPhase() const { return voiceEngine_->getBeatPhase(); }
@@ -207,6 +219,9 @@ private:
     void applyArpeggiatorSwitch();
     void applyMasterGain(float* const* output, int frames);
     void clearOutputTypeRings();
+    /** Program index of an oscillator field in mode 0 (of `timbre`) or 1; -1 for other modes. */
+    static int64_t oscillatorIndex(int mode, int timbre, int oscillator, int programIndex);
+    int readOscillatorField(int mode, int timbre, int oscillator, int programIndex);
     void flushDeferredMidi();
 
     void selectProgram(int bank, int number);
@@ -236,8 +251,7 @@ private:
     std::unique_ptr<ParameterMemory> memory_;
     uint64_t activeBankSet_ = 0;
 
-    int32_t userMultisampleCounter_ = 0;
-    std::vector<UserMultisample> userMultisamples_;
+    UserMultisampleRegistry userMultisamples_;
 
     ParameterCache programCache_{static_cast<size_t>(kProgramParamCount)};
     ParameterCache combinationCache_{static_cast<size_t>(kCombinationParamCount)};
@@ -283,7 +297,8 @@ private:
     std::array<float, 8> timbreGains_{};
     std::atomic<int32_t> masterVolume_{100};
     float masterGain_ = 1.0f;
-    std::array<float, 2> outputPeak_{};
+    LevelMeters meters_;
+    std::array<bool, 8> timbreDrumRouting_{};
 
     float hostTempo_ = 120.0f;
     std::atomic<float> currentTempo_{0.0f};
@@ -296,8 +311,7 @@ private:
     std::array<int32_t, 6> heldValues_{};
     std::array<int32_t, 128> heldPolyPressures_{};
 
-    std::array<std::array<float, 1024>, 2> outputTypeRings_{};
-    int32_t outputTypeRingIndex_ = 0;
+    OutputTypeFilter outputTypeFilter_;
     std::atomic<int32_t> outputType_{0};
 
     struct DeferredMidi

@@ -1,4 +1,5 @@
 #include "engine/core/DisplayData.h"
+#include "engine/core/LfoWaveTable.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,28 @@ TEST(FilterResponse, CurvesHaveTheirShapes)
     float lowest = 1.0f;
     for (const auto& pt : resonant) lowest = std::min(lowest, pt.y);
     EXPECT_LT(lowest, 39.5f / 79.0f - 0.05f);
+}
+
+TEST(LfoWaveform, PointCountsAndRange)
+{
+    const LfoWaveTable table;
+    const std::pair<int, size_t> counts[] = {{0, 1024u}, {6, 1024u},  {15, 1024u}, {16, 256u},
+                                             {17, 256u}, {18, 1024u}, {19, 256u},  {20, 256u}};
+    for (auto [shape, count] : counts)
+    {
+        const auto points = lfoWaveformPoints(table, shape);
+        ASSERT_EQ(points.size(), count) << shape;
+        for (const GraphPoint& p : points)
+        {
+            EXPECT_GE(p.y, -0.001f) << shape;
+            EXPECT_LE(p.y, 1.001f) << shape;
+        }
+        EXPECT_FLOAT_EQ(points.front().x, 0.0f);
+    }
+    // A sine starts at the middle line and its first quarter rises (y falls).
+    const auto sine = lfoWaveformPoints(table, 6);
+    EXPECT_NEAR(sine[0].y, 0.5f, 0.01f);
+    EXPECT_NEAR(sine[256].y, 0.0f, 0.01f);
 }
 
 } // namespace

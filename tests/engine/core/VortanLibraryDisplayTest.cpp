@@ -1,0 +1,155 @@
+// The engine root's Output Type stage, meters and user multisamples, measured on its output.
+
+#include "engine/core/VoiceTestRig.h"
+#include "engine/core/VortanLibrary.h"
+#include "support/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace zorv::vortan;
+
+/** A program-mode engine playing the rig's sine program. */
+class ProgramEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
+                            false);
+        engine->setHostSampleRate(48000.0f);
+        engine->setHostTempo(120.0f);
+        engine->setMode(1);
+        rig.setupProgram(voice_test::kSine);
+        std::memcpy(engine->memory().edit.program, rig.program(), kProgramEditBlockSize);
+        block(256);
+    }
+    std::vector<float> play(size_t frames)
+    {
+        std::vector<float> out;
+        while (out.size() < frames)
+        {
+            block(512);
+            out.insert(out.end(), left.begin(), left.end());
+        }
+        return out;
+    }
+    void block(int frames)
+    {
+        left.assign(static_cast<size_t>(frames), 0.0f);
+        right = left;
+        float* out[2] = {left.data(), right.data()};
+        engine->process(nullptr, out, frames);
+    }
+    /** First sample above a third of the signal's peak. */
+    static size_t onset(const std::vector<float>& v)
+    {
+        const double threshold = vortan_test::peakAbs(v) / 3.0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (std::fabs(v[i]) > threshold) return i;
+        return v.size();
+    }
+
+    voice_test::VoiceRig rig;
+    std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
+    std::vector<float> left, right;
+};
+
+TEST_F(ProgramEngine, OutputTypeDelaysAndShapesOnlyWhenOn)
+{
+    auto second = std::make_unique<VortanLibrary>();
+    second->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
+                        false);
+    second->setHostSampleRate(48000.0f);
+    second->setHostTempo(120.0f);
+    second->setMode(1);
+    std::memcpy(second->memory().edit.program, rig.program(), kProgramEditBlockSize);
+    second->setOutputType(1);
+    second->setOutputType(3); // ignored: stays 1
+    EXPECT_EQ(second->getOutputType(), 1);
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    second->process(nullptr, out, 256);
+
+    engine->setOutputType(0);
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    second->handleMidiInput(0x90, 69, 100, 0);
+    const std::vector<float> plain = play(4096);
+    std::vector<float> filtered;
+    while (filtered.size() < plain.size())
+    {
+        second->process(nullptr, out, 512);
+        filtered.insert(filtered.end(), l.begin(), l.end());
+    }
+    // The type 1 response peaks 37 samples in: the filtered onset comes later, at the same pitch.
+    EXPECT_NEAR(static_cast<double>(onset(filtered)) - static_cast<double>(onset(plain)), 37.0, 3.0);
+    const std::vector<float> a(plain.begin() + 2048, plain.end()), b(filtered.begin() + 2048, filtered.end());
+    EXPECT_NEAR(vortan_test::zeroCrossingFrequency(b, 48000.0),
+                vortan_test::zeroCrossingFrequency(a, 48000.0), 2.0);
+}
+
+TEST_F(ProgramEngine, MetersFollowTheOutputAndTheTimbre)
+{
+    EXPECT_EQ(engine->getOutputMeterLevel(0, 30.0f), 0);
+    engine->handleMidiInput(0x90, 69, 127, 0);
+    play(9600);
+    EXPECT_GT(engine->getOutputMeterLevel(0, 30.0f), 60);
+    EXPECT_GT(engine->getTimbreMeterLevel(0, 0, 30.0f), 60);
+    EXPECT_EQ(engine->getTimbreMeterLevel(3, 0, 30.0f), 0);
+    const auto filter = engine->getFilterAResponse(0, 0, true);
+    EXPECT_GT(filter.size(), 10u);
+    EXPECT_EQ(engine->getLfoWaveform(0, 0, 0, true).size(), 1024u);
+}
+
+TEST_F(ProgramEngine, UserMultisamplePlaysOnceAssignedByName)
+{
+    // A user multisample of one looped 480 Hz sine (100 samples a cycle).
+    UserMultisample record;
+    std::memset(record.name, ' ', sizeof(record.name));
+    std::memcpy(record.name, "Sine", 4);
+    record.count = 1;
+    record.samples.resize(1);
+    Sampling::UserSample& s = record.samples[0];
+    s.rootKey = 69;
+    s.topKey = 127;
+    s.loopOn = 1;
+    s.forward = 1;
+    s.sampleCount = 4800;
+    s.start = 0;
+    s.loopStart = 0;
+    s.end = 4799;
+    s.pcm.resize(4800 + 4);
+    for (size_t i = 0; i < s.pcm.size(); ++i)
+        s.pcm[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * vortan_test::kPi * i / 100.0)));
+
+    EXPECT_EQ(engine->registerUserMultisample(record), 1);
+    EXPECT_EQ(engine->registerUserMultisample(record), -1);
+    EXPECT_EQ(engine->findUserMultisample("Sine"), 1);
+    EXPECT_EQ(engine->getUserMultisampleNames(), (std::vector<std::string>{"", "Sine"}));
+    EXPECT_EQ(engine->getUserMultisampleName(1, 0, 0, true), "");
+    EXPECT_EQ(engine->getUserMultisampleName(2, 0, 0, true), "");
+
+    engine->assignUserMultisample(1, 0, 0, true, "Sine");
+    engine->assignUserMultisample(1, 0, 0, false, "Sine");
+    block(256);
+    EXPECT_EQ(engine->getUserMultisampleName(1, 0, 0, true), "Sine");
+
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    const std::vector<float> sound = play(24000);
+    const std::vector<float> tail(sound.begin() + 4800, sound.end());
+    EXPECT_GT(vortan_test::peakAbs(tail), 0.01);
+    EXPECT_NEAR(vortan_test::zeroCrossingFrequency(tail, 48000.0), 480.0, 2.0);
+
+    engine->assignUserMultisample(1, 0, 0, true, "Missing");
+    block(256);
+    EXPECT_EQ(engine->getProgramParameter(138), 1); // Hi Bank: user
+    EXPECT_EQ(engine->getProgramParameter(137), 0); // the empty slot 0
+}
+
+} // namespace
