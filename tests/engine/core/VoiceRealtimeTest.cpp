@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+// The replaced operator delete frees what the replaced operator new took with malloc;
+// once inlined into library code GCC cannot see that pairing and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace
 {
 std::atomic<bool> counting{false};
