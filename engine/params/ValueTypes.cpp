@@ -1,6 +1,7 @@
 #include "engine/params/ParameterRegistry.h"
 
 #include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectValueText.h"
 #include "engine/params/ValueText.h"
 
 #include <algorithm>
@@ -266,38 +267,6 @@ constexpr std::array<const char*, 43> kListM = {"Off",
                                                 "Porta.SW (CC#65)",
                                                 "Sostenuto (CC#66)",
                                                 "Soft (CC#67)",
-                                                "SW 1",
-                                                "SW 2",
-                                                "Foot SW (CC#82)",
-                                                "External",
-                                                "Tempo"};
-constexpr std::array<const char*, 32> kListD = {"Off",
-                                                "Gate 1",
-                                                "Gate 1+Damper",
-                                                "Gate 2",
-                                                "Gate 2+Damper",
-                                                "Note Number",
-                                                "Velocity",
-                                                "After Touch",
-                                                "JS X",
-                                                "JS+Y (CC#1)",
-                                                "JS-Y",
-                                                "Pedal (CC#4)",
-                                                "FxCtrl1 (CC#12)",
-                                                "FxCtrl2 (CC#13)",
-                                                "Ribbon",
-                                                "Slider",
-                                                "Knob 1 [-/+]",
-                                                "Knob 2 [-/+]",
-                                                "Knob 3 [-/+]",
-                                                "Knob 4 [-/+]",
-                                                "Knob 1 [+]",
-                                                "Knob 2 [+]",
-                                                "Knob 3 [+]",
-                                                "Knob 4 [+]",
-                                                "Damper (CC#64)",
-                                                "Porta.SW (CC#65)",
-                                                "Sostenuto (CC#66)",
                                                 "SW 1",
                                                 "SW 2",
                                                 "Foot SW (CC#82)",
@@ -589,8 +558,9 @@ std::string ParameterRegistry::formatTypedValue(ParameterValueType type, int val
         return v == 128 ? "Key" : (v == 129 ? "Step" : decimal(v));
     case 24:
         return noteName(v);
-    case 26:
-        return listText(kListD, v);
+    case 26: // the effects' dynamic modulation sources
+        if (v < 0 || v >= effect::kModulationSourceCount) return invalidValueText();
+        return effect::modulationSourceName(static_cast<uint32_t>(v));
     case 27:
         return listText(kListB, d);
     case 28:
