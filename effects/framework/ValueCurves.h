@@ -370,4 +370,13 @@ inline float applyModDepth(float value, float amount)
     return std::clamp(value * amount + offset, 0.0f, 1.0f);
 }
 
+/** A gain in dB as a signed magnitude: 10^(-|dB| / 20), negated when dB < 0. The
+    magnitude is at most 1; its sign tells boost (>= 0) from cut, as the shelf designs
+    take it. */
+inline float signedDbToGain(float dB)
+{
+    const float magnitude = std::pow(10.0f, -std::fabs(dB) / 20.0f);
+    return dB < 0.0f ? -magnitude : magnitude;
+}
+
 } // namespace zorv::vortan::effect

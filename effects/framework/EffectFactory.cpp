@@ -1,0 +1,95 @@
+#include "effects/framework/EffectFactory.h"
+
+#include "effects/delay_reverb/ReverbAlgorithmTable.h"
+#include "effects/dynamics_mod/CFx000Dsp.h"
+#include "effects/dynamics_mod/CFx001Dsp.h"
+#include "effects/framework/CFxPassThroughDsp.h"
+#include "effects/framework/EffectCatalogue.h"
+
+#include <array>
+
+namespace zorv::vortan::effect
+{
+
+namespace
+{
+
+using Maker = std::shared_ptr<CFxDsp> (*)(const EffectFactoryContext&, uint64_t);
+
+template <class Effect> std::shared_ptr<CFxDsp> make(const EffectFactoryContext& c, uint64_t)
+{
+    return std::make_shared<Effect>(c.delayMemory, c.wetOnly, kDefaultWriteQueueCapacity);
+}
+
+/** Reverb classes take the algorithm table of their type as a fourth argument. */
+template <class Effect> std::shared_ptr<CFxDsp> makeReverb(const EffectFactoryContext& c, uint64_t type)
+{
+    return std::make_shared<Effect>(c.delayMemory, c.wetOnly, reverbAlgorithmTableForType(type),
+                                    kDefaultWriteQueueCapacity);
+}
+
+std::shared_ptr<CFxDsp> makePassThrough(const EffectFactoryContext& c, uint64_t type)
+{
+    return std::make_shared<CFxPassThroughDsp>(type, c.delayMemory, c.wetOnly, kDefaultWriteQueueCapacity,
+                                               reverbAlgorithmTableForType(type));
+}
+
+/** The class of every type. A type whose class is not built yet has the stand-in;
+    its issue replaces the entry with make<CFxNNNDsp> (makeReverb<reverbDsp> for 052 to
+    055, makeReverb<reverbErDsp> for 056 and 057). */
+std::array<Maker, kEffectTypeCount> makeTable()
+{
+    std::array<Maker, kEffectTypeCount> table{};
+    table.fill(&makePassThrough);
+    table[0] = &make<CFx000Dsp>;
+    table[1] = &make<CFx001Dsp>;
+    return table;
+}
+
+const std::array<Maker, kEffectTypeCount> kMakers = makeTable();
+
+} // namespace
+
+bool hasEffectAlgorithm(uint64_t effectType)
+{
+    return effectType < kMakers.size() && kMakers[effectType] != &makePassThrough;
+}
+
+std::shared_ptr<CFxDsp> createEffect(const EffectFactoryContext& context, uint64_t effectType)
+{
+    if (effectType >= kMakers.size()) return {};
+    return kMakers[effectType](context, effectType);
+}
+
+void writeCatalogueDefaults(CFxDsp& effect, uint64_t effectType)
+{
+    const uint64_t count = EffectCatalogue::getParamCount(effectType);
+    for (uint64_t column = 0; column < count; ++column)
+    {
+        bool found = false;
+        bool hasDsp = false;
+        const uint8_t index = EffectCatalogue::dspIndexOfColumn(effectType, column, found, hasDsp);
+        if (!found || !hasDsp) continue;
+        const float minimum = static_cast<float>(EffectCatalogue::getMin(effectType, index));
+        const float maximum = static_cast<float>(EffectCatalogue::getMax(effectType, index));
+        const float value = static_cast<float>(EffectCatalogue::getDefault(effectType, index));
+        if (!(maximum > minimum)) continue;
+        effect.setParam(index, (value - minimum) / (maximum - minimum), 0);
+    }
+}
+
+std::shared_ptr<CFxDsp> createEffectWithDefaults(const EffectFactoryContext& context, uint64_t effectType)
+{
+    std::shared_ptr<CFxDsp> effect = createEffect(context, effectType);
+    if (!effect) return effect;
+    writeCatalogueDefaults(*effect, effectType);
+    effect->reset();
+    effect->updateMix();
+    effect->setSampleRate(context.sampleRate);
+    effect->setTempo(context.tempo, 0);
+    // updateMix installed the class's initial image over what the writes derived.
+    writeCatalogueDefaults(*effect, effectType);
+    return effect;
+}
+
+} // namespace zorv::vortan::effect

@@ -1,0 +1,220 @@
+// The shared effect test, run over every type that has its algorithm: with noise and a
+// full-scale sine under random parameter writes at random offsets every output sample
+// is finite and within full scale; after a reset the output fades in as the frame
+// says; two fresh objects given the same input and writes produce identical output;
+// process, setParam and setTempo allocate nothing after the first reset.
+
+#include "EffectConformanceTypes.h"
+#include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectFactory.h"
+#include "effects/support/AllocationProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zorv::vortan::effect::test
+{
+namespace
+{
+
+constexpr std::size_t kRate = 48000;
+constexpr std::size_t kMaxBlock = 2048;
+
+/** One effect with its own delay memory and buffers. */
+struct Bench
+{
+    Bench(uint64_t type, bool wetOnly) : memory(kSlotDelayMemorySize)
+    {
+        effect = createEffectWithDefaults({48000.0f, 120.0f, memory.data(), wetOnly}, type);
+        effect->reset();
+    }
+
+    std::vector<float> memory;
+    std::shared_ptr<CFxDsp> effect;
+    std::vector<float> inL = std::vector<float>(kMaxBlock), inR = std::vector<float>(kMaxBlock);
+    std::vector<float> outL = std::vector<float>(kMaxBlock), outR = std::vector<float>(kMaxBlock);
+};
+
+/** The signal of frame i: 1 s of uniform noise, then 1 s of a full-scale 441 Hz sine. */
+class Source
+{
+public:
+    explicit Source(uint32_t seed) : rng(seed) {}
+    void fill(float* l, float* r, std::size_t n, std::size_t& frame)
+    {
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        for (std::size_t i = 0; i < n; ++i, ++frame)
+        {
+            if (frame < kRate)
+            {
+                l[i] = noise(rng);
+                r[i] = noise(rng);
+            }
+            else
+            {
+                const double p = 2.0 * 3.14159265358979 * 441.0 * static_cast<double>(frame) / kRate;
+                l[i] = static_cast<float>(std::sin(p));
+                r[i] = static_cast<float>(std::cos(p));
+            }
+        }
+    }
+
+private:
+    std::mt19937 rng;
+};
+
+/** The parameters of the type that drive something (catalogue order). */
+std::vector<std::size_t> parametersOf(uint64_t type)
+{
+    std::vector<std::size_t> indexes;
+    for (uint64_t index : EffectCatalogue::dspIndicesByColumn(type))
+        if (index != kNoDspIndex) indexes.push_back(index);
+    return indexes;
+}
+
+/** Runs 2 s through the effect with random writes and tempo changes; calls check on
+    every block of output. */
+template <class Check>
+void drive(Bench& b, const std::vector<std::size_t>& params, uint32_t seed, Check&& check)
+{
+    std::mt19937 rng(seed);
+    Source source(seed + 1);
+    std::size_t frame = 0;
+    while (frame < 2 * kRate)
+    {
+        const std::size_t n = std::uniform_int_distribution<std::size_t>(1, kMaxBlock)(rng);
+        const int writes = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int w = 0; w < writes && !params.empty(); ++w)
+        {
+            const std::size_t index =
+                params[std::uniform_int_distribution<std::size_t>(0, params.size() - 1)(rng)];
+            const float x = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+            b.effect->setParam(index, x, std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+        }
+        if (std::uniform_int_distribution<int>(0, 15)(rng) == 0)
+            b.effect->setTempo(std::uniform_real_distribution<float>(40.0f, 240.0f)(rng),
+                               std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+        source.fill(b.inL.data(), b.inR.data(), n, frame);
+        const float* in[2] = {b.inL.data(), b.inR.data()};
+        float* out[2] = {b.outL.data(), b.outR.data()};
+        b.effect->process(in, out, n);
+        check(b, n);
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<ConformanceType>& info)
+{
+    std::string name = std::to_string(info.param.type);
+    return "type" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name;
+}
+
+class EffectConformance : public ::testing::TestWithParam<ConformanceType>
+{
+};
+
+TEST_P(EffectConformance, OutputStaysFiniteAndWithinFullScale)
+{
+    for (bool wetOnly : {false, true})
+    {
+        Bench b(GetParam().type, wetOnly);
+        long bad = 0;
+        drive(b, parametersOf(GetParam().type), 11u + static_cast<uint32_t>(GetParam().type),
+              [&](const Bench& bench, std::size_t n)
+              {
+                  for (std::size_t i = 0; i < n; ++i)
+                      for (float v : {bench.outL[i], bench.outR[i]})
+                          if (!std::isfinite(v) || std::fabs(v) > 1.0f) ++bad;
+              });
+        EXPECT_EQ(bad, 0) << "wetOnly " << wetOnly;
+    }
+}
+
+TEST_P(EffectConformance, FadesInAfterReset)
+{
+    const ConformanceType c = GetParam();
+    // Wet-only with Wet/Dry at 0: the settled output of the frame is silence, so what
+    // is heard is the share of the raw input.
+    for (bool wetOnly : {false, true})
+    {
+        Bench b(c.type, wetOnly);
+        b.effect->setParam(1, 0.0f, 0);
+        b.effect->reset();
+        std::fill(b.inL.begin(), b.inL.end(), 0.5f);
+        std::fill(b.inR.begin(), b.inR.end(), -0.5f);
+        const float* in[2] = {b.inL.data(), b.inR.data()};
+        float* out[2] = {b.outL.data(), b.outR.data()};
+        b.effect->process(in, out, 1600);
+        const float k = b.effect->getRam().frameCoeff[0];
+        switch (c.fadeIn)
+        {
+        case FadeIn::None:
+            // An effect without fade leaves a master slot's output as it was (tested
+            // elsewhere) and copies in an insert slot.
+            if (!wetOnly)
+            {
+                EXPECT_EQ(b.outL[0], 0.5f);
+                EXPECT_EQ(b.outR[1599], -0.5f);
+            }
+            break;
+        case FadeIn::FromInput:
+            if (wetOnly)
+            {
+                EXPECT_NEAR(b.outL[0], 0.5f * k, 1e-6f);
+                EXPECT_NEAR(b.outL[239], 0.5f * std::pow(k, 240.0f), 1e-5f);
+                EXPECT_EQ(b.outL[1599], 0.0f);
+            }
+            else
+            {
+                // Wet/Dry 0 in an insert slot: the dry path at unity once faded in; the
+                // first frame is mostly the raw input.
+                EXPECT_NEAR(b.outL[0], 0.5f, 0.5f * 2.0f * (1.0f - k));
+                EXPECT_NEAR(b.outR[1599], -0.5f, 1e-6f);
+            }
+            break;
+        case FadeIn::FromSilence:
+            if (wetOnly)
+            {
+                EXPECT_NEAR(b.outL[0], 0.0f, 1e-6f);
+                EXPECT_EQ(b.outL[1599], 0.0f);
+            }
+            break;
+        }
+    }
+}
+
+TEST_P(EffectConformance, FreshObjectsAreDeterministic)
+{
+    Bench a(GetParam().type, false), b(GetParam().type, false);
+    std::vector<float> outA, outB;
+    drive(a, parametersOf(GetParam().type), 5u,
+          [&](const Bench& x, std::size_t n)
+          { outA.insert(outA.end(), x.outL.begin(), x.outL.begin() + static_cast<std::ptrdiff_t>(n)); });
+    drive(b, parametersOf(GetParam().type), 5u,
+          [&](const Bench& x, std::size_t n)
+          { outB.insert(outB.end(), x.outL.begin(), x.outL.begin() + static_cast<std::ptrdiff_t>(n)); });
+    ASSERT_EQ(outA.size(), outB.size());
+    EXPECT_EQ(std::memcmp(outA.data(), outB.data(), outA.size() * sizeof(float)), 0);
+}
+
+TEST_P(EffectConformance, ProcessSetParamAndSetTempoAllocateNothing)
+{
+    Bench b(GetParam().type, false);
+    const std::vector<std::size_t> params = parametersOf(GetParam().type);
+    long allocations = 0;
+    {
+        const AllocationProbe probe;
+        drive(b, params, 3u, [](const Bench&, std::size_t) {});
+        allocations = probe.count();
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EffectConformance, ::testing::ValuesIn(kConformanceTypes), caseName);
+
+} // namespace
+} // namespace zorv::vortan::effect::test

@@ -1,0 +1,30 @@
+#pragma once
+
+// The effect types that the shared effect test runs over. A type joins the list when
+// its algorithm class lands: add one line here, not a new copy of the test.
+
+#include <cstdint>
+
+namespace zorv::vortan::effect::test
+{
+
+/** How a type's output moves from the raw input to the effect after a reset. */
+enum class FadeIn
+{
+    None,        // no fade: the output is the effect from the first frame
+    FromInput,   // the frame's cross-fade with the raw input
+    FromSilence, // the frame's cross-fade without the input share
+};
+
+struct ConformanceType
+{
+    uint64_t type;
+    FadeIn fadeIn;
+};
+
+inline constexpr ConformanceType kConformanceTypes[] = {
+    {0, FadeIn::None},
+    {1, FadeIn::FromInput},
+};
+
+} // namespace zorv::vortan::effect::test
