@@ -1,0 +1,141 @@
+#pragma once
+
+// Sound design of the built-in banks: programs made through the engine's own program
+// writer (every field clamped by its value type), drum kits made from the factory key
+// table, arpeggio patterns and combinations that layer and split programs.
+
+#include "engine/params/ParameterMemory.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorv::vortan::banks
+{
+
+using ProgramBytes = std::array<uint8_t, kProgramRecordSize>;
+using CombinationBytes = std::array<uint8_t, kCombinationRecordSize>;
+using KitBytes = std::array<uint8_t, kDrumKitRecordSize>;
+using PatternBytes = std::array<uint8_t, kArpeggioPatternRecordSize>;
+using Attributes = std::array<int8_t, 7>;
+
+/** Program categories as the browsers name them. */
+enum ProgramCategory : int
+{
+    kKeyboard = 0,
+    kOrgan,
+    kBellMallet,
+    kStrings,
+    kVocalAiry,
+    kBrass,
+    kWoodwind,
+    kGuitarPlucked,
+    kBass,
+    kSlowSynth,
+    kFastSynth,
+    kLeadSynth,
+    kMotionSynth,
+    kSoundEffect,
+    kHitArpeggio,
+    kDrums,
+};
+
+/** How a program plays its multisample. */
+enum class Role
+{
+    Natural, // what the multisample's family suggests
+    Soft,    // darker, slower
+    Bright,  // open filter, fast
+    Pad,     // slow attack, long release, gentle motion
+    Lead,    // mono with glide and delayed vibrato
+    Pluck,   // short decay with a filter envelope
+    Motion,  // filter swept by an LFO
+    Bass,    // low, punchy
+    Arpeggio,
+};
+
+/** Families of the internal multisamples (by index range of sample bank 0). */
+enum class Family
+{
+    Piano,
+    Organ,
+    Mallet,
+    Woodwind,
+    Brass,
+    Choir,
+    String,
+    Guitar,
+    Bass,
+    Ethnic,
+    SynthWave,
+    SingleWave,
+    Effect1,
+    Effect2,
+    DrumWave,
+};
+
+Family familyOfInternal(int index);
+
+/** Family of multisample `index` of a sample bank (expansion entries by the internal
+    multisample they vary). */
+Family familyOf(int sampleBank, int index);
+/** Trimmed name of a multisample. */
+std::string multisampleName(int sampleBank, int index);
+/** Index of the internal multisample with this name; throws when there is none. */
+int internalMultisample(const std::string& name);
+
+struct ProgramRecipe
+{
+    std::string name;
+    int sampleBank = 0;
+    int sample = 0;
+    int layerBank = -1; // double mode: oscillator 2's multisample
+    int layerSample = -1;
+    Role role = Role::Natural;
+    int category = -1; // -1: from family and role
+    int drumKit = -1;  // drum mode with this stored kit number
+    int pattern = -1;  // arpeggiator on with this stored pattern number
+    int octave = 0;    // -2 .. 1 (32' .. 4')
+};
+
+struct ProgramResult
+{
+    ProgramBytes record{};
+    int category = 0;
+    Attributes attributes{};
+};
+
+ProgramResult makeProgram(const ProgramRecipe& recipe);
+
+/** A drum kit: kit 0 is the factory key table; other styles swap samples by name and retune. */
+KitBytes makeDrumKit(const std::string& name, int style);
+inline constexpr int kKitStyleCount = 16;
+
+PatternBytes makePattern(int number, std::string& nameOut);
+
+struct TimbreRecipe
+{
+    int storedBank = 0; // the stored numbering (0..4 INT, 2 the expansion's own bank, 6 G ...)
+    int number = 0;
+    int volume = 100;
+    int pan = 64;
+    int transpose = 0;
+    int detune = 0;
+    int keyBottom = 0;
+    int keyTop = 127;
+};
+
+struct CombinationRecipe
+{
+    std::string name;
+    int category = 0;
+    std::vector<TimbreRecipe> timbres;
+};
+
+CombinationBytes makeCombination(const CombinationRecipe& recipe);
+
+/** The default combination of a bank and number ("InitialCombI" + bank letter + number). */
+CombinationBytes defaultCombination(int bank, int number);
+
+} // namespace zorv::vortan::banks
