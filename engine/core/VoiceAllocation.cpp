@@ -348,6 +348,31 @@ void VoiceEngine::timbreNoteOff(int timbre, int /*channel*/, int key)
     }
 }
 
+template <typename Match, typename Keep> void VoiceEngine::killVoicesWhere(Match match, Keep keepActive)
+{
+    for (VoiceRecord* r = freeList_.head; r != nullptr; r = r->next)
+        if (match(*r)) killVoice(r->voice);
+    VoiceRecord* previous = nullptr;
+    for (VoiceRecord* r = activeList_.head; r != nullptr;)
+    {
+        if (match(*r) && !keepActive(*r))
+        {
+            killVoice(r->voice);
+            VoiceRecord* next = unlinkActive(r, previous);
+            appendFree(r);
+            r = next;
+            continue;
+        }
+        previous = r;
+        r = r->next;
+    }
+}
+
+template <typename Match> void VoiceEngine::killVoicesWhere(Match match)
+{
+    killVoicesWhere(match, [](const VoiceRecord&) { return false; });
+}
+
 void VoiceEngine::singleTrigger(int timbre, int key)
 {
     const uint8_t* program = timbreProgram(timbre);
@@ -357,28 +382,16 @@ void VoiceEngine::singleTrigger(int timbre, int key)
     if (!programSingle && !keySingle) return;
     const bool hold = common(program, Hold) != 0;
 
-    for (VoiceRecord* r = freeList_.head; r != nullptr; r = r->next)
-        if (r->timbre == timbre && r->key == key) killVoice(r->voice);
-    VoiceRecord* previous = nullptr;
-    for (VoiceRecord* r = activeList_.head; r != nullptr;)
-    {
-        if (r->timbre == timbre && r->key == key)
-        {
-            bool keep = false;
-            if (!programSingle && r->drumKey != nullptr && drum(r->drumKey, KeySingleTrigger) == 0)
-                keep = (hold && drum(r->drumKey, ReceiveNoteOff) == 0) || r->damper != 0 || r->sostenuto != 0;
-            if (!keep)
-            {
-                killVoice(r->voice);
-                VoiceRecord* next = unlinkActive(r, previous);
-                appendFree(r);
-                r = next;
-                continue;
-            }
-        }
-        previous = r;
-        r = r->next;
-    }
+    killVoicesWhere([&](const VoiceRecord& r) { return r.timbre == timbre && r.key == key; },
+                    [&](const VoiceRecord& r)
+                    {
+                        // Drums with the program's single trigger off: a key whose own record
+                        // has it off keeps its voice while Hold or a pedal holds it.
+                        if (programSingle || r.drumKey == nullptr || drum(r.drumKey, KeySingleTrigger) != 0)
+                            return false;
+                        return (hold && drum(r.drumKey, ReceiveNoteOff) == 0) || r.damper != 0 ||
+                               r.sostenuto != 0;
+                    });
 }
 
 // ---------------------------------------------------------------------------
@@ -416,22 +429,7 @@ int VoiceEngine::monoKeyChange(int timbre, int priority, int& key)
 
 void VoiceEngine::killTimbreVoices(int timbre)
 {
-    for (VoiceRecord* r = freeList_.head; r != nullptr; r = r->next)
-        if (r->timbre == timbre) killVoice(r->voice);
-    VoiceRecord* previous = nullptr;
-    for (VoiceRecord* r = activeList_.head; r != nullptr;)
-    {
-        if (r->timbre == timbre)
-        {
-            killVoice(r->voice);
-            VoiceRecord* next = unlinkActive(r, previous);
-            appendFree(r);
-            r = next;
-            continue;
-        }
-        previous = r;
-        r = r->next;
-    }
+    killVoicesWhere([timbre](const VoiceRecord& r) { return r.timbre == timbre; });
 }
 
 void VoiceEngine::monoTransition(int timbre, int /*key*/, int velocity, bool fromArpeggiator, bool on,
@@ -788,22 +786,8 @@ void VoiceEngine::startNote(int timbre, int key, int velocity, bool fromArpeggia
         const int group = drum(record, ExclusiveGroup);
         if (group != 0)
         {
-            for (VoiceRecord* r = freeList_.head; r != nullptr; r = r->next)
-                if (r->timbre == timbre && r->exclusiveGroup == group) killVoice(r->voice);
-            VoiceRecord* previous = nullptr;
-            for (VoiceRecord* r = activeList_.head; r != nullptr;)
-            {
-                if (r->timbre == timbre && r->exclusiveGroup == group)
-                {
-                    killVoice(r->voice);
-                    VoiceRecord* next = unlinkActive(r, previous);
-                    appendFree(r);
-                    r = next;
-                    continue;
-                }
-                previous = r;
-                r = r->next;
-            }
+            killVoicesWhere([&](const VoiceRecord& r)
+                            { return r.timbre == timbre && r.exclusiveGroup == group; });
         }
         take(0, osc1, 0, record, group, used - n);
     }
@@ -1127,22 +1111,7 @@ void VoiceEngine::resetChannel(int channel)
 
 void VoiceEngine::silenceChannel(int channel)
 {
-    for (VoiceRecord* r = freeList_.head; r != nullptr; r = r->next)
-        if (r->channel == channel) killVoice(r->voice);
-    VoiceRecord* previous = nullptr;
-    for (VoiceRecord* r = activeList_.head; r != nullptr;)
-    {
-        if (r->channel == channel)
-        {
-            killVoice(r->voice);
-            VoiceRecord* next = unlinkActive(r, previous);
-            appendFree(r);
-            r = next;
-            continue;
-        }
-        previous = r;
-        r = r->next;
-    }
+    killVoicesWhere([channel](const VoiceRecord& r) { return r.channel == channel; });
     for (int t = 0; t < timbreCount(); ++t)
     {
         if (programMode_ == 1 ? channel == globalChannel_

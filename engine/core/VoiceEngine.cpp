@@ -12,8 +12,9 @@ namespace
 {
 constexpr float kMinTempo = 1.0f;
 constexpr float kMaxTempo = 999.0f;
+} // namespace
 
-uint8_t controllerDefault(int controller)
+uint8_t VoiceEngine::defaultControllerValue(int controller)
 {
     switch (controller)
     {
@@ -42,7 +43,6 @@ uint8_t controllerDefault(int controller)
         return (controller >= 70 && controller <= 79) ? 64 : 0;
     }
 }
-} // namespace
 
 VoiceEngine::VoiceEngine(VortanLibrary* owner) : owner_(owner)
 {
@@ -328,12 +328,19 @@ void VoiceEngine::enterCombinationMode()
 void VoiceEngine::resetChannelControllers(int channel)
 {
     auto& table = controllers_[static_cast<size_t>(channel)];
-    for (int c = 0; c < kControllerCount; ++c) table[static_cast<size_t>(c)] = controllerDefault(c);
+    for (int c = 0; c < kControllerCount; ++c) table[static_cast<size_t>(c)] = defaultControllerValue(c);
     programNumber_[static_cast<size_t>(channel)] = 0;
     pitchBend_[static_cast<size_t>(channel)] = 0;
     channelPressure_[static_cast<size_t>(channel)] = 0;
     polyPressure_[static_cast<size_t>(channel)].fill(0);
     sostenutoLatch_[static_cast<size_t>(channel)] = 0;
+}
+
+void VoiceEngine::resetController(int channel, int controller)
+{
+    if (channel < 0 || channel >= kChannelCount || controller < 0 || controller >= kControllerCount) return;
+    controllers_[static_cast<size_t>(channel)][static_cast<size_t>(controller)] =
+        defaultControllerValue(controller);
 }
 
 void VoiceEngine::reset(int channel)

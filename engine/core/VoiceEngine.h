@@ -55,6 +55,11 @@ public:
 
     void reset(int channel);
     void resetAll() { reset(-1); }
+    /** Puts one controller of a channel back to its default (a switch or knob that sent it
+        was reassigned); no other state changes. Out-of-range arguments are ignored. */
+    void resetController(int channel, int controller);
+    /** The value a controller holds after a reset (255: no value received). */
+    static uint8_t defaultControllerValue(int controller);
     void resetAllChannels();
     void allNotesOff();
     void releaseTimbre(int timbre);
@@ -168,6 +173,10 @@ private:
     void silenceChannel(int channel);
     void silenceTimbreVoices(int timbre);
     void clearMonoState(int timbre);
+    /** Kills every voice whose record matches: those in the free list stay there, those in
+        the active list (unless `keepActive` says otherwise) move to the free list's tail. */
+    template <typename Match, typename Keep> void killVoicesWhere(Match match, Keep keepActive);
+    template <typename Match> void killVoicesWhere(Match match);
     void killTimbreVoices(int timbre);
     void startNote(int timbre, int key, int velocity, bool fromArpeggiator);
     VoiceRecord* allocateVoice();

@@ -56,9 +56,10 @@ void addScaledInto(float* dst, const float* src, float gain, int n)
 } // namespace
 
 VortanLibrary::VortanLibrary()
+    : memory_(std::make_unique<ParameterMemory>()),
+      midiFilter_(*this, memory_->edit.globals, memory_->edit.program, memory_->edit.combination)
 {
     ParameterRegistry::build();
-    memory_ = std::make_unique<ParameterMemory>();
     std::memset(memory_.get(), 0, sizeof(ParameterMemory));
     writeQueue_.reserve(8192);
 
@@ -72,6 +73,9 @@ VortanLibrary::VortanLibrary()
 
     samplingData_ = std::make_unique<Sampling::SamplingDataManager>();
     voiceEngine_ = std::make_unique<VoiceEngine>(this);
+    // Combination mode plays the edit area's two patterns on arpeggiators A and B.
+    voiceEngine_->setCombinationPatterns(memory_->edit.combinationPatterns[0],
+                                         memory_->edit.combinationPatterns[1]);
     effectSystem_ = std::make_unique<effect::EffectSystem>();
 
     busStorage_.assign(static_cast<size_t>(kBusCount) * kMaxChunk, 0.0f);
@@ -87,10 +91,7 @@ VortanLibrary::VortanLibrary()
 
     timbreStates_.fill(0);
     meters_.reset();
-    noteShifts_.fill(0);
-    lockStates_.fill(false);
-    heldValues_.fill(-1);
-    heldPolyPressures_.fill(-1);
+    midiFilter_.setCurrentMode(currentMode_);
     clearOutputTypeRings();
 
     effectiveTimbreStates_.fill(0);
@@ -173,6 +174,7 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     {
         modeInitialised_ = true;
         currentMode_ = m;
+        midiFilter_.setCurrentMode(m);
         if (m == 0)
             voiceEngine_->enterCombinationMode();
         else
@@ -445,8 +447,7 @@ void VortanLibrary::setHostSampleRate(float rate)
 {
     std::lock_guard<std::recursive_mutex> lock(queueMutex_);
     adapter_->setHostRate(rate);
-    const bool usable = std::isfinite(rate) && rate >= 1.0f;
-    midiOffsetScale_ = usable ? static_cast<float>(kEngineRate / static_cast<double>(rate)) : 0.0f;
+    midiFilter_.setHostRate(static_cast<double>(rate));
     clearOutputTypeRings();
 }
 
@@ -507,8 +508,7 @@ void VortanLibrary::handleMidiInput(uint8_t status, uint8_t data1, uint8_t data2
         return;
     }
     flushDeferredMidi();
-    const double time = std::max(0, hostOffset) * static_cast<double>(midiOffsetScale_);
-    postMidiMessage(status, data1, data2, static_cast<int32_t>(std::min(time, 2.0e9)));
+    midiFilter_.handleMidiInput(status, data1, data2, hostOffset);
 }
 
 void VortanLibrary::flushDeferredMidi()
@@ -518,22 +518,68 @@ void VortanLibrary::flushDeferredMidi()
     for (int i = 0; i < count; ++i)
     {
         const DeferredMidi& m = deferredMidi_[static_cast<size_t>(i)];
-        const double time = std::max(0, m.hostOffset) * static_cast<double>(midiOffsetScale_);
-        postMidiMessage(m.status, m.data1, m.data2, static_cast<int32_t>(std::min(time, 2.0e9)));
+        midiFilter_.handleMidiInput(m.status, m.data1, m.data2, m.hostOffset);
     }
 }
 
 void VortanLibrary::postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime)
 {
     voiceEngine_->queueMidiEvent(status, data1, data2, engineTime);
-    if (effectSystem_ && status >= 0x80 && status < 0xF0)
-        effectSystem_->handleMidi(status, data1, data2, engineTime, -1);
+    if (!effectSystem_) return;
+    if ((status & 0xF0) == 0xB0)
+        if (const int field = MidiInputFilter::insertEffectField(data1 & 0x7F); field >= 0)
+            applyInsertEffectController(status, field, data2);
+    // Notes reach the effects per timbre, as the voice engine plays them.
+    if (status >= 0x80 && status <= 0x9F) return;
+    effectSystem_->handleMidi(status, data1, data2, engineTime, -1);
 }
 
 void VortanLibrary::forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t velocity, int32_t time,
                                          int timbre)
 {
+    if (status < 0x80 || status > 0x9F) return;
     if (effectSystem_) effectSystem_->handleMidi(status, key, velocity, time, timbre);
+}
+
+void VortanLibrary::applyInsertEffectController(uint8_t status, int field, uint8_t value)
+{
+    if (!effectSystem_ || (field != 4 && field != 6 && field != 7)) return;
+    constexpr int kInsertSlots = 5;
+    for (const uint8_t slot : effectSystem_->getSlotsForChannel(status & 0x0F, -1))
+    {
+        if (slot >= kInsertSlots) continue;
+        const auto index = static_cast<uint64_t>(MidiInputFilter::insertEffectParameterIndex(slot, field));
+        if (currentMode_ == 0)
+            writeCombinationParameter(index, value & 0x7F);
+        else
+            writeProgramParameter(index, value & 0x7F);
+    }
+}
+
+void VortanLibrary::updateControllerLocks(const uint8_t* programRecord)
+{
+    midiFilter_.updateControllerLocks(programRecord);
+}
+
+void VortanLibrary::updateControllerLocksCombination(const uint8_t* combinationRecord)
+{
+    midiFilter_.updateControllerLocksCombination(combinationRecord);
+}
+
+void VortanLibrary::setSwitchAssignType(uint8_t* programRecord, int switchIndex, int type)
+{
+    midiFilter_.setSwitchAssignType(programRecord, switchIndex, type);
+}
+
+void VortanLibrary::setSwitchAssignTypeCombination(uint8_t* combinationRecord, int switchIndex, int type)
+{
+    midiFilter_.setSwitchAssignTypeCombination(combinationRecord, switchIndex, type);
+}
+
+void VortanLibrary::resetController(int channel, int controller)
+{
+    voiceEngine_->resetController(channel, controller);
+    if (effectSystem_) effectSystem_->resetController(channel, controller);
 }
 
 const UserMultisample* VortanLibrary::getUserMultisample(int slot) const

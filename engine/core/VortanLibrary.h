@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DisplayData.h"
+#include "engine/core/MidiInputFilter.h"
 #include "engine/core/OutputTypeFilter.h"
 #include "engine/core/SampleRateAdapter.h"
 #include "engine/core/UserMultisampleRegistry.h"
@@ -47,7 +48,7 @@ struct EngineCommand
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
     sample-rate adapter, and renders at the fixed engine rate of 48000 Hz. */
-class VortanLibrary : public CFsConvListener, private IBankSource
+class VortanLibrary : public CFsConvListener, private IBankSource, private IMidiFilterSink
 {
 public:
     static constexpr int kEngineRate = 48000;
@@ -67,12 +68,32 @@ public:
     // Audio thread ----------------------------------------------------------
     void process(const float* const* input, float* const* output, int frames);
     void renderAudio(const float* const* input, float* const* output, int frames) override;
+    /** One channel message from the host at a host-frame offset into the block: through the
+        MIDI input filter (transpose, octave switches, curves, enable switches, controller
+        locks) to postMidiMessage. Never waits: when the queue mutex is busy the message is
+        kept and filtered the next time the audio thread holds it. */
     void handleMidiInput(uint8_t status, uint8_t data1, uint8_t data2, int32_t hostOffset);
-    /** Queues a channel message for the voice engine and feeds the effects'
-        modulation input. The caller holds the queue mutex. */
-    void postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime);
+    /** Queues a message for the voice engine and feeds the effects' modulation input;
+        controllers 8, 91 and 93 also move the listening insert slots' Pan, Send 2 and Send 1.
+        Notes reach the effects per timbre (forwardNoteToEffects). The caller holds the
+        queue mutex. */
+    void postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime) override;
     /** A note of a timbre as the voice engine handles it, for the effects' modulation input. */
     void forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t velocity, int32_t time, int timbre);
+    /** Writes `value` into field 4 (Pan), 6 (Send 1) or 7 (Send 2) of every insert slot that
+        listens on the status byte's channel, in the current mode's edit buffer. The caller
+        holds the queue mutex. */
+    void applyInsertEffectController(uint8_t status, int field, uint8_t value);
+
+    // Controller locks of the assignable switches (the caller holds the queue mutex) -------
+    /** The locks follow the two switch bytes of a program record or of a combination record;
+        a lock that ends sends its held value on the global channel at time 0. */
+    void updateControllerLocks(const uint8_t* programRecord);
+    void updateControllerLocksCombination(const uint8_t* combinationRecord);
+    /** Stores a new assign type for switch 0 (SW1) or 1 (SW2) and releases what the old
+        assignment held (its controller, or its locks). */
+    void setSwitchAssignType(uint8_t* programRecord, int switchIndex, int type);
+    void setSwitchAssignTypeCombination(uint8_t* combinationRecord, int switchIndex, int type);
 
     /** The user multisample of a slot (0..999), or null when the slot is out of range or unused.
         Read in place by the oscillator start on the audio thread. */
@@ -182,6 +203,17 @@ public:
     static int getMasterVolumeSteps() { return 128; }
     void setProgramVolume(int volume);
 
+    // Engine state for the editor (no lock; single values) ----------------------------
+    /** The tempo in BPM as last applied by the render loop. */
+    float getTempo() const { return currentTempo_.load(); }
+    /** The voice engine's value (0..127) of controller 0..101 on channel 0..15; 0 outside. */
+    int getControllerValue(int channel, int controller) const;
+    /** The channel's bend, -1 .. +1 (negative bends over 8192, positive over 8191); 0 for a
+        channel outside 0..15. */
+    float getPitchBend(int channel) const;
+    /** The step counter of arpeggiator 0 (A) or 1 (B); 0 while there is none. */
+    int getArpeggiatorStep(int arpeggiator) const;
+
     // Bank records ----------------------------------------------------------------
     /** The built-in banks (General MIDI, expansion sets), consulted for every bank, kit and
         pattern number beyond the active bank set; null: none. The source outlives the engine. */
@@ -203,6 +235,7 @@ public:
     uint64_t getChunksRendered() const { return chunksRendered_; }
     int getLastChunkLength() const { return lastChunkLength_; }
     double getBeatPhase() const { return voiceEngine_->getBeatPhase(); }
+    const MidiInputFilter& midiInputFilter() const { return midiFilter_; }
 
 private:
     void renderBlock(float* const* output, int frames, bool flushEvents);
@@ -240,7 +273,10 @@ private:
     int readCached(ParameterCache& cache, ParameterSpace space, uint64_t index);
     void setParameters(ParameterSpace space, const std::vector<ParameterChange>& changes);
     int ownPlayState(int timbre) const;
+    /** Resets a controller of the global channel in the voice engine and the effects. */
     void resetControllerEverywhere(int controller);
+    // IMidiFilterSink: a reassigned switch's controller back to its default.
+    void resetController(int channel, int controller) override;
     const IBankSource& bankSource() const { return *this; }
     // IBankSource: the active bank set, then the built-in banks.
     const uint8_t* findProgramRecord(int bank, int number) const override;
@@ -250,6 +286,9 @@ private:
 
     std::unique_ptr<ParameterMemory> memory_;
     uint64_t activeBankSet_ = 0;
+    // The MIDI input filter and its state (note shifts, lock states, held values); it reads
+    // the global values and the switch bytes of the edit area.
+    MidiInputFilter midiFilter_;
 
     UserMultisampleRegistry userMultisamples_;
 
@@ -304,12 +343,6 @@ private:
     std::atomic<float> currentTempo_{0.0f};
     std::atomic<bool> tempoChanged_{true};
     std::atomic<bool> arpeggiatorChanged_{true};
-    float midiOffsetScale_ = 0.0f;
-
-    std::array<int32_t, 128> noteShifts_{};
-    std::array<bool, 6> lockStates_{};
-    std::array<int32_t, 6> heldValues_{};
-    std::array<int32_t, 128> heldPolyPressures_{};
 
     OutputTypeFilter outputTypeFilter_;
     std::atomic<int32_t> outputType_{0};

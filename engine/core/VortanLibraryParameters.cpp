@@ -145,9 +145,7 @@ public:
     void releaseTimbre(int timbre) override { e_.voiceEngine_->releaseTimbre(timbre); }
     void setSwitchAssignType(uint8_t* programRecord, int switchIndex, int type) override
     {
-        // The controller locks that the old assignment held are released by the MIDI input
-        // filter once it follows the switches; the type is stored either way.
-        storeSwitchAssignType(programRecord, switchIndex, type);
+        e_.setSwitchAssignType(programRecord, switchIndex, type);
     }
     void sendSwitchState(int switchIndex, bool on) override
     {
@@ -224,7 +222,7 @@ public:
     }
     void setSwitchAssignTypeCombination(uint8_t* record, int switchIndex, int type) override
     {
-        storeCombinationSwitchAssignType(record, switchIndex, type);
+        e_.setSwitchAssignTypeCombination(record, switchIndex, type);
     }
     void sendSwitchState(int switchIndex, bool on) override
     {
@@ -250,10 +248,7 @@ private:
 
 void VortanLibrary::resetControllerEverywhere(int controller)
 {
-    const int channel = getGlobalParameter(static_cast<int>(gi::kGlobalMidiChannel)) & 15;
-    // The voice engine's controllers follow the messages it receives; the effects' dynamic
-    // modulation keeps its own copy, which is reset here.
-    if (effectSystem_) effectSystem_->resetController(channel, controller);
+    resetController(getGlobalParameter(static_cast<int>(gi::kGlobalMidiChannel)) & 15, controller);
 }
 
 // ---------------------------------------------------------------------------
@@ -769,10 +764,12 @@ void VortanLibrary::setKnobValue(int knob, uint8_t mode, int value)
     auto& knobs = mode == kCombinationMode ? combinationKnobs_ : programKnobs_;
     std::atomic_ref<int32_t>(knobs[static_cast<size_t>(k)]).store(value, std::memory_order_relaxed);
 
+    // The raw field: a type above 124 (only in a record from outside) is off, not the last
+    // controller.
     const int type = mode == kCombinationMode
-                         ? readCombinationParameter(ci::kKnob1AssignType + static_cast<size_t>(k))
-                         : readProgramParameter(pi::kKnob1AssignType + static_cast<size_t>(k));
-    if (type == 0 || type > 124) return;
+                         ? unpackCombinationParameter(ci::kKnob1AssignType + static_cast<size_t>(k))
+                         : unpackProgramParameter(pi::kKnob1AssignType + static_cast<size_t>(k));
+    if (type <= 0 || type > 124) return;
     if (type == 5)
     {
         setMasterVolume(std::clamp(value, 0, 127));
@@ -793,12 +790,20 @@ void VortanLibrary::sendSwitchState(int switchIndex, uint8_t mode, bool on)
                          ? readCombinationParameter(sw == 0 ? ci::kSw1AssignType : ci::kSw2AssignType)
                          : readProgramParameter(sw == 0 ? pi::kSw1AssignType : pi::kSw2AssignType);
     int controller = -1;
-    if (type == 1)
+    if (type == MidiInputFilter::AssignableSwitch)
         controller = sw == 0 ? 80 : 81;
-    else if (type == 2)
+    else if (type == MidiInputFilter::PortamentoSwitch)
         controller = 65;
-    // Types 5 .. 12 lock controllers; the MIDI input filter follows them from the sound's
-    // switch bits when it takes its next message. Types 0, 3 and 4 send nothing.
+    else if (type > MidiInputFilter::OctaveUp && type <= MidiInputFilter::LastSwitchType)
+    {
+        // The locks follow the sound's switch bytes, which the writer has already stored.
+        if (mode == kCombinationMode)
+            updateControllerLocksCombination(memory_->edit.combination);
+        else
+            updateControllerLocks(memory_->edit.program);
+        return;
+    }
+    // Types 0, 3 and 4 send nothing: the octave switches act on the next note-on.
     if (controller < 0) return;
     const int channel = getGlobalParameter(static_cast<int>(gi::kGlobalMidiChannel)) & 0x0F;
     postMidiMessage(static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), on ? 127 : 0, 0);
@@ -815,6 +820,29 @@ void VortanLibrary::sendSwitchStates(uint8_t mode)
                             : readProgramParameter(sw == 0 ? pi::kSw1OnOff : pi::kSw2OnOff) != 0;
         sendSwitchState(sw, mode, on);
     }
+}
+
+int VortanLibrary::getControllerValue(int channel, int controller) const
+{
+    if (channel < 0 || channel > 15 || controller < 0 || controller >= VoiceEngine::kControllerCount)
+        return 0;
+    // 255 marks a controller that has received no value since its reset.
+    const int value = voiceEngine_->getController(channel, controller);
+    return value > 127 ? 0 : value;
+}
+
+float VortanLibrary::getPitchBend(int channel) const
+{
+    if (channel < 0 || channel > 15) return 0.0f;
+    const int bend = voiceEngine_->getPitchBend(channel);
+    return bend < 0 ? static_cast<float>(bend) / 8192.0f : static_cast<float>(bend) / 8191.0f;
+}
+
+int VortanLibrary::getArpeggiatorStep(int arpeggiator) const
+{
+    const ArpeggiatorController* arpeggiators = voiceEngine_ ? voiceEngine_->arpeggiators() : nullptr;
+    if (arpeggiators == nullptr || arpeggiator < 0 || arpeggiator > 1) return 0;
+    return arpeggiators->arpeggiator(arpeggiator).stepCounter();
 }
 
 void VortanLibrary::setProgramVolume(int volume)

@@ -13,31 +13,6 @@ namespace
 using namespace voice_test;
 namespace lay = zorv::vortan::arpeggiator_layout;
 
-/** Samples at which the rendered signal rises out of silence (50-sample windows,
-    thresholds relative to the loudest window). */
-std::vector<size_t> onsets(const std::vector<float>& signal)
-{
-    double loudest = 0.0;
-    for (size_t start = 0; start + 50 <= signal.size(); start += 50)
-        loudest = std::max(loudest, rms(signal, start, start + 50));
-    std::vector<size_t> found;
-    bool quiet = true;
-    for (size_t start = 0; start + 50 <= signal.size(); start += 50)
-    {
-        const double level = rms(signal, start, start + 50);
-        if (quiet && level > 0.3 * loudest)
-        {
-            found.push_back(start);
-            quiet = false;
-        }
-        else if (!quiet && level < 0.02 * loudest)
-        {
-            quiet = true;
-        }
-    }
-    return found;
-}
-
 class ArpeggiatedProgram : public ::testing::Test
 {
 protected:

@@ -9,6 +9,7 @@
 #include "engine/core/VoiceFields.h"
 #include "engine/params/ParameterMemory.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -250,6 +251,31 @@ inline double rms(const std::vector<float>& v, size_t from, size_t to)
     to = std::min(to, v.size());
     for (size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+/** Samples at which the rendered signal rises out of silence (50-sample windows,
+    thresholds relative to the loudest window). */
+inline std::vector<size_t> onsets(const std::vector<float>& signal)
+{
+    double loudest = 0.0;
+    for (size_t start = 0; start + 50 <= signal.size(); start += 50)
+        loudest = std::max(loudest, rms(signal, start, start + 50));
+    std::vector<size_t> found;
+    bool quiet = true;
+    for (size_t start = 0; start + 50 <= signal.size(); start += 50)
+    {
+        const double level = rms(signal, start, start + 50);
+        if (quiet && level > 0.3 * loudest)
+        {
+            found.push_back(start);
+            quiet = false;
+        }
+        else if (!quiet && level < 0.02 * loudest)
+        {
+            quiet = true;
+        }
+    }
+    return found;
 }
 
 inline double cents(double measured, double expected)

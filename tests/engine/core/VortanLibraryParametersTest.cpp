@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -19,6 +20,29 @@ namespace ci = combination_index;
 
 constexpr uint64_t kProgramOsc1HiLevel = 139; // value type 3, oscillator 1 byte 3
 constexpr size_t kOsc1HiLevelByte = kOscillatorBlockOffset + 3;
+
+// Arpeggiator settings: program indexes 81 .. 94, the same fields from combination index 84
+// (A) and 98 (B).
+constexpr uint64_t kProgramArpeggiatorTempo = 79;
+constexpr uint64_t kProgramArpeggiatorSwitch = 80;
+constexpr uint64_t kProgramArpeggiatorFirst = 81;
+constexpr uint64_t kResolutionField = 2;
+constexpr size_t kArpeggiatorAssign = 36; // timbre set-up field
+constexpr std::pair<uint64_t, int> kArpeggiatorSettings[] = {
+    {0, 0},                                 // Pattern No.: P000:UP
+    {1, 0},                                 // Octave 1
+    {2, 1},                                 // Resolution: 48 ticks
+    {3, 25},                                // Gate
+    {4, 100},                               // Velocity
+    {5, 0},                                 // Swing
+    {6, 1},                                 // Sort
+    {7, 0},                                 // Latch
+    {8, 0},                                 // KeySync
+    {9, 0},                                 // Keyboard
+    {10, 127}, {11, 0}, {12, 127}, {13, 1}, // key and velocity zones
+};
+constexpr int kGlobalTempoSyncToHost = 340;
+constexpr int kGlobalEnableProgramArpeggiator = 342;
 
 class EngineParameters : public ::testing::Test
 {
@@ -296,6 +320,160 @@ TEST_F(RenderedCombination, AStatusWriteStopsEveryNote)
     engine->setCombinationParameter(ci::timbreSetup(5, 3), 1); // another timbre's Status
     const std::vector<float> after = play(48000);
     EXPECT_LT(vortan_test::peakAbs(std::vector<float>(after.end() - 4800, after.end())), 1e-4);
+}
+
+TEST_F(RenderedCombination, BothArpeggiatorsPlayTheirOwnTimbres)
+{
+    // Timbres 1 and 2 both listen on channel 1; timbre 1 is driven by arpeggiator A in
+    // sixteenths (6000 samples at 120 BPM), timbre 2 by arpeggiator B in eighths (12000).
+    engine->setCombinationParameter(ci::timbreSetup(1, 2), 0);
+    engine->setCombinationParameter(ci::timbreSetup(0, kArpeggiatorAssign), 1);
+    engine->setCombinationParameter(ci::timbreSetup(1, kArpeggiatorAssign), 2);
+    for (const uint64_t first : {ci::kArpeggiatorAFirst, ci::kArpeggiatorBFirst})
+        for (const auto& [field, value] : kArpeggiatorSettings)
+            engine->setCombinationParameter(first + field, value);
+    engine->setCombinationParameter(ci::kArpeggiatorBFirst + kResolutionField, 3);
+    engine->setCombinationParameter(ci::kArpeggiatorRunA, 1);
+    engine->setCombinationParameter(ci::kArpeggiatorRunB, 1);
+    engine->setCombinationParameter(ci::kArpeggiatorSwitch, 1);
+    block();
+    engine->handleMidiInput(0x90, 69, 100, 0);
+
+    const auto steps = [&](int timbre, double stepLength, double frequency)
+    {
+        SCOPED_TRACE(testing::Message() << "timbre " << timbre + 1);
+        const std::vector<float> sound = play(72000);
+        const auto at = voice_test::onsets(sound);
+        ASSERT_GE(at.size(), 4u);
+        for (size_t i = 2; i < at.size(); ++i)
+            EXPECT_NEAR(static_cast<double>(at[i] - at[i - 1]), stepLength, 50.0) << "step " << i;
+        const std::vector<float> note(sound.begin() + static_cast<std::ptrdiff_t>(at.back()) + 100,
+                                      sound.begin() + static_cast<std::ptrdiff_t>(at.back()) + 1300);
+        EXPECT_NEAR(vortan_test::zeroCrossingFrequency(note, 48000.0), frequency, frequency * 0.01);
+    };
+    engine->setCombinationParameter(ci::kSoloFirst, 1); // hear timbre 1 alone
+    steps(0, 6000.0, pitch(0));
+    engine->setCombinationParameter(ci::kSoloFirst, 0);
+    engine->setCombinationParameter(ci::kSoloFirst + 1, 1); // then timbre 2 alone
+    steps(1, 12000.0, pitch(1));
+}
+
+TEST_F(RenderedCombination, ArpeggiatorAPlaysTheCombinationsUserPattern)
+{
+    // A two-step user pattern: the key, then the key an octave up.
+    engine->setCombinationParameter(ci::timbreSetup(0, kArpeggiatorAssign), 1);
+    for (const auto& [field, value] : kArpeggiatorSettings)
+        engine->setCombinationParameter(ci::kArpeggiatorAFirst + field, value);
+    engine->setCombinationParameter(ci::kArpeggiatorAFirst, 5); // the first user pattern
+    engine->setCombinationParameter(ci::kArpeggiatorRunA, 1);
+    engine->setCombinationParameter(ci::kArpeggiatorSwitch, 1);
+    block();
+    constexpr uint64_t kLength = ci::kPatternAFirst + 16 + 4;
+    const auto step = [](int n, int field)
+    { return ci::kPatternAFirst + 33 + 16 * static_cast<uint64_t>(n) + field; };
+    engine->setCombinationParameter(kLength, 2);
+    for (int n = 0; n < 2; ++n)
+    {
+        const std::pair<int, int> fields[] = {{0, 12 * n}, {1, 50}, {2, 128}, {3, 0}, {4, 1}};
+        for (const auto& [field, value] : fields) engine->setCombinationParameter(step(n, field), value);
+    }
+    block();
+
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    const std::vector<float> sound = play(48000);
+    const auto at = voice_test::onsets(sound);
+    ASSERT_GE(at.size(), 6u);
+    for (size_t i = 0; i < at.size(); ++i)
+    {
+        if (i > 0)
+        {
+            EXPECT_NEAR(static_cast<double>(at[i] - at[i - 1]), 6000.0, 50.0) << "step " << i;
+        }
+        const auto first = sound.begin() + static_cast<std::ptrdiff_t>(at[i]) + 100;
+        const double expected = i % 2 == 0 ? pitch(0) : pitch(12);
+        EXPECT_NEAR(vortan_test::zeroCrossingFrequency(std::vector<float>(first, first + 1200), 48000.0),
+                    expected, expected * 0.01)
+            << "step " << i;
+    }
+}
+
+// Arpeggiator at the engine root --------------------------------------------------------------
+
+/** The rig's sine program in program mode with its arpeggiator on: P000:UP over one octave,
+    resolution 1 (48 ticks), gate 25 %. */
+class ArpeggiatedProgramEngine : public EngineParameters
+{
+protected:
+    void SetUp() override
+    {
+        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
+                            false);
+        engine->setHostSampleRate(48000.0f);
+        engine->setHostTempo(120.0f);
+        engine->setMode(1);
+        std::memcpy(edit().program, rig.program(), kProgramEditBlockSize);
+        block();
+        for (const auto& [field, value] : kArpeggiatorSettings)
+            engine->setProgramParameter(kProgramArpeggiatorFirst + field, value);
+        engine->setProgramParameter(kProgramArpeggiatorSwitch, 1);
+        block();
+    }
+    /** Onsets of the rendered output over `frames` samples. */
+    std::vector<size_t> stepOnsets(size_t frames)
+    {
+        std::vector<float> out;
+        while (out.size() < frames)
+        {
+            block(512);
+            out.insert(out.end(), left.begin(), left.end());
+        }
+        return voice_test::onsets(out);
+    }
+    static void expectSteps(const std::vector<size_t>& at, double length)
+    {
+        ASSERT_GE(at.size(), 4u);
+        // The first onset may belong to a step that began before the stretch.
+        for (size_t i = 2; i < at.size(); ++i)
+            EXPECT_NEAR(static_cast<double>(at[i] - at[i - 1]), length, 50.0) << "step " << i;
+    }
+
+    voice_test::VoiceRig rig;
+};
+
+TEST_F(ArpeggiatedProgramEngine, StepsEvery6000SamplesAndFollowTheHostTempo)
+{
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    expectSteps(stepOnsets(40960), 6000.0);
+    engine->setHostTempo(60.0f); // takes effect with the next chunk
+    expectSteps(stepOnsets(61440), 12000.0);
+    engine->setHostTempo(240.0f);
+    expectSteps(stepOnsets(30720), 3000.0);
+}
+
+TEST_F(ArpeggiatedProgramEngine, TempoSyncOffPlaysTheProgramTempo)
+{
+    engine->setProgramParameter(kProgramArpeggiatorTempo, 60);
+    engine->setGlobalParameter(kGlobalTempoSyncToHost, 0);
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    expectSteps(stepOnsets(61440), 12000.0);
+    engine->setHostTempo(240.0f); // ignored without sync
+    expectSteps(stepOnsets(61440), 12000.0);
+    EXPECT_FLOAT_EQ(engine->getTempo(), 60.0f);
+}
+
+TEST_F(ArpeggiatedProgramEngine, EnableProgramArpeggiatorOffLetsTheKeyPlayDirectly)
+{
+    engine->setGlobalParameter(kGlobalEnableProgramArpeggiator, 0);
+    block();
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    EXPECT_EQ(stepOnsets(30720).size(), 1u);
+    engine->handleMidiInput(0x80, 69, 0, 0);
+    stepOnsets(48000);
+    engine->setGlobalParameter(kGlobalEnableProgramArpeggiator, 1);
+    block();
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    expectSteps(stepOnsets(40960), 6000.0);
+    EXPECT_GT(engine->getArpeggiatorStep(0), 0);
 }
 
 } // namespace
