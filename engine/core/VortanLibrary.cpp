@@ -3,9 +3,13 @@
 #include "effects/framework/EffectSystem.h"
 #include "engine/core/LfoWaveTable.h"
 #include "engine/core/WaveScramble.h"
+#include "engine/params/BankNames.h"
+#include "engine/params/BuiltinBanks.h"
 #include "engine/params/CombinationIndexes.h"
 #include "engine/params/CombinationRecord.h"
+#include "engine/params/PcgImage.h"
 #include "engine/params/PresetName.h"
+#include "engine/params/Selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,7 @@ VortanLibrary::VortanLibrary()
     voiceEngine_->setCombinationPatterns(memory_->edit.combinationPatterns[0],
                                          memory_->edit.combinationPatterns[1]);
     effectSystem_ = std::make_unique<effect::EffectSystem>();
+    effectSystem_->setPanCurve(&VoiceEngine::panPosition);
 
     busStorage_.assign(static_cast<size_t>(kBusCount) * kMaxChunk, 0.0f);
     for (int b = 0; b < kBusCount; ++b)
@@ -97,6 +102,16 @@ VortanLibrary::VortanLibrary()
     effectiveTimbreStates_.fill(0);
     programKnobs_.fill(0);
     combinationKnobs_.fill(0);
+
+    // The factory image fills bank set 0 (it has no combination bank INT-E, which gets the
+    // default combinations); sets 1 to 3 start as copies.
+    const BuiltinBanks& builtins = BuiltinBanks::instance();
+    builtinBanks_ = &builtins;
+    size_t imageSize = 0;
+    const uint8_t* image = builtins.image(0, imageSize);
+    readPcgImage(memory_->sets[0], image, imageSize);
+    for (int n = 0; n < kRecordsPerBank; ++n) initCombination(memory_->sets[0].combinations[4][n], 4, n);
+    for (int set = 1; set < kBankSetCount; ++set) memory_->sets[set] = memory_->sets[0];
 }
 
 VortanLibrary::~VortanLibrary()
@@ -590,29 +605,97 @@ const UserMultisample* VortanLibrary::getUserMultisample(int slot) const
 // ---------------------------------------------------------------------------
 // Selection
 
-// Selection proper (copying from the bank sets into the edit buffers) comes with the bank
-// memory; until then these record the selection and, as every selection does, drop pending
-// writes and empty the value cache of the mode.
-void VortanLibrary::selectProgram(int bank, int number)
+namespace
+{
+/** What selection asks of the engine root, answered by it. */
+class SelectionBridge final : public ISelectionListener
+{
+public:
+    explicit SelectionBridge(VortanLibrary& engine) : e_(engine) {}
+    void clearWriteQueue() override { e_.clearWriteQueue(); }
+    void writeProgramParameter(uint64_t index, int value) override { e_.writeProgramParameter(index, value); }
+    void resetVoicesAndControllers() override { e_.resetVoicesAndControllers(); }
+    void updateProgramArpeggiatorResolution() override
+    {
+        e_.voiceEngine().updateProgramArpeggiatorResolution();
+    }
+    void updateArpeggiatorResolution(int arpeggiator) override
+    {
+        e_.voiceEngine().updateArpeggiatorResolution(arpeggiator);
+    }
+    void applyEffectSettings() override
+    {
+        if (e_.effectSystem() != nullptr) e_.effectSystem()->applyCurrentSettings();
+    }
+    void invalidateProgramCache() override { e_.invalidateProgramCache(); }
+    void invalidateCombinationCache() override { e_.invalidateCombinationCache(); }
+    void requestTempoAndArpeggiatorUpdate() override { e_.requestTempoAndArpeggiatorUpdate(); }
+    int getProgramParameter(uint64_t index) override { return e_.getProgramParameter(index); }
+    int getCombinationParameter(uint64_t index) override { return e_.getCombinationParameter(index); }
+    int globalMidiChannel() override { return e_.getGlobalParameter(0) & 0xFF; }
+    void postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t time) override
+    {
+        e_.postMidiMessage(status, data1, data2, time);
+    }
+    void updateControllerLocks(uint8_t mode) override
+    {
+        if (mode == 1)
+            e_.updateControllerLocks(e_.memory().edit.program);
+        else
+            e_.updateControllerLocksCombination(e_.memory().edit.combination);
+    }
+    void resetTimbrePlayStates() override
+    {
+        for (int t = 0; t < 8; ++t) e_.setTimbrePlayState(t, 0);
+    }
+
+private:
+    VortanLibrary& e_;
+};
+} // namespace
+
+void VortanLibrary::clearWriteQueue()
 {
     std::lock_guard<std::recursive_mutex> lock(queueMutex_);
     writeQueue_.clear();
-    invalidateProgramCache();
-    currentProgramBank_ = static_cast<uint8_t>(bank);
-    currentProgramNumber_ = static_cast<uint8_t>(number);
+}
+
+void VortanLibrary::resetVoicesAndControllers()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    voiceEngine_->reset(-1);
+    if (effectSystem_) effectSystem_->resetAllControllers(0);
+}
+
+void VortanLibrary::requestTempoAndArpeggiatorUpdate()
+{
     tempoChanged_.store(true);
     arpeggiatorChanged_.store(true);
 }
 
-void VortanLibrary::selectCombination(int bank, int number)
+void VortanLibrary::selectProgram(int bank, int number)
 {
     std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.clear();
-    invalidateCombinationCache();
-    currentCombinationBank_ = static_cast<uint8_t>(bank);
-    currentCombinationNumber_ = static_cast<uint8_t>(number);
-    tempoChanged_.store(true);
-    arpeggiatorChanged_.store(true);
+    SelectionBridge bridge(*this);
+    SelectionState state{currentProgramBank_, currentProgramNumber_, currentCombinationBank_,
+                         currentCombinationNumber_};
+    const SelectionSources sources{bankSource(), memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance()};
+    zorv::vortan::selectProgram(memory_->edit, sources, bank, number, state, bridge);
+    currentProgramBank_ = state.programBank;
+    currentProgramNumber_ = state.programNumber;
+}
+
+bool VortanLibrary::selectCombination(int bank, int number)
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    SelectionBridge bridge(*this);
+    SelectionState state{currentProgramBank_, currentProgramNumber_, currentCombinationBank_,
+                         currentCombinationNumber_};
+    const SelectionSources sources{bankSource(), memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance()};
+    const bool ok = zorv::vortan::selectCombination(memory_->edit, sources, bank, number, state, bridge);
+    currentCombinationBank_ = state.combinationBank;
+    currentCombinationNumber_ = state.combinationNumber;
+    return ok;
 }
 
 // ---------------------------------------------------------------------------

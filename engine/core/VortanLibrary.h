@@ -214,6 +214,23 @@ public:
     /** The step counter of arpeggiator 0 (A) or 1 (B); 0 while there is none. */
     int getArpeggiatorStep(int arpeggiator) const;
 
+    // Selection (message thread; holds the queue mutex) ------------------------------------
+    /** Loads program `number` of program bank `bank` (0..24; others load INT-A 000) into the
+        program edit block, with its kit and pattern, and resets the sound. */
+    void selectProgram(int bank, int number);
+    /** Loads a combination of bank 0..13 or user bank 14..17 with its programs; false (nothing
+        changes) for a bank above 17. */
+    bool selectCombination(int bank, int number);
+    int getCurrentProgramBank() const { return currentProgramBank_; }
+    int getCurrentProgramNumber() const { return currentProgramNumber_; }
+    int getCurrentCombinationBank() const { return currentCombinationBank_; }
+    int getCurrentCombinationNumber() const { return currentCombinationNumber_; }
+    /** Selection's requests of the engine: drop pending writes; reset voices and the effects'
+        controllers; re-evaluate tempo and arpeggiator at the next chunk. */
+    void clearWriteQueue();
+    void resetVoicesAndControllers();
+    void requestTempoAndArpeggiatorUpdate();
+
     // Bank records ----------------------------------------------------------------
     /** The built-in banks (General MIDI, expansion sets), consulted for every bank, kit and
         pattern number beyond the active bank set; null: none. The source outlives the engine. */
@@ -257,8 +274,6 @@ private:
     int readOscillatorField(int mode, int timbre, int oscillator, int programIndex);
     void flushDeferredMidi();
 
-    void selectProgram(int bank, int number);
-    void selectCombination(int bank, int number);
     void renderSilence(float* const* output, int frames);
 
     // Parameter plumbing (VortanLibraryParameters.cpp).

@@ -21,4 +21,10 @@ inline void recordTakenEvent(void* context, const zorv::vortan::TimedMidiEvent& 
     static_cast<std::vector<TakenEvent>*>(context)->push_back({e, sample});
 }
 
+/** The same for notes only (the engine posts controllers of its own, e.g. switch states). */
+inline void recordTakenNote(void* context, const zorv::vortan::TimedMidiEvent& e, uint64_t sample)
+{
+    if (e.kind == zorv::vortan::TimedMidiEvent::Note) recordTakenEvent(context, e, sample);
+}
+
 } // namespace vortan_test

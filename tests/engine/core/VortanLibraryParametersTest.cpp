@@ -52,6 +52,17 @@ protected:
         engine->setWaveData(nullptr, 0, false);
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
+        clearEditArea();
+    }
+    /** Starts from blank records rather than the factory sounds selected at start-up. */
+    void clearEditArea()
+    {
+        EditArea& e = edit();
+        std::memset(e.combination, 0, sizeof(e.combination));
+        std::memset(e.timbres, 0, sizeof(e.timbres));
+        std::memset(e.program, 0, sizeof(e.program));
+        engine->invalidateProgramCache();
+        engine->invalidateCombinationCache();
     }
     void block(int frames = 256)
     {
@@ -234,6 +245,7 @@ protected:
                             false);
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
+        clearEditArea();
         for (int t = 0; t < 8; ++t)
         {
             rig.setupProgram(voice_test::kSine);

@@ -14,7 +14,7 @@ namespace
 using namespace zorv::vortan;
 
 using Taken = vortan_test::TakenEvent;
-using vortan_test::recordTakenEvent;
+using vortan_test::recordTakenNote;
 
 class EngineRoot : public ::testing::Test
 {
@@ -25,7 +25,7 @@ protected:
         engine.setHostSampleRate(hostRate);
         engine.setHostTempo(120.0f);
         engine.resetVoices();
-        engine.voiceEngine().setEventTap(&recordTakenEvent, &taken);
+        engine.voiceEngine().setEventTap(&recordTakenNote, &taken);
     }
     void block(int frames)
     {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,82 +41,25 @@ std::vector<uint8_t> readWaveData()
     return all;
 }
 
-/** Selection driven through the engine root's public operations. */
-class EngineSelection final : public ISelectionListener
-{
-public:
-    explicit EngineSelection(VortanLibrary& e) : engine_(e) {}
-
-    void clearWriteQueue() override {}
-    void writeProgramParameter(uint64_t index, int value) override
-    {
-        engine_.writeProgramParameter(index, value);
-    }
-    void resetVoicesAndControllers() override
-    {
-        engine_.resetVoices();
-        if (engine_.effectSystem() != nullptr) engine_.effectSystem()->resetAllControllers(0);
-    }
-    void updateProgramArpeggiatorResolution() override
-    {
-        engine_.voiceEngine().updateProgramArpeggiatorResolution();
-    }
-    void updateArpeggiatorResolution(int a) override { engine_.voiceEngine().updateArpeggiatorResolution(a); }
-    void applyEffectSettings() override
-    {
-        if (engine_.effectSystem() != nullptr) engine_.effectSystem()->applyCurrentSettings();
-    }
-    void invalidateProgramCache() override { engine_.invalidateProgramCache(); }
-    void invalidateCombinationCache() override { engine_.invalidateCombinationCache(); }
-    void requestTempoAndArpeggiatorUpdate() override { engine_.setHostTempo(120.0f); }
-    int getProgramParameter(uint64_t index) override { return engine_.getProgramParameter(index); }
-    int getCombinationParameter(uint64_t index) override { return engine_.getCombinationParameter(index); }
-    int globalMidiChannel() override { return engine_.getGlobalParameter(0) & 0xFF; }
-    void postMidiMessage(uint8_t s, uint8_t d1, uint8_t d2, int32_t t) override
-    {
-        engine_.postMidiMessage(s, d1, d2, t);
-    }
-    void updateControllerLocks(uint8_t) override {}
-    void resetTimbrePlayStates() override
-    {
-        for (int t = 0; t < kTimbreCount; ++t) engine_.setTimbrePlayState(t, 0);
-    }
-
-private:
-    VortanLibrary& engine_;
-};
-
 struct Rig
 {
     std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
     std::vector<uint8_t> wave = readWaveData();
-    std::unique_ptr<ActiveSetBankSource> banks;
-    EngineSelection listener{*engine};
-    SelectionState state;
     std::vector<float> left = std::vector<float>(512), right = std::vector<float>(512);
 
     bool start()
     {
         if (wave.empty()) return false;
-        size_t size = 0;
-        const uint8_t* image = BuiltinBanks::instance().image(0, size);
-        if (!readPcgImage(engine->memory(), 0, image, size)) return false;
-        // As the engine root completes set 0: INT-E holds the default combinations.
-        for (int n = 0; n < kRecordsPerBank; ++n)
-            initCombination(engine->memory().sets[0].combinations[4][n], 4, n);
         engine->setHostSampleRate(48000.0f);
         engine->setWaveData(wave.data(), wave.size(), true);
-        banks = std::make_unique<ActiveSetBankSource>(engine->memory().sets[0], BuiltinBanks::instance());
         return true;
     }
     void select(int mode, int bank, int number)
     {
-        std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-        const SelectionSources sources{*banks, engine->memory().sets[0], BuiltinBanks::instance()};
         if (mode == 1)
-            selectProgram(engine->memory().edit, sources, bank, number, state, listener);
+            engine->selectProgram(bank, number);
         else
-            selectCombination(engine->memory().edit, sources, bank, number, state, listener);
+            engine->selectCombination(bank, number);
     }
     /** RMS of `frames` rendered frames; false when a sample is not finite. */
     bool render(int frames, double& rms)
@@ -155,15 +99,26 @@ struct Rig
     }
 };
 
+/** Every n-th preset is played (VORTAN_SOUND_TEST_STRIDE, default 1: all of them). */
+int presetStride()
+{
+    const char* text = std::getenv("VORTAN_SOUND_TEST_STRIDE");
+    const int stride = text != nullptr ? std::atoi(text) : 1;
+    return stride > 0 ? stride : 1;
+}
+
 TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
 {
     Rig rig;
     if (!rig.start()) GTEST_SKIP() << "no wave data in " << VORTAN_BANKS_WAVE_DIR;
+    const int stride = presetStride();
+    int counter = 0;
     std::vector<std::string> failures;
     rig.engine->setMode(1);
     for (int bank = 0; bank < kProgramBankCount; ++bank)
         for (int n = 0; n < kRecordsPerBank; ++n)
         {
+            if (counter++ % stride != 0) continue;
             rig.select(1, bank, n);
             const std::string fault = rig.play();
             if (!fault.empty())
@@ -176,6 +131,7 @@ TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
     for (int bank = 0; bank < kCombinationBankCount; ++bank)
         for (int n = 0; n < kRecordsPerBank; ++n)
         {
+            if (counter++ % stride != 0) continue;
             rig.select(0, bank, n);
             const std::string fault = rig.play();
             if (!fault.empty())
@@ -187,6 +143,59 @@ TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
     std::string report;
     for (size_t i = 0; i < failures.size() && i < 40; ++i) report += failures[i] + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " presets failed, the first:\n" << report;
+}
+
+/** The spectrum of one second of note 60 of the current sound (coarse bands). */
+std::vector<double> bandLevels(Rig& rig)
+{
+    rig.engine->handleMidiInput(0x90, 60, 100, 0);
+    std::vector<float> sound;
+    for (int done = 0; done < 24576; done += 512)
+    {
+        float* out[2] = {rig.left.data(), rig.right.data()};
+        rig.engine->process(nullptr, out, 512);
+        sound.insert(sound.end(), rig.left.begin(), rig.left.end());
+    }
+    rig.engine->handleMidiInput(0x80, 60, 0, 0);
+    rig.engine->allSoundOff();
+    std::vector<double> bands(24, 0.0);
+    for (int band = 0; band < 24; ++band)
+    {
+        // The magnitude of the signal at each band centre (one DFT bin).
+        const double f = 100.0 * std::pow(2.0, band / 3.0);
+        double re = 0, im = 0;
+        for (size_t i = 4096; i < sound.size(); ++i)
+        {
+            re += sound[i] * std::cos(2 * 3.14159265358979 * f * static_cast<double>(i) / 48000.0);
+            im += sound[i] * std::sin(2 * 3.14159265358979 * f * static_cast<double>(i) / 48000.0);
+        }
+        bands[static_cast<size_t>(band)] = std::sqrt(re * re + im * im);
+    }
+    return bands;
+}
+
+TEST(BuiltinBankSound, SelectingAnotherSoundChangesWhatPlays)
+{
+    Rig rig;
+    if (!rig.start()) GTEST_SKIP() << "no wave data in " << VORTAN_BANKS_WAVE_DIR;
+    for (int mode : {1, 0})
+    {
+        rig.engine->setMode(static_cast<uint8_t>(mode));
+        rig.select(mode, 0, 0);
+        const auto first = bandLevels(rig);
+        rig.select(mode, 0, 40);
+        const auto second = bandLevels(rig);
+        double difference = 0, total = 0;
+        for (size_t b = 0; b < first.size(); ++b)
+        {
+            difference += std::fabs(first[b] - second[b]);
+            total += first[b] + second[b];
+        }
+        EXPECT_GT(difference / total, 0.1) << "mode " << mode;
+        EXPECT_EQ(mode == 1 ? rig.engine->getCurrentProgramNumber()
+                            : rig.engine->getCurrentCombinationNumber(),
+                  40);
+    }
 }
 
 } // namespace
