@@ -1,26 +1,102 @@
-# JUCE from Debian's juce-modules-source, compiled once into one static library
-# that the plug-in, the standalone program, the tools and the GUI tests share.
+# The JUCE part of the build: the VST3 plug-in and the standalone program from one shared
+# code base. JUCE comes from Debian's juce-modules-source; its codecs are the system ones.
+#
+# juce_add_plugin makes the static target `Vortan` (the shared code), which compiles the
+# JUCE modules once together with our plugin/ sources. The VST3 bundle, the standalone
+# program, the plug-in tests, the test host and the benchmark all link that one library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XIPH REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
 
-add_library(vortan_juce STATIC)
-target_link_libraries(vortan_juce
+juce_add_plugin(Vortan
+    PRODUCT_NAME "Vortan"
+    PLUGIN_NAME "VORTAN"
+    DESCRIPTION "Vortan music workstation"
+    COMPANY_NAME "Zorv"
+    VERSION 1.4.1
+    PLUGIN_MANUFACTURER_CODE Zorv
+    PLUGIN_CODE Vrtn
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Synth
+    FORMATS VST3 Standalone
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# Embedded resources (images drawn by our generator, fonts, UI script).
+include(${CMAKE_SOURCE_DIR}/resources/VortanResources.cmake OPTIONAL)
+
+file(GLOB VORTAN_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
+target_sources(Vortan PRIVATE ${VORTAN_PLUGIN_SOURCES} ${VORTAN_RESOURCE_SOURCES})
+
+target_link_libraries(Vortan
     PRIVATE
         juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
         juce::juce_gui_basics juce::juce_gui_extra juce::juce_cryptography
         juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
         juce::juce_audio_processors juce::juce_audio_utils
     PUBLIC
+        vortan_engine
         PkgConfig::XIPH
-        juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
-target_compile_definitions(vortan_juce
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions(Vortan
     PUBLIC
         JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
-        JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0)
-# JUCE's own sources are not held to our warning flags.
-target_compile_options(vortan_juce PRIVATE -w)
-# Make the module headers and their definitions visible to users of the library.
-target_include_directories(vortan_juce INTERFACE
+        JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
+        # Our own application class runs the standalone program.
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
+        # The VST3 test host loads the built bundle through JUCE's own hosting code.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# Users of the library (tests, tools) see the module headers and their configuration.
+target_include_directories(Vortan PUBLIC
+    ${CMAKE_SOURCE_DIR}
     $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+
+# Our sources meet JUCE's recommended warnings and ours; JUCE's own sources are not held to them.
+set(VORTAN_JUCE_OWN_WARNINGS
+    $<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
+    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
+set_source_files_properties(${VORTAN_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "${VORTAN_JUCE_OWN_WARNINGS}")
+
+# ~/.vst3 is where Linux hosts look for user plug-ins.
+add_custom_target(vortan_install_plugin
+    COMMAND ${CMAKE_COMMAND} -E make_directory "$ENV{HOME}/.vst3"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "$ENV{HOME}/.vst3/Vortan.vst3"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+            "$ENV{HOME}/.vst3/Vortan.vst3"
+    DEPENDS Vortan_VST3
+    COMMENT "Installing Vortan.vst3 to ~/.vst3"
+    VERBATIM)
+
+# Plug-in tests: the processor, its parameters and state, the shell and the VST3 host test.
+file(GLOB VORTAN_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
+if(VORTAN_PLUGIN_TEST_SOURCES)
+    add_executable(vortan_plugin_tests ${VORTAN_PLUGIN_TEST_SOURCES})
+    target_link_libraries(vortan_plugin_tests PRIVATE Vortan GTest::gtest GTest::gtest_main)
+    target_include_directories(vortan_plugin_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_options(vortan_plugin_tests PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
+    target_compile_definitions(vortan_plugin_tests PRIVATE
+        VORTAN_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        VORTAN_STANDALONE_EXE="$<TARGET_FILE:Vortan_Standalone>"
+        VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")
+    add_dependencies(vortan_plugin_tests Vortan_VST3 Vortan_Standalone)
+    if(TARGET vortan_content_files)
+        add_dependencies(vortan_plugin_tests vortan_content_files)
+    endif()
+    gtest_discover_tests(vortan_plugin_tests DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "VORTAN_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endif()
+
+# The benchmark measures the processor too.
+if(TARGET vortan_bench)
+    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/ProcessorBench.cpp)
+    target_link_libraries(vortan_bench PRIVATE Vortan)
+    target_compile_definitions(vortan_bench PRIVATE
+        VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")
+endif()

@@ -1,0 +1,299 @@
+#include "plugin/DSPParameter.h"
+
+#include "engine/params/ParameterId.h"
+#include "engine/params/ValueText.h"
+#include "plugin/PluginProcessorBase.h"
+#include "plugin/VortanPluginAudioProcessor.h"
+
+#include <cmath>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+constexpr int kContinuousSteps = 2147483647;
+constexpr int kDefaultTextLength = 1000;
+
+constexpr int kTimbreBlockFirst = 502;
+constexpr int kTimbreBlockSize = 5590;
+
+juce::String cut(const juce::String& text, int maximumLength)
+{
+    return text.substring(0, maximumLength > 0 ? maximumLength : kDefaultTextLength);
+}
+
+bool isIntegerText(const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly("+-0123456789");
+}
+} // namespace
+
+juce::String makeParameterIDString(const juce::String& displayName)
+{
+    return juce::String::fromUTF8(makeParameterID(displayName.toStdString()).c_str());
+}
+
+// ---------------------------------------------------------------------------------------
+// DSPParameter
+
+DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
+    : owner_(owner), onChange_(std::move(callback))
+{
+}
+
+void DSPParameter::setValue(float v)
+{
+    if (v == getValue()) return;
+    value_.store(v, std::memory_order_relaxed);
+    runChangeCallback();
+}
+
+void DSPParameter::setValueAndNotify(float v)
+{
+    value_.store(v, std::memory_order_relaxed);
+    runChangeCallback();
+}
+
+void DSPParameter::setValueFromEngine(float v)
+{
+    if (v == getValue()) return;
+    value_.store(v, std::memory_order_relaxed);
+    if (owner_ != nullptr) owner_->markParameterChanged(*this);
+}
+
+void DSPParameter::runChangeCallback()
+{
+    if (onChange_) onChange_(this);
+}
+
+juce::String DSPParameter::getName(int maximumStringLength) const
+{
+    return name_.substring(0, std::max(0, maximumStringLength));
+}
+
+int DSPParameter::getNumSteps() const
+{
+    return stepCount_ >= 1 && stepCount_ <= 999 ? stepCount_ : kContinuousSteps;
+}
+
+juce::String DSPParameter::getText(float v, int maximumStringLength) const
+{
+    return cut(getTextForValue(v), maximumStringLength);
+}
+
+float DSPParameter::getValueForText(const juce::String& text) const
+{
+    const auto& list = getValueTexts();
+    const juce::String wanted = text.toLowerCase();
+    const bool wantedIsNumber = isIntegerText(wanted);
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const juce::String entry = juce::String::fromUTF8(list[i].text.c_str()).toLowerCase();
+        const bool match = entry == wanted || (wantedIsNumber && isIntegerText(entry) &&
+                                               entry.getIntValue() == wanted.getIntValue());
+        if (match) return n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+    }
+    return getValue();
+}
+
+float DSPParameter::getPlainValue() const
+{
+    return minValue_ + (maxValue_ - minValue_) * getValue();
+}
+
+float DSPParameter::convertTo0to1(float plain) const
+{
+    return maxValue_ > minValue_ ? (plain - minValue_) / (maxValue_ - minValue_) : 0.0f;
+}
+
+float DSPParameter::getMeterLevel(int) const
+{
+    return -1.0f;
+}
+
+juce::String DSPParameter::getTextForValue(float v) const
+{
+    const auto& list = getValueTexts();
+    if (!list.empty() && std::isfinite(v))
+    {
+        const double position = static_cast<double>(stepCount_ - 1) * v + 0.5;
+        if (position >= 0.0 && position < static_cast<double>(list.size()))
+            return juce::String::fromUTF8(list[static_cast<size_t>(position)].text.c_str());
+    }
+    const double plain = static_cast<double>(minValue_) + static_cast<double>(maxValue_ - minValue_) * v;
+    juce::String text(formatFixed(plain, 2));
+    if (label_.isNotEmpty()) text << " " << label_;
+    return text;
+}
+
+juce::String DSPParameter::getCurrentValueText() const
+{
+    return getTextForValue(getValue());
+}
+
+int DSPParameter::getProcessorIndex() const
+{
+    const int hostIndex = getParameterIndex();
+    if (hostIndex >= 0) return hostIndex;
+    return processorKey_.load(std::memory_order_relaxed);
+}
+
+void DSPParameter::setIdentity(const juce::String& id, const juce::String& name, const juce::String& label)
+{
+    parameterID_ = id;
+    name_ = name;
+    label_ = label;
+}
+
+void DSPParameter::setRange(float minValue, float maxValue, int stepCount, float defaultPlain)
+{
+    minValue_ = minValue;
+    maxValue_ = maxValue;
+    stepCount_ = stepCount;
+    defaultPlainValue_ = defaultPlain;
+    defaultValue_ = convertTo0to1(defaultPlain);
+    value_.store(defaultValue_, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------------
+// DSPParameterVortan
+
+DSPParameterVortan::DSPParameterVortan(VortanPluginAudioProcessor* owner, ChangeCallback callback)
+    : DSPParameter(owner, std::move(callback)), processor_(owner)
+{
+}
+
+float DSPParameterVortan::getPlainValue() const
+{
+    const int range = static_cast<int>(getMaxValue() - getMinValue());
+    float v = getValue();
+    if (std::isnan(v)) v = 0.0f;
+    const double scaled = static_cast<double>(range) * v + 0.5;
+    int step = 0;
+    if (scaled >= static_cast<double>(range))
+        step = range;
+    else if (scaled > 0.0)
+        step = static_cast<int>(scaled);
+    step = std::clamp(step, 0, std::max(0, range));
+    return getMinValue() + static_cast<float>(step);
+}
+
+float DSPParameterVortan::refreshValue()
+{
+    if (processorSide_ || processor_ == nullptr || getEngineIndex() < 0) return getValue();
+    VortanLibrary& engine = processor_->getEngine();
+    const auto index = static_cast<uint64_t>(getEngineIndex());
+    int engineValue = 0;
+    switch (space_)
+    {
+    case ParameterSpace::Combination:
+        engineValue = engine.getCombinationParameter(index);
+        break;
+    case ParameterSpace::Program:
+        engineValue = engine.getProgramParameter(index);
+        break;
+    case ParameterSpace::Global:
+        engineValue = engine.getGlobalParameter(getEngineIndex());
+        break;
+    default:
+        return getValue();
+    }
+    storeValue(convertTo0to1(static_cast<float>(engineValue)));
+    return getValue();
+}
+
+const std::vector<ParameterValueText>& DSPParameterVortan::getValueTexts() const
+{
+    if (isEngineBound() && processor_ != nullptr)
+    {
+        std::call_once(valueTextsFilled_,
+                       [this]
+                       {
+                           if (valueTexts_.empty())
+                               processor_->getEngine().getParameterValueList(
+                                   static_cast<uint64_t>(getEngineIndex()), space_, valueTexts_);
+                       });
+    }
+    return valueTexts_;
+}
+
+juce::String DSPParameterVortan::getCurrentValueText() const
+{
+    if (isEngineBound() && processor_ != nullptr)
+        return juce::String::fromUTF8(processor_->getEngine()
+                                          .getParameterValueText(static_cast<uint64_t>(getEngineIndex()),
+                                                                 space_, static_cast<int>(getPlainValue()))
+                                          .c_str());
+    const juce::String& id = getParameterIDRef();
+    if (processor_ != nullptr && id == "prog_timbre_name") return processor_->getCurrentProgramName();
+    if (processor_ != nullptr && id.startsWith("combi_timbre") && id.endsWith("name") && id.length() > 12)
+    {
+        const int timbre = static_cast<int>(id[12] - '0') - 1;
+        return processor_->getTimbreProgramName(timbre);
+    }
+    const int plain = static_cast<int>(getPlainValue());
+    const auto& list = valueTexts_;
+    if (plain >= 0 && static_cast<size_t>(plain) < list.size())
+        return juce::String::fromUTF8(list[static_cast<size_t>(plain)].text.c_str());
+    return juce::String(plain);
+}
+
+int DSPParameterVortan::getTimbreIndex() const
+{
+    if (space_ != ParameterSpace::Combination) return -1;
+    const int index = getEngineIndex();
+    for (int t = 0; t < 8; ++t)
+    {
+        const int first = kTimbreBlockFirst + kTimbreBlockSize * t;
+        if (index >= first && index < first + kTimbreBlockSize) return t;
+    }
+    return -1;
+}
+
+int DSPParameterVortan::getArpeggiatorIndex() const
+{
+    if (space_ != ParameterSpace::Combination) return -1;
+    const int index = getEngineIndex();
+    if (index >= 84 && index <= 97) return 0;
+    if (index >= 98 && index <= 111) return 1;
+    return -1;
+}
+
+SampleSlot DSPParameterVortan::getSampleSlot() const
+{
+    SampleSlot slot;
+    int index = getEngineIndex();
+    if (space_ == ParameterSpace::Combination)
+    {
+        slot.timbre = getTimbreIndex();
+        if (slot.timbre >= 0) index -= kTimbreBlockFirst + kTimbreBlockSize * slot.timbre;
+    }
+    if (index >= 135 && index <= 310)
+        slot.oscillator = 0;
+    else if (index >= 311 && index <= 486)
+        slot.oscillator = 1;
+    if (slot.oscillator >= 0)
+    {
+        const int r = index - (slot.oscillator == 0 ? 135 : 311);
+        if (r >= 0 && r <= 4)
+            slot.zone = 0;
+        else if (r >= 5 && r <= 9)
+            slot.zone = 1;
+    }
+    return slot;
+}
+
+// ---------------------------------------------------------------------------------------
+// MeterParameter
+
+MeterParameter::MeterParameter() : DSPParameter(nullptr, [](DSPParameter*) {}) {}
+
+float MeterParameter::getMeterLevel(int channel) const
+{
+    return channel == 0 ? leftLevel_.load(std::memory_order_relaxed)
+                        : rightLevel_.load(std::memory_order_relaxed);
+}
+
+} // namespace zorv::vortan

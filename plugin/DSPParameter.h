@@ -1,0 +1,187 @@
+#pragma once
+
+// Host-side parameters: every value a host, the editor or a saved document can see or change.
+// A parameter keeps its value normalised to 0..1 and converts it to and from engine units.
+
+#include "engine/params/ParameterCache.h"
+#include "engine/params/ParameterMemory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace zorv::vortan
+{
+
+class PluginProcessorBase;
+class VortanPluginAudioProcessor;
+
+/** makeParameterID of the engine, as a juce::String read as UTF-8. */
+juce::String makeParameterIDString(const juce::String& displayName);
+
+/** One host-side parameter. Values are atomic: hosts, the editor and the audio thread may
+    read and write them at once. */
+class DSPParameter : public juce::HostedAudioProcessorParameter
+{
+public:
+    using ChangeCallback = std::function<void(DSPParameter*)>;
+
+    /** Flag bits. */
+    static constexpr int kFlagHost = 1;
+    static constexpr int kFlagStateMask = 6;
+
+    DSPParameter(PluginProcessorBase* owner, ChangeCallback callback);
+    ~DSPParameter() override = default;
+
+    // juce::AudioProcessorParameter ---------------------------------------------------
+    float getValue() const override { return value_.load(std::memory_order_relaxed); }
+    /** Stores v and runs the change callback, unless v equals the current value. */
+    void setValue(float v) override;
+    float getDefaultValue() const override { return defaultValue_; }
+    juce::String getName(int maximumStringLength) const override;
+    juce::String getLabel() const override { return label_; }
+    int getNumSteps() const override;
+    juce::String getText(float v, int maximumStringLength) const override;
+    float getValueForText(const juce::String& text) const override;
+    bool isAutomatable() const override { return automatable_; }
+    juce::String getParameterID() const override { return parameterID_; }
+
+    // Own operations ---------------------------------------------------------------
+    virtual float refreshValue() { return getValue(); }
+    virtual float getPlainValue() const;
+    virtual float convertTo0to1(float plain) const;
+    virtual float getMeterLevel(int channel) const;
+    virtual juce::String getTextForValue(float v) const;
+    virtual juce::String getCurrentValueText() const;
+    virtual const std::vector<ParameterValueText>& getValueTexts() const { return valueTexts_; }
+    virtual juce::String getStepName() const { return {}; }
+
+    /** Stores v and runs the change callback, always. */
+    void setValueAndNotify(float v);
+    /** Stores a value the engine already holds and marks the parameter changed for the
+        editor; the change callback does not run. */
+    void setValueFromEngine(float v);
+    /** Stores a value without callback and without change mark. */
+    void storeValue(float v) { value_.store(v, std::memory_order_relaxed); }
+    /** Runs the change callback with the current value. */
+    void runChangeCallback();
+
+    // Accessors --------------------------------------------------------------------
+    const juce::String& getParameterIDRef() const { return parameterID_; }
+    const juce::String& getFullName() const { return name_; }
+    const juce::String& getUnitLabel() const { return label_; }
+    int getEngineIndex() const { return engineIndex_; }
+    float getMinValue() const { return minValue_; }
+    float getMaxValue() const { return maxValue_; }
+    float getDefaultPlainValue() const { return defaultPlainValue_; }
+    int getStepCount() const { return stepCount_; }
+    int getFlags() const { return flags_; }
+    bool isInverted() const { return inverted_; }
+    bool isStored() const { return (flags_ & kFlagStateMask) != 0; }
+    PluginProcessorBase* getOwner() const { return owner_; }
+    /** The key in the owning processor's parameter map: the host index for a host
+        parameter, else the key it got when it was registered; -1 when it has neither. */
+    int getProcessorIndex() const;
+
+    // Set by the creator before the parameter is registered ------------------------------
+    void setIdentity(const juce::String& id, const juce::String& name, const juce::String& label = {});
+    void setEngineIndex(int index) { engineIndex_ = index; }
+    /** Plain range, number of steps and plain default; the normalised default and the
+        current value follow. */
+    void setRange(float minValue, float maxValue, int stepCount, float defaultPlain);
+    void setFlags(int flags, bool automatable)
+    {
+        flags_ = flags;
+        automatable_ = automatable;
+    }
+    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setValueTexts(std::vector<ParameterValueText> texts) { valueTexts_ = std::move(texts); }
+    void setProcessorKey(int key) { processorKey_.store(key, std::memory_order_relaxed); }
+
+protected:
+    /** Creators fill the list of processor-side parameters; engine-bound ones fill it once,
+        on first request. */
+    mutable std::vector<ParameterValueText> valueTexts_;
+
+private:
+    juce::String parameterID_;
+    juce::String name_;
+    juce::String label_;
+    int engineIndex_ = -4711;
+    float minValue_ = 0.0f;
+    float maxValue_ = 0.0f;
+    int stepCount_ = 1;
+    float defaultPlainValue_ = 0.0f;
+    std::atomic<float> value_{0.0f};
+    float defaultValue_ = 0.0f;
+    int flags_ = 7;
+    bool automatable_ = false;
+    bool inverted_ = false;
+    PluginProcessorBase* owner_ = nullptr;
+    ChangeCallback onChange_;
+    std::atomic<int> processorKey_{-1};
+};
+
+/** Where a sample-selecting parameter sits: zone 0 high / 1 low multisample, oscillator 0..1,
+    timbre 0..7; -1 each when not found. */
+struct SampleSlot
+{
+    int zone = -1;
+    int oscillator = -1;
+    int timbre = -1;
+};
+
+/** A parameter bound to an engine parameter of one space, or held by the processor itself. */
+class DSPParameterVortan : public DSPParameter
+{
+public:
+    DSPParameterVortan(VortanPluginAudioProcessor* owner, ChangeCallback callback);
+
+    float refreshValue() override;
+    /** Always a whole number of engine units. */
+    float getPlainValue() const override;
+    juce::String getCurrentValueText() const override;
+    /** Engine-bound: filled from the engine once, on the first request, thread-safely. */
+    const std::vector<ParameterValueText>& getValueTexts() const override;
+
+    ParameterSpace getSpace() const { return space_; }
+    void setSpace(ParameterSpace space) { space_ = space; }
+    bool isProcessorSide() const { return processorSide_; }
+    void setProcessorSide(bool processorSide) { processorSide_ = processorSide; }
+    bool isEngineBound() const { return !processorSide_ && getEngineIndex() >= 0; }
+
+    /** Combination timbre 0..7 whose program block holds the engine index, else -1. */
+    int getTimbreIndex() const;
+    /** 0 for combination indexes 84..97, 1 for 98..111, else -1. */
+    int getArpeggiatorIndex() const;
+    SampleSlot getSampleSlot() const;
+
+private:
+    VortanPluginAudioProcessor* processor_;
+    ParameterSpace space_ = ParameterSpace::Combination;
+    bool processorSide_ = false;
+    mutable std::once_flag valueTextsFilled_;
+};
+
+/** A level meter: a left and a right level beside its value. */
+class MeterParameter : public DSPParameter
+{
+public:
+    MeterParameter();
+
+    float getMeterLevel(int channel) const override;
+    void setLevels(float left, float right)
+    {
+        leftLevel_.store(left, std::memory_order_relaxed);
+        rightLevel_.store(right, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<float> leftLevel_{-1.0f};
+    std::atomic<float> rightLevel_{-1.0f};
+};
+
+} // namespace zorv::vortan

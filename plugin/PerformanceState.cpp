@@ -1,0 +1,91 @@
+#include "plugin/PerformanceState.h"
+
+namespace zorv::vortan
+{
+
+PerformanceState::PerformanceState()
+{
+    for (auto& k : heldKeys_) k.store(0);
+    for (auto& v : heldVelocities_) v.store(0);
+}
+
+int PerformanceState::findHeld(int key) const
+{
+    const int count = heldCount_.load();
+    for (int i = 0; i < count; ++i)
+        if (heldKeys_[static_cast<size_t>(i)].load() == key) return i;
+    return -1;
+}
+
+void PerformanceState::noteOn(int key, int velocity)
+{
+    lastNoteOn.store(key);
+    const int at = findHeld(key);
+    if (at >= 0)
+    {
+        heldVelocities_[static_cast<size_t>(at)].store(velocity);
+        return;
+    }
+    const int count = heldCount_.load();
+    if (count >= static_cast<int>(heldKeys_.size())) return;
+    heldKeys_[static_cast<size_t>(count)].store(key);
+    heldVelocities_[static_cast<size_t>(count)].store(velocity);
+    heldCount_.store(count + 1);
+    heldChangeCount.fetch_add(1);
+}
+
+void PerformanceState::noteOff(int key)
+{
+    const int at = findHeld(key);
+    if (at < 0) return;
+    const int last = heldCount_.load() - 1;
+    heldKeys_[static_cast<size_t>(at)].store(heldKeys_[static_cast<size_t>(last)].load());
+    heldVelocities_[static_cast<size_t>(at)].store(heldVelocities_[static_cast<size_t>(last)].load());
+    heldCount_.store(last);
+    heldChangeCount.fetch_add(1);
+}
+
+void PerformanceState::allNotesOff()
+{
+    heldCount_.store(0);
+    heldChangeCount.fetch_add(1);
+}
+
+void PerformanceState::setControllerValue(int controller, int value)
+{
+    if (controller < 0 || controller >= kControllerCount || value < 0 || value > 127) return;
+    std::lock_guard<std::mutex> values(valuesMutex_);
+    if (controllerValues_[static_cast<size_t>(controller)] == value) return;
+    controllerValues_[static_cast<size_t>(controller)] = value;
+    std::lock_guard<std::mutex> changed(changedMutex_);
+    changedControllers_.set(static_cast<size_t>(controller));
+}
+
+PerformanceState::ControllerSet PerformanceState::takeChangedControllers()
+{
+    std::lock_guard<std::mutex> changed(changedMutex_);
+    const ControllerSet taken = changedControllers_;
+    changedControllers_.reset();
+    return taken;
+}
+
+int PerformanceState::getControllerValue(int controller) const
+{
+    if (controller < 0 || controller >= kControllerCount) return -2;
+    std::lock_guard<std::mutex> values(valuesMutex_);
+    return controllerValues_[static_cast<size_t>(controller)];
+}
+
+const std::atomic<int>* PerformanceState::getHeldNotes(int& count) const
+{
+    count = heldCount_.load();
+    return heldKeys_.data();
+}
+
+const std::atomic<int>* PerformanceState::getHeldVelocities(int& count) const
+{
+    count = heldCount_.load();
+    return heldVelocities_.data();
+}
+
+} // namespace zorv::vortan

@@ -1,0 +1,202 @@
+#include "plugin/VortanPluginAudioProcessor.h"
+
+#include "plugin/NamedMutex.h"
+#include "plugin/VortanPluginAudioProcessorEditor.h"
+#include "plugin/WaveDataPaths.h"
+
+#include <mutex>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+// The wave data shared by every processor of the process.
+std::mutex waveDataMutex;
+juce::MemoryBlock* sharedWaveData = nullptr;
+int waveDataUsers = 0;
+std::atomic<int> waveDataReads{0};
+
+juce::AudioPlayHead::PositionInfo defaultPosition()
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm(120.0);
+    info.setTimeSignature(juce::AudioPlayHead::TimeSignature{4, 4});
+    return info;
+}
+} // namespace
+
+VortanPluginAudioProcessor::VortanPluginAudioProcessor()
+    : PluginProcessorBase(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+{
+    engine_ = std::make_unique<VortanLibrary>();
+
+    positionInfo_ = defaultPosition();
+    switchLastValue_.fill(0);
+    monoScratch_.setSize(1, 32);
+
+    createInstrumentNamedMutex();
+
+    stateExcludePatterns_.addArray({"prog_knob?", "combi_knob?", "prog_glowamp_?", "combi_glowamp_?"});
+    setMidiChannelMask(1);
+
+    attachWaveData();
+
+    userSampleImporter_ = std::make_unique<UserSampleImporter>(*engine_);
+    userSampleImporter_->loadAll();
+
+    createAllParameters();
+
+    programManager_ = std::make_unique<ProgramManager>(*this, *engine_);
+    PluginProcessorBase::programManager_ = programManager_.get();
+    programManager_->initialise();
+    programManager_->addListener(this);
+    syncModeParameter();
+    // The engine holds the selected program and combination now; the parameters take its
+    // values (the registry defaults are those of an empty record).
+    for (DSPParameter* parameter : getParameterMap())
+        if (auto* p = dynamic_cast<DSPParameterVortan*>(parameter); p != nullptr && p->isEngineBound())
+            p->refreshValue();
+
+    arpeggioPatternManager_ = std::make_unique<ArpeggioPatternManager>(*this, *engine_);
+    arpeggioPatternManager_->initialise();
+    drumKitManager_ = std::make_unique<DrumKitManager>(*this, *engine_);
+    drumKitManager_->initialise();
+
+    loadGlobalSettings();
+}
+
+VortanPluginAudioProcessor::~VortanPluginAudioProcessor()
+{
+    cancelPendingUpdate();
+    if (programManager_) programManager_->removeListener(this);
+    PluginProcessorBase::programManager_ = nullptr;
+    programManager_.reset();
+    engine_.reset();
+    releaseWaveData();
+    userSampleImporter_.reset();
+    programParameters_.clear();
+    combinationParameters_.clear();
+    globalParameters_.clear();
+    drumKitManager_.reset();
+    arpeggioPatternManager_.reset();
+    timbreNameParameters_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Wave data
+
+bool VortanPluginAudioProcessor::loadWaveData(juce::MemoryBlock& block)
+{
+    waveDataReads.fetch_add(1);
+    block.reset();
+    std::array<juce::File, kWaveDataFileNames.size()> files;
+    std::array<int64_t, kWaveDataFileNames.size()> sizes{};
+    int64_t total = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        files[i] = juce::File(juce::String::fromUTF8(waveDataFile(i).string().c_str()));
+        sizes[i] = files[i].existsAsFile() ? files[i].getSize() : 0;
+        if (sizes[i] <= 0) return false;
+        total += sizes[i];
+    }
+    block.setSize(static_cast<size_t>(total), false);
+    auto* destination = static_cast<char*>(block.getData());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        juce::FileInputStream in(files[i]);
+        int64_t done = 0;
+        while (in.openedOk() && done < sizes[i])
+        {
+            const int chunk = static_cast<int>(std::min<int64_t>(sizes[i] - done, 1 << 30));
+            const int got = in.read(destination + done, chunk);
+            if (got <= 0) break;
+            done += got;
+        }
+        if (done != sizes[i])
+        {
+            block.reset();
+            return false;
+        }
+        destination += sizes[i];
+    }
+    return true;
+}
+
+int VortanPluginAudioProcessor::getWaveDataReadCount()
+{
+    return waveDataReads.load();
+}
+
+VortanPluginAudioProcessor::WaveDataView VortanPluginAudioProcessor::getSharedWaveData()
+{
+    std::lock_guard<std::mutex> lock(waveDataMutex);
+    if (sharedWaveData == nullptr || sharedWaveData->getSize() == 0) return {};
+    return {static_cast<const uint8_t*>(sharedWaveData->getData()), sharedWaveData->getSize()};
+}
+
+void VortanPluginAudioProcessor::attachWaveData()
+{
+    std::lock_guard<std::mutex> lock(waveDataMutex);
+    ++waveDataUsers;
+    bool loadedNow = false;
+    if (sharedWaveData == nullptr)
+    {
+        sharedWaveData = new juce::MemoryBlock();
+        loadedNow = loadWaveData(*sharedWaveData);
+    }
+    if (sharedWaveData->getSize() != 0)
+    {
+        waveDataLoaded_ = engine_->setWaveData(static_cast<uint8_t*>(sharedWaveData->getData()),
+                                               sharedWaveData->getSize(), loadedNow);
+    }
+    else
+    {
+        engine_->setWaveData(nullptr, 0, loadedNow);
+        waveDataLoaded_ = false;
+    }
+}
+
+void VortanPluginAudioProcessor::releaseWaveData()
+{
+    std::lock_guard<std::mutex> lock(waveDataMutex);
+    if (--waveDataUsers == 0)
+    {
+        delete sharedWaveData;
+        sharedWaveData = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Host set-up
+
+void VortanPluginAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    engine_->setHostSampleRate(static_cast<float>(sampleRate));
+    positionInfo_ = defaultPosition();
+    engine_->setHostTempo(120.0f);
+    engine_->resetVoices();
+}
+
+void VortanPluginAudioProcessor::releaseResources()
+{
+    engine_->allSoundOff();
+    engine_->allNotesOff();
+}
+
+juce::AudioProcessorEditor* VortanPluginAudioProcessor::createEditor()
+{
+    return new VortanPluginAudioProcessorEditor(*this, programManager_.get());
+}
+
+bool VortanPluginAudioProcessor::isCombiMode() const
+{
+    return engine_->getMode() == 0;
+}
+
+} // namespace zorv::vortan
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new (std::nothrow) zorv::vortan::VortanPluginAudioProcessor();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// The audio processor every deliverable creates: owns the engine root, the preset managers
+// and the host parameters, shares the wave data with the other instances of the process,
+// runs the block and MIDI path and reads and writes the state document.
+
+#include "engine/core/VortanLibrary.h"
+#include "plugin/PluginProcessorBase.h"
+#include "plugin/PresetServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace zorv::vortan
+{
+
+class VortanPluginAudioProcessorEditor;
+
+class VortanPluginAudioProcessor : public PluginProcessorBase, public IProgramListener
+{
+public:
+    static constexpr int kStateVersion = 1280;
+
+    VortanPluginAudioProcessor();
+    ~VortanPluginAudioProcessor() override;
+
+    // juce::AudioProcessor -------------------------------------------------------------
+    const juce::String getName() const override { return "VORTAN"; }
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    // Accessors ------------------------------------------------------------------------
+    VortanLibrary& getEngine() { return *engine_; }
+    ProgramManager* getProgramManager() { return programManager_.get(); }
+    bool isCombiMode() const;
+    bool isWaveDataLoaded() const { return waveDataLoaded_; }
+    struct WaveDataView
+    {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    static WaveDataView getSharedWaveData();
+    /** Reads the three wave data files into block, sized once from the file sizes. False,
+        with the block emptied, on the first file that is missing or cannot be read whole. */
+    static bool loadWaveData(juce::MemoryBlock& block);
+    /** How often loadWaveData has read the files in this process (for tests). */
+    static int getWaveDataReadCount();
+
+    // Parameters (VortanProcessorParameters.cpp) -----------------------------------------
+    void createParameters() override;
+    void createMeters() override;
+    void updateMeters() override;
+    void sendParameterToEngine(DSPParameter& parameter) override;
+    DSPParameterVortan* createEngineParameter(int index, ParameterSpace space);
+    DSPParameterVortan* createGlobalParameter(int index);
+    void refreshEffectParameters(const std::vector<DSPParameterVortan*>& list, int typeIndex, int first);
+    void syncModeParameter();
+    void updateParametersFromEngine();
+    juce::String getTimbreProgramName(int timbre) const;
+    juce::String getCurrentProgramName() const;
+    void programChanged() override;
+
+    DSPParameterVortan* getProgramParameter(int index) const;
+    DSPParameterVortan* getCombinationParameter(int index) const;
+    DSPParameterVortan* getGlobalParameterObject(int index) const;
+    DSPParameterVortan* findParameter(const juce::String& id) const;
+    const std::vector<DSPParameterVortan*>& getTimbreNameParameters() const { return timbreNameParameters_; }
+    MeterParameter* getMasterMeter() const { return masterMeter_; }
+
+    // State document (VortanStateDocument.cpp) ---------------------------------------------
+    juce::var writeStateJSON(bool full, bool unused, const juce::String& prefix,
+                             const juce::StringArray& excludedPrefixes) override;
+    juce::var makeStateObject() override;
+    void readState(const juce::var& state, bool full, bool fromHost) override;
+    void applyDspSettings(const juce::var& state, bool full, bool fromHost);
+    void applyGlobalSettings(const juce::var& state);
+    void pasteData(const juce::var& document, const juce::var& target) override;
+    void applyDspSettingsAt(const juce::var& list, int offset, int count, ParameterSpace sourceSpace,
+                            int sourceFirst, ParameterSpace targetSpace);
+    static int getStateVersion() { return kStateVersion; }
+    void saveGlobalSettings();
+    void loadGlobalSettings();
+    /** Documents/ZORV/VORTAN/global.settings. */
+    static juce::File getGlobalSettingsFile();
+    bool matchesStateExcludePattern(const juce::String& id) const;
+
+    // Block and MIDI (VortanProcessorMidi.cpp) --------------------------------------------
+    void sendMidiToEngine(int status, int data1, int data2) override;
+    bool handleAssignedController(uint8_t status, uint8_t data1, uint8_t data2, int position);
+    bool handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+    int takePendingProgramChange() override;
+    void handleAsyncUpdate() override;
+
+    /** The editor registers itself here so the "mode" callback can reach it. */
+    void setActiveEditor(VortanPluginAudioProcessorEditor* editor) { activeEditor_.store(editor); }
+
+private:
+    void attachWaveData();
+    void releaseWaveData();
+    int globalChannel() const;
+    void switchStep(int which, int value);
+    void setPlain(DSPParameterVortan* parameter, int plain);
+
+    std::unique_ptr<VortanLibrary> engine_;
+    std::unique_ptr<ProgramManager> programManager_;
+    std::unique_ptr<ArpeggioPatternManager> arpeggioPatternManager_;
+    std::unique_ptr<DrumKitManager> drumKitManager_;
+    std::unique_ptr<UserSampleImporter> userSampleImporter_;
+
+    juce::AudioPlayHead::PositionInfo positionInfo_;
+    std::array<int, 2> switchLastValue_{};
+    std::atomic<int> pendingProgramChange_{-1};
+    std::atomic<bool> pendingProgramChangeSet_{false};
+
+    std::vector<DSPParameterVortan*> programParameters_;
+    std::vector<DSPParameterVortan*> combinationParameters_;
+    std::vector<DSPParameterVortan*> globalParameters_;
+    std::vector<DSPParameterVortan*> timbreNameParameters_;
+    DSPParameterVortan* modeParameter_ = nullptr;
+    DSPParameterVortan* masterVolumeParameter_ = nullptr;
+    DSPParameterVortan* outputTypeParameter_ = nullptr;
+    MeterParameter* programMeter_ = nullptr;
+    std::array<MeterParameter*, 8> timbreMeters_{};
+    MeterParameter* masterMeter_ = nullptr;
+
+    juce::StringArray stateExcludePatterns_;
+    bool waveDataLoaded_ = false;
+    juce::AudioBuffer<float> monoScratch_;
+    std::atomic<VortanPluginAudioProcessorEditor*> activeEditor_{nullptr};
+};
+
+} // namespace zorv::vortan

@@ -1,0 +1,426 @@
+// The processor's parameters: which exist, in which order, and how each change reaches
+// the engine.
+
+#include "plugin/EngineAdapter.h"
+#include "plugin/VortanPluginAudioProcessor.h"
+#include "plugin/VortanPluginAudioProcessorEditor.h"
+
+#include <cmath>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+constexpr int kTimbreBlockFirst = 502;
+constexpr int kTimbreBlockSize = 5590;
+constexpr int kTimbreSetupFirst = 126;
+constexpr int kTimbreSetupStride = 47;
+constexpr int kTimbreStatus = 3;
+constexpr int kOscillatorMode = 95;
+constexpr int kOsc1HighBank = 138;
+constexpr int kOsc1HighNumber = 137;
+constexpr int kDrumsMode = 2;
+
+/** Effect type parameter -> first parameter of its slot, program and combination. */
+struct EffectSlotParameters
+{
+    int typeIndex;
+    int programFirst;
+    int combinationFirst;
+};
+constexpr EffectSlotParameters kEffectSlots[] = {
+    {16, 5404, 46828}, {24, 5429, 46853}, {32, 5454, 46878}, {40, 5479, 46903},
+    {48, 5504, 46928}, {56, 5529, 46953}, {59, 5554, 46978},
+};
+
+const EffectSlotParameters* findEffectSlot(int typeIndex)
+{
+    for (const auto& slot : kEffectSlots)
+        if (slot.typeIndex == typeIndex) return &slot;
+    return nullptr;
+}
+
+int truncated(float plain)
+{
+    if (!std::isfinite(plain)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(plain, -2.0e9f, 2.0e9f)));
+}
+
+const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space)
+{
+    auto* parameter = new DSPParameterVortan(
+        this,
+        [this](DSPParameter* changed)
+        {
+            auto& p = static_cast<DSPParameterVortan&>(*changed);
+            const int engineIndex = p.getEngineIndex();
+            int block = -1; // the program block holding the oscillator mode, -1 for none
+            if (p.getSpace() == ParameterSpace::Program && engineIndex == kOscillatorMode)
+                block = 0;
+            else if (p.getSpace() == ParameterSpace::Combination && engineIndex >= kTimbreBlockFirst &&
+                     (engineIndex - kTimbreBlockFirst) % kTimbreBlockSize == kOscillatorMode &&
+                     engineIndex < kTimbreBlockFirst + 8 * kTimbreBlockSize)
+                block = engineIndex - kOscillatorMode;
+
+            bool handled = false;
+            if (block >= 0)
+            {
+                const bool program = p.getSpace() == ParameterSpace::Program;
+                auto read = [&](int i)
+                {
+                    return program ? engine_->getProgramParameter(static_cast<uint64_t>(i))
+                                   : engine_->getCombinationParameter(static_cast<uint64_t>(i));
+                };
+                if (read(block + kOscillatorMode) != kDrumsMode &&
+                    static_cast<int>(p.getPlainValue()) == kDrumsMode)
+                {
+                    // The switch to drums reuses the high sample fields; keep oscillator 1's choice.
+                    const int bank = read(block + kOsc1HighBank);
+                    const int number = read(block + kOsc1HighNumber);
+                    applyParameterAndMarkChanged(p);
+                    setPlain(program ? getProgramParameter(block + kOsc1HighBank)
+                                     : getCombinationParameter(block + kOsc1HighBank),
+                             bank);
+                    setPlain(program ? getProgramParameter(block + kOsc1HighNumber)
+                                     : getCombinationParameter(block + kOsc1HighNumber),
+                             number);
+                    handled = true;
+                }
+            }
+            if (!handled) applyParameterAndMarkChanged(p);
+            if (programManager_) programManager_->setEdited(true);
+        });
+    const std::string prefix = space == ParameterSpace::Program ? "Prog " : "Combi ";
+    const std::string idPrefix = space == ParameterSpace::Program ? "prog_" : "combi_";
+    const auto i = static_cast<uint64_t>(index);
+    const std::string name = engine_->getParameterName(i, space);
+    parameter->setIdentity(makeParameterIDString(juce::String::fromUTF8((idPrefix + name).c_str())),
+                           juce::String::fromUTF8((prefix + name).c_str()));
+    parameter->setSpace(space);
+    parameter->setEngineIndex(index);
+    const ValueRange range = engine_->getParameterRange(i, space);
+    parameter->setRange(static_cast<float>(range.min), static_cast<float>(range.max),
+                        range.max - range.min + 1,
+                        static_cast<float>(engine_->getParameterDefault(i, space)));
+    const bool host = engine_->getParameterFlags(i, space) != 0;
+    parameter->setFlags(host ? 7 : 6, host);
+    return parameter;
+}
+
+DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
+{
+    auto* parameter = new DSPParameterVortan(this, [this](DSPParameter* changed)
+                                             { applyParameterAndMarkChanged(*changed); });
+    const auto i = static_cast<uint64_t>(index);
+    const std::string name = engine_->getParameterName(i, ParameterSpace::Global);
+    parameter->setIdentity(makeParameterIDString(juce::String::fromUTF8(("global_" + name).c_str())),
+                           juce::String::fromUTF8(("Global " + name).c_str()));
+    parameter->setSpace(ParameterSpace::Global);
+    parameter->setEngineIndex(index);
+    const ValueRange range = engine_->getParameterRange(i, ParameterSpace::Global);
+    parameter->setRange(static_cast<float>(range.min), static_cast<float>(range.max),
+                        range.max - range.min + 1,
+                        static_cast<float>(engine_->getParameterDefault(i, ParameterSpace::Global)));
+    const bool host = engine_->getParameterFlags(i, ParameterSpace::Global) != 0;
+    parameter->setFlags(host ? 7 : 6, host);
+    return parameter;
+}
+
+void VortanPluginAudioProcessor::createParameters()
+{
+    auto processorSide = [this](const juce::String& name, const juce::String& id, ParameterSpace space,
+                                float maxValue, int steps, float defaultPlain, int flags, bool automatable,
+                                DSPParameter::ChangeCallback callback)
+    {
+        auto* parameter = new DSPParameterVortan(this, std::move(callback));
+        parameter->setIdentity(id, name);
+        parameter->setSpace(space);
+        parameter->setEngineIndex(-1);
+        parameter->setProcessorSide(true);
+        parameter->setRange(0.0f, maxValue, steps, defaultPlain);
+        parameter->setFlags(flags, automatable);
+        return parameter;
+    };
+    auto markOnly = [this](DSPParameter* changed) { markParameterChanged(*changed); };
+
+    programParameters_.reserve(kProgramParamCount);
+    for (int i = 0; i < kProgramParamCount; ++i)
+    {
+        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program));
+        registerParameter(programParameters_.back());
+    }
+    combinationParameters_.reserve(kCombinationParamCount);
+    for (int i = 0; i < kCombinationParamCount; ++i)
+    {
+        combinationParameters_.push_back(createEngineParameter(i, ParameterSpace::Combination));
+        registerParameter(combinationParameters_.back());
+    }
+
+    modeParameter_ = processorSide("Mode", "mode", ParameterSpace::Combination, 1.0f, 2,
+                                   engine_->getMode() == 1 ? 1.0f : 0.0f, 6, false,
+                                   [this](DSPParameter* changed)
+                                   {
+                                       const int mode = changed->getPlainValue() >= 0.5f ? 1 : 0;
+                                       engine_->setMode(static_cast<uint8_t>(mode));
+                                       if (programManager_)
+                                       {
+                                           programManager_->engineModeChanged(mode);
+                                           programManager_->setEdited(true);
+                                       }
+                                       if (auto* editor = activeEditor_.load()) editor->syncModeState();
+                                   });
+    modeParameter_->setValueTexts({{"Combi", true}, {"Prog", true}});
+    registerParameter(modeParameter_);
+
+    timbreNameParameters_.push_back(processorSide("Prog Timbre Name", "prog_timbre_name",
+                                                  ParameterSpace::Program, 0.0f, 1, 0.0f, 6, false,
+                                                  [](DSPParameter*) {}));
+    registerParameter(timbreNameParameters_.back());
+    for (int n = 1; n <= 8; ++n)
+    {
+        timbreNameParameters_.push_back(processorSide(
+            "Combi Timbre" + juce::String(n) + " Name", "combi_timbre" + juce::String(n) + "_name",
+            ParameterSpace::Combination, 0.0f, 1, 0.0f, 6, false, [](DSPParameter*) {}));
+        registerParameter(timbreNameParameters_.back());
+    }
+
+    masterVolumeParameter_ = processorSide("Master Volume", "master_volume", ParameterSpace::Combination,
+                                           127.0f, VortanLibrary::getMasterVolumeSteps(),
+                                           static_cast<float>(engine_->getMasterVolume()), 7, true,
+                                           [this](DSPParameter* changed)
+                                           {
+                                               engine_->setMasterVolume(truncated(changed->getPlainValue()));
+                                               markParameterChanged(*changed);
+                                           });
+    registerParameter(masterVolumeParameter_);
+
+    outputTypeParameter_ =
+        processorSide("Output Type", makeParameterIDString("Output Type"), ParameterSpace::Combination, 2.0f,
+                      3, 0.0f, 2, false,
+                      [this](DSPParameter* changed)
+                      {
+                          engine_->setOutputType(std::clamp(truncated(changed->getPlainValue()), 0, 2));
+                          markParameterChanged(*changed);
+                      });
+    registerParameter(outputTypeParameter_);
+
+    std::vector<ParameterValueText> keyNames;
+    for (int key = 0; key < 128; ++key)
+        keyNames.push_back({std::string(kNoteNames[key % 12]) + std::to_string(key / 12 - 1), false});
+    for (int n = 1; n <= 9; ++n)
+    {
+        const juce::String name = n <= 8 ? "combi timbre " + juce::String(n) + " drumkit edit key"
+                                         : juce::String("prog drumkit edit key");
+        auto* key = processorSide(name, makeParameterIDString(name), ParameterSpace::Combination, 127.0f, 128,
+                                  60.0f, 0, false, markOnly);
+        key->setValueTexts(keyNames);
+        registerParameter(key);
+    }
+
+    globalParameters_.reserve(kGlobalParamCount);
+    for (int i = 0; i < kGlobalParamCount; ++i)
+    {
+        globalParameters_.push_back(createGlobalParameter(i));
+        registerParameter(globalParameters_.back());
+    }
+
+    getMidiCCAssignments().reset(static_cast<int>(getParameterMap().size()));
+}
+
+void VortanPluginAudioProcessor::createMeters()
+{
+    auto make = [this](const juce::String& name)
+    {
+        MeterParameter* meter = createMeterParameter(name, false);
+        meter->setRange(0.0f, 255.0f, 256, 0.0f);
+        return meter;
+    };
+    programMeter_ = make("Meter Prog");
+    for (int t = 0; t < 8; ++t)
+        timbreMeters_[static_cast<size_t>(t)] = make("Meter Combi Timbre" + juce::String(t + 1));
+    masterMeter_ = make("Meter Master");
+}
+
+void VortanPluginAudioProcessor::updateMeters()
+{
+    if (programMeter_ == nullptr || masterMeter_ == nullptr) return;
+    auto level = [](int value) { return static_cast<float>(value) / 255.0f; };
+    const auto timbreLevel = [this](int timbre, int channel)
+    { return engine_->getTimbreMeterLevel(timbre, channel, 50.0f); };
+    if (isCombiMode())
+    {
+        for (int t = 0; t < 8; ++t)
+            timbreMeters_[static_cast<size_t>(t)]->setLevels(level(timbreLevel(t, 0)),
+                                                             level(timbreLevel(t, 1)));
+        programMeter_->setLevels(0.0f, 0.0f);
+    }
+    else
+    {
+        programMeter_->setLevels(level(timbreLevel(0, 0)), level(timbreLevel(0, 1)));
+        for (MeterParameter* meter : timbreMeters_) meter->setLevels(0.0f, 0.0f);
+    }
+    masterMeter_->setLevels(level(engine_->getOutputMeterLevel(0, 50.0f)),
+                            level(engine_->getOutputMeterLevel(1, 50.0f)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Engine writes
+
+void VortanPluginAudioProcessor::sendParameterToEngine(DSPParameter& parameter)
+{
+    auto* p = dynamic_cast<DSPParameterVortan*>(&parameter);
+    if (p == nullptr || p->getEngineIndex() < 0 || p->isProcessorSide()) return;
+    const int index = p->getEngineIndex();
+    const int v = truncated(p->getPlainValue());
+    switch (p->getSpace())
+    {
+    case ParameterSpace::Program:
+        engine_->setProgramParameter(static_cast<uint64_t>(index), v);
+        if (const auto* slot = findEffectSlot(index))
+            refreshEffectParameters(programParameters_, index, slot->programFirst);
+        break;
+    case ParameterSpace::Combination:
+        engine_->setCombinationParameter(static_cast<uint64_t>(index), v);
+        if (const auto* slot = findEffectSlot(index))
+            refreshEffectParameters(combinationParameters_, index, slot->combinationFirst);
+        break;
+    case ParameterSpace::Global:
+        engine_->setGlobalParameter(index, v);
+        if (index == 0) setMidiChannelMask(1 << engine_adapter::getGlobalChannel(*engine_));
+        break;
+    default:
+        break;
+    }
+}
+
+void VortanPluginAudioProcessor::refreshEffectParameters(const std::vector<DSPParameterVortan*>& list,
+                                                         int typeIndex, int first)
+{
+    if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= list.size()) return;
+    const int type = static_cast<int>(std::lround(list[static_cast<size_t>(typeIndex)]->getPlainValue()));
+    const int count = engine_adapter::getEffectParamCount(type);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto at = static_cast<size_t>(first + i);
+        if (at >= list.size()) break;
+        DSPParameterVortan* p = list[at];
+        const int steps = p->getStepCount();
+        const float normalised =
+            steps > 1
+                ? (static_cast<float>(engine_adapter::getEffectColumnDefault(type, i)) - p->getMinValue()) /
+                      static_cast<float>(steps - 1)
+                : 0.0f;
+        p->storeValue(std::clamp(normalised, 0.0f, 1.0f));
+        p->runChangeCallback();
+    }
+}
+
+void VortanPluginAudioProcessor::setPlain(DSPParameterVortan* parameter, int plain)
+{
+    if (parameter == nullptr) return;
+    parameter->setValue(std::clamp(parameter->convertTo0to1(static_cast<float>(plain)), 0.0f, 1.0f));
+}
+
+void VortanPluginAudioProcessor::syncModeParameter()
+{
+    if (modeParameter_ != nullptr) modeParameter_->storeValue(engine_->getMode() == 1 ? 1.0f : 0.0f);
+}
+
+void VortanPluginAudioProcessor::updateParametersFromEngine()
+{
+    engine_->syncParameterCaches();
+    auto refresh = [this](DSPParameterVortan* p, int engineValue)
+    {
+        if (p != nullptr) p->setValueFromEngine(p->convertTo0to1(static_cast<float>(engineValue)));
+    };
+    const bool combi = isCombiMode();
+    if (combi)
+    {
+        for (int t = 0; t < 8; ++t)
+            for (int f : {9, 10, 11})
+            {
+                const int index = kTimbreSetupFirst + kTimbreSetupStride * t + f;
+                refresh(getCombinationParameter(index),
+                        engine_->getCombinationParameter(static_cast<uint64_t>(index)));
+            }
+    }
+    for (int k = 0; k < 5; ++k)
+        for (int f : {4, 6, 7})
+        {
+            const int index = 16 + 8 * k + f;
+            if (combi)
+                refresh(getCombinationParameter(index),
+                        engine_->getCombinationParameter(static_cast<uint64_t>(index)));
+            else
+                refresh(getProgramParameter(index),
+                        engine_->getProgramParameter(static_cast<uint64_t>(index)));
+        }
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and program changes
+
+juce::String VortanPluginAudioProcessor::getTimbreProgramName(int timbre) const
+{
+    if (timbre < 0 || timbre >= 8) return {};
+    const int status = engine_->getCombinationParameter(
+        static_cast<uint64_t>(kTimbreSetupFirst + kTimbreSetupStride * timbre + kTimbreStatus));
+    if (status != 0) return "--------";
+    return programManager_ ? programManager_->getCombiTimbreProgram(timbre).programName : juce::String();
+}
+
+juce::String VortanPluginAudioProcessor::getCurrentProgramName() const
+{
+    if (!programManager_) return {};
+    const auto program = programManager_->getCurrentProgram();
+    return program ? program->name : juce::String();
+}
+
+void VortanPluginAudioProcessor::programChanged()
+{
+    if (programManager_)
+    {
+        const auto program = programManager_->getCurrentProgram();
+        if (program && program->mode == preset_names::kCombiMode && !isCombiMode())
+            engine_->setMode(0);
+        else if (program && program->mode == preset_names::kProgramMode && isCombiMode())
+            engine_->setMode(1);
+    }
+    syncModeParameter();
+    for (DSPParameterVortan* name : timbreNameParameters_) markParameterChanged(*name);
+}
+
+DSPParameterVortan* VortanPluginAudioProcessor::getProgramParameter(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < programParameters_.size()
+               ? programParameters_[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+DSPParameterVortan* VortanPluginAudioProcessor::getCombinationParameter(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < combinationParameters_.size()
+               ? combinationParameters_[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+DSPParameterVortan* VortanPluginAudioProcessor::getGlobalParameterObject(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < globalParameters_.size()
+               ? globalParameters_[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+DSPParameterVortan* VortanPluginAudioProcessor::findParameter(const juce::String& id) const
+{
+    return dynamic_cast<DSPParameterVortan*>(getDSPParameter(getParameterIndex(id)));
+}
+
+} // namespace zorv::vortan

@@ -1,0 +1,106 @@
+#pragma once
+
+// The standalone program: one window with the instrument's editor, its own audio and MIDI
+// devices, and a properties file for the device set-up and the window position. The
+// plug-ins carry these classes too but never create them.
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace zorv::vortan
+{
+
+/** The properties file options of the standalone program: "standalone.settings" in
+    ~/.config/ZORV/VORTAN. */
+juce::PropertiesFile::Options standaloneSettingsOptions();
+
+/** Owns the processor, the device manager and the player that runs the processor from the
+    audio device's callback. */
+class StandalonePluginHolder : private juce::AudioIODeviceCallback
+{
+public:
+    explicit StandalonePluginHolder(juce::PropertySet* settings);
+    ~StandalonePluginHolder() override;
+
+    void createPlugin();
+    void deletePlugin();
+    void showAudioSettingsDialog();
+
+    juce::AudioProcessor* getProcessor() const { return processor_.get(); }
+    juce::AudioDeviceManager& getDeviceManager() { return deviceManager_; }
+    juce::Value& getShouldMuteInput() { return shouldMuteInput_; }
+
+private:
+    void init();
+    void restoreDeviceState();
+    void saveSettings();
+
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    juce::PropertySet* settings_;
+    std::unique_ptr<juce::AudioProcessor> processor_;
+    juce::AudioDeviceManager deviceManager_;
+    juce::AudioProcessorPlayer player_;
+    juce::Value shouldMuteInput_;
+    juce::AudioBuffer<float> silentInput_;
+};
+
+/** The content of the window: the editor at its own size. */
+class MainContentComponent : public juce::Component, private juce::ComponentListener
+{
+public:
+    explicit MainContentComponent(StandalonePluginHolder& holder);
+    ~MainContentComponent() override;
+
+    void resized() override;
+
+private:
+    void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+
+    StandalonePluginHolder& holder_;
+    std::unique_ptr<juce::AudioProcessorEditor> editor_;
+};
+
+class VortanStandaloneWindow : public juce::DocumentWindow
+{
+public:
+    VortanStandaloneWindow(const juce::String& title, juce::Colour background, juce::PropertySet* settings);
+    ~VortanStandaloneWindow() override;
+
+    StandalonePluginHolder& getPluginHolder() { return *holder_; }
+    void closeButtonPressed() override;
+
+private:
+    juce::PropertySet* settings_;
+    std::unique_ptr<StandalonePluginHolder> holder_;
+};
+
+class VortanStandaloneApp : public juce::JUCEApplication
+{
+public:
+    VortanStandaloneApp();
+
+    const juce::String getApplicationName() override { return "Vortan"; }
+    const juce::String getApplicationVersion() override { return "1.4.1"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted(const juce::String&) override {}
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+    /** Opens the audio and MIDI settings dialog (the editor's "audiomidi" action). */
+    void showAudioSettings();
+
+private:
+    juce::ApplicationProperties properties_;
+    std::unique_ptr<VortanStandaloneWindow> window_;
+};
+
+} // namespace zorv::vortan

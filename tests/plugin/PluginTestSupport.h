@@ -1,0 +1,48 @@
+#pragma once
+
+// Shared set-up of the plug-in tests: HOME and VORTAN_RESOURCE_DIR point into a temporary
+// folder for the whole run (nothing real is touched), JUCE's GUI singletons exist, and
+// messages can be delivered without a modal loop.
+
+#include "plugin/VortanPluginAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace juce
+{
+// The event loop's own one-message step (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace zorv::vortan::test
+{
+
+/** The run's temporary root; HOME is root/home, wave data in root/resources (empty unless a
+    test installs the built files with installWaveData). */
+juce::File testRoot();
+juce::File resourceFolder();
+
+/** Copies the build's wave data files into the resource folder; false when they are not built. */
+bool installWaveData();
+/** Removes the resource folder's files (the instrument then has no wave data). */
+void removeWaveData();
+
+/** Delivers every message posted so far on the message thread. */
+void deliverMessages();
+
+/** One processor per test suite: creating one makes 53,000 parameters. */
+VortanPluginAudioProcessor& sharedProcessor();
+/** Deletes the shared processor (tests of the process-wide wave data need no other instance). */
+void releaseSharedProcessor();
+
+/** The parsed state chunk of a processor. */
+juce::var stateOf(juce::AudioProcessor& processor);
+juce::MemoryBlock chunkOf(juce::AudioProcessor& processor);
+
+/** Sets a parameter to a plain engine value through setValue. */
+void setPlain(DSPParameter& parameter, float plain);
+
+} // namespace zorv::vortan::test

@@ -1,0 +1,234 @@
+// Which parameters the processor makes, what the host sees of them and what their changes do
+// in the engine.
+
+#include "PluginTestSupport.h"
+
+#include "engine/params/ParameterRegistry.h"
+#include "plugin/EngineAdapter.h"
+
+#include <set>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+using test::setPlain;
+using test::sharedProcessor;
+
+int engineProgram(int index)
+{
+    return sharedProcessor().getEngine().getProgramParameter(static_cast<uint64_t>(index));
+}
+
+TEST(ProcessorParameters, MakesEveryParameterOnceWithAUniqueId)
+{
+    auto& processor = sharedProcessor();
+    const auto& map = processor.getParameterMap();
+    EXPECT_EQ(map.size(), size_t{5590 + 47029 + 1 + 9 + 1 + 1 + 9 + 347 + 10});
+    std::set<juce::String> ids;
+    for (const DSPParameter* p : map)
+        EXPECT_TRUE(ids.insert(p->getParameterIDRef()).second) << p->getParameterIDRef();
+    for (const char* id : {"mode", "prog_timbre_name", "combi_timbre8_name", "master_volume", "output_type",
+                           "prog_drumkit_edit_key", "combi_timbre_1_drumkit_edit_key", "meter_prog",
+                           "meter_combi_timbre8", "meter_master", "global_global_midi_channel"})
+        EXPECT_GE(processor.getParameterIndex(id), 0) << id;
+}
+
+TEST(ProcessorParameters, OffersTheHostTheFlaggedParametersInRegistryOrder)
+{
+    auto& processor = sharedProcessor();
+    juce::StringArray expected;
+    int programCount = 0, combinationCount = 0, globalCount = 0;
+    for (size_t i = 0; i < 5590; ++i)
+        if (ParameterRegistry::getInfo(i, ParameterSpace::Program).flags != 0)
+        {
+            expected.add("Prog " + juce::String(ParameterRegistry::getInfo(i, ParameterSpace::Program).name));
+            ++programCount;
+        }
+    for (size_t i = 0; i < 47029; ++i)
+        if (ParameterRegistry::getInfo(i, ParameterSpace::Combination).flags != 0)
+        {
+            expected.add("Combi " +
+                         juce::String(ParameterRegistry::getInfo(i, ParameterSpace::Combination).name));
+            ++combinationCount;
+        }
+    expected.add("Master Volume");
+    for (size_t i = 0; i < 347; ++i)
+        if (ParameterRegistry::getInfo(i, ParameterSpace::Global).flags != 0)
+        {
+            expected.add("Global " +
+                         juce::String(ParameterRegistry::getInfo(i, ParameterSpace::Global).name));
+            ++globalCount;
+        }
+    EXPECT_EQ(programCount, 64);
+    EXPECT_EQ(combinationCount, 428);
+    EXPECT_EQ(globalCount, 0);
+
+    const auto& host = processor.getParameters();
+    ASSERT_EQ(host.size(), expected.size());
+    for (int i = 0; i < host.size(); ++i)
+    {
+        auto* p = dynamic_cast<DSPParameter*>(host[i]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->getName(1000), expected[i]) << i;
+        EXPECT_TRUE(p->isAutomatable());
+        EXPECT_EQ(p->getFlags(), 7);
+        EXPECT_EQ(processor.getDSPParameter(i), p) << "host parameters hold keys 0 .. H - 1";
+        EXPECT_EQ(p->getNumSteps(), p->getStepCount() <= 999 ? p->getStepCount() : 2147483647);
+    }
+}
+
+TEST(ProcessorParameters, NamesAndRangesComeFromTheRegistry)
+{
+    auto& processor = sharedProcessor();
+    VortanLibrary& engine = processor.getEngine();
+    struct Case
+    {
+        ParameterSpace space;
+        int index;
+        const char* prefix;
+    };
+    for (const Case& c :
+         {Case{ParameterSpace::Program, 95, "Prog "}, Case{ParameterSpace::Combination, 129, "Combi "},
+          Case{ParameterSpace::Global, 0, "Global "}})
+    {
+        DSPParameterVortan* p = c.space == ParameterSpace::Program ? processor.getProgramParameter(c.index)
+                                : c.space == ParameterSpace::Combination
+                                    ? processor.getCombinationParameter(c.index)
+                                    : processor.getGlobalParameterObject(c.index);
+        ASSERT_NE(p, nullptr);
+        const auto i = static_cast<uint64_t>(c.index);
+        const std::string name = engine.getParameterName(i, c.space);
+        EXPECT_EQ(p->getFullName(), c.prefix + juce::String(name));
+        const ValueRange range = engine.getParameterRange(i, c.space);
+        EXPECT_EQ(p->getStepCount(), range.max - range.min + 1);
+        EXPECT_EQ(p->getDefaultPlainValue(), static_cast<float>(engine.getParameterDefault(i, c.space)));
+        EXPECT_EQ(p->getText(p->getValue(), 0), juce::String(engine.getParameterValueText(
+                                                    i, c.space, static_cast<int>(p->getPlainValue()))));
+    }
+}
+
+TEST(ProcessorParameters, DrumKitEditKeysShowNoteNames)
+{
+    auto* key = sharedProcessor().findParameter("prog_drumkit_edit_key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->getCurrentValueText(), "C4");
+    EXPECT_EQ(key->getTextForValue(0.0f), "C-1");
+    EXPECT_EQ(key->getTextForValue(1.0f), "G9");
+}
+
+TEST(ProcessorParameters, ANewEffectTypeResetsItsColumnsToTheTypeDefaults)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* type = processor.getProgramParameter(16);
+    for (int t : {2, 17})
+    {
+        setPlain(*type, static_cast<float>(t));
+        const int count = engine_adapter::getEffectParamCount(t);
+        ASSERT_GT(count, 0);
+        for (int i = 0; i < count; ++i)
+        {
+            const int expected = engine_adapter::getEffectColumnDefault(t, i);
+            EXPECT_EQ(static_cast<int>(processor.getProgramParameter(5404 + i)->getPlainValue()), expected)
+                << t << ":" << i;
+            EXPECT_EQ(engineProgram(5404 + i), expected) << t << ":" << i;
+        }
+    }
+}
+
+TEST(ProcessorParameters, SwitchingToDrumsKeepsOscillatorOnesHighSample)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* mode = processor.getProgramParameter(95);
+    setPlain(*mode, 0.0f);
+    const int bank = engineProgram(138);
+    const int number = engineProgram(137);
+    setPlain(*mode, 2.0f);
+    EXPECT_EQ(engineProgram(95), 2);
+    EXPECT_EQ(engineProgram(138), bank);
+    EXPECT_EQ(engineProgram(137), number);
+    EXPECT_EQ(static_cast<int>(processor.getProgramParameter(137)->getPlainValue()), number);
+    setPlain(*mode, 0.0f);
+}
+
+TEST(ProcessorParameters, GlobalMidiChannelMovesTheChannelMask)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* channel = processor.getGlobalParameterObject(0);
+    setPlain(*channel, 4.0f);
+    EXPECT_EQ(processor.getMidiChannelMask(), 1 << 4);
+    setPlain(*channel, 0.0f);
+    EXPECT_EQ(processor.getMidiChannelMask(), 1);
+}
+
+TEST(ProcessorParameters, ModeParameterSwitchesTheEngineAndMarksTheProgramEdited)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* mode = processor.findParameter("mode");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getCurrentValueText(), "Prog") << "the processor starts in program mode";
+    processor.getProgramManager()->setEdited(false);
+    mode->setValueNotifyingHost(0.0f);
+    EXPECT_TRUE(processor.isCombiMode());
+    mode->setValueNotifyingHost(1.0f);
+    EXPECT_FALSE(processor.isCombiMode());
+    EXPECT_TRUE(processor.getProgramManager()->isEdited());
+}
+
+TEST(ProcessorParameters, StartsOnTheFirstProgramOfTheFirstBank)
+{
+    VortanPluginAudioProcessor fresh;
+    const auto program = fresh.getProgramManager()->getCurrentProgram();
+    ASSERT_TRUE(program.has_value());
+    EXPECT_EQ(program->mode, "Program");
+    EXPECT_EQ(program->bank, "INT-A");
+    EXPECT_EQ(program->number, 0);
+}
+
+TEST(ProcessorParameters, ATimbreThatDoesNotPlayShowsDashesForItsProgram)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* status = processor.getCombinationParameter(126 + 47 * 2 + 3);
+    DSPParameterVortan* name = processor.findParameter("combi_timbre3_name");
+    ASSERT_NE(name, nullptr);
+    const float before = status->getValue();
+    setPlain(*status, 1.0f);
+    EXPECT_EQ(name->getCurrentValueText(), "--------");
+    EXPECT_EQ(processor.getTimbreProgramName(2), "--------");
+    setPlain(*status, 0.0f);
+    EXPECT_NE(name->getCurrentValueText(), "--------");
+    status->setValue(before);
+}
+
+TEST(ProcessorParameters, MasterVolumeAndOutputTypeReachTheEngine)
+{
+    auto& processor = sharedProcessor();
+    DSPParameterVortan* volume = processor.findParameter("master_volume");
+    DSPParameterVortan* output = processor.findParameter("output_type");
+    setPlain(*volume, 90.0f);
+    EXPECT_EQ(processor.getEngine().getMasterVolume(), 90);
+    setPlain(*output, 2.0f);
+    EXPECT_EQ(processor.getEngine().getOutputType(), 2);
+    setPlain(*output, 0.0f);
+    EXPECT_EQ(processor.getEngine().getOutputType(), 0);
+    setPlain(*volume, 100.0f);
+}
+
+TEST(ProcessorParameters, ChangedParametersReachTheEditorOnce)
+{
+    auto& processor = sharedProcessor();
+    std::vector<int> changed;
+    processor.getChangedParameters(changed);
+    changed.clear();
+    DSPParameterVortan* p = processor.getProgramParameter(68);
+    setPlain(*p, p->getPlainValue() == 1.0f ? 2.0f : 1.0f);
+    processor.getChangedParameters(changed);
+    EXPECT_EQ(changed, std::vector<int>{p->getProcessorIndex()});
+    changed.clear();
+    processor.getChangedParameters(changed);
+    EXPECT_TRUE(changed.empty());
+}
+
+} // namespace
+} // namespace zorv::vortan

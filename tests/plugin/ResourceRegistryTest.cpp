@@ -1,0 +1,99 @@
+// The embedded resources: keys, sizes of the drawn pictures, fonts and the script.
+
+#include "PluginTestSupport.h"
+
+#include "plugin/ResourceNames.h"
+#include "plugin/ResourceRegistry.h"
+
+#include <cstring>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+/** Width and height from a PNG's header. */
+std::pair<int, int> pngSize(const ResourceData& r)
+{
+    auto u32 = [&](int at)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*>(r.data) + at;
+        return static_cast<int>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) |
+                                b[3]);
+    };
+    return {u32(16), u32(20)};
+}
+
+TEST(ResourceRegistry, HoldsEveryImageFontAndTheScript)
+{
+    EXPECT_EQ(ResourceRegistry::images().size(), 132u);
+    EXPECT_EQ(ResourceRegistry::fonts().size(), 18u);
+    EXPECT_EQ(ResourceRegistry::scripts().size(), 1u);
+    EXPECT_EQ(ResourceRegistry::fonts().begin()->first, "jost100hairline_ttf");
+    EXPECT_EQ(ResourceRegistry::fonts().rbegin()->first, "jost900blackitalic_ttf");
+    for (const auto& [key, font] : ResourceRegistry::fonts())
+    {
+        ASSERT_GT(font.size, 12) << key;
+        EXPECT_EQ(std::memcmp(font.data, "\x00\x01\x00\x00", 4), 0) << key << " is a TrueType file";
+        EXPECT_NE(juce::Typeface::createSystemTypefaceFor(font.data, static_cast<size_t>(font.size)), nullptr)
+            << key;
+    }
+}
+
+TEST(ResourceRegistry, DrawsThePicturesAtTheirSizesWithTwinsWhereListed)
+{
+    struct Case
+    {
+        const char* key;
+        int width, height;
+        bool twin;
+    };
+    const Case cases[] = {
+        {"vortan_bg_png", 1800, 1200, true},         {"vortan_knob_png", 70, 8960, true},
+        {"vortan_knob_bipolar_png", 70, 8960, true}, {"vortan_knob_3d_png", 57, 7296, true},
+        {"vortan_joystick_png", 2574, 3069, false},  {"vortan_about_png", 1000, 625, false},
+        {"vortan_bank_inta_png", 511, 391, false},   {"vortan_bank_userd_png", 511, 391, false},
+        {"vortan_bank_shadow_png", 551, 431, false}, {"vortan_kbd_e_in_png", 32, 370, true},
+        {"vortan_kbd_gsharp_png", 18, 241, true},    {"vortan_tabs_pitch_png", 86, 105, true},
+        {"vortan_tabs_glow_png", 86, 20, true},      {"vortan_favorite_star_on_png", 24, 24, false},
+    };
+    for (const Case& c : cases)
+    {
+        const ResourceData* image = ResourceRegistry::findImage(c.key);
+        ASSERT_NE(image, nullptr) << c.key;
+        EXPECT_EQ(std::memcmp(image->data, "\x89PNG\r\n\x1a\n", 8), 0) << c.key;
+        EXPECT_EQ(pngSize(*image), std::make_pair(c.width, c.height)) << c.key;
+        const ResourceData* twin = ResourceRegistry::findImage(doubleResolutionKey(c.key));
+        ASSERT_EQ(twin != nullptr, c.twin) << c.key;
+        if (twin != nullptr)
+        {
+            EXPECT_EQ(pngSize(*twin), std::make_pair(2 * c.width, 2 * c.height)) << c.key;
+        }
+    }
+    // Every image decodes.
+    for (const auto& [key, image] : ResourceRegistry::images())
+    {
+        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(image.data, static_cast<size_t>(image.size)).isValid())
+            << key;
+    }
+}
+
+TEST(ResourceRegistry, TheScriptIsANulTerminatedText)
+{
+    const ResourceData& script = ResourceRegistry::scripts().at("vortan_ui_js");
+    ASSERT_GT(script.size, 0);
+    EXPECT_EQ(script.data[script.size], '\0');
+    EXPECT_EQ(std::strlen(script.data), static_cast<size_t>(script.size));
+}
+
+TEST(ResourceNames, FoldFileNamesIntoKeys)
+{
+    EXPECT_EQ(foldResourceName("Vortan_Knob_3D.png", true), "vortan_knob_3d_png");
+    EXPECT_EQ(foldResourceName("Vortan_Knob_3D@2x.png", true), "vortan_knob_3d@2x_png");
+    EXPECT_EQ(foldResourceName("Jost-400-Book.ttf", false), "jost400book_ttf");
+    EXPECT_EQ(foldResourceName("a b@c", false), "a_bc");
+    EXPECT_EQ(doubleResolutionKey("vortan_about_png"), "vortan_about@2x_png");
+}
+
+} // namespace
+} // namespace zorv::vortan

@@ -1,0 +1,219 @@
+// The built Vortan.vst3 bundle loaded by JUCE's own VST3 hosting code, as a host loads it.
+
+#include "PluginTestSupport.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::releaseSharedProcessor();
+        ASSERT_TRUE(test::installWaveData());
+    }
+    static void TearDownTestSuite() { test::removeWaveData(); }
+
+    void SetUp() override
+    {
+        bundle = juce::File(VORTAN_VST3_BUNDLE);
+        ASSERT_TRUE(bundle.isDirectory()) << bundle.getFullPathName();
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile(types, bundle.getFullPathName());
+        ASSERT_EQ(types.size(), 1);
+        description = *types[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load(double rate = 44100.0, int block = 512)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription(description, rate, block, error);
+        EXPECT_NE(instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::File bundle;
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+TEST_F(Vst3Host, DescribesAnInstrumentWithOneStereoOutput)
+{
+    EXPECT_EQ(description.name, "VORTAN");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_EQ(description.manufacturerName, "Zorv");
+    auto instance = load();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getBusCount(true), 0);
+    ASSERT_EQ(instance->getBusCount(false), 1);
+    EXPECT_EQ(instance->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE(instance->acceptsMidi());
+    EXPECT_GT(instance->getParameters().size(), 400);
+}
+
+struct Rate
+{
+    double rate;
+    int block;
+};
+
+class Vst3Sound : public Vst3Host, public ::testing::WithParamInterface<Rate>
+{
+};
+
+double rmsDb(const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to && i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
+    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, to - from)));
+    return rms > 0 ? 20.0 * std::log10(rms) : -400.0;
+}
+
+TEST_P(Vst3Sound, AChordSoundsIsFiniteAndDecays)
+{
+    const Rate r = GetParam();
+    auto instance = load(r.rate, r.block);
+    ASSERT_NE(instance, nullptr);
+    instance->setPlayConfigDetails(0, 2, r.rate, r.block);
+    instance->prepareToPlay(r.rate, r.block);
+    juce::AudioBuffer<float> buffer(2, r.block);
+    std::vector<float> out;
+    const int heldBlocks = static_cast<int>(1.0 * r.rate / r.block),
+              total = static_cast<int>(4.0 * r.rate / r.block);
+    for (int b = 0; b < total; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (int note : {60, 64, 67})
+        {
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 0);
+            if (b == heldBlocks) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+        }
+        buffer.clear();
+        instance->processBlock(buffer, midi);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + r.block);
+    }
+    instance->releaseResources();
+    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    const auto at = [&](double seconds) { return static_cast<size_t>(seconds * r.rate); };
+    const double held = rmsDb(out, at(0.2), at(1.0));
+    EXPECT_GT(held, -40.0);
+    EXPECT_LT(rmsDb(out, at(3.5), at(4.0)), held - 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Vst3Sound,
+                         ::testing::Values(Rate{44100.0, 512}, Rate{44100.0, 4096}, Rate{96000.0, 512},
+                                           Rate{96000.0, 4096}),
+                         [](const auto& param) {
+                             return std::to_string(static_cast<int>(param.param.rate)) + "Hz_" +
+                                    std::to_string(param.param.block);
+                         });
+
+TEST_F(Vst3Host, TheStateChunkRoundTrips)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    auto& params = first->getParameters();
+    ASSERT_GT(params.size(), 10);
+    // A value on the parameter's step grid: the state stores whole engine units.
+    const int steps = params[3]->getNumSteps();
+    ASSERT_GT(steps, 4);
+    params[3]->setValueNotifyingHost(3.0f / static_cast<float>(steps - 1));
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    auto second = load();
+    ASSERT_NE(second, nullptr);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_NEAR(second->getParameters()[3]->getValue(), params[3]->getValue(), 1e-6);
+    juce::MemoryBlock again;
+    second->getStateInformation(again);
+    EXPECT_TRUE(again == state);
+}
+
+/** Counts how often a file of a folder is opened, through inotify. */
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const juce::File& folder) : fd_(inotify_init1(IN_NONBLOCK))
+    {
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.getFullPathName().toRawUTF8(), IN_OPEN);
+    }
+    ~OpenCounter()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    int count(const char* name)
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (;;)
+        {
+            const ssize_t n = read(fd_, buffer, sizeof(buffer));
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && std::strcmp(e->name, name) == 0) ++opens_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return opens_;
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+    int opens_ = 0;
+};
+
+TEST_F(Vst3Host, SixteenInstancesReadTheWaveFilesOnceAndGoAway)
+{
+    OpenCounter opens(test::resourceFolder());
+    ASSERT_TRUE(opens.ok());
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (int i = 0; i < 16; ++i)
+    {
+        instances.push_back(load());
+        ASSERT_NE(instances.back(), nullptr);
+    }
+    EXPECT_EQ(opens.count("VortanPcm1.bin"), 1);
+    while (!instances.empty()) instances.erase(instances.begin());
+    test::deliverMessages();
+}
+
+} // namespace
+} // namespace zorv::vortan
+
+namespace zorv::vortan
+{
+namespace
+{
+
+TEST(Vst3Bundle, ExportsTheVst3EntryPointsOfLinux)
+{
+    const juce::File library = juce::File(VORTAN_VST3_BUNDLE)
+                                   .getChildFile("Contents")
+                                   .getChildFile("x86_64-linux")
+                                   .getChildFile("Vortan.so");
+    ASSERT_TRUE(library.existsAsFile());
+    juce::ChildProcess nm;
+    ASSERT_TRUE(nm.start(juce::StringArray{"nm", "-D", "--defined-only", library.getFullPathName()}));
+    juce::StringArray exported;
+    for (const auto& line : juce::StringArray::fromLines(nm.readAllProcessOutput()))
+        if (line.contains(" T ")) exported.add(line.fromLastOccurrenceOf(" ", false, false));
+    for (const char* entry : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+        EXPECT_TRUE(exported.contains(entry)) << entry;
+    for (const auto& name : exported)
+        EXPECT_FALSE(name.startsWith("_ZN4juce")) << "JUCE stays hidden: " << name;
+}
+
+} // namespace
+} // namespace zorv::vortan
