@@ -60,7 +60,7 @@ void addScaledInto(float* dst, const float* src, float gain, int n)
 } // namespace
 
 VortanLibrary::VortanLibrary()
-    : memory_(std::make_unique<ParameterMemory>()),
+    : memory_(std::make_unique<ParameterMemory>()), banks_(memory_->sets[0], BuiltinBanks::instance()),
       midiFilter_(*this, memory_->edit.globals, memory_->edit.program, memory_->edit.combination)
 {
     ParameterRegistry::build();
@@ -106,7 +106,6 @@ VortanLibrary::VortanLibrary()
     // The factory image fills bank set 0 (it has no combination bank INT-E, which gets the
     // default combinations); sets 1 to 3 start as copies.
     const BuiltinBanks& builtins = BuiltinBanks::instance();
-    builtinBanks_ = &builtins;
     size_t imageSize = 0;
     const uint8_t* image = builtins.image(0, imageSize);
     readPcgImage(memory_->sets[0], image, imageSize);

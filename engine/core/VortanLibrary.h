@@ -7,6 +7,7 @@
 #include "engine/core/UserMultisampleRegistry.h"
 #include "engine/core/VoiceEngine.h"
 #include "engine/params/BankSource.h"
+#include "engine/params/BuiltinBanks.h"
 #include "engine/params/ParameterCache.h"
 #include "engine/params/ParameterMemory.h"
 #include "engine/params/ParameterRegistry.h"
@@ -48,7 +49,7 @@ struct EngineCommand
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
     sample-rate adapter, and renders at the fixed engine rate of 48000 Hz. */
-class VortanLibrary : public CFsConvListener, private IBankSource, private IMidiFilterSink
+class VortanLibrary : public CFsConvListener, private IMidiFilterSink
 {
 public:
     static constexpr int kEngineRate = 48000;
@@ -232,9 +233,6 @@ public:
     void requestTempoAndArpeggiatorUpdate();
 
     // Bank records ----------------------------------------------------------------
-    /** The built-in banks (General MIDI, expansion sets), consulted for every bank, kit and
-        pattern number beyond the active bank set; null: none. The source outlives the engine. */
-    void setBuiltinBanks(const IBankSource* banks);
     /** How often the pattern of combination arpeggiator 0 (A) or 1 (B) has been loaded. */
     uint64_t getPatternLoadCount(int arpeggiator) const;
     /** The engine's re-entrant queue mutex, which guards the edit buffers and bank sets. */
@@ -292,14 +290,11 @@ private:
     void resetControllerEverywhere(int controller);
     // IMidiFilterSink: a reassigned switch's controller back to its default.
     void resetController(int channel, int controller) override;
-    const IBankSource& bankSource() const { return *this; }
-    // IBankSource: the active bank set, then the built-in banks.
-    const uint8_t* findProgramRecord(int bank, int number) const override;
-    const uint8_t* findDrumKit(int kitNumber) const override;
-    const uint8_t* findArpeggioPattern(int patternNumber) const override;
-    const uint8_t* findFactoryUserPattern(int k) const override;
+    /** Records by the system's numbering: the active bank set, then the built-in banks. */
+    const IBankSource& bankSource() const { return banks_; }
 
     std::unique_ptr<ParameterMemory> memory_;
+    ActiveSetBankSource banks_;
     uint64_t activeBankSet_ = 0;
     // The MIDI input filter and its state (note shifts, lock states, held values); it reads
     // the global values and the switch bytes of the edit area.
@@ -313,7 +308,6 @@ private:
     std::vector<EngineCommand> writeQueue_;
     size_t drainNext_ = 0; // while draining: the first command not yet applied
 
-    const IBankSource* builtinBanks_ = nullptr;
     std::array<int32_t, 4> programKnobs_{};
     std::array<int32_t, 4> combinationKnobs_{};
     std::array<uint64_t, 2> patternLoads_{};

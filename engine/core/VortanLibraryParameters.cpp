@@ -139,7 +139,7 @@ public:
     void updateProgramArpeggiatorLatch() override { e_.voiceEngine_->updateProgramArpeggiatorLatch(); }
     const uint8_t* findArpeggioPattern(int patternNumber) const override
     {
-        return e_.findArpeggioPattern(patternNumber);
+        return e_.bankSource().findArpeggioPattern(patternNumber);
     }
     void refreshProgramCache(size_t first, size_t last) override { e_.refreshProgramCache(first, last); }
     void releaseTimbre(int timbre) override { e_.voiceEngine_->releaseTimbre(timbre); }
@@ -574,45 +574,9 @@ void VortanLibrary::setTimbreProgram(int timbre, int bank, int number)
 // ---------------------------------------------------------------------------
 // Bank records
 
-void VortanLibrary::setBuiltinBanks(const IBankSource* banks)
-{
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    builtinBanks_ = banks;
-}
-
 uint64_t VortanLibrary::getPatternLoadCount(int arpeggiator) const
 {
     return patternLoads_[static_cast<size_t>(arpeggiator & 1)];
-}
-
-const uint8_t* VortanLibrary::findProgramRecord(int bank, int number) const
-{
-    if (number < 0 || number >= kRecordsPerBank || bank < 0) return nullptr;
-    if (bank < kBanksPerSet) return memory_->sets[activeBankSet_ & 3].programs[bank][number];
-    return builtinBanks_ != nullptr ? builtinBanks_->findProgramRecord(bank, number) : nullptr;
-}
-
-const uint8_t* VortanLibrary::findDrumKit(int kitNumber) const
-{
-    if (kitNumber < 0 || kitNumber > 78) return nullptr;
-    if (kitNumber < kDrumKitsPerSet) return memory_->sets[activeBankSet_ & 3].drumKits[kitNumber];
-    return builtinBanks_ != nullptr ? builtinBanks_->findDrumKit(kitNumber) : nullptr;
-}
-
-const uint8_t* VortanLibrary::findArpeggioPattern(int patternNumber) const
-{
-    if (patternNumber < 5) return nullptr;
-    if (patternNumber <= 204) return memory_->sets[activeBankSet_ & 3].patterns[patternNumber - 5];
-    if (patternNumber > 306) return findFactoryUserPattern(0);
-    return builtinBanks_ != nullptr ? builtinBanks_->findArpeggioPattern(patternNumber) : nullptr;
-}
-
-const uint8_t* VortanLibrary::findFactoryUserPattern(int k) const
-{
-    if (k < 0 || k >= kUserPatternCount) return nullptr;
-    if (builtinBanks_ != nullptr) return builtinBanks_->findFactoryUserPattern(k);
-    // Bank set 0 is read from the factory image at construction.
-    return memory_->sets[0].patterns[k];
 }
 
 // ---------------------------------------------------------------------------
