@@ -94,6 +94,35 @@ TEST_F(ProgramEngine, OutputTypeDelaysAndShapesOnlyWhenOn)
                 vortan_test::zeroCrossingFrequency(a, 48000.0), 2.0);
 }
 
+TEST_F(ProgramEngine, OutputTypeZeroIsBitExact)
+{
+    auto second = std::make_unique<VortanLibrary>();
+    second->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
+                        false);
+    second->setHostSampleRate(48000.0f);
+    second->setHostTempo(120.0f);
+    second->setMode(1);
+    std::memcpy(second->memory().edit.program, rig.program(), kProgramEditBlockSize);
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    second->process(nullptr, out, 256);
+    second->setOutputType(2);
+    second->setOutputType(0);
+
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    second->handleMidiInput(0x90, 69, 100, 0);
+    for (int b = 0; b < 16; ++b)
+    {
+        block(512);
+        second->process(nullptr, out, 512);
+        for (size_t i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ(left[i], l[i]) << "block " << b << " frame " << i;
+            ASSERT_EQ(right[i], r[i]) << "block " << b << " frame " << i;
+        }
+    }
+}
+
 TEST_F(ProgramEngine, MetersFollowTheOutputAndTheTimbre)
 {
     EXPECT_EQ(engine->getOutputMeterLevel(0, 30.0f), 0);
