@@ -368,6 +368,24 @@ template <typename Match, typename Keep> void VoiceEngine::killVoicesWhere(Match
     }
 }
 
+template <typename Update> void VoiceEngine::releaseActiveVoicesWhere(Update update)
+{
+    VoiceRecord* previous = nullptr;
+    for (VoiceRecord* r = activeList_.head; r != nullptr;)
+    {
+        if (update(*r))
+        {
+            VoiceRecord* next = unlinkActive(r, previous);
+            releaseVoice(*r);
+            appendFree(r);
+            r = next;
+            continue;
+        }
+        previous = r;
+        r = r->next;
+    }
+}
+
 template <typename Match> void VoiceEngine::killVoicesWhere(Match match)
 {
     killVoicesWhere(match, [](const VoiceRecord&) { return false; });
@@ -998,31 +1016,13 @@ void VoiceEngine::damperChanged(int channel)
     }
     updateMonoCandidates(-1);
 
-    VoiceRecord* prev = nullptr;
-    for (VoiceRecord* r = activeList_.head; r != nullptr;)
-    {
-        if (r->channel == channel && listens(r->timbre))
+    releaseActiveVoicesWhere(
+        [&](VoiceRecord& r)
         {
-            if (down)
-            {
-                r->damper = 1;
-            }
-            else
-            {
-                r->damper = 0;
-                if (r->held == 0 && r->sostenuto == 0)
-                {
-                    VoiceRecord* next = unlinkActive(r, prev);
-                    releaseVoice(*r);
-                    appendFree(r);
-                    r = next;
-                    continue;
-                }
-            }
-        }
-        prev = r;
-        r = r->next;
-    }
+            if (r.channel != channel || !listens(r.timbre)) return false;
+            r.damper = down ? 1 : 0;
+            return !down && r.held == 0 && r.sostenuto == 0;
+        });
 }
 
 void VoiceEngine::updateHeldKeySostenuto(int channel)
@@ -1071,24 +1071,13 @@ void VoiceEngine::sostenutoChanged(int channel)
         return;
     }
     sostenutoLatch_[ch] = 0;
-    VoiceRecord* previous = nullptr;
-    for (VoiceRecord* r = activeList_.head; r != nullptr;)
-    {
-        if (r->channel == channel)
+    releaseActiveVoicesWhere(
+        [&](VoiceRecord& r)
         {
-            r->sostenuto = 0;
-            if (r->held == 0 && r->damper == 0)
-            {
-                VoiceRecord* next = unlinkActive(r, previous);
-                releaseVoice(*r);
-                appendFree(r);
-                r = next;
-                continue;
-            }
-        }
-        previous = r;
-        r = r->next;
-    }
+            if (r.channel != channel) return false;
+            r.sostenuto = 0;
+            return r.held == 0 && r.damper == 0;
+        });
 }
 
 void VoiceEngine::allSoundOffOnChannel(int channel)

@@ -177,6 +177,9 @@ private:
         the active list (unless `keepActive` says otherwise) move to the free list's tail. */
     template <typename Match, typename Keep> void killVoicesWhere(Match match, Keep keepActive);
     template <typename Match> void killVoicesWhere(Match match);
+    /** Walks the active list; `update` adjusts a record and says whether its voice is now
+        released (it then moves to the free list's tail). */
+    template <typename Update> void releaseActiveVoicesWhere(Update update);
     void killTimbreVoices(int timbre);
     void startNote(int timbre, int key, int velocity, bool fromArpeggiator);
     VoiceRecord* allocateVoice();
