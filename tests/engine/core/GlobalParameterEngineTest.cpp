@@ -1,10 +1,9 @@
 // Global values, realtime knobs and assignable switches acting on a sounding engine root.
 
-#include "engine/core/VoiceTestRig.h"
 #include "engine/core/VortanLibrary.h"
 #include "engine/params/ProgramIndexes.h"
-#include "support/EventTap.h"
-#include "support/Signal.h"
+
+#include "EngineTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -25,44 +24,10 @@ constexpr uint64_t kProgramKnob1 = 5400;
 constexpr size_t kKnob1AssignByte = 212; // low 7 bits
 
 /** A program-mode engine root playing the rig's 440 Hz sine program. */
-class GlobalEngine : public ::testing::Test
+class GlobalEngine : public ::testing::Test, protected voice_test::SoundingEngine
 {
 protected:
-    void SetUp() override
-    {
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
-        engine->setHostSampleRate(48000.0f);
-        engine->setHostTempo(120.0f);
-        engine->setMode(1);
-        std::memcpy(engine->memory().edit.program, rig.program(), kProgramEditBlockSize);
-        block(256);
-        engine->voiceEngine().setEventTap(&vortan_test::recordTakenEvent, &taken);
-    }
-    void block(int frames = 64)
-    {
-        left.assign(static_cast<size_t>(frames), 0.0f);
-        right = left;
-        float* out[2] = {left.data(), right.data()};
-        engine->process(nullptr, out, frames);
-    }
-    std::vector<float> play(size_t frames)
-    {
-        std::vector<float> out;
-        while (out.size() < frames)
-        {
-            block(512);
-            out.insert(out.end(), left.begin(), left.end());
-        }
-        return out;
-    }
-    /** The pitch of what sounds over 24000 samples (0 when silent). */
-    double pitch()
-    {
-        const std::vector<float> sound = play(24000);
-        const std::vector<float> tail(sound.end() - 19200, sound.end());
-        return vortan_test::peakAbs(tail) > 0.01 ? vortan_test::zeroCrossingFrequency(tail, 48000.0) : 0.0;
-    }
+    void SetUp() override { start(1); }
     void program(uint64_t index, int value)
     {
         engine->setProgramParameter(index, value);
@@ -74,11 +39,6 @@ protected:
         for (const auto& t : taken) n += t.event.kind == TimedMidiEvent::ControlChange ? 1 : 0;
         return n;
     }
-
-    voice_test::VoiceRig rig;
-    std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
-    std::vector<vortan_test::TakenEvent> taken;
-    std::vector<float> left, right;
 };
 
 // Globals ----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // assignable switches, written as parameters, shape what the host plays. Measured on the
 // rendered output and on the events the voice engine takes.
 
-#include "engine/core/VoiceTestRig.h"
+#include "EngineTestRig.h"
 #include "engine/core/VortanLibrary.h"
 #include "engine/params/CombinationIndexes.h"
 #include "engine/params/ProgramIndexes.h"
@@ -35,46 +35,10 @@ constexpr int kGlobalAfterTouchCurve = 17;
 
 /** An engine root playing the rig's 440 Hz sine program in program mode (or combination mode
     when asked), with a tap on the events its voice engine takes. */
-class MidiInputEngine : public ::testing::Test
+class MidiInputEngine : public ::testing::Test, protected voice_test::SoundingEngine
 {
 protected:
     void SetUp() override { start(1); }
-    void start(uint8_t mode)
-    {
-        engine = std::make_unique<VortanLibrary>();
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
-        engine->setHostSampleRate(48000.0f);
-        engine->setHostTempo(120.0f);
-        engine->setMode(mode);
-        std::memcpy(engine->memory().edit.program, rig.program(), kProgramEditBlockSize);
-        block(256);
-        engine->voiceEngine().setEventTap(&vortan_test::recordTakenEvent, &taken);
-    }
-    void block(int frames = 64)
-    {
-        left.assign(static_cast<size_t>(frames), 0.0f);
-        right = left;
-        float* out[2] = {left.data(), right.data()};
-        engine->process(nullptr, out, frames);
-    }
-    std::vector<float> play(size_t frames)
-    {
-        std::vector<float> out;
-        while (out.size() < frames)
-        {
-            block(512);
-            out.insert(out.end(), left.begin(), left.end());
-        }
-        return out;
-    }
-    /** The pitch of what sounds, from the last 19200 samples of a 24000-sample stretch. */
-    double pitch()
-    {
-        const std::vector<float> sound = play(24000);
-        const std::vector<float> tail(sound.end() - 19200, sound.end());
-        return vortan_test::peakAbs(tail) > 0.01 ? vortan_test::zeroCrossingFrequency(tail, 48000.0) : 0.0;
-    }
     bool silentAfterRelease()
     {
         const std::vector<float> after = play(48000);
@@ -108,11 +72,6 @@ protected:
         for (const auto& t : taken) out.push_back(t.event);
         return out;
     }
-
-    voice_test::VoiceRig rig;
-    std::unique_ptr<VortanLibrary> engine;
-    std::vector<vortan_test::TakenEvent> taken;
-    std::vector<float> left, right;
 };
 
 TEST_F(MidiInputEngine, OctaveSwitchNoteOffReachesTheNoteItsNoteOnStarted)

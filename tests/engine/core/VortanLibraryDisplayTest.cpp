@@ -1,6 +1,6 @@
 // The engine root's Output Type stage, meters and user multisamples, measured on its output.
 
-#include "engine/core/VoiceTestRig.h"
+#include "EngineTestRig.h"
 #include "engine/core/VortanLibrary.h"
 #include "support/Signal.h"
 
@@ -16,37 +16,10 @@ namespace
 using namespace zorv::vortan;
 
 /** A program-mode engine playing the rig's sine program. */
-class ProgramEngine : public ::testing::Test
+class ProgramEngine : public ::testing::Test, protected voice_test::SoundingEngine
 {
 protected:
-    void SetUp() override
-    {
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
-        engine->setHostSampleRate(48000.0f);
-        engine->setHostTempo(120.0f);
-        engine->setMode(1);
-        rig.setupProgram(voice_test::kSine);
-        std::memcpy(engine->memory().edit.program, rig.program(), kProgramEditBlockSize);
-        block(256);
-    }
-    std::vector<float> play(size_t frames)
-    {
-        std::vector<float> out;
-        while (out.size() < frames)
-        {
-            block(512);
-            out.insert(out.end(), left.begin(), left.end());
-        }
-        return out;
-    }
-    void block(int frames)
-    {
-        left.assign(static_cast<size_t>(frames), 0.0f);
-        right = left;
-        float* out[2] = {left.data(), right.data()};
-        engine->process(nullptr, out, frames);
-    }
+    void SetUp() override { start(1); }
     /** First sample above a third of the signal's peak. */
     static size_t onset(const std::vector<float>& v)
     {
@@ -55,27 +28,18 @@ protected:
             if (std::fabs(v[i]) > threshold) return i;
         return v.size();
     }
-
-    voice_test::VoiceRig rig;
-    std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
-    std::vector<float> left, right;
 };
 
 TEST_F(ProgramEngine, OutputTypeDelaysAndShapesOnlyWhenOn)
 {
-    auto second = std::make_unique<VortanLibrary>();
-    second->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                        false);
-    second->setHostSampleRate(48000.0f);
-    second->setHostTempo(120.0f);
-    second->setMode(1);
-    std::memcpy(second->memory().edit.program, rig.program(), kProgramEditBlockSize);
+    voice_test::SoundingEngine other;
+    other.start(1);
+    VortanLibrary* second = other.engine.get();
     second->setOutputType(1);
     second->setOutputType(3); // ignored: stays 1
     EXPECT_EQ(second->getOutputType(), 1);
     std::vector<float> l(512), r(512);
     float* out[2] = {l.data(), r.data()};
-    second->process(nullptr, out, 256);
 
     engine->setOutputType(0);
     engine->handleMidiInput(0x90, 69, 100, 0);
@@ -96,16 +60,11 @@ TEST_F(ProgramEngine, OutputTypeDelaysAndShapesOnlyWhenOn)
 
 TEST_F(ProgramEngine, OutputTypeZeroIsBitExact)
 {
-    auto second = std::make_unique<VortanLibrary>();
-    second->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                        false);
-    second->setHostSampleRate(48000.0f);
-    second->setHostTempo(120.0f);
-    second->setMode(1);
-    std::memcpy(second->memory().edit.program, rig.program(), kProgramEditBlockSize);
+    voice_test::SoundingEngine other;
+    other.start(1);
+    VortanLibrary* second = other.engine.get();
     std::vector<float> l(512), r(512);
     float* out[2] = {l.data(), r.data()};
-    second->process(nullptr, out, 256);
     second->setOutputType(2);
     second->setOutputType(0);
 
