@@ -275,6 +275,7 @@ private:
     void renderSilence(float* const* output, int frames);
 
     // Parameter plumbing (VortanLibraryParameters.cpp).
+    template <typename Interface> class WriterHooks;
     class ProgramHooks;
     class CombinationHooks;
     void fillProgramCache();

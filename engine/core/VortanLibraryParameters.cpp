@@ -95,24 +95,17 @@ constexpr size_t kInsertSyncFields[3] = {4, 6, 7}; // Pan, Send 1 Level, Send 2 
 // ---------------------------------------------------------------------------
 // Writer hooks
 
-/** The program writer's side effects on this engine (program edit block, program mode). */
-class VortanLibrary::ProgramHooks final : public IProgramWriteListener
+/** The side effects both writers share, on this engine. */
+template <typename Interface> class VortanLibrary::WriterHooks : public Interface
 {
 public:
-    explicit ProgramHooks(const VortanLibrary& engine) : e_(const_cast<VortanLibrary&>(engine)) {}
+    explicit WriterHooks(const VortanLibrary& engine) : e_(const_cast<VortanLibrary&>(engine)) {}
 
     int getArpeggiatorGateControl() const override { return e_.voiceEngine_->getArpeggiatorGateControl(); }
     int getArpeggiatorVelocityControl() const override
     {
         return e_.voiceEngine_->getArpeggiatorVelocityControl();
     }
-    int getKnobValue(int knob) const override { return e_.getKnobValue(knob, kProgramMode); }
-    int getSlotParamValue(int slot, int column) const override
-    {
-        return e_.effectSystem_ ? e_.effectSystem_->getSlotParamValue(kProgramMode, slot, column) : 0;
-    }
-    int getProgramVolume() const override { return e_.programVolume_.load(std::memory_order_relaxed); }
-
     bool hasEffectSystem() const override { return e_.effectSystem_ != nullptr; }
     void setRoutingParam(int routingIndex, int value) override
     {
@@ -132,6 +125,26 @@ public:
     }
     void applyTempo() override { e_.applyTempo(); }
     void applyArpeggiatorSwitch() override { e_.applyArpeggiatorSwitch(); }
+    void resetController(int controller) override { e_.resetControllerEverywhere(controller); }
+    void setMasterVolume(int volume) override { e_.setMasterVolume(volume); }
+
+protected:
+    VortanLibrary& e_;
+};
+
+/** The program writer's side effects on this engine (program edit block, program mode). */
+class VortanLibrary::ProgramHooks final : public WriterHooks<IProgramWriteListener>
+{
+public:
+    using WriterHooks::WriterHooks;
+
+    int getKnobValue(int knob) const override { return e_.getKnobValue(knob, kProgramMode); }
+    int getSlotParamValue(int slot, int column) const override
+    {
+        return e_.effectSystem_ ? e_.effectSystem_->getSlotParamValue(kProgramMode, slot, column) : 0;
+    }
+    int getProgramVolume() const override { return e_.programVolume_.load(std::memory_order_relaxed); }
+
     void updateProgramArpeggiatorResolution() override
     {
         e_.voiceEngine_->updateProgramArpeggiatorResolution();
@@ -152,25 +165,15 @@ public:
         e_.sendSwitchState(switchIndex, kProgramMode, on);
     }
     void setKnobValue(int knob, int value) override { e_.setKnobValue(knob, kProgramMode, value); }
-    void resetController(int controller) override { e_.resetControllerEverywhere(controller); }
-    void setMasterVolume(int volume) override { e_.setMasterVolume(volume); }
     void setProgramVolume(int volume) override { e_.setProgramVolume(volume); }
-
-private:
-    VortanLibrary& e_;
 };
 
 /** The combination writer's side effects on this engine (combination edit area). */
-class VortanLibrary::CombinationHooks final : public ICombinationWriteListener
+class VortanLibrary::CombinationHooks final : public WriterHooks<ICombinationWriteListener>
 {
 public:
-    explicit CombinationHooks(const VortanLibrary& engine) : e_(const_cast<VortanLibrary&>(engine)) {}
+    using WriterHooks::WriterHooks;
 
-    int getArpeggiatorGateControl() const override { return e_.voiceEngine_->getArpeggiatorGateControl(); }
-    int getArpeggiatorVelocityControl() const override
-    {
-        return e_.voiceEngine_->getArpeggiatorVelocityControl();
-    }
     int getCombinationKnobValue(int knob) const override { return e_.getKnobValue(knob, kCombinationMode); }
     int getCombinationSlotParamValue(int slot, int column) const override
     {
@@ -178,25 +181,6 @@ public:
     }
     int getTimbrePlayState(int timbre) const override { return e_.getTimbrePlayState(timbre); }
 
-    bool hasEffectSystem() const override { return e_.effectSystem_ != nullptr; }
-    void setRoutingParam(int routingIndex, int value) override
-    {
-        if (e_.effectSystem_) e_.effectSystem_->setRoutingParam(routingIndex, value, 0);
-    }
-    void setSlotParam(int slot, int column, int value) override
-    {
-        if (e_.effectSystem_) e_.effectSystem_->setSlotParam(slot, column, value, 0);
-    }
-    void setArpeggiatorGateControl(int8_t value) override
-    {
-        e_.voiceEngine_->setArpeggiatorGateControl(value);
-    }
-    void setArpeggiatorVelocityControl(int8_t value) override
-    {
-        e_.voiceEngine_->setArpeggiatorVelocityControl(value);
-    }
-    void applyTempo() override { e_.applyTempo(); }
-    void applyArpeggiatorSwitch() override { e_.applyArpeggiatorSwitch(); }
     void setArpeggiatorRun(int arpeggiator, bool run) override
     {
         if (arpeggiator == 0)
@@ -228,8 +212,6 @@ public:
     {
         e_.sendSwitchState(switchIndex, kCombinationMode, on);
     }
-    void resetController(int controller) override { e_.resetControllerEverywhere(controller); }
-    void setMasterVolume(int volume) override { e_.setMasterVolume(volume); }
     void setKnobValue(int knob, int value) override { e_.setKnobValue(knob, kCombinationMode, value); }
     void releaseTimbre(int timbre) override { e_.voiceEngine_->releaseTimbre(timbre); }
     void timbreStatusChanged() override
@@ -241,9 +223,6 @@ public:
     void timbreReloaded(int /*timbre*/) override { e_.invalidateCombinationCache(); }
     const IBankSource& bankSource() const override { return e_.bankSource(); }
     int currentCombinationBank() const override { return e_.currentCombinationBank_; }
-
-private:
-    VortanLibrary& e_;
 };
 
 void VortanLibrary::resetControllerEverywhere(int controller)
