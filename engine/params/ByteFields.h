@@ -102,6 +102,35 @@ inline constexpr void writeU32BE(uint8_t* bytes, size_t offset, uint32_t value) 
     bytes[offset + 3] = static_cast<uint8_t>(value);
 }
 
+// Little-endian fields (the sample tables).
+
+inline constexpr int readU16LE(const uint8_t* bytes, size_t offset) noexcept
+{
+    return bytes[offset] | (bytes[offset + 1] << 8);
+}
+
+inline constexpr int readS16LE(const uint8_t* bytes, size_t offset) noexcept
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(readU16LE(bytes, offset)));
+}
+
+inline constexpr uint32_t readU32LE(const uint8_t* bytes, size_t offset) noexcept
+{
+    return uint32_t{bytes[offset]} | (uint32_t{bytes[offset + 1]} << 8) |
+           (uint32_t{bytes[offset + 2]} << 16) | (uint32_t{bytes[offset + 3]} << 24);
+}
+
+inline constexpr void writeU16LE(uint8_t* bytes, size_t offset, int value) noexcept
+{
+    bytes[offset] = static_cast<uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+inline constexpr void writeU32LE(uint8_t* bytes, size_t offset, uint32_t value) noexcept
+{
+    for (size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 /** Two-bit modulation direction: pattern 00 is 0, 01 is +1, 11 is -1 (10 reads -2, never written). */
 inline constexpr int readDirection(const uint8_t* bytes, size_t offset, int shift) noexcept
 {
