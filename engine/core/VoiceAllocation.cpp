@@ -230,6 +230,18 @@ void VoiceEngine::clearMonoState(int timbre)
 // ---------------------------------------------------------------------------
 // Note on and note off
 
+bool VoiceEngine::inKeyZone(int timbre, int key) const
+{
+    return key >= timbreByteValue(timbre, timbre::kKeyZoneBottom) &&
+           key <= timbreByteValue(timbre, timbre::kKeyZoneTop);
+}
+
+void VoiceEngine::keepLastKeyAsSoundingKey(int timbre)
+{
+    const int last = mono_[static_cast<size_t>(timbre)].previousLast;
+    if (last != -1) soundingKey_[static_cast<size_t>(timbre)] = static_cast<uint8_t>(last);
+}
+
 void VoiceEngine::noteOn(int channel, int key, int velocity)
 {
     if (velocity == 0)
@@ -244,19 +256,16 @@ void VoiceEngine::noteOn(int channel, int key, int velocity)
         if (channel != timbreChannel(t)) continue;
         if (programMode_ == 0)
         {
-            const int kb = timbreByteValue(t, timbre::kKeyZoneBottom),
-                      kt = timbreByteValue(t, timbre::kKeyZoneTop);
             const int vb = timbreByteValue(t, timbre::kVelocityZoneBottom);
             const int vt = timbreByteValue(t, timbre::kVelocityZoneTop);
-            if (key < kb || key > kt || velocity < vb || velocity > vt) continue;
+            if (!inKeyZone(t, key) || velocity < vb || velocity > vt) continue;
         }
         trackHeldKey(channel, t, key, velocity, false);
         bool mono = false, legato = false;
         keyAssignment(t, mono, legato);
         if (!mono)
         {
-            const int last = mono_[static_cast<size_t>(t)].previousLast;
-            if (last != -1) soundingKey_[static_cast<size_t>(t)] = static_cast<uint8_t>(last);
+            keepLastKeyAsSoundingKey(t);
             singleTrigger(t, key);
             startNote(t, key, velocity, false);
         }
@@ -276,17 +285,14 @@ void VoiceEngine::noteOff(int channel, int key)
         arpeggiatorClaims(t, channel, key, 64, false);
         if (programMode_ == 0)
         {
-            const int kb = timbreByteValue(t, timbre::kKeyZoneBottom),
-                      kt = timbreByteValue(t, timbre::kKeyZoneTop);
-            if (key < kb || key > kt || !timbreIncluded(t)) continue;
+            if (!inKeyZone(t, key) || !timbreIncluded(t)) continue;
         }
         if (channel != timbreChannel(t)) continue;
         bool mono = false, legato = false;
         keyAssignment(t, mono, legato);
         if (!mono)
         {
-            const int last = mono_[static_cast<size_t>(t)].previousLast;
-            if (last != -1) soundingKey_[static_cast<size_t>(t)] = static_cast<uint8_t>(last);
+            keepLastKeyAsSoundingKey(t);
             releaseNotes(t, key, false);
         }
         else
@@ -307,9 +313,7 @@ void VoiceEngine::timbreNoteOn(int timbre, int /*channel*/, int key, int velocit
     const int v = tables::velocityCurve(globalValue(global::kVelocityCurve), velocity);
     if (programMode_ == 0)
     {
-        const int kb = timbreByteValue(timbre, timbre::kKeyZoneBottom);
-        const int kt = timbreByteValue(timbre, timbre::kKeyZoneTop);
-        if (!timbreIncluded(timbre) || key < kb || key > kt) return;
+        if (!timbreIncluded(timbre) || !inKeyZone(timbre, key)) return;
     }
     const int channel = timbreChannel(timbre);
     trackHeldKey(channel, timbre, key, v, true);
@@ -317,8 +321,7 @@ void VoiceEngine::timbreNoteOn(int timbre, int /*channel*/, int key, int velocit
     keyAssignment(timbre, mono, legato);
     if (!mono)
     {
-        const int last = mono_[static_cast<size_t>(timbre)].previousLast;
-        if (last != -1) soundingKey_[static_cast<size_t>(timbre)] = static_cast<uint8_t>(last);
+        keepLastKeyAsSoundingKey(timbre);
         singleTrigger(timbre, key);
         startNote(timbre, key, v, true);
     }
@@ -338,8 +341,7 @@ void VoiceEngine::timbreNoteOff(int timbre, int /*channel*/, int key)
     keyAssignment(timbre, mono, legato);
     if (!mono)
     {
-        const int last = mono_[static_cast<size_t>(timbre)].previousLast;
-        if (last != -1) soundingKey_[static_cast<size_t>(timbre)] = static_cast<uint8_t>(last);
+        keepLastKeyAsSoundingKey(timbre);
         releaseNotes(timbre, key, true);
     }
     else
@@ -512,9 +514,7 @@ void VoiceEngine::monoTransition(int timbre, int /*key*/, int velocity, bool fro
         else
         {
             bool inZone = true;
-            if (programMode_ == 0 && !fromArpeggiator)
-                inZone = k >= timbreByteValue(timbre, timbre::kKeyZoneBottom) &&
-                         k <= timbreByteValue(timbre, timbre::kKeyZoneTop);
+            if (programMode_ == 0 && !fromArpeggiator) inZone = inKeyZone(timbre, k);
             if (inZone) changeTo(k, monoVel);
         }
         break;

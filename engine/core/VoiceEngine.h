@@ -177,6 +177,10 @@ private:
         the active list (unless `keepActive` says otherwise) move to the free list's tail. */
     template <typename Match, typename Keep> void killVoicesWhere(Match match, Keep keepActive);
     template <typename Match> void killVoicesWhere(Match match);
+    /** The combination timbre's Key Zone Bottom <= key <= Key Zone Top. */
+    bool inKeyZone(int timbre, int key) const;
+    /** Poly notes glide from the last key still held: previousLast becomes the sounding key. */
+    void keepLastKeyAsSoundingKey(int timbre);
     /** Walks the active list; `update` adjusts a record and says whether its voice is now
         released (it then moves to the free list's tail). */
     template <typename Update> void releaseActiveVoicesWhere(Update update);
