@@ -28,7 +28,10 @@ juce_add_plugin(Vortan
 # Embedded resources (images drawn by our generator, fonts, UI script).
 include(${CMAKE_SOURCE_DIR}/resources/VortanResources.cmake OPTIONAL)
 
-file(GLOB VORTAN_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
+# Our JUCE-based code: the processor and host integration, the preset library and import,
+# and the scripted editor with its browsers and graphical editors.
+file(GLOB_RECURSE VORTAN_PLUGIN_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/presets/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 target_sources(Vortan PRIVATE ${VORTAN_PLUGIN_SOURCES} ${VORTAN_RESOURCE_SOURCES})
 
 target_link_libraries(Vortan
@@ -74,24 +77,33 @@ add_custom_target(vortan_install_plugin
     COMMENT "Installing Vortan.vst3 to ~/.vst3"
     VERBATIM)
 
-# Plug-in tests: the processor, its parameters and state, the shell and the VST3 host test.
-file(GLOB VORTAN_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
-if(VORTAN_PLUGIN_TEST_SOURCES)
-    add_executable(vortan_plugin_tests ${VORTAN_PLUGIN_TEST_SOURCES})
-    target_link_libraries(vortan_plugin_tests PRIVATE Vortan GTest::gtest GTest::gtest_main)
-    target_include_directories(vortan_plugin_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_options(vortan_plugin_tests PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
-    target_compile_definitions(vortan_plugin_tests PRIVATE
+# JUCE-based test suites, one executable per folder under tests/: the processor, its
+# parameters and state, the shell and the VST3 host test (tests/plugin); the preset library
+# and import (tests/presets); the scripted editor (tests/ui).
+function(vortan_juce_tests name dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE Vortan GTest::gtest GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_options(${name} PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
+    target_compile_definitions(${name} PRIVATE
         VORTAN_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         VORTAN_STANDALONE_EXE="$<TARGET_FILE:Vortan_Standalone>"
         VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")
-    add_dependencies(vortan_plugin_tests Vortan_VST3 Vortan_Standalone)
+    add_dependencies(${name} Vortan_VST3 Vortan_Standalone)
     if(TARGET vortan_content_files)
-        add_dependencies(vortan_plugin_tests vortan_content_files)
+        add_dependencies(${name} vortan_content_files)
     endif()
-    gtest_discover_tests(vortan_plugin_tests DISCOVERY_TIMEOUT 120
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "VORTAN_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
-endif()
+endfunction()
+
+vortan_juce_tests(vortan_plugin_tests tests/plugin)
+vortan_juce_tests(vortan_presets_tests tests/presets)
+vortan_juce_tests(vortan_ui_tests tests/ui)
 
 # The benchmark measures the processor too.
 if(TARGET vortan_bench)

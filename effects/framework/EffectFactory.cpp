@@ -41,8 +41,15 @@ std::array<Maker, kEffectTypeCount> makeTable()
 {
     std::array<Maker, kEffectTypeCount> table{};
     table.fill(&makePassThrough);
+
+    // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     table[0] = &make<CFx000Dsp>;
     table[1] = &make<CFx001Dsp>;
+
+    // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+
+    // Chained types, 058 to 089.
+
     return table;
 }
 

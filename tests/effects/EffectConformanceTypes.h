@@ -23,8 +23,14 @@ struct ConformanceType
 };
 
 inline constexpr ConformanceType kConformanceTypes[] = {
+    // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     {0, FadeIn::None},
     {1, FadeIn::FromInput},
+
+    // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+
+    // Chained types, 058 to 089.
+
 };
 
 } // namespace zorv::vortan::effect::test

@@ -1,0 +1,34 @@
+#pragma once
+
+// The one check every JSON text the product reads passes before the framework's parser sees
+// it. The parser recurses per nesting level and keeps every number it reads, so a hostile
+// text (a host's state chunk, global.settings, a .patch file, Favourites.json) could overflow
+// the stack, overflow a number or grow memory far beyond its size. The guard refuses such a
+// text whole; the caller then leaves its state or file as it was.
+
+#include <cstddef>
+#include <string_view>
+
+namespace zorv::vortan::json_guard
+{
+
+inline constexpr std::size_t kMaxTextBytes = 16u * 1024u * 1024u; // 16 MiB
+inline constexpr int kMaxNesting = 64;
+inline constexpr std::size_t kMaxNumberLength = 32;
+
+enum class Verdict
+{
+    ok,
+    tooLarge,
+    nestedTooDeeply,
+    numberTooLong,
+};
+
+/** Scans text once (strings and escapes respected) without building anything. */
+Verdict check(std::string_view text) noexcept;
+
+/** The reason as it ends an error sentence: "too large", "nested too deeply",
+    "a number is too long"; empty for ok. */
+const char* describe(Verdict verdict) noexcept;
+
+} // namespace zorv::vortan::json_guard
