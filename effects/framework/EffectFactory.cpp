@@ -53,19 +53,24 @@ std::array<Maker, kEffectTypeCount> makeTable()
     return table;
 }
 
-const std::array<Maker, kEffectTypeCount> kMakers = makeTable();
+/** Built on first use, so that lookups from other static initialisers find it ready. */
+const std::array<Maker, kEffectTypeCount>& makers()
+{
+    static const std::array<Maker, kEffectTypeCount> table = makeTable();
+    return table;
+}
 
 } // namespace
 
 bool hasEffectAlgorithm(uint64_t effectType)
 {
-    return effectType < kMakers.size() && kMakers[effectType] != &makePassThrough;
+    return effectType < makers().size() && makers()[effectType] != &makePassThrough;
 }
 
 std::shared_ptr<CFxDsp> createEffect(const EffectFactoryContext& context, uint64_t effectType)
 {
-    if (effectType >= kMakers.size()) return {};
-    return kMakers[effectType](context, effectType);
+    if (effectType >= makers().size()) return {};
+    return makers()[effectType](context, effectType);
 }
 
 void writeCatalogueDefaults(CFxDsp& effect, uint64_t effectType)

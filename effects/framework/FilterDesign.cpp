@@ -168,6 +168,13 @@ void designPeakingFromTan(float gain, float t, float w, SFilterCoefficients& out
     }
 }
 
+void designPeaking(float gain, float hz, float q, float fs, SFilterCoefficients& out)
+{
+    float w = 0.0f;
+    const float t = prewarpBandwidth(hz, q, &w, fs);
+    designPeakingFromTan(gain, t, w, out);
+}
+
 void designShelfFromTan(float gain, float t, int kind, SFilterCoefficients& out)
 {
     t = std::max(t, 0.0f);

@@ -59,6 +59,10 @@ void designPeakingEq(float gainDb, float hz, float q, float fs, SFilterCoefficie
     prewarpBandwidth) and the angular frequency w. */
 void designPeakingFromTan(float gain, float t, float w, SFilterCoefficients& out);
 
+/** designPeakingFromTan(gain, prewarpBandwidth(hz, q, &w, fs), w): the peaking section
+    of a corner, a Q and a linear gain. */
+void designPeaking(float gain, float hz, float q, float fs, SFilterCoefficients& out);
+
 /** First-order shelf from a linear gain and t = prewarpTan(corner): kind 0 low shelf
     (gain at DC), any other kind high shelf (gain at half the sample rate). Clears b2
     and a2. */
@@ -69,5 +73,29 @@ void designShelfFromTan(float gain, float t, int kind, SFilterCoefficients& out)
     selects boost (>= 0) or cut (< 0). Kind 0 low shelf, kind 1 high shelf; any other
     kind only clears b2 and a2. */
 void designShelfFromTanDb(float signedGain, float m, int kind, SFilterCoefficients& out);
+
+// ---------------------------------------------------------------------------
+// Running a section
+
+/** The input and output history of one second-order section. */
+struct SBiquadHistory
+{
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+};
+
+/** One frame of the section, its output clamped to -1..+1 before it is stored. */
+inline float runBiquadClipped(const SFilterCoefficients& c, SBiquadHistory& h, float x)
+{
+    float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 + c.a1 * h.y1 + c.a2 * h.y2;
+    y = y < -1.0f ? -1.0f : (y > 1.0f ? 1.0f : y);
+    h.x2 = h.x1;
+    h.x1 = x;
+    h.y2 = h.y1;
+    h.y1 = y;
+    return y;
+}
 
 } // namespace zorv::vortan::effect

@@ -38,6 +38,18 @@ inline float normalize(float v, float min, float max)
     return range != 0.0f ? (v - min) / range : 0.0f;
 }
 
+/** The integer a native parameter counts in (samples, steps, modes, milliseconds):
+    denormalize(x, min, max) rounded to the nearest integer and kept inside [min, max].
+    Rounding, not truncation: float normalisation turns 105 into 104.99999, which a
+    truncation would read as 104. NaN gives min. */
+inline int denormalizeToInt(float x, float min, float max)
+{
+    const float v = denormalize(x, min, max);
+    const float lo = std::min(min, max), hi = std::max(min, max);
+    if (!(v == v)) return static_cast<int>(std::lround(lo));
+    return static_cast<int>(std::lround(std::clamp(v, lo, hi)));
+}
+
 /** offset + clamp(trunc(steps * x), 0, steps - 1); steps * x is formed as a float. */
 inline int normalizedToIndex(float x, int steps, int offset)
 {

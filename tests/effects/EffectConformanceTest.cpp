@@ -2,7 +2,9 @@
 // full-scale sine under random parameter writes at random offsets every output sample
 // is finite and within full scale; after a reset the output fades in as the frame
 // says; two fresh objects given the same input and writes produce identical output;
-// process, setParam and setTempo allocate nothing after the first reset.
+// process, setParam and setTempo allocate nothing after the first reset; the slot delay
+// memory outside the type's region is left untouched; every parameter at 0 and at 1
+// under loud noise stays finite, and silence in gives silence out after the tail.
 
 #include "EffectConformanceTypes.h"
 #include "effects/framework/EffectCatalogue.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,7 +31,7 @@ constexpr std::size_t kMaxBlock = 2048;
 /** One effect with its own delay memory and buffers. */
 struct Bench
 {
-    Bench(uint64_t type, bool wetOnly) : memory(kSlotDelayMemorySize)
+    Bench(uint64_t type, bool wetOnly, float memoryFill = 0.0f) : memory(kSlotDelayMemorySize, memoryFill)
     {
         effect = createEffectWithDefaults({48000.0f, 120.0f, memory.data(), wetOnly}, type);
         effect->reset();
@@ -212,6 +215,74 @@ TEST_P(EffectConformance, ProcessSetParamAndSetTempoAllocateNothing)
         allocations = probe.count();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+TEST_P(EffectConformance, LeavesTheSlotMemoryOutsideItsRegionUntouched)
+{
+    const ConformanceType c = GetParam();
+    Bench b(c.type, false, std::numeric_limits<float>::quiet_NaN());
+    drive(b, parametersOf(c.type), 7u, [](const Bench&, std::size_t) {});
+    b.effect->updateMix();
+    b.effect->reset();
+    long touched = 0;
+    for (std::size_t i = 0; i < b.memory.size(); ++i)
+        if ((i < c.memoryBegin || i >= c.memoryEnd) && !std::isnan(b.memory[i])) ++touched;
+    EXPECT_EQ(touched, 0);
+}
+
+/** Loud noise into a fresh effect with one parameter written; returns the number of
+    samples that are not finite, and the peak of the last 100 ms after tailSeconds of
+    silence. */
+struct ExtremeRun
+{
+    long notFinite = 0;
+    float tailPeak = 0.0f;
+};
+
+ExtremeRun runExtreme(const ConformanceType& c, std::size_t index, float x)
+{
+    Bench b(c.type, false);
+    b.effect->setParam(index, x, 0);
+    std::mt19937 rng(static_cast<uint32_t>(index) * 2u + (x > 0.5f ? 1u : 0u));
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const float* in[2] = {b.inL.data(), b.inR.data()};
+    float* out[2] = {b.outL.data(), b.outR.data()};
+    ExtremeRun run;
+    const std::size_t loud = kRate / 2, quiet = static_cast<std::size_t>(c.tailSeconds * kRate) + kRate / 10;
+    for (std::size_t frame = 0; frame < loud + quiet; frame += 480)
+    {
+        for (std::size_t i = 0; i < 480; ++i)
+        {
+            const bool sounding = frame < loud;
+            b.inL[i] = sounding ? noise(rng) : 0.0f;
+            b.inR[i] = sounding ? noise(rng) : 0.0f;
+        }
+        b.effect->process(in, out, 480);
+        for (std::size_t i = 0; i < 480; ++i)
+            for (float v : {b.outL[i], b.outR[i]})
+            {
+                if (!std::isfinite(v)) ++run.notFinite;
+                if (frame >= loud + quiet - kRate / 10) run.tailPeak = std::max(run.tailPeak, std::fabs(v));
+            }
+    }
+    return run;
+}
+
+TEST_P(EffectConformance, EveryParameterAtItsEndsStaysFiniteAndFallsSilent)
+{
+    const ConformanceType c = GetParam();
+    for (std::size_t index : parametersOf(c.type))
+    {
+        for (float x : {0.0f, 1.0f})
+        {
+            const ExtremeRun run = runExtreme(c, index, x);
+            EXPECT_EQ(run.notFinite, 0) << "index " << index << " at " << x;
+            if (!c.ownSound)
+            {
+                EXPECT_LT(run.tailPeak, 1.0e-5f) << "index " << index << " at " << x;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EffectConformance, ::testing::ValuesIn(kConformanceTypes), caseName);

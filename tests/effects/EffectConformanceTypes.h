@@ -3,6 +3,7 @@
 // The effect types that the shared effect test runs over. A type joins the list when
 // its algorithm class lands: add one line here, not a new copy of the test.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zorv::vortan::effect::test
@@ -20,6 +21,15 @@ struct ConformanceType
 {
     uint64_t type;
     FadeIn fadeIn;
+    // The floats [memoryBegin, memoryEnd) of the slot delay memory that the type may
+    // touch; everything outside must be left as it was.
+    std::size_t memoryBegin = 0;
+    std::size_t memoryEnd = 0;
+    // Seconds of silence after which silence in gives silence out.
+    double tailSeconds = 1.0;
+    // The type makes sound of its own (noise, a free-running oscillator): silence in
+    // need not give silence out.
+    bool ownSound = false;
 };
 
 inline constexpr ConformanceType kConformanceTypes[] = {

@@ -157,4 +157,85 @@ inline double peakAbs(const std::vector<float>& v)
     return p;
 }
 
+/** Index of the first sample at or after `from` whose magnitude exceeds the threshold;
+    -1 when there is none. */
+inline long onset(const std::vector<float>& signal, double threshold, size_t from = 0)
+{
+    for (size_t i = from; i < signal.size(); ++i)
+        if (std::fabs(signal[i]) > threshold) return static_cast<long>(i);
+    return -1;
+}
+
+/** The most common length of the runs of equal consecutive samples between `from` and
+    the end (the first and last runs, which may be cut, are not counted): how many
+    frames a sample-and-hold keeps each value. 0 when there are fewer than three runs. */
+inline size_t holdLength(const std::vector<float>& signal, size_t from = 0)
+{
+    std::vector<size_t> runs;
+    size_t start = from;
+    for (size_t i = from + 1; i <= signal.size(); ++i)
+        if (i == signal.size() || signal[i] != signal[i - 1])
+        {
+            runs.push_back(i - start);
+            start = i;
+        }
+    if (runs.size() < 3) return 0;
+    size_t best = 0, bestCount = 0;
+    for (size_t k = 1; k + 1 < runs.size(); ++k)
+    {
+        size_t c = 0;
+        for (size_t j = 1; j + 1 < runs.size(); ++j) c += runs[j] == runs[k] ? 1 : 0;
+        if (c > bestCount) best = runs[k], bestCount = c;
+    }
+    return best;
+}
+
+/** Period in seconds of the level envelope of a signal (an LFO sweep, a tremolo, a
+    repeating click): the RMS envelope in 1 ms windows, then the strongest peak of its
+    autocorrelation between minSeconds and maxSeconds, refined by parabolic
+    interpolation. 0 when the signal is too short. */
+inline double envelopePeriod(const std::vector<float>& signal, double rate, double minSeconds,
+                             double maxSeconds)
+{
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(rate / 1000.0));
+    std::vector<double> env;
+    for (size_t start = 0; start + window <= signal.size(); start += window)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i) sum += static_cast<double>(signal[i]) * signal[i];
+        env.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    double mean = 0.0;
+    for (double v : env) mean += v;
+    mean /= std::max<size_t>(env.size(), 1);
+    for (double& v : env) v -= mean;
+    const double step = static_cast<double>(window) / rate;
+    const size_t lo = std::max<size_t>(1, static_cast<size_t>(minSeconds / step));
+    const size_t hi = static_cast<size_t>(maxSeconds / step) + 1;
+    if (hi + 1 >= env.size() || lo >= hi) return 0.0;
+    auto correlation = [&](size_t lag)
+    {
+        double sum = 0.0;
+        for (size_t i = 0; i + lag < env.size(); ++i) sum += env[i] * env[i + lag];
+        return sum / static_cast<double>(env.size() - lag);
+    };
+    size_t best = lo;
+    double bestValue = correlation(lo);
+    for (size_t lag = lo + 1; lag <= hi; ++lag)
+    {
+        const double c = correlation(lag);
+        if (c > bestValue) best = lag, bestValue = c;
+    }
+    const double a = correlation(best - 1), b = bestValue, c = correlation(best + 1);
+    const double denominator = a - 2.0 * b + c;
+    const double delta = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    return (static_cast<double>(best) + delta) * step;
+}
+
+/** Amplitude of the component of a signal at a known frequency (least-squares fit). */
+inline double levelAt(const std::vector<float>& signal, double frequency, double rate)
+{
+    return fitSine(signal, frequency, rate).amplitude;
+}
+
 } // namespace vortan_test

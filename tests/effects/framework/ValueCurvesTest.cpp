@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zorv::vortan::effect::test
 {
 namespace
@@ -31,6 +33,20 @@ TEST(ValueCurves, Conversions)
     EXPECT_EQ(toQ31(0.5f), int64_t{1} << 30);
     EXPECT_EQ(toQ31(-1.0f), -(int64_t{1} << 31));
     EXPECT_EQ(toQ31(-0.9999999f), -2147483392);
+}
+
+TEST(ValueCurves, IntegerNativeValuesSurviveTheNormalisedRoundTrip)
+{
+    // Truncation loses a step for some of these (104.99999 read as 104); rounding none.
+    struct Range
+    {
+        float min, max;
+    };
+    for (const Range r : {Range{0, 480}, Range{10, 480}, Range{-180, 180}, Range{1, 230}, Range{0, 100}})
+        for (int v = static_cast<int>(r.min); v <= static_cast<int>(r.max); ++v)
+            ASSERT_EQ(denormalizeToInt(normalize(static_cast<float>(v), r.min, r.max), r.min, r.max), v);
+    EXPECT_EQ(denormalizeToInt(1.5f, 0.0f, 10.0f), 10);
+    EXPECT_EQ(denormalizeToInt(std::nanf(""), 4.0f, 24.0f), 4);
 }
 
 TEST(ValueCurves, Tempo)
