@@ -3,6 +3,8 @@
 #include "effects/delay_reverb/ReverbAlgorithmTable.h"
 #include "effects/dynamics_mod/CFx000Dsp.h"
 #include "effects/dynamics_mod/CFx001Dsp.h"
+#include "effects/dynamics_mod/CFx016Dsp.h"
+#include "effects/dynamics_mod/CFx017Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 
@@ -45,6 +47,8 @@ std::array<Maker, kEffectTypeCount> makeTable()
     // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     table[0] = &make<CFx000Dsp>;
     table[1] = &make<CFx001Dsp>;
+    table[16] = &make<CFx016Dsp>;
+    table[17] = &make<CFx017Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
 

@@ -110,6 +110,14 @@ void drive(Bench& b, const std::vector<std::size_t>& params, uint32_t seed, Chec
     }
 }
 
+/** The normalised value of Wet/Dry 0 (the middle for a bipolar Wet/Dry). */
+float wetDryZero(uint64_t type)
+{
+    const float minimum = static_cast<float>(EffectCatalogue::getMin(type, 1));
+    const float maximum = static_cast<float>(EffectCatalogue::getMax(type, 1));
+    return maximum > minimum ? -minimum / (maximum - minimum) : 0.0f;
+}
+
 std::string caseName(const ::testing::TestParamInfo<ConformanceType>& info)
 {
     std::string name = std::to_string(info.param.type);
@@ -145,7 +153,7 @@ TEST_P(EffectConformance, FadesInAfterReset)
     for (bool wetOnly : {false, true})
     {
         Bench b(c.type, wetOnly);
-        b.effect->setParam(1, 0.0f, 0);
+        b.effect->setParam(1, wetDryZero(c.type), 0);
         b.effect->reset();
         std::fill(b.inL.begin(), b.inL.end(), 0.5f);
         std::fill(b.inR.begin(), b.inR.end(), -0.5f);

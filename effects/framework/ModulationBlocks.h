@@ -1,0 +1,319 @@
+#pragma once
+
+// The signal blocks that the modulation effects (choruses, flangers, phasers,
+// vibratos, tremolos, pitch shifters and the delay and chained types that reuse them)
+// are built from: a 32-bit phase LFO with triangle and parabolic-sine outputs, the
+// stereo phase offset, the shape bend, the free and tempo-synced rate, a delay ring
+// in the slot delay memory read with linear interpolation, a step clock with held and
+// smoothed values, the one-pole damping of a feedback path and a chain of four
+// first-order all-pass sections.
+//
+// Each effect object keeps its own instances of these blocks; the blocks are plain
+// data with inline per-sample operations, allocate nothing and are safe on the audio
+// thread. Phases are uint32_t so that they wrap without overflow; an LFO value reads
+// the phase as a signed fraction of half a cycle.
+
+#include "effects/framework/ValueCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace zorv::vortan::effect
+{
+
+inline constexpr float kTwoPowMinus31 = 4.656612873e-10f;
+/** 32767 / 32768: keeps a feedback loop's gain below 1. */
+inline constexpr float kLoopGainScale = 0.9999695f;
+/** The largest float below 1: the upper clamp of a delay ring's input. */
+inline constexpr float kRingInputCeiling = 0.99999994f;
+
+// ---------------------------------------------------------------------------
+// Phase and LFO values
+
+/** The phase as a signed fraction u of half a cycle, -1 <= u < 1. */
+inline float phaseToUnit(uint32_t phase)
+{
+    return static_cast<float>(static_cast<int32_t>(phase)) * kTwoPowMinus31;
+}
+
+/** |u|: 0 at phase 0, 1 at half a cycle. */
+inline float lfoTriangle(uint32_t phase)
+{
+    return std::fabs(phaseToUnit(phase));
+}
+
+/** A parabola per half cycle, 0..1: 0.5 at phase 0 and at half a cycle, 0 at a
+    quarter, 1 at three quarters. */
+inline float lfoSine(uint32_t phase)
+{
+    const float u = phaseToUnit(phase);
+    return 2.0f * u * (std::fabs(u) - 1.0f) + 0.5f;
+}
+
+/** The triangle for a waveform flag of 0, the sine for any other value. */
+inline float lfoWave(bool sine, uint32_t phase)
+{
+    return sine ? lfoSine(phase) : lfoTriangle(phase);
+}
+
+/** The parabolic sine from -1 to 1: 4u(|u| - 1). */
+inline float lfoBipolarSine(uint32_t phase)
+{
+    const float u = phaseToUnit(phase);
+    return 4.0f * u * (std::fabs(u) - 1.0f);
+}
+
+/** The shape bend of an LFO value v in 0..1 by s in -1..1: v((1 + s) - s v). 0 and 1
+    stay fixed; positive s lifts the middle, negative s lowers it. */
+inline float shapeBend(float v, float s)
+{
+    return v * ((1.0f + s) - s * v);
+}
+
+/** halfCycles x 2^31 truncated in 64 bits, as a phase: +1 (which has no 32-bit signed
+    form) wraps to -1, so a whole half cycle either way is the same offset. */
+inline uint32_t phaseFromHalfCycles(float halfCycles)
+{
+    const float scaled = halfCycles * 2147483648.0f;
+    if (!(scaled == scaled)) return 0;
+    const float limited = std::clamp(scaled, -4.0e18f, 4.0e18f);
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(limited)));
+}
+
+/** The right channel's phase offset of an "LFO Phase [degree]" value:
+    trunc(-degrees / 180 x 2^31); +-180 both give half a cycle. */
+inline uint32_t phaseOffsetFromDegrees(float degrees)
+{
+    return phaseFromHalfCycles(-degrees * 0.0055555557f);
+}
+
+/** A phase increment as the int32 that the write queue carries (wraps). */
+inline int32_t toPhaseIncrement(int64_t increment)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(increment)));
+}
+
+// ---------------------------------------------------------------------------
+// Rates
+
+/** The free LFO rate: curveRate4Seg(F) plus the route's signed amount times its
+    value, never below 0.02 Hz. */
+inline float freeLfoRate(float frequency, float modValue, float amount)
+{
+    return std::max(0.02f, curveRate4Seg(frequency) + curveSignedRate4Seg(amount) * modValue);
+}
+
+/** The tempo-sync settings shared by the LFO types: "BPM/MIDI Sync", "BPM", "Base
+    Note" and "Base Note: Times". */
+struct LfoSync
+{
+    bool on = false;
+    float bpm = 39.0f;
+    int note = 6;
+    int times = 1;
+
+    void setSwitch(float x) { on = normalizedToBool(x); }
+    void setBpm(float v) { bpm = v; }
+    /** Stores note index 2..9; returns the normalised value of the chosen note. */
+    float setNote(float x)
+    {
+        note = normalizedToIndex(x, 8, 2);
+        return normalize(static_cast<float>(note), 2.0f, 9.0f);
+    }
+    void setTimes(float x, int steps = 16) { times = normalizedToIndex(x, steps, 1); }
+
+    /** "BPM" below 40 follows the tempo. */
+    float effectiveBpm(float tempo) const { return bpm < 40.0f ? tempo : bpm; }
+    /** One cycle in `times` notes of the note value. */
+    float hz(float tempo) const { return bpmNoteFrequency(effectiveBpm(tempo), note, static_cast<float>(times)); }
+};
+
+/** The rate settings of an LFO whose parameters follow each other in the order
+    "LFO Frequency [Hz]", "BPM/MIDI Sync", "BPM", "Base Note", "Base Note: Times". */
+struct LfoRateParams
+{
+    enum class Change
+    {
+        None,
+        Frequency, // the free rate's base
+        Switch,    // "BPM/MIDI Sync"
+        Sync,      // "BPM" or a note parameter
+    };
+
+    float frequency = 25.0f;
+    LfoSync sync;
+
+    /** Applies the write of parameter `i` of the group (0..4), x normalised and v
+        native; tells what changed (None for i past the group). */
+    Change apply(std::size_t i, float x, float v)
+    {
+        switch (i)
+        {
+        case 0:
+            frequency = v;
+            return Change::Frequency;
+        case 1:
+            sync.setSwitch(x);
+            return Change::Switch;
+        case 2:
+            sync.setBpm(v);
+            return Change::Sync;
+        case 3:
+            sync.setNote(x);
+            return Change::Sync;
+        case 4:
+            sync.setTimes(x);
+            return Change::Sync;
+        default:
+            return Change::None;
+        }
+    }
+
+    /** The synced rate, or the free one with the route's value and amount (hertz). */
+    float hz(float tempo, float modValue, float amount) const
+    {
+        return sync.on ? sync.hz(tempo) : freeLfoRate(frequency, modValue, amount);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Delay ring
+
+/** A power-of-two region of the slot delay memory with a write position. A write
+    first steps the position back, so the sample just written sits at delay 0 and
+    older samples at higher positions; every index is masked. */
+struct DelayRing
+{
+    float* data = nullptr;
+    uint32_t mask = 0;
+    uint32_t position = 0;
+
+    void attach(float* memory, std::size_t offset, std::size_t length)
+    {
+        data = memory != nullptr ? memory + offset : nullptr;
+        mask = static_cast<uint32_t>(length - 1);
+    }
+
+    void clear()
+    {
+        if (data != nullptr) std::fill(data, data + mask + 1, 0.0f);
+    }
+
+    void write(float x)
+    {
+        --position;
+        data[position & mask] = x;
+    }
+
+    /** The sample `whole` writes old. */
+    float at(uint32_t whole) const { return data[(position + whole) & mask]; }
+
+    /** Linear interpolation at a delay of d samples (d below 0 or not a number reads
+        delay 0). */
+    float read(float d) const
+    {
+        if (!(d > 0.0f)) d = 0.0f;
+        d = std::min(d, 16777216.0f);
+        const uint32_t whole = static_cast<uint32_t>(d);
+        const float f = d - static_cast<float>(whole);
+        return (1.0f - f) * at(whole) + f * at(whole + 1);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Step clock, held and smoothed values
+
+/** A second phase whose wrap from the largest positive to the most negative value is
+    a step: one step per cycle. */
+struct StepClock
+{
+    uint32_t phase = 0;
+
+    bool advance(int32_t increment)
+    {
+        const int32_t before = static_cast<int32_t>(phase) >> 1;
+        phase += static_cast<uint32_t>(increment);
+        return before > (static_cast<int32_t>(phase) >> 1);
+    }
+};
+
+/** Per channel a value held from step to step and its smoothed follower
+    s := s k + held (1 - k), with a fixed k of the type. */
+struct HeldLfo
+{
+    float held[2] = {0.0f, 0.0f};
+    float smoothed[2] = {0.0f, 0.0f};
+
+    void step(bool tick, float left, float right, float k)
+    {
+        if (tick)
+        {
+            held[0] = left;
+            held[1] = right;
+        }
+        for (int c = 0; c < 2; ++c) smoothed[c] = smoothed[c] * k + held[c] * (1.0f - k);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Feedback damping and the all-pass chain
+
+/** The loop gain of a "Feedback" or "Resonance" value (-100..100). */
+inline float feedbackGain(float v)
+{
+    return v * 0.01f * kLoopGainScale;
+}
+
+/** One-pole low-pass of a feedback path: y := k y + (1 - k) x. A coefficient of 1
+    (or more) clears the state: the loop stops following its input and keeps no
+    offset from before. */
+inline float dampStep(float& y, float x, float k)
+{
+    y = k < 1.0f ? k * y + (1.0f - k) * x : 0.0f;
+    return y;
+}
+
+/** Four first-order all-pass sections in series sharing one coefficient a:
+    y = a (y1 - x) + x1, that is H(z) = (z^-1 - a) / (1 - a z^-1). */
+struct AllpassChain4
+{
+    float x1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float y1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    float run(float x, float a)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const float y = a * (y1[k] - x) + x1[k];
+            x1[k] = x;
+            y1[k] = y;
+            x = y;
+        }
+        return x;
+    }
+
+    float lastOutput() const { return y1[3]; }
+    void clear() { *this = AllpassChain4{}; }
+};
+
+/** One phaser channel: the chain's previous output through the damping filter, scaled
+    by the resonance gain g, is added to the input (clipped) before the chain runs with
+    the coefficient a (clamped to -1..1). Returns the chain's output. */
+struct PhaserChannel
+{
+    AllpassChain4 chain;
+    float feedback = 0.0f;
+
+    float run(float x, float a, float g, float k)
+    {
+        dampStep(feedback, chain.lastOutput(), k);
+        const float in = std::clamp(g * feedback + x, -1.0f, 1.0f);
+        return chain.run(in, std::clamp(a, -1.0f, 1.0f));
+    }
+
+    void clear() { *this = PhaserChannel{}; }
+};
+
+} // namespace zorv::vortan::effect
