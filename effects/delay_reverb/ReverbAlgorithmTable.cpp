@@ -98,7 +98,9 @@ constexpr ReverbAlgorithmTable kTables[6] = {
                  {32768, 0, 0}}), // 055 Dry Plate
     makeLayoutB({{16384, 16383, 4096, 4095, 8192, 8191}, {4319, 3455, 2927, 2015},
                  {767, 1405, 1064, 992}}), // 056 Room
-    makeLayoutB({{8192, 8191, 4096, 4095, 8192, 8191}, {3119, 2639, 2495, 2111},
+    // 057's pre-delay ring holds 16384 samples, as 056's: "Pre Delay [msec]" reaches
+    // 200 ms (9601 samples), more than 8192 would hold.
+    makeLayoutB({{16384, 16383, 4096, 4095, 8192, 8191}, {3119, 2639, 2495, 2111},
                  {2, 234, 138, 992}}), // 057 BrightRoom
 };
 // clang-format on

@@ -1,6 +1,8 @@
 #include "effects/framework/EffectFactory.h"
 
 #include "effects/delay_reverb/ReverbAlgorithmTable.h"
+#include "effects/delay_reverb/ReverbDsp.h"
+#include "effects/delay_reverb/ReverbErDsp.h"
 #include "effects/dynamics_mod/CFx000Dsp.h"
 #include "effects/dynamics_mod/CFx001Dsp.h"
 #include "effects/dynamics_mod/CFx016Dsp.h"
@@ -51,6 +53,9 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[17] = &make<CFx017Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    for (uint64_t type = 52; type <= 55; ++type) table[type] = &makeReverb<reverbDsp>;
+    table[56] = &makeReverb<reverbErDsp>;
+    table[57] = &makeReverb<reverbErDsp>;
 
     // Chained types, 058 to 089.
 

@@ -320,15 +320,19 @@ protected:
         target once it is within 2^-23 of it or the step no longer moves it. */
     void stepFrameValues()
     {
+        for (int j = 0; j < 3; ++j) stepFrameValue(j);
+    }
+
+    /** Steps frame value j (0 bypass amount, 1 input gain, 2 output gain) once, for
+        the classes that step them at different stages of a block; returns it. */
+    float stepFrameValue(int j)
+    {
         SFxDspRam& r = *ram;
-        for (int j = 0; j < 3; ++j)
-        {
-            const float v = r.frameValue[j];
-            float next = v * r.frameCoeff[j] + r.frameStep[j];
-            if (next == v || std::abs(next - r.frameTarget[j]) <= kRampSettleDistance)
-                next = r.frameTarget[j];
-            r.frameValue[j] = next;
-        }
+        const float v = r.frameValue[j];
+        float next = v * r.frameCoeff[j] + r.frameStep[j];
+        if (next == v || std::abs(next - r.frameTarget[j]) <= kRampSettleDistance) next = r.frameTarget[j];
+        r.frameValue[j] = next;
+        return next;
     }
 
     /** Steps auxiliary value j (0..3) once: value * coefficient + step. */

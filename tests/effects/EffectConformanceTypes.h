@@ -40,6 +40,12 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {17, FadeIn::FromInput},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    {52, FadeIn::None, 0, 65536, 18.0},
+    {53, FadeIn::None, 0, 65536, 18.0},
+    {54, FadeIn::None, 0, 65536, 18.0},
+    {55, FadeIn::None, 0, 65536, 18.0},
+    {56, FadeIn::FromSilence, 0, 65536, 6.0},
+    {57, FadeIn::FromSilence, 0, 65536, 6.0},
 
     // Chained types, 058 to 089.
 

@@ -55,7 +55,7 @@ TEST_F(EffectFactoryTest, ReverbTypesReceiveTheTableOfTheirType)
     EXPECT_EQ(reverbAlgorithmTableForType(52)->word(14), 5451.0f);
     EXPECT_EQ(reverbAlgorithmTableForType(55)->word(14), 7199.0f);
     EXPECT_EQ(reverbAlgorithmTableForType(56)->word(18), 4319.0f);
-    EXPECT_EQ(reverbAlgorithmTableForType(57)->ringLength(0), 8192);
+    EXPECT_EQ(reverbAlgorithmTableForType(57)->ringLength(0), 16384);
     EXPECT_FLOAT_EQ(reverbAlgorithmTableForType(52)->word(6), (5451.0f - 1.0f) / 48000.0f);
     EXPECT_FLOAT_EQ(reverbAlgorithmTableForType(53)->word(26), -18252.0f / 32768.0f);
 }
