@@ -76,7 +76,7 @@ void CFx017Dsp::updateDepth(std::size_t sampleOffset)
 void CFx017Dsp::updateSplitCoefficient(std::size_t sampleOffset)
 {
     // Three slopes from -0.995 at 1 to 0 at 100.
-    const long n = std::lround(splitPoint);
+    const int n = denormalizeToInt(normalize(splitPoint, 1.0f, 100.0f), 1.0f, 100.0f);
     float c;
     if (n <= 40)
         c = static_cast<float>(164 * n - 32767) / 32767.0f;
@@ -212,7 +212,7 @@ void CFx017Dsp::process(const float* const* in, float* const* out, std::size_t n
                  {
                      ring[ch].write(ringIn[ch]);
                      const float read = ring[ch].read(lfoWave(sineWave != 0, phases[ch]) * depthCurrent + w.preDelay);
-                     dampStep(w.damped[ch], read, w.damping);
+                     dampedStage(w.damped[ch], read, w.damping);
                      wet[ch] = w.lowLevel * lowBand[ch] + w.highLevel * highBand[ch] + w.chorusLevel * w.damped[ch];
                  }
              });

@@ -5,14 +5,15 @@
 // are built from: a 32-bit phase LFO with triangle and parabolic-sine outputs, the
 // stereo phase offset, the shape bend, the free and tempo-synced rate, a delay ring
 // in the slot delay memory read with linear interpolation, a step clock with held and
-// smoothed values, the one-pole damping of a feedback path and a chain of four
-// first-order all-pass sections.
+// smoothed values, the phaser channel (the damped feedback path of DampedStage.h
+// around a chain of four first-order all-pass sections).
 //
 // Each effect object keeps its own instances of these blocks; the blocks are plain
 // data with inline per-sample operations, allocate nothing and are safe on the audio
 // thread. Phases are uint32_t so that they wrap without overflow; an LFO value reads
 // the phase as a signed fraction of half a cycle.
 
+#include "effects/framework/DampedStage.h"
 #include "effects/framework/ValueCurves.h"
 
 #include <algorithm>
@@ -266,15 +267,6 @@ inline float feedbackGain(float v)
     return v * 0.01f * kLoopGainScale;
 }
 
-/** One-pole low-pass of a feedback path: y := k y + (1 - k) x. A coefficient of 1
-    (or more) clears the state: the loop stops following its input and keeps no
-    offset from before. */
-inline float dampStep(float& y, float x, float k)
-{
-    y = k < 1.0f ? k * y + (1.0f - k) * x : 0.0f;
-    return y;
-}
-
 /** Four first-order all-pass sections in series sharing one coefficient a:
     y = a (y1 - x) + x1, that is H(z) = (z^-1 - a) / (1 - a z^-1). */
 struct AllpassChain4
@@ -308,7 +300,7 @@ struct PhaserChannel
 
     float run(float x, float a, float g, float k)
     {
-        dampStep(feedback, chain.lastOutput(), k);
+        dampedStage(feedback, chain.lastOutput(), k);
         const float in = std::clamp(g * feedback + x, -1.0f, 1.0f);
         return chain.run(in, std::clamp(a, -1.0f, 1.0f));
     }

@@ -36,8 +36,8 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     {0, FadeIn::None},
     {1, FadeIn::FromInput},
-    {16, FadeIn::FromInput},
-    {17, FadeIn::FromInput},
+    {16, FadeIn::FromInput, 0, 65536},
+    {17, FadeIn::FromInput, 0, 32768},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {52, FadeIn::None, 0, 65536, 18.0},

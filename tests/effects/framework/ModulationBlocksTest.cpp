@@ -150,21 +150,6 @@ TEST(ModulationBlocks, StepClockStepsOncePerCycle)
     EXPECT_EQ(steps, 8);
 }
 
-TEST(ModulationBlocks, DampingAtFullHoldsNoOffset)
-{
-    struct Case
-    {
-        float k;
-        float after; // the state after a run of ones
-    };
-    for (const Case c : {Case{0.0f, 1.0f}, Case{0.5f, 1.0f}, Case{1.0f, 0.0f}})
-    {
-        float y = 0.25f;
-        for (int i = 0; i < 200; ++i) dampStep(y, 1.0f, c.k);
-        EXPECT_NEAR(y, c.after, 1e-6f) << c.k;
-    }
-}
-
 TEST(ModulationBlocks, AllpassChainPassesEveryFrequencyAtUnityGain)
 {
     for (float a : {-0.9f, 0.0f, 0.6f})
