@@ -37,7 +37,8 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {0, FadeIn::None},
     {1, FadeIn::FromInput},
     {16, FadeIn::FromInput, 0, 65536},
-    {17, FadeIn::FromInput, 0, 32768},
+    // "Feedback" at +-100 keeps a loop gain of 0.99997 per pass: the tail lasts minutes.
+    {17, FadeIn::FromInput, 0, 32768, 1.0, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {52, FadeIn::None, 0, 65536, 18.0},
