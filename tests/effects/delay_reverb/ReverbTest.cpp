@@ -3,7 +3,8 @@
 // the wet path, the block size does not change the output, and the rooms' early
 // reflections sit at their taps.
 
-#include "DelayTestSupport.h"
+#include "effects/support/EffectRig.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ void setRoom(EffectRig& r, std::size_t index, float v)
     r.set(index, v, kMin[index - 32], kMax[index - 32]);
 }
 
-std::vector<float> noise(std::size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    std::vector<float> v(n);
-    for (float& s : v) s = d(rng);
-    return v;
-}
-
 // The pre-equaliser's pipeline delays the network by 3 frames; the shortest comb tap
 // of each side then gives the first wet sample.
 struct HallCase
@@ -60,26 +52,26 @@ TEST(Reverb, WetOnsetMovesByExactlyThePreDelay)
     for (const HallCase& h : kHalls)
         for (const PreDelay& p : kPreDelays)
         {
-            EffectRig r(h.type);
-            r.wetOnly();
+            EffectRig r(h.type, true);
+            r.setX(1, 1.0f);
             setHall(r, 35, 0.0f); // no thru: only the delayed signal
             setHall(r, 34, p.ms);
-            const auto out = r.render(impulse(12000), std::vector<float>(12000, 0.0f));
+            const auto out = r.run(impulse(12000, 0, 0.5f), std::vector<float>(12000, 0.0f));
             for (int c = 0; c < 2; ++c)
-                EXPECT_EQ(onset(out.channel(c)), 3 + p.samples + h.shortestTap[c])
+                EXPECT_EQ(vortan_test::onset(out[c], 1e-9), 3 + p.samples + h.shortestTap[c])
                     << h.type << " " << p.ms << " ms, channel " << c;
         }
 }
 
 TEST(Reverb, PreDelayAtADoubledRateStopsAtTheEndOfItsRing)
 {
-    EffectRig r(52);
+    EffectRig r(52, true);
     r.effect->setSampleRate(96000.0f);
-    r.wetOnly();
+    r.setX(1, 1.0f);
     setHall(r, 35, 0.0f);
     setHall(r, 34, 200.0f); // 19201 samples at 96 kHz: more than the ring of 16384 holds
-    const auto out = r.render(impulse(20000), std::vector<float>(20000, 0.0f));
-    EXPECT_EQ(onset(out.left), 3 + 16383 + 2 * 474);
+    const auto out = r.run(impulse(20000, 0, 0.5f), std::vector<float>(20000, 0.0f));
+    EXPECT_EQ(vortan_test::onset(out.left, 1e-9), 3 + 16383 + 2 * 474);
 }
 
 /** T60 from the backward-integrated energy of an impulse response, fitted between
@@ -111,14 +103,14 @@ TEST(Reverb, DecayTimeFollowsReverbTime)
     for (uint64_t type : {53u, 54u})
         for (float seconds : {1.0f, 6.0f})
         {
-            EffectRig r(type);
-            r.wetOnly();
+            EffectRig r(type, true);
+            r.setX(1, 1.0f);
             setHall(r, 33, 0.0f);
             setHall(r, 32, seconds);
             const std::size_t n = static_cast<std::size_t>((seconds + 2.0f) * 48000.0f);
-            const auto out = r.render(impulse(n, 0.25f), impulse(n, 0.25f));
+            const auto out = r.run(impulse(n, 0, 0.25f), impulse(n, 0, 0.25f));
             for (int c = 0; c < 2; ++c)
-                EXPECT_NEAR(schroederT60(out.channel(c), 48000.0), seconds, 0.05 * seconds)
+                EXPECT_NEAR(schroederT60(out[c], 48000.0), seconds, 0.05 * seconds)
                     << type << " " << seconds << " s, channel " << c;
         }
 }
@@ -127,35 +119,35 @@ TEST(Reverb, EqTrimZeroSilencesTheWetPath)
 {
     for (const HallCase& h : kHalls)
     {
-        EffectRig r(h.type);
-        r.wetOnly();
+        EffectRig r(h.type, true);
+        r.setX(1, 1.0f);
         setHall(r, 36, 0.0f);
-        const auto out = r.render(noise(20000, 1), noise(20000, 2));
-        for (int c = 0; c < 2; ++c) EXPECT_EQ(onset(out.channel(c), 0.0f), -1) << h.type << " channel " << c;
+        const auto out = r.run(noise(20000, 0.5f, 1), noise(20000, 0.5f, 2));
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(vortan_test::onset(out[c], 0.0), -1) << h.type << " channel " << c;
     }
-    EffectRig room(56);
-    room.wetOnly();
+    EffectRig room(56, true);
+    room.setX(1, 1.0f);
     setRoom(room, 38, 0.0f);
-    room.settle();
-    const auto out = room.render(noise(20000, 1), noise(20000, 2));
-    for (int c = 0; c < 2; ++c) EXPECT_EQ(onset(out.channel(c), 0.0f), -1) << "056 channel " << c;
+    room.silence(4800);
+    const auto out = room.run(noise(20000, 0.5f, 1), noise(20000, 0.5f, 2));
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(vortan_test::onset(out[c], 0.0), -1) << "056 channel " << c;
 }
 
 TEST(Reverb, BlockSizeDoesNotChangeTheOutput)
 {
-    const std::vector<float> inL = noise(20000, 3), inR = noise(20000, 4);
+    const std::vector<float> inL = noise(20000, 0.5f, 3), inR = noise(20000, 0.5f, 4);
     for (uint64_t type = 52; type <= 57; ++type)
     {
-        Rendered byBlock[3];
+        Stereo byBlock[3];
         const std::size_t blocks[3] = {1, 2048, 20000}; // the last runs in passes of 8192
         for (int k = 0; k < 3; ++k)
         {
-            EffectRig r(type, false);
-            byBlock[k] = r.render(inL, inR, blocks[k]);
+            EffectRig r(type);
+            byBlock[k] = r.run(inL, inR, blocks[k]);
         }
         for (int k = 1; k < 3; ++k)
             for (int c = 0; c < 2; ++c)
-                EXPECT_EQ(std::memcmp(byBlock[0].channel(c).data(), byBlock[k].channel(c).data(),
+                EXPECT_EQ(std::memcmp(byBlock[0][c].data(), byBlock[k][c].data(),
                                       inL.size() * sizeof(float)),
                           0)
                     << type << " block " << blocks[k] << " channel " << c;
@@ -173,7 +165,7 @@ TEST(Reverb, DampingBeforeTheRateIsSetStaysFinite)
         e->setParam(35, 0.5f, 0);
         e->setParam(36, 1.0f, 0);
         e->setParam(38, 1.0f, 0);
-        std::vector<float> inL = noise(4096, 5), inR = noise(4096, 6), outL(4096), outR(4096);
+        std::vector<float> inL = noise(4096, 0.5f, 5), inR = noise(4096, 0.5f, 6), outL(4096), outR(4096);
         const float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {outL.data(), outR.data()};
         e->process(in, out, 4096);
@@ -197,28 +189,28 @@ TEST(ReverbRoom, ReverbLevelZeroLeavesTheEarlyReflectionsAtTheirTaps)
 {
     for (uint64_t type : {56u, 57u})
     {
-        Rendered byPreDelay[2];
+        Stereo byPreDelay[2];
         for (int k = 0; k < 2; ++k)
         {
-            EffectRig r(type);
-            r.wetOnly();
+            EffectRig r(type, true);
+            r.setX(1, 1.0f);
             setRoom(r, 36, 100.0f); // ER Level
             setRoom(r, 37, 0.0f);   // Reverb Level
             setRoom(r, 34, k == 0 ? 0.0f : 200.0f);
-            r.settle();
-            byPreDelay[k] = r.render(impulse(4000, 0.25f), impulse(4000, 0.25f));
+            r.silence(4800);
+            byPreDelay[k] = r.run(impulse(4000, 0, 0.25f), impulse(4000, 0, 0.25f));
         }
         for (int c = 0; c < 2; ++c)
-            EXPECT_EQ(byPreDelay[0].channel(c), byPreDelay[1].channel(c)) << type << " channel " << c;
-        const Rendered& out = byPreDelay[0];
-        EXPECT_EQ(onset(out.left), 3 + 585) << type;
-        EXPECT_EQ(onset(out.right), 3 + 768) << type;
+            EXPECT_EQ(byPreDelay[0][c], byPreDelay[1][c]) << type << " channel " << c;
+        const Stereo& out = byPreDelay[0];
+        EXPECT_EQ(vortan_test::onset(out.left, 1e-9), 3 + 585) << type;
+        EXPECT_EQ(vortan_test::onset(out.right, 1e-9), 3 + 768) << type;
         // Each later reflection is a step of its own gain on the slowly decaying first one.
         const double e3L = out.left[588] / 0.75, e3R = out.right[771] / (32767.0 / 32768.0);
         EXPECT_NEAR(e3L, e3R, 1e-6 * std::fabs(e3L)) << type;
         for (const Reflection& f : kReflections)
         {
-            const auto& v = out.channel(f.channel);
+            const auto& v = out[f.channel];
             const long at = 3 + f.tap;
             const double step = v[static_cast<std::size_t>(at)] - v[static_cast<std::size_t>(at - 1)];
             EXPECT_NEAR(step, f.gain * e3L, 0.02 * std::fabs(f.gain * e3L)) << type << " tap " << f.tap;
@@ -239,15 +231,15 @@ TEST(ReverbRoom, PlaysTheWholePreDelay)
     constexpr Case kCases[] = {{56, 0.0f, 4}, {56, 200.0f, 9604}, {57, 0.0f, 4}, {57, 200.0f, 9604}};
     for (const Case& k : kCases)
     {
-        EffectRig r(k.type);
-        r.wetOnly();
+        EffectRig r(k.type, true);
+        r.setX(1, 1.0f);
         setRoom(r, 36, 0.0f);
         setRoom(r, 37, 100.0f);
         setRoom(r, 35, 0.0f);
         setRoom(r, 34, k.ms);
-        r.settle();
-        const auto out = r.render(impulse(12000, 0.25f), impulse(12000, 0.25f));
-        for (int c = 0; c < 2; ++c) EXPECT_EQ(onset(out.channel(c)), k.onset) << k.type << " " << k.ms << " ms";
+        r.silence(4800);
+        const auto out = r.run(impulse(12000, 0, 0.25f), impulse(12000, 0, 0.25f));
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(vortan_test::onset(out[c], 1e-9), k.onset) << k.type << " " << k.ms << " ms";
     }
 }
 
