@@ -190,15 +190,7 @@ TEST(VoicePlayback, DrumKeysBorrowTheNextAssignedKeyAndGroupsExclude)
 {
     VoiceRig rig;
     rig.common(vf::OscillatorMode, 2);
-    for (int key : {24, 30, 31})
-    {
-        rig.drum(key, vf::VoiceAssign, 1);
-        rig.drum(key, vf::ReceiveNoteOn, 1);
-        rig.drum(key, vf::ReceiveNoteOff, 1);
-        rig.drum(key, vf::LayerBank, 0);
-        rig.drum(key, vf::LayerSampleNo, 0);
-        rig.drum(key, vf::LayerLevel, 0);
-    }
+    for (int key : {24, 30, 31}) rig.drumKeyPlaysSine(key);
     // Key 10 plays key 24's record 14 semitones below its root pitch.
     rig.note(10, 100);
     auto out = rig.render(2048 + 24000);

@@ -79,6 +79,17 @@ public:
         writeFieldSaturated(drumKey(key), kDrumKitKeyFields[field].field, value);
     }
 
+    /** A drum-kit key that takes note-on and note-off and plays drum sample 0 (the sine). */
+    void drumKeyPlaysSine(int key)
+    {
+        drum(key, vf::VoiceAssign, 1);
+        drum(key, vf::ReceiveNoteOn, 1);
+        drum(key, vf::ReceiveNoteOff, 1);
+        drum(key, vf::LayerBank, 0);
+        drum(key, vf::LayerSampleNo, 0);
+        drum(key, vf::LayerLevel, 0);
+    }
+
     /** One oscillator playing a multisample of bank 0 with a flat, open sound. */
     void setupProgram(int multisample, int oscillator = 0)
     {
