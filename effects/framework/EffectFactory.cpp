@@ -1,5 +1,9 @@
 #include "effects/framework/EffectFactory.h"
 
+#include "effects/delay_reverb/CFx043Dsp.h"
+#include "effects/delay_reverb/CFx049Dsp.h"
+#include "effects/delay_reverb/CFx098Dsp.h"
+#include "effects/delay_reverb/CFx100Dsp.h"
 #include "effects/delay_reverb/ReverbAlgorithmTable.h"
 #include "effects/delay_reverb/ReverbDsp.h"
 #include "effects/delay_reverb/ReverbErDsp.h"
@@ -53,6 +57,10 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[17] = &make<CFx017Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    table[43] = &make<CFx043Dsp>;
+    table[49] = &make<CFx049Dsp>;
+    table[98] = &make<CFx098Dsp>;
+    table[100] = &make<CFx100Dsp>;
     for (uint64_t type = 52; type <= 55; ++type) table[type] = &makeReverb<reverbDsp>;
     table[56] = &makeReverb<reverbErDsp>;
     table[57] = &makeReverb<reverbErDsp>;

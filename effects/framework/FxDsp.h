@@ -335,6 +335,14 @@ protected:
         return next;
     }
 
+    /** Queues the target of auxiliary value j (0..3) as its step (1 - coefficient) x
+        target; a class re-queues its targets after setSampleRate changes the coefficient. */
+    void pushAuxTarget(std::size_t sampleOffset, int j, float target)
+    {
+        SFxDspRam& r = *ram;
+        pushParamWrite(sampleOffset, &r.auxStep[j & 3], (1.0f - r.auxCoeff[j & 3]) * target);
+    }
+
     /** Steps auxiliary value j (0..3) once: value * coefficient + step. */
     float stepAuxValue(int j)
     {

@@ -41,12 +41,17 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {17, FadeIn::FromInput, 0, 32768, 1.0, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
+    {49, FadeIn::None, 0, 262144, 1.0, true},
     {52, FadeIn::None, 0, 65536, 18.0},
     {53, FadeIn::None, 0, 65536, 18.0},
     {54, FadeIn::None, 0, 65536, 18.0},
     {55, FadeIn::None, 0, 65536, 18.0},
     {56, FadeIn::FromSilence, 0, 65536, 6.0},
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
+
+    {98, FadeIn::FromInput, 0, 131072, 1.0, true},
+    {100, FadeIn::FromInput, 0, 131072, 1.0, true},
 
     // Chained types, 058 to 089.
 

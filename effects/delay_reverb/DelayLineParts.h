@@ -1,0 +1,98 @@
+#pragma once
+
+// The parts the feedback delays share (the L/C/R, stereo/cross, sequence, multitap and
+// auto-panning delays): the damping filter pair on a delay tap, the modulated feedback
+// gain and the tempo-synchronised delay length.
+
+#include "effects/framework/DampedStage.h"
+#include "effects/framework/ModulationBlocks.h"
+#include "effects/framework/ValueCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zorv::vortan::effect
+{
+
+/** "High Damp [%]" as the low-pass step h: 1 passes the tap, 0 stops it. */
+inline float highDampCoefficient(float highDamp)
+{
+    return 1.0f - highDamp / 100.0f;
+}
+
+/** "Low Damp [%]" as the high-pass coefficient c: -1 at 0 % (no cut), -0.95 at 50 %,
+    -0.941 at 51 %, -0.5 at 100 %. */
+inline float lowDampCoefficient(float lowDamp)
+{
+    return lowDamp < 51.0f ? (lowDamp - 1000.0f) / 1000.0f : (9.0f * lowDamp - 1400.0f) / 1000.0f;
+}
+
+/** The damping pair on a delay tap: a one-pole low-pass (step h) and a first-order
+    high-pass (coefficient c) on its output. A step of 0 would freeze both states at
+    what they hold (a lasting offset): it clears them instead, so the tap falls silent. */
+struct DampedTap
+{
+    float lowPass = 0.0f;  // s
+    float highPass = 0.0f; // the filtered tap
+
+    /** The low-pass step of x; returns the change, which the high-pass takes. */
+    float lowPassStep(float x, float h)
+    {
+        if (dampingFreezes(1.0f - h))
+        {
+            lowPass = 0.0f;
+            highPass = 0.0f;
+            return 0.0f;
+        }
+        const float delta = h * (x - lowPass);
+        lowPass += delta;
+        return delta;
+    }
+
+    /** The high-pass on half the low-pass change: y = u - c (u + y). */
+    float highPassStep(float delta, float c)
+    {
+        const float u = 0.5f * delta;
+        highPass = u - c * (u + highPass);
+        return highPass;
+    }
+
+    float run(float x, float h, float c) { return highPassStep(lowPassStep(x, h), c); }
+    void clear() { lowPass = highPass = 0.0f; }
+};
+
+/** A feedback of -1..1 plus a route's signed amount times its value, clamped to -1..1
+    and kept below unity. */
+inline float modulatedFeedback(float feedback, float routeAmount, float routeValue)
+{
+    const float g = feedback + denormalize(routeAmount, -100.0f, 100.0f) * 0.01f * routeValue;
+    return std::clamp(g, -1.0f, 1.0f) * kLoopGainScale;
+}
+
+/** "BPM" below `followBelow` follows the tempo given to setTempo. */
+inline float delayTempo(float bpm, float tempo, float followBelow = 40.0f)
+{
+    return bpm < followBelow ? tempo : bpm;
+}
+
+/** trunc(T fs (1 + adjust)) samples for `times` notes of a note value at a tempo,
+    T = bpmNoteDuration; 0 at a tempo of 0 or below; at most `longest`. */
+inline int32_t tempoDelayLength(float tempo, int note, int times, float fs, float adjust, int32_t longest)
+{
+    if (!(tempo > 0.0f)) return 0;
+    const float t = bpmNoteDuration(tempo, note, static_cast<float>(times));
+    const double n = static_cast<double>(t * fs * adjust) + static_cast<double>(t * fs);
+    if (!(n > 0.0)) return 0;
+    return n >= static_cast<double>(longest) ? longest : static_cast<int32_t>(n);
+}
+
+/** trunc(ms x fs / 1000) samples, at most `longest`. */
+inline int32_t msDelayLength(float ms, float fs, int32_t longest)
+{
+    const double n = static_cast<double>(ms) * static_cast<double>(fs) / 1000.0;
+    if (!(n > 0.0)) return 0;
+    return n >= static_cast<double>(longest) ? longest : static_cast<int32_t>(n);
+}
+
+} // namespace zorv::vortan::effect
