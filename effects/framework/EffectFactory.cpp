@@ -9,6 +9,10 @@
 #include "effects/delay_reverb/ReverbErDsp.h"
 #include "effects/dynamics_mod/CFx000Dsp.h"
 #include "effects/dynamics_mod/CFx001Dsp.h"
+#include "effects/dynamics_mod/CFx002Dsp.h"
+#include "effects/dynamics_mod/CFx003Dsp.h"
+#include "effects/dynamics_mod/CFx004Dsp.h"
+#include "effects/dynamics_mod/CFx005Dsp.h"
 #include "effects/dynamics_mod/CFx016Dsp.h"
 #include "effects/dynamics_mod/CFx017Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
@@ -53,6 +57,10 @@ std::array<Maker, kEffectTypeCount> makeTable()
     // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     table[0] = &make<CFx000Dsp>;
     table[1] = &make<CFx001Dsp>;
+    table[2] = &make<CFx002Dsp>;
+    table[3] = &make<CFx003Dsp>;
+    table[4] = &make<CFx004Dsp>;
+    table[5] = &make<CFx005Dsp>;
     table[16] = &make<CFx016Dsp>;
     table[17] = &make<CFx017Dsp>;
 

@@ -28,6 +28,13 @@ struct FxOwnParams
         const FxParamRange& r = range(index);
         return denormalize(x, r.minimum, r.maximum);
     }
+    /** denormalizeToInt(x) over the index's native range: the integer a stepped value
+        (samples, steps, modes) stands for, rounded. */
+    int nativeInt(std::size_t index, float x) const
+    {
+        const FxParamRange& r = range(index);
+        return denormalizeToInt(x, r.minimum, r.maximum);
+    }
     /** The native default of an own index. */
     float nativeDefault(std::size_t index) const { return range(index).defaultValue; }
 

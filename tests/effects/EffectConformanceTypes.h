@@ -36,6 +36,10 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
     {0, FadeIn::None},
     {1, FadeIn::FromInput},
+    {2, FadeIn::FromInput, 0, 512},
+    {3, FadeIn::FromInput},
+    {4, FadeIn::FromInput},
+    {5, FadeIn::FromInput, 0, 16384},
     {16, FadeIn::FromInput, 0, 65536},
     // "Feedback" at +-100 keeps a loop gain of 0.99997 per pass: the tail lasts minutes.
     {17, FadeIn::FromInput, 0, 32768, 1.0, true},
