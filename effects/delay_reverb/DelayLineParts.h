@@ -77,12 +77,13 @@ inline float delayTempo(float bpm, float tempo, float followBelow = 40.0f)
 }
 
 /** trunc(T fs (1 + adjust)) samples for `times` notes of a note value at a tempo,
-    T = bpmNoteDuration; 0 at a tempo of 0 or below; at most `longest`. */
-inline int32_t tempoDelayLength(float tempo, int note, int times, float fs, float adjust, int32_t longest)
+    T = bpmNoteDuration, the adjust given in hundredths of a percent (so that whole
+    steps give whole samples); 0 at a tempo of 0 or below; at most `longest`. */
+inline int32_t tempoDelayLength(float tempo, int note, int times, float fs, int adjustHundredths, int32_t longest)
 {
     if (!(tempo > 0.0f)) return 0;
-    const float t = bpmNoteDuration(tempo, note, static_cast<float>(times));
-    const double n = static_cast<double>(t * fs * adjust) + static_cast<double>(t * fs);
+    const double t = static_cast<double>(bpmNoteDuration(tempo, note, static_cast<float>(times))) * fs;
+    const double n = t * static_cast<double>(10000 + adjustHundredths) / 10000.0;
     if (!(n > 0.0)) return 0;
     return n >= static_cast<double>(longest) ? longest : static_cast<int32_t>(n);
 }

@@ -196,7 +196,7 @@ void CLcrDelayDsp::updateLength(int tap)
     const int32_t longest = static_cast<int32_t>(config.lineLength - 1);
     // Written at once: a new length holds from the block in which it is applied.
     work->length[tap] = config.synced
-                            ? tempoDelayLength(delayTempo(bpm, tempo), note[tap], times[tap], sampleRate, 0.0f, longest)
+                            ? tempoDelayLength(delayTempo(bpm, tempo), note[tap], times[tap], sampleRate, 0, longest)
                             : msDelayLength(timeMs[tap], sampleRate, longest);
 }
 

@@ -1,9 +1,13 @@
 #include "effects/framework/EffectFactory.h"
 
 #include "effects/delay_reverb/CFx043Dsp.h"
+#include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
+#include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
+#include "effects/delay_reverb/CFx099Dsp.h"
 #include "effects/delay_reverb/CFx100Dsp.h"
+#include "effects/delay_reverb/CFx101Dsp.h"
 #include "effects/delay_reverb/ReverbAlgorithmTable.h"
 #include "effects/delay_reverb/ReverbDsp.h"
 #include "effects/delay_reverb/ReverbErDsp.h"
@@ -66,9 +70,13 @@ std::array<Maker, kEffectTypeCount> makeTable()
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;
+    table[44] = &make<CFx044Dsp>;
     table[49] = &make<CFx049Dsp>;
+    table[50] = &make<CFx050Dsp>;
     table[98] = &make<CFx098Dsp>;
+    table[99] = &make<CFx099Dsp>;
     table[100] = &make<CFx100Dsp>;
+    table[101] = &make<CFx101Dsp>;
     for (uint64_t type = 52; type <= 55; ++type) table[type] = &makeReverb<reverbDsp>;
     table[56] = &makeReverb<reverbErDsp>;
     table[57] = &makeReverb<reverbErDsp>;

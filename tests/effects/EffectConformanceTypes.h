@@ -46,7 +46,9 @@ inline constexpr ConformanceType kConformanceTypes[] = {
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
+    {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {49, FadeIn::None, 0, 262144, 1.0, true},
+    {50, FadeIn::FromInput, 0, 65536, 1.0, true},
     {52, FadeIn::None, 0, 65536, 18.0},
     {53, FadeIn::None, 0, 65536, 18.0},
     {54, FadeIn::None, 0, 65536, 18.0},
@@ -55,7 +57,9 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
 
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},
+    {99, FadeIn::FromInput, 0, 131072, 1.0, true},
     {100, FadeIn::FromInput, 0, 131072, 1.0, true},
+    {101, FadeIn::FromInput, 0, 131072, 1.0, true},
 
     // Chained types, 058 to 089.
 
