@@ -59,7 +59,7 @@ void CFx002Dsp::writeOutputLevel(std::size_t sampleOffset)
 {
     const float amount = denormalize(getRouteAmount(0), -100.0f, 100.0f);
     const float level = std::clamp(levelBase + amount * 0.01f * getRouteModValue(0), 0.0f, 1.0f);
-    pushAuxTarget(*this, sampleOffset, 0, level);
+    pushAuxTarget(sampleOffset, 0, level);
 }
 
 void CFx002Dsp::writeAttack(std::size_t sampleOffset)

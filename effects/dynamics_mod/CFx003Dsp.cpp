@@ -75,7 +75,7 @@ void CFx003Dsp::writeSideEq(std::size_t sampleOffset)
 
 void CFx003Dsp::writeOutputGain(std::size_t sampleOffset)
 {
-    pushAuxTarget(*this, sampleOffset, 0, settings.outputGain(getRouteAmount(0), getRouteModValue(0)));
+    pushAuxTarget(sampleOffset, 0, settings.outputGain(getRouteAmount(0), getRouteModValue(0)));
 }
 
 void CFx003Dsp::writeTimes(std::size_t sampleOffset)

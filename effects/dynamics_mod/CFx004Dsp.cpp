@@ -56,7 +56,7 @@ float CFx004Dsp::getDefaultParam(std::size_t index)
 
 void CFx004Dsp::writeOutputGain(std::size_t sampleOffset)
 {
-    pushAuxTarget(*this, sampleOffset, 0, settings.outputGain(getRouteAmount(0), getRouteModValue(0)));
+    pushAuxTarget(sampleOffset, 0, settings.outputGain(getRouteAmount(0), getRouteModValue(0)));
 }
 
 void CFx004Dsp::writeTimes(std::size_t sampleOffset)

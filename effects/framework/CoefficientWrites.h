@@ -34,12 +34,4 @@ template <std::size_t N> void pushToAll(CFxDsp& fx, std::size_t sampleOffset, fl
     for (float& f : fields) fx.pushParamWrite(sampleOffset, &f, value);
 }
 
-/** A one-pole smoothed auxiliary value of the state block glides to `target`: its step
-    (1 - k) * target, k the value's coefficient, written at the offset. */
-inline void pushAuxTarget(CFxDsp& fx, std::size_t sampleOffset, int aux, float target)
-{
-    SFxDspRam& r = fx.getRam();
-    fx.pushParamWrite(sampleOffset, &r.auxStep[aux], (1.0f - r.auxCoeff[aux]) * target);
-}
-
 } // namespace zorv::vortan::effect
