@@ -19,6 +19,12 @@
 #include "effects/dynamics_mod/CFx005Dsp.h"
 #include "effects/dynamics_mod/CFx016Dsp.h"
 #include "effects/dynamics_mod/CFx017Dsp.h"
+#include "effects/dynamics_mod/CFx018Dsp.h"
+#include "effects/dynamics_mod/CFx019Dsp.h"
+#include "effects/dynamics_mod/CFx020Dsp.h"
+#include "effects/dynamics_mod/CFx022Dsp.h"
+#include "effects/dynamics_mod/CFx023Dsp.h"
+#include "effects/dynamics_mod/CFx025Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 
@@ -67,6 +73,12 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[5] = &make<CFx005Dsp>;
     table[16] = &make<CFx016Dsp>;
     table[17] = &make<CFx017Dsp>;
+    table[18] = &make<CFx018Dsp>;
+    table[19] = &make<CFx019Dsp>;
+    table[20] = &make<CFx020Dsp>;
+    table[22] = &make<CFx022Dsp>;
+    table[23] = &make<CFx023Dsp>;
+    table[25] = &make<CFx025Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;

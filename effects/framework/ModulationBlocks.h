@@ -177,7 +177,21 @@ struct LfoRateParams
     {
         return sync.on ? sync.hz(tempo) : freeLfoRate(frequency, modValue, amount);
     }
+
+    /** As hz, with the free rate of curveLfoHzModulated (its floor 0.02002716 Hz). */
+    float hzModulated(float tempo, float modValue, float amount) const
+    {
+        return sync.on ? sync.hz(tempo) : curveLfoHzModulated(frequency, modValue, amount);
+    }
 };
+
+/** The three-slope depth curve of the random flanger and the phasers, 0..1 onto 0..1. */
+inline float sweepDepthCurve(float p)
+{
+    if (p < 0.4f) return p * 0.35714287f;
+    if (p < 0.8f) return p * 0.71428573f - 0.14285715f;
+    return p * 2.857143f - 1.8571428f;
+}
 
 // ---------------------------------------------------------------------------
 // Delay ring

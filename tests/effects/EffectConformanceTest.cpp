@@ -148,6 +148,8 @@ TEST_P(EffectConformance, OutputStaysFiniteAndWithinFullScale)
 TEST_P(EffectConformance, FadesInAfterReset)
 {
     const ConformanceType c = GetParam();
+    // A level that no type's headroom factor (at most 3.2768) drives into the clip.
+    constexpr float kLevel = 0.25f;
     // Wet-only with Wet/Dry at 0: the settled output of the frame is silence, so what
     // is heard is the share of the raw input.
     for (bool wetOnly : {false, true})
@@ -155,8 +157,8 @@ TEST_P(EffectConformance, FadesInAfterReset)
         Bench b(c.type, wetOnly);
         b.effect->setParam(1, wetDryZero(c.type), 0);
         b.effect->reset();
-        std::fill(b.inL.begin(), b.inL.end(), 0.5f);
-        std::fill(b.inR.begin(), b.inR.end(), -0.5f);
+        std::fill(b.inL.begin(), b.inL.end(), kLevel);
+        std::fill(b.inR.begin(), b.inR.end(), -kLevel);
         const float* in[2] = {b.inL.data(), b.inR.data()};
         float* out[2] = {b.outL.data(), b.outR.data()};
         b.effect->process(in, out, 1600);
@@ -168,23 +170,23 @@ TEST_P(EffectConformance, FadesInAfterReset)
             // elsewhere) and copies in an insert slot.
             if (!wetOnly)
             {
-                EXPECT_EQ(b.outL[0], 0.5f);
-                EXPECT_EQ(b.outR[1599], -0.5f);
+                EXPECT_NEAR(b.outL[0], kLevel, 1e-6f);
+                EXPECT_NEAR(b.outR[1599], -kLevel, 1e-6f);
             }
             break;
         case FadeIn::FromInput:
             if (wetOnly)
             {
-                EXPECT_NEAR(b.outL[0], 0.5f * k, 1e-6f);
-                EXPECT_NEAR(b.outL[239], 0.5f * std::pow(k, 240.0f), 1e-5f);
+                EXPECT_NEAR(b.outL[0], kLevel * k, 1e-6f);
+                EXPECT_NEAR(b.outL[239], kLevel * std::pow(k, 240.0f), 1e-5f);
                 EXPECT_EQ(b.outL[1599], 0.0f);
             }
             else
             {
                 // Wet/Dry 0 in an insert slot: the dry path at unity once faded in; the
                 // first frame is mostly the raw input.
-                EXPECT_NEAR(b.outL[0], 0.5f, 0.5f * 2.0f * (1.0f - k));
-                EXPECT_NEAR(b.outR[1599], -0.5f, 1e-6f);
+                EXPECT_NEAR(b.outL[0], kLevel, kLevel * 2.0f * (1.0f - k));
+                EXPECT_NEAR(b.outR[1599], -kLevel, 1e-6f);
             }
             break;
         case FadeIn::FromSilence:

@@ -43,6 +43,12 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {16, FadeIn::FromInput, 0, 65536},
     // "Feedback" at +-100 keeps a loop gain of 0.99997 per pass: the tail lasts minutes.
     {17, FadeIn::FromInput, 0, 32768, 1.0, true},
+    {18, FadeIn::FromInput, 0, 131072, 1.0, true},
+    {19, FadeIn::FromInput, 0, 8192},
+    {20, FadeIn::None, 0, 65536, 1.0, true},
+    {22, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {23, FadeIn::None, 0, 0, 1.0, true},
+    {25, FadeIn::FromInput, 0, 0, 1.0, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains

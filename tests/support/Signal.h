@@ -84,6 +84,7 @@ inline double peakFrequency(const std::vector<float>& signal, size_t size, doubl
 struct SineFit
 {
     double amplitude = 0.0;
+    double phase = 0.0; // radians: the signal is amplitude * sin(w i + phase)
     std::vector<float> residual;
 };
 
@@ -107,6 +108,7 @@ inline SineFit fitSine(const std::vector<float>& signal, double frequency, doubl
     const double b = (yc * ss - ys * sc) / det;
     SineFit fit;
     fit.amplitude = std::sqrt(a * a + b * b);
+    fit.phase = std::atan2(b, a);
     fit.residual.resize(signal.size());
     for (size_t i = 0; i < signal.size(); ++i)
         fit.residual[i] = static_cast<float>(signal[i] - a * std::sin(w * static_cast<double>(i)) -

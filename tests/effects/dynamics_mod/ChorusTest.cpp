@@ -1,6 +1,6 @@
-// Types 016 and 017 measured from their output: the pre-delay from an impulse, the
+// Types 016 to 018 measured from their output: the pre-delay from an impulse, the
 // comb of the dry and delayed paths from sines at its notches and peaks, the harmonic
-// chorus's band split and its frozen chorus path.
+// chorus's band split and its frozen chorus path, the multitap's tap times and pans.
 
 #include "effects/framework/ModulationBlocks.h"
 #include "effects/support/EffectRig.h"
@@ -131,6 +131,40 @@ TEST(HarmonicChorus, SplitPointSendsLowsPastTheChorus)
         const Stereo out = rig.run(sine(c.hz, 24000, 0.2));
         EXPECT_NEAR(vortan_test::fitSine(slice(out.left, 12000, 24000), c.hz, 48000.0).amplitude, 0.2 * c.gain, 0.01)
             << c.hz;
+    }
+}
+
+TEST(MultitapChorus, EachTapEchoesAtItsTimeOnItsSide)
+{
+    // One tap at a time, the others at level 0, no modulation or feedback; the input
+    // is scaled by the headroom factor 3.2 into the taps and back out.
+    struct Case
+    {
+        int tap;
+        float timeValue; // native 0..127
+        std::size_t echo;
+        float pan; // native -6..6
+        float left, right;
+    };
+    const Case cases[] = {
+        {0, 10, 481, -6, 0.75f, 0.0f}, {1, 60, 4801, 6, 0.0f, 0.75f}, {2, 100, 14401, 0, 0.375f, 0.375f},
+        {3, 127, 27361, -3, 0.5625f, 0.1875f},
+    };
+    for (const Case& c : cases)
+    {
+        EffectRig rig(18);
+        rig.set(1, 100, 0, 100).set(49, 0, -100, 100);
+        for (std::size_t t = 0; t < 4; ++t)
+        {
+            rig.set(35 + 4 * t, 0, 0, 30).set(34 + 4 * t, 0, 0, 30);
+        }
+        const std::size_t first = 33 + 4 * static_cast<std::size_t>(c.tap);
+        rig.set(first, c.timeValue, 0, 127).set(first + 2, 30, 0, 30).set(first + 3, c.pan, -6, 6);
+        rig->reset();
+        const Stereo out = rig.run(impulse(kSettle + 28000, kSettle, 0.1f));
+        EXPECT_NEAR(out.left[kSettle + c.echo], 0.1f * c.left, 2e-4f) << "tap " << c.tap;
+        EXPECT_NEAR(out.right[kSettle + c.echo], 0.1f * c.right, 2e-4f) << "tap " << c.tap;
+        EXPECT_EQ(peakIndex(c.left > 0 ? out.left : out.right), kSettle + c.echo) << "tap " << c.tap;
     }
 }
 
