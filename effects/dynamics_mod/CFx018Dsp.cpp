@@ -74,8 +74,7 @@ void CFx018Dsp::updateFeedback(std::size_t sampleOffset)
 {
     const float a = denormalize(getRouteAmount(0), -100.0f, 100.0f);
     const float e = std::clamp(feedback + a * 0.01f * getRouteModValue(0), -1.0f, 1.0f);
-    SFxDspRam& r = getRam();
-    pushParamWrite(sampleOffset, &r.auxStep[0], (1.0f - r.auxCoeff[0]) * e * kLoopGainScale);
+    pushAuxTarget(sampleOffset, 0, e * kLoopGainScale);
 }
 
 void CFx018Dsp::updateTapGains(int tap, std::size_t sampleOffset)

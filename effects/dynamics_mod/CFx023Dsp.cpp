@@ -59,8 +59,7 @@ void CFx023Dsp::updateDepth(std::size_t sampleOffset)
 {
     const float a = denormalize(getRouteAmount(1), -100.0f, 100.0f);
     const float p = std::clamp(depth + a * 0.01f * getRouteModValue(1), 0.0f, 1.0f);
-    SFxDspRam& r = getRam();
-    pushParamWrite(sampleOffset, &r.auxStep[0], (1.0f - r.auxCoeff[0]) * 2.0f * sweepDepthCurve(p));
+    pushAuxTarget(sampleOffset, 0, 2.0f * sweepDepthCurve(p));
 }
 
 float CFx023Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)

@@ -22,8 +22,10 @@
 #include "effects/dynamics_mod/CFx018Dsp.h"
 #include "effects/dynamics_mod/CFx019Dsp.h"
 #include "effects/dynamics_mod/CFx020Dsp.h"
+#include "effects/dynamics_mod/CFx021Dsp.h"
 #include "effects/dynamics_mod/CFx022Dsp.h"
 #include "effects/dynamics_mod/CFx023Dsp.h"
+#include "effects/dynamics_mod/CFx024Dsp.h"
 #include "effects/dynamics_mod/CFx025Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
@@ -76,8 +78,10 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[18] = &make<CFx018Dsp>;
     table[19] = &make<CFx019Dsp>;
     table[20] = &make<CFx020Dsp>;
+    table[21] = &make<CFx021Dsp>;
     table[22] = &make<CFx022Dsp>;
     table[23] = &make<CFx023Dsp>;
+    table[24] = &make<CFx024Dsp>;
     table[25] = &make<CFx025Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.

@@ -185,6 +185,27 @@ struct LfoRateParams
     }
 };
 
+/** The step clock's rate of the random types: "LFO Step Freq [Hz]" free, or with the
+    LFO's sync on "Step Base Note" (0..9) and "Step Base Note: Times" (1..32). */
+struct StepRateParams
+{
+    float frequency = 10.0f;
+    int note = 2;
+    int times = 1;
+
+    /** Stores the rounded note value 0..9. */
+    void setNote(float x) { note = denormalizeToInt(x, 0.0f, 9.0f); }
+    void setTimes(float x) { times = normalizedToIndex(x, 32, 1); }
+
+    /** Synced with the LFO's tempo settings, or free with the route's value m and the
+        step amount a (-100..100). */
+    float hz(const LfoSync& sync, float tempo, float m, float a) const
+    {
+        return sync.on ? bpmNoteFrequency(sync.effectiveBpm(tempo), note, static_cast<float>(times))
+                       : curveLfoHzModulatedB(frequency, m, a);
+    }
+};
+
 /** The three-slope depth curve of the random flanger and the phasers, 0..1 onto 0..1. */
 inline float sweepDepthCurve(float p)
 {

@@ -46,8 +46,10 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {18, FadeIn::FromInput, 0, 131072, 1.0, true},
     {19, FadeIn::FromInput, 0, 8192},
     {20, FadeIn::None, 0, 65536, 1.0, true},
+    {21, FadeIn::FromInput, 0, 65536, 1.0, true},
     {22, FadeIn::FromInput, 0, 65536, 1.0, true},
     {23, FadeIn::None, 0, 0, 1.0, true},
+    {24, FadeIn::FromInput, 0, 0, 1.0, true},
     {25, FadeIn::FromInput, 0, 0, 1.0, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
