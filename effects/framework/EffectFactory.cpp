@@ -4,6 +4,7 @@
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
+#include "effects/delay_reverb/CFx051Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
 #include "effects/delay_reverb/CFx099Dsp.h"
 #include "effects/delay_reverb/CFx100Dsp.h"
@@ -89,6 +90,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[44] = &make<CFx044Dsp>;
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
+    table[51] = &make<CFx051Dsp>;
     table[98] = &make<CFx098Dsp>;
     table[99] = &make<CFx099Dsp>;
     table[100] = &make<CFx100Dsp>;

@@ -57,6 +57,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {49, FadeIn::None, 0, 262144, 1.0, true},
     {50, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {51, FadeIn::FromInput, 0, 262144, 1.0, true},
     {52, FadeIn::None, 0, 65536, 18.0},
     {53, FadeIn::None, 0, 65536, 18.0},
     {54, FadeIn::None, 0, 65536, 18.0},
