@@ -2,6 +2,7 @@
 
 #include "effects/delay_reverb/CFx043Dsp.h"
 #include "effects/delay_reverb/CFx044Dsp.h"
+#include "effects/delay_reverb/CFx045Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
@@ -88,6 +89,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;
     table[44] = &make<CFx044Dsp>;
+    table[45] = &make<CFx045Dsp>;
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;

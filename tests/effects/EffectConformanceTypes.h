@@ -55,6 +55,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {45, FadeIn::FromInput, 0, 65536, 1.0, true},
     {49, FadeIn::None, 0, 262144, 1.0, true},
     {50, FadeIn::FromInput, 0, 65536, 1.0, true},
     {51, FadeIn::FromInput, 0, 262144, 1.0, true},
