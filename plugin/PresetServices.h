@@ -2,7 +2,9 @@
 
 // The least of the preset library that the processor needs: the current program's identity,
 // the programs remembered for the combination timbres, the edited flag, the listeners, and
-// empty kit, pattern and user-sample managers. The full library replaces these classes.
+// empty kit and pattern managers. The full library replaces these classes.
+
+#include "presets/UserSampleImporter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -136,13 +138,6 @@ class DrumKitManager
 public:
     DrumKitManager(VortanPluginAudioProcessor&, VortanLibrary&) {}
     void initialise() {}
-};
-
-class UserSampleImporter
-{
-public:
-    explicit UserSampleImporter(VortanLibrary&) {}
-    void loadAll() {}
 };
 
 } // namespace zorv::vortan

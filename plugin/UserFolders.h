@@ -23,23 +23,33 @@ inline juce::String applicationDataFolderName()
     return "ZORV/VORTAN";
 }
 
-/** Writes text to file through a temporary file in the same folder that is then renamed over
-    it, so a crash or a full disk never leaves a half-written file in its place. */
-inline bool replaceFileAtomically(const juce::File& file, const juce::String& text)
+/** Writes a file through a temporary file in the same folder that is then renamed over it,
+    so a crash or a full disk never leaves a half-written file in its place. `write` fills the
+    temporary file it is given and says whether it succeeded. */
+template <typename Write>
+bool writeFileAtomically(const juce::File& file, Write&& write)
 {
     if (!file.getParentDirectory().createDirectory()) return false;
     const juce::File temporary = file.getSiblingFile(file.getFileName() + ".tmp");
-    if (!temporary.replaceWithText(text, false, false, "\n"))
-    {
-        temporary.deleteFile();
-        return false;
-    }
-    if (!temporary.moveFileTo(file))
+    if (!write(temporary) || !temporary.moveFileTo(file))
     {
         temporary.deleteFile();
         return false;
     }
     return true;
+}
+
+inline bool replaceFileAtomically(const juce::File& file, const juce::String& text)
+{
+    return writeFileAtomically(file, [&](const juce::File& temporary) {
+        return temporary.replaceWithText(text, false, false, "\n");
+    });
+}
+
+/** Copies source to target through a temporary file beside the target. */
+inline bool copyFileAtomically(const juce::File& source, const juce::File& target)
+{
+    return writeFileAtomically(target, [&](const juce::File& temporary) { return source.copyFileTo(temporary); });
 }
 
 } // namespace zorv::vortan::user_folders

@@ -179,17 +179,11 @@ inline constexpr FieldSpec rebased(FieldSpec field, int delta) noexcept
 /** Smallest and largest value the field's bits can hold. */
 inline constexpr int fieldMinimum(const FieldSpec& f) noexcept
 {
-    switch (f.codec)
-    {
-    case FieldCodec::SignedBits:
-        return -(1 << (f.width - 1));
-    case FieldCodec::Direction:
-        return -2;
-    case FieldCodec::SignedWord:
-        return -32768;
-    default:
-        return 0;
-    }
+    // Only the signed codecs go below 0 (no switch: the JUCE targets warn on unlisted codecs).
+    if (f.codec == FieldCodec::SignedBits) return -(1 << (f.width - 1));
+    if (f.codec == FieldCodec::Direction) return -2;
+    if (f.codec == FieldCodec::SignedWord) return -32768;
+    return 0;
 }
 
 inline constexpr int fieldMaximum(const FieldSpec& f) noexcept
