@@ -29,6 +29,9 @@
 #include "effects/dynamics_mod/CFx023Dsp.h"
 #include "effects/dynamics_mod/CFx024Dsp.h"
 #include "effects/dynamics_mod/CFx025Dsp.h"
+#include "effects/dynamics_mod/CFx026Dsp.h"
+#include "effects/dynamics_mod/CFx027Dsp.h"
+#include "effects/dynamics_mod/CFx028Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 
@@ -85,6 +88,9 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[23] = &make<CFx023Dsp>;
     table[24] = &make<CFx024Dsp>;
     table[25] = &make<CFx025Dsp>;
+    table[26] = &make<CFx026Dsp>;
+    table[27] = &make<CFx027Dsp>;
+    table[28] = &make<CFx028Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;

@@ -215,6 +215,25 @@ inline float sweepDepthCurve(float p)
 }
 
 // ---------------------------------------------------------------------------
+// Auto fade
+
+/** The trigger of an auto fade from route 0: 0 while the route is off; a gate source
+    (1..4) triggers above 0.5, any other source from 0.5 up. */
+inline float autoFadeTrigger(std::size_t source, float value)
+{
+    if (source == 0) return 0.0f;
+    if (source <= 4) return value > 0.5f ? 1.0f : 0.0f;
+    return value >= 0.5f ? 1.0f : 0.0f;
+}
+
+/** The fade slope per sample of "Fade-In Rate" r (0.01..1): (2504 r^2 + 12) x 256 x
+    2^-31, scaled to the sample rate. */
+inline float autoFadeSlope(float r, float fs)
+{
+    return (r * r * 2504.0f + 12.0f) * 256.0f * 4.656612873e-10f * (48000.0f / fs);
+}
+
+// ---------------------------------------------------------------------------
 // Delay ring
 
 /** A power-of-two region of the slot delay memory with a write position. A write

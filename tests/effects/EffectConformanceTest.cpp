@@ -175,7 +175,12 @@ TEST_P(EffectConformance, FadesInAfterReset)
             }
             break;
         case FadeIn::FromInput:
-            if (wetOnly)
+            if (wetOnly && c.dryInMasterSlot)
+            {
+                // The exception: its own dry part at unity once faded in.
+                EXPECT_NEAR(b.outL[1599], kLevel, 1e-3f);
+            }
+            else if (wetOnly)
             {
                 EXPECT_NEAR(b.outL[0], kLevel * k, 1e-6f);
                 EXPECT_NEAR(b.outL[239], kLevel * std::pow(k, 240.0f), 1e-5f);

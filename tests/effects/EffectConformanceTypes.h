@@ -30,6 +30,8 @@ struct ConformanceType
     // The type makes sound of its own (noise, a free-running oscillator): silence in
     // need not give silence out.
     bool ownSound = false;
+    // The type keeps its own dry part in a master (wet-only) slot.
+    bool dryInMasterSlot = false;
 };
 
 inline constexpr ConformanceType kConformanceTypes[] = {
@@ -51,6 +53,10 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {23, FadeIn::None, 0, 0, 1.0, true},
     {24, FadeIn::FromInput, 0, 0, 1.0, true},
     {25, FadeIn::FromInput, 0, 0, 1.0, true},
+    {26, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {27, FadeIn::FromInput, 0, 2048},
+    // Mixes its own dry part, also in a master slot.
+    {28, FadeIn::FromInput, 0, 65536, 1.0, true, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
