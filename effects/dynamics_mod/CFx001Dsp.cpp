@@ -7,35 +7,6 @@
 namespace zorv::vortan::effect
 {
 
-// clang-format off
-const int32_t kAmpSimCoefficients[kAmpSimTypes][kAmpSimSections][5] = {
-    { // 0 "SS"
-        {29728, -55174, 27390, 57988, -27268},
-        {37352, -45628, 20156, 45216, -24228},
-        {16780, -23546, 8990, 430, 16326},
-        {22898, -686, 3268, 56816, -29426},
-        {22898, 0, 0, 0, 0},
-        {65534, 0, 0, 0, 0},
-    },
-    { // 1 "EL84"
-        {31768, -28516, 0, 27602, 0},
-        {33956, -44596, 19606, 44988, -21270},
-        {32908, -55126, 24596, 56930, -26622},
-        {3262, 6526, 3262, 46282, -21738},
-        {3262, 0, 0, 0, 0},
-        {65534, 0, 0, 0, 0},
-    },
-    { // 2 "6L6"
-        {29168, -56270, 27140, 49790, -17398},
-        {33074, -58350, 28822, 58914, -29730},
-        {32804, -63988, 31538, 64326, -31918},
-        {32758, -55112, 25082, 57964, -28070},
-        {32758, 6902, 3450, 46282, -21738},
-        {10424, -19506, 9224, 63948, -31230},
-    },
-};
-// clang-format on
-
 namespace
 {
 
@@ -75,7 +46,7 @@ CFx001Dsp::~CFx001Dsp()
 void CFx001Dsp::writeAmplifierType(int type, std::size_t sampleOffset)
 {
     type = std::clamp(type, 0, kAmpSimTypes - 1);
-    const float preGain = type == 1 ? 1.0f : 0.25f;
+    const float preGain = ampSimPreGain(type);
     pushParamWrite(sampleOffset, &work->preGain[0], preGain);
     pushParamWrite(sampleOffset, &work->preGain[1], preGain);
     for (int c = 0; c < 2; ++c)

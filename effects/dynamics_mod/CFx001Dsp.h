@@ -5,6 +5,7 @@
 // table per amplifier type ("SS", "EL84", "6L6"). The coefficients are fixed values for
 // 48000 Hz and do not follow the sample rate.
 
+#include "effects/framework/AmpSimTable.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/FxDsp.h"
 
@@ -12,12 +13,6 @@
 
 namespace zorv::vortan::effect
 {
-
-inline constexpr int kAmpSimSections = 6;
-inline constexpr int kAmpSimTypes = 3;
-
-/** The six sections {b0, b1, b2, a1, a2} of each amplifier type, as integers over 32768. */
-extern const int32_t kAmpSimCoefficients[kAmpSimTypes][kAmpSimSections][5];
 
 /** Work block of type 001 (per channel L, R). */
 struct SFx001DspRamFx

@@ -1,11 +1,13 @@
 #include "effects/framework/EffectFactory.h"
 
+#include "effects/chains/ChainTypes.h"
 #include "effects/delay_reverb/CFx043Dsp.h"
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx045Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
+#include "effects/delay_reverb/CFx091Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
 #include "effects/delay_reverb/CFx099Dsp.h"
 #include "effects/delay_reverb/CFx100Dsp.h"
@@ -106,8 +108,41 @@ std::array<Maker, kEffectTypeCount> makeTable()
     for (uint64_t type = 52; type <= 55; ++type) table[type] = &makeReverb<reverbDsp>;
     table[56] = &makeReverb<reverbErDsp>;
     table[57] = &makeReverb<reverbErDsp>;
+    table[91] = &make<CFx091Dsp>;
 
     // Chained types, 058 to 089.
+    table[58] = &make<CFx058Dsp>;
+    table[59] = &make<CFx059Dsp>;
+    table[60] = &make<CFx060Dsp>;
+    table[61] = &make<CFx061Dsp>;
+    table[62] = &make<CFx062Dsp>;
+    table[63] = &make<CFx063Dsp>;
+    table[64] = &make<CFx064Dsp>;
+    table[65] = &make<CFx065Dsp>;
+    table[66] = &make<CFx066Dsp>;
+    table[67] = &make<CFx067Dsp>;
+    table[68] = &make<CFx068Dsp>;
+    table[69] = &make<CFx069Dsp>;
+    table[70] = &make<CFx070Dsp>;
+    table[71] = &make<CFx071Dsp>;
+    table[72] = &make<CFx072Dsp>;
+    table[73] = &make<CFx073Dsp>;
+    table[74] = &make<CFx074Dsp>;
+    table[75] = &make<CFx075Dsp>;
+    table[76] = &make<CFx076Dsp>;
+    table[77] = &make<CFx077Dsp>;
+    table[78] = &make<CFx078Dsp>;
+    table[79] = &make<CFx079Dsp>;
+    table[80] = &make<CFx080Dsp>;
+    table[81] = &make<CFx081Dsp>;
+    table[82] = &make<CFx082Dsp>;
+    table[83] = &make<CFx083Dsp>;
+    table[84] = &make<CFx084Dsp>;
+    table[85] = &make<CFx085Dsp>;
+    table[86] = &make<CFx086Dsp>;
+    table[87] = &make<CFx087Dsp>;
+    table[88] = &make<CFx088Dsp>;
+    table[89] = &make<CFx089Dsp>;
 
     return table;
 }

@@ -191,7 +191,7 @@ TEST_P(EffectConformance, FadesInAfterReset)
                 // Wet/Dry 0 in an insert slot: the dry path at unity once faded in; the
                 // first frame is mostly the raw input.
                 EXPECT_NEAR(b.outL[0], kLevel, kLevel * 2.0f * (1.0f - k));
-                EXPECT_NEAR(b.outR[1599], -kLevel, 1e-6f);
+                EXPECT_NEAR(b.outR[1599], -kLevel * c.dryScale, 1e-6f);
             }
             break;
         case FadeIn::FromSilence:
@@ -292,7 +292,8 @@ TEST_P(EffectConformance, EveryParameterAtItsEndsStaysFiniteAndFallsSilent)
         {
             const ExtremeRun run = runExtreme(c, index, x);
             EXPECT_EQ(run.notFinite, 0) << "index " << index << " at " << x;
-            if (!c.ownSound)
+            const bool sustains = index >= 32 && ((c.sustainingParams >> (index - 32)) & 1u) != 0;
+            if (!c.ownSound && !sustains)
             {
                 EXPECT_LT(run.tailPeak, 1.0e-5f) << "index " << index << " at " << x;
             }

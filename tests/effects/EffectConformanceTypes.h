@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace zorv::vortan::effect::test
 {
@@ -32,7 +33,21 @@ struct ConformanceType
     bool ownSound = false;
     // The type keeps its own dry part in a master (wet-only) slot.
     bool dryInMasterSlot = false;
+    // The gain Wet/Dry 0 settles to in an insert slot: 0.999 in the chained types whose
+    // output is scaled by 0.333.
+    float dryScale = 1.0f;
+    // Own parameters (bit: index - 32) whose ends hold a loop gain of 0.99997, so their
+    // tail lasts minutes and is not checked.
+    uint64_t sustainingParams = 0;
 };
+
+/** The bits of sustainingParams for the given own indices. */
+constexpr uint64_t sustaining(std::initializer_list<int> indices)
+{
+    uint64_t bits = 0;
+    for (int i : indices) bits |= uint64_t{1} << (i - 32);
+    return bits;
+}
 
 inline constexpr ConformanceType kConformanceTypes[] = {
     // Dynamics, amplifier, equaliser, filter and modulation types, 000 to 040.
@@ -71,6 +86,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {55, FadeIn::None, 0, 65536, 18.0},
     {56, FadeIn::FromSilence, 0, 65536, 6.0},
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
+    {91, FadeIn::FromInput},
 
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},
     {99, FadeIn::FromInput, 0, 131072, 1.0, true},
@@ -78,6 +94,38 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {101, FadeIn::FromInput, 0, 131072, 1.0, true},
 
     // Chained types, 058 to 089.
+    {.type = 58, .fadeIn = FadeIn::FromInput, .memoryEnd = 256},
+    {.type = 59, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f, .sustainingParams = sustaining({49})},
+    {.type = 60, .fadeIn = FadeIn::FromInput, .memoryEnd = 4096, .dryScale = 0.999f, .sustainingParams = sustaining({49})},
+    {.type = 61, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f, .sustainingParams = sustaining({49})},
+    {.type = 62, .fadeIn = FadeIn::FromInput, .memoryEnd = 32768, .tailSeconds = 6.0, .dryScale = 0.999f, .sustainingParams = sustaining({48})},
+    {.type = 63, .fadeIn = FadeIn::FromInput, .memoryEnd = 128, .sustainingParams = sustaining({42})},
+    {.type = 64, .fadeIn = FadeIn::FromInput, .memoryEnd = 128, .dryScale = 0.999f},
+    {.type = 65, .fadeIn = FadeIn::FromInput, .memoryEnd = 128},
+    {.type = 66, .fadeIn = FadeIn::FromInput, .memoryEnd = 128},
+    {.type = 67, .fadeIn = FadeIn::FromInput, .memoryEnd = 4224, .sustainingParams = sustaining({42})},
+    {.type = 68, .fadeIn = FadeIn::FromInput, .memoryEnd = 128, .sustainingParams = sustaining({42})},
+    {.type = 69, .fadeIn = FadeIn::FromInput, .memoryEnd = 32896, .tailSeconds = 6.0, .sustainingParams = sustaining({41})},
+    {.type = 70, .fadeIn = FadeIn::FromInput},
+    {.type = 71, .fadeIn = FadeIn::FromInput, .memoryEnd = 4096, .sustainingParams = sustaining({44})},
+    {.type = 72, .fadeIn = FadeIn::FromInput, .sustainingParams = sustaining({41})},
+    {.type = 73, .fadeIn = FadeIn::FromInput, .memoryEnd = 32768, .tailSeconds = 6.0, .sustainingParams = sustaining({40})},
+    {.type = 74, .fadeIn = FadeIn::FromInput, .memoryEnd = 384},
+    {.type = 75, .fadeIn = FadeIn::FromInput, .memoryEnd = 64},
+    {.type = 76, .fadeIn = FadeIn::FromInput, .memoryEnd = 4352, .sustainingParams = sustaining({41})},
+    {.type = 77, .fadeIn = FadeIn::FromInput, .memoryEnd = 64, .sustainingParams = sustaining({41})},
+    {.type = 78, .fadeIn = FadeIn::FromInput, .memoryEnd = 32832, .tailSeconds = 6.0, .sustainingParams = sustaining({40})},
+    {.type = 79, .fadeIn = FadeIn::FromInput},
+    {.type = 80, .fadeIn = FadeIn::FromInput, .memoryEnd = 4096, .sustainingParams = sustaining({47})},
+    {.type = 81, .fadeIn = FadeIn::FromInput, .sustainingParams = sustaining({47})},
+    {.type = 82, .fadeIn = FadeIn::FromInput, .memoryEnd = 32768, .tailSeconds = 6.0, .sustainingParams = sustaining({46})},
+    {.type = 83, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f, .sustainingParams = sustaining({36})},
+    {.type = 84, .fadeIn = FadeIn::FromInput},
+    {.type = 85, .fadeIn = FadeIn::FromInput, .memoryEnd = 128},
+    {.type = 86, .fadeIn = FadeIn::FromSilence},
+    {.type = 87, .fadeIn = FadeIn::FromInput, .memoryEnd = 36864, .tailSeconds = 6.0, .sustainingParams = sustaining({36, 44})},
+    {.type = 88, .fadeIn = FadeIn::FromInput, .memoryEnd = 4096, .sustainingParams = sustaining({36, 45})},
+    {.type = 89, .fadeIn = FadeIn::FromSilence, .memoryEnd = 36864, .tailSeconds = 8.0},
 
 };
 

@@ -84,10 +84,10 @@ TEST_F(EffectFactoryTest, EveryParameterStartsAtItsNormalisedCatalogueDefault)
             if (EffectCatalogue::findByDspIndex(type, d.dspIndex) != &d) continue;
             float expected = (static_cast<float>(d.defaultValue) - static_cast<float>(d.minimum)) /
                              static_cast<float>(d.maximum - d.minimum);
-            // Sources are kept as one of 32 steps; the gate's trigger source reads back on
-            // its own five steps.
-            const bool gateTrigger = type == 5 && d.dspIndex == 16;
-            if (!gateTrigger && (d.dspIndex == 4 || routeOfSourceParam(d.dspIndex).valid))
+            // Sources are kept as one of 32 steps; the gate's trigger source (005) and
+            // 089's key source read back on their own five steps.
+            const bool fiveSteps = (type == 5 || type == 89) && d.dspIndex == 16;
+            if (!fiveSteps && (d.dspIndex == 4 || routeOfSourceParam(d.dspIndex).valid))
                 expected = indexToNormalized(normalizedToIndex(expected, 32, 0), 32, 0);
             EXPECT_FLOAT_EQ(e->getParam(d.dspIndex), expected) << type << " " << d.name;
         }

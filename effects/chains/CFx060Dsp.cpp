@@ -1,0 +1,56 @@
+#include "effects/chains/ChainTypes.h"
+
+namespace zorv::vortan::effect
+{
+
+namespace
+{
+
+constexpr FxParamRange kRanges[] = {
+    {0.0f, 100.0f, 100.0f},    // 32 "Trim"
+    {20.0f, 1000.0f, 80.0f},   // 33 "Band1 Cutoff [Hz]"
+    {0.0f, 15.0f, 9.0f},       // 34 "Band1: Q"
+    {-18.0f, 18.0f, 0.0f},     // 35 "Band1: Gain [dB]"
+    {0.0f, 59.0f, 19.0f},      // 36 "Band2 Cutoff [Hz]"
+    {0.0f, 15.0f, 9.0f},       // 37 "Band2: Q"
+    {-18.0f, 18.0f, 0.0f},     // 38 "Band2: Gain [dB]"
+    {0.0f, 62.0f, 44.0f},      // 39 "Band3 Cutoff[Hz]"
+    {0.0f, 15.0f, 9.0f},       // 40 "Band3: Q"
+    {-18.0f, 18.0f, 0.0f},     // 41 "Band3: Gain [dB]"
+    {0.0f, 55.0f, 47.0f},      // 42 "Band4 Cutoff [Hz]"
+    {0.0f, 15.0f, 9.0f},       // 43 "Band4: Q"
+    {-18.0f, 18.0f, 0.0f},     // 44 "Band4: Gain [dB]"
+    {1.0f, 230.0f, 25.0f},     // 45 "LFO Frequency [Hz]"
+    {0.0f, 1.0f, 0.0f},        // 46 "LFO Waveform"
+    {0.0f, 115.0f, 0.0f},      // 47 "Delay Time [msec]"
+    {0.0f, 100.0f, 50.0f},     // 48 "Depth"
+    {-100.0f, 100.0f, -50.0f}, // 49 "Feedback"
+    {-100.0f, 100.0f, 50.0f},  // 50 "Cho/Flng Wet/Dry"
+    {0.0f, 1.0f, 0.0f},        // 51 "Output Mode"
+};
+
+constexpr FrameConstants kFrame = chainFrame(kChainHeadroomThree, kChainScaleThird, false);
+
+} // namespace
+
+CFx060Dsp::CFx060Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
+    : CFxChainDsp(slotDelayMemory, wetOnly_, queueCapacity, ownParams(kRanges, {0.0f, 100.0f, 100.0f}))
+{
+    addSegment(32, 13, eq);
+    addSegment(45, 7, chorus);
+    writeClassDefaults();
+}
+
+void CFx060Dsp::process(const float* const* in, float* const* out, std::size_t n)
+{
+    runFrame(in, out, n, kFrame,
+             [this](const FrameInput& frame, float wet[2])
+             {
+                 const float m = frame.effectInput[0];
+                 const float y = eq.process(m);
+                 wet[0] = chorus.process(y, y);
+                 wet[1] = chorus.second();
+             });
+}
+
+} // namespace zorv::vortan::effect
