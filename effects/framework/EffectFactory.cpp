@@ -21,6 +21,10 @@
 #include "effects/dynamics_mod/CFx003Dsp.h"
 #include "effects/dynamics_mod/CFx004Dsp.h"
 #include "effects/dynamics_mod/CFx005Dsp.h"
+#include "effects/dynamics_mod/CFx007Dsp.h"
+#include "effects/dynamics_mod/CFx008Dsp.h"
+#include "effects/dynamics_mod/CFx014Dsp.h"
+#include "effects/dynamics_mod/CFx015Dsp.h"
 #include "effects/dynamics_mod/CFx016Dsp.h"
 #include "effects/dynamics_mod/CFx017Dsp.h"
 #include "effects/dynamics_mod/CFx018Dsp.h"
@@ -80,6 +84,10 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[3] = &make<CFx003Dsp>;
     table[4] = &make<CFx004Dsp>;
     table[5] = &make<CFx005Dsp>;
+    table[7] = &make<CFx007Dsp>;
+    table[8] = &make<CFx008Dsp>;
+    table[14] = &make<CFx014Dsp>;
+    table[15] = &make<CFx015Dsp>;
     table[16] = &make<CFx016Dsp>;
     table[17] = &make<CFx017Dsp>;
     table[18] = &make<CFx018Dsp>;

@@ -148,10 +148,10 @@ TEST_P(EffectConformance, OutputStaysFiniteAndWithinFullScale)
 TEST_P(EffectConformance, FadesInAfterReset)
 {
     const ConformanceType c = GetParam();
-    // A level that no type's headroom factor (at most 3.2768) drives into the clip.
-    constexpr float kLevel = 0.25f;
     // Wet-only with Wet/Dry at 0: the settled output of the frame is silence, so what
-    // is heard is the share of the raw input.
+    // is heard is the share of the raw input. The level stays below full scale after
+    // every type's headroom, so the dry path is not clipped.
+    constexpr float kLevel = 0.25f;
     for (bool wetOnly : {false, true})
     {
         Bench b(c.type, wetOnly);
@@ -170,8 +170,8 @@ TEST_P(EffectConformance, FadesInAfterReset)
             // elsewhere) and copies in an insert slot.
             if (!wetOnly)
             {
-                EXPECT_NEAR(b.outL[0], kLevel, 1e-6f);
-                EXPECT_NEAR(b.outR[1599], -kLevel, 1e-6f);
+                EXPECT_NEAR(b.outL[0], kLevel * c.dryScale, 1e-6f);
+                EXPECT_NEAR(b.outR[1599], -kLevel * c.dryScale, 1e-6f);
             }
             break;
         case FadeIn::FromInput:

@@ -57,6 +57,10 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {3, FadeIn::FromInput},
     {4, FadeIn::FromInput},
     {5, FadeIn::FromInput, 0, 16384},
+    {.type = 7, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f},
+    {.type = 8, .fadeIn = FadeIn::None, .dryScale = 0.999f},
+    {.type = 14, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f},
+    {.type = 15, .fadeIn = FadeIn::FromInput, .ownSound = true}, // surface noise and clicks
     {16, FadeIn::FromInput, 0, 65536},
     // "Feedback" at +-100 keeps a loop gain of 0.99997 per pass: the tail lasts minutes.
     {17, FadeIn::FromInput, 0, 32768, 1.0, true},

@@ -2,10 +2,7 @@
 // the limiters hold a loud sine at the threshold and keep their bands apart, the gate
 // opens and closes at its two levels and delays only the gated signal.
 
-#include "effects/dynamics_mod/CFx004Dsp.h"
-#include "effects/framework/EffectCatalogue.h"
-#include "effects/support/EffectRig.h"
-#include "support/Signal.h"
+#include "TypeTestSupport.h"
 #include "effects/dynamics_mod/CFx004Dsp.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +15,6 @@ namespace
 {
 
 using vortan_test::levelAt;
-
-/** Writes a parameter of the rig's type in the catalogue's units (what the user sees). */
-void show(EffectRig& rig, uint64_t type, std::size_t index, float value)
-{
-    rig.set(index, value, static_cast<float>(EffectCatalogue::getMin(type, index)),
-            static_cast<float>(EffectCatalogue::getMax(type, index)));
-}
-
-double dbOf(double amplitude, double reference = 1.0)
-{
-    return vortan_test::toDb(amplitude / reference);
-}
-
-Signal tail(const Signal& s, std::size_t from)
-{
-    return slice(s, from, s.size());
-}
-
-constexpr std::size_t kSecond = 48000;
 
 /** Level of a 1 kHz sine through a fresh compressor, left channel, in dB. */
 double compressedDb(float sensitivity, double inputDb)

@@ -1,0 +1,181 @@
+#include "effects/dynamics_mod/CFx007Dsp.h"
+
+#include "effects/framework/CoefficientWrites.h"
+#include "effects/framework/FxOwnParams.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorv::vortan::effect
+{
+
+namespace
+{
+
+constexpr FxParamRange kRanges[] = {
+    {0.0f, 100.0f, 100.0f},      // 32 "Trim"
+    {0.0f, 1.0f, 0.0f},          // 33 "Band1 Type"
+    {0.0f, 1.0f, 0.0f},          // 34 "Band4 Type"
+    {20.0f, 1000.0f, 80.0f},     // 35 "Band1 Cutoff [Hz]"
+    {0.5f, 10.0f, 1.0f},         // 36 "Band1: Q"
+    {-18.0f, 18.0f, 0.0f},       // 37 "Band1: Gain [dB]"
+    {50.0f, 10000.0f, 1000.0f},  // 38 "Band2 Cutoff [Hz]"
+    {0.5f, 10.0f, 1.0f},         // 39 "Band2: Q"
+    {-18.0f, 18.0f, 0.0f},       // 40 "Band2: Gain [dB]"
+    {300.0f, 10000.0f, 6300.0f}, // 41 "Band3 Cutoff[Hz]"
+    {0.5f, 10.0f, 1.0f},         // 42 "Band3: Q"
+    {-18.0f, 18.0f, 0.0f},       // 43 "Band3: Gain [dB]"
+    {500.0f, 20000.0f, 16000.0f}, // 44 "Band4 Cutoff [Hz]"
+    {0.5f, 10.0f, 1.0f},         // 45 "Band4: Q"
+    {-18.0f, 18.0f, 0.0f},       // 46 "Band4: Gain [dB]"
+};
+
+constexpr FxOwnParams kOwn = ownParams(kRanges);
+
+constexpr FrameConstants kFrame{3.0f, 0.333f, false, false, FrameCrossFade::WithInput};
+
+constexpr float kBlendSmoothing = 0.99609375f;
+constexpr float kVelocitySource = 6.0f;
+
+} // namespace
+
+CFx007Dsp::CFx007Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
+    : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx007DspRamFx>())
+{
+    setParamCount(kLastParam + 1);
+    setParamRanges(kRanges, std::size(kRanges));
+    const float hz[4] = {80.0f, 1000.0f, 6300.0f, 16000.0f};
+    for (int s = 0; s < 4; ++s) slots[s].hz = hz[s];
+    slots[4].hz = hz[1];
+    registerSmoother(&work->blendTarget, &work->blend, kBlendSmoothing);
+    for (int s = 0; s < kSlots; ++s) design(s, 0);
+    reset();
+}
+
+CFx007Dsp::~CFx007Dsp()
+{
+    work.reset();
+}
+
+float CFx007Dsp::getDefaultParam(std::size_t index)
+{
+    if (index == 16) return normalize(kVelocitySource, 0.0f, 31.0f);
+    return kOwn.defaultParam(index, CFxDsp::getDefaultParam(index));
+}
+
+void CFx007Dsp::design(int s, std::size_t sampleOffset)
+{
+    Slot& slot = slots[s];
+    const float gain = std::pow(10.0f, std::clamp(slot.gainDb, -18.0f, 18.0f) / 20.0f);
+    SFilterCoefficients c;
+    if (slot.shelf && s == 0)
+        designShelfFromTan(gain, prewarpTan(slot.hz, sampleRate), 0, c);
+    else if (slot.shelf && s == 3)
+        designShelfFromTan(gain, tanComplementCoeff(slot.hz, sampleRate), 1, c);
+    else
+        designPeaking(gain, slot.hz, slot.q, sampleRate, c);
+    pushCoefficients(*this, sampleOffset, slot.coefficients, c);
+}
+
+void CFx007Dsp::writeDynamicGain(std::size_t sampleOffset)
+{
+    slots[4].gainDb = std::clamp(slots[1].gainDb + denormalize(getRouteAmount(0), -18.0f, 18.0f), -18.0f, 18.0f);
+    design(4, sampleOffset);
+}
+
+float CFx007Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+{
+    if (index < kFirstOwnParam)
+    {
+        const float result = CFxDsp::setParam(index, x, sampleOffset);
+        if (index == 16 || index == 17) writeDynamicGain(sampleOffset);
+        return result;
+    }
+    if (index > kLastParam) return x;
+    CFxDsp::setParam(index, x, sampleOffset);
+    const float v = kOwn.native(index, x);
+    switch (index)
+    {
+    case kParamTrim:
+        pushParamWrite(sampleOffset, &work->trim, v / 100.0f);
+        return x;
+    case kParamBand1Type:
+    case kParamBand4Type:
+    {
+        const int n = normalizedToIndex(x, 2, 0);
+        const int s = index == kParamBand1Type ? 0 : 3;
+        slots[s].shelf = n == 1;
+        design(s, sampleOffset);
+        return static_cast<float>(n);
+    }
+    default:
+        break;
+    }
+    const int band = static_cast<int>((index - kParamBand1Cutoff) / 3);
+    Slot& slot = slots[band];
+    switch ((index - kParamBand1Cutoff) % 3)
+    {
+    case 0:
+        slot.hz = v;
+        break;
+    case 1:
+        slot.q = v;
+        break;
+    default:
+        slot.gainDb = std::clamp(toNativeValue(index, getParam(index)), -18.0f, 18.0f);
+        break;
+    }
+    design(band, sampleOffset);
+    if (band == 1)
+    {
+        slots[4].hz = slot.hz;
+        slots[4].q = slot.q;
+        writeDynamicGain(sampleOffset);
+    }
+    return x;
+}
+
+void CFx007Dsp::onRouteValueChanged(std::size_t route, std::size_t sampleOffset)
+{
+    if (route == 0) pushParamWrite(sampleOffset, &work->blendTarget, std::max(getRouteModValue(0), 0.0f));
+}
+
+void CFx007Dsp::setSampleRate(float fs)
+{
+    CFxDsp::setSampleRate(fs);
+    for (int s = 0; s < kSlots; ++s) design(s, 0);
+}
+
+void CFx007Dsp::reset()
+{
+    CFxDsp::reset();
+    for (Slot& slot : slots) slot.history[0] = slot.history[1] = {};
+}
+
+void CFx007Dsp::updateMix()
+{
+    CFxDsp::updateMix();
+    *work = SFx007DspRamFx{};
+    reset();
+}
+
+void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n)
+{
+    SFx007DspRamFx& w = *work;
+    runFrame(in, out, n, kFrame,
+             [this, &w](const FrameInput& frame, float wet[2])
+             {
+                 for (int c = 0; c < 2; ++c)
+                 {
+                     const float u = frame.effectInput[c] * w.trim;
+                     const float y1 = runBiquadClipped(slots[0].coefficients[c], slots[0].history[c], u);
+                     const float s = runBiquadClipped(slots[1].coefficients[c], slots[1].history[c], y1);
+                     const float d = runBiquadClipped(slots[4].coefficients[c], slots[4].history[c], y1);
+                     const float b = w.blend * d + (1.0f - w.blend) * s;
+                     const float y3 = runBiquadClipped(slots[2].coefficients[c], slots[2].history[c], b);
+                     wet[c] = runBiquadClipped(slots[3].coefficients[c], slots[3].history[c], y3);
+                 }
+             });
+}
+
+} // namespace zorv::vortan::effect
