@@ -305,6 +305,7 @@ void VoiceEngine::noteOff(int channel, int key)
 void VoiceEngine::timbreNoteOn(int timbre, int /*channel*/, int key, int velocity)
 {
     if (timbre < 0 || timbre >= timbreCount()) return;
+    syncVoices(currentSample_);
     if (velocity == 0)
     {
         timbreNoteOff(timbre, 0, key);
@@ -335,6 +336,7 @@ void VoiceEngine::timbreNoteOn(int timbre, int /*channel*/, int key, int velocit
 void VoiceEngine::timbreNoteOff(int timbre, int /*channel*/, int key)
 {
     if (timbre < 0 || timbre >= timbreCount()) return;
+    syncVoices(currentSample_);
     const int channel = timbreChannel(timbre);
     trackHeldKey(channel, timbre, key, 0, true);
     bool mono = false, legato = false;

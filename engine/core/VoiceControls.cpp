@@ -905,7 +905,7 @@ void VoiceEngine::updateSends(int voice, bool immediate)
 // ---------------------------------------------------------------------------
 // The update
 
-void VoiceEngine::updateVoiceControls()
+void VoiceEngine::runVoiceControls(unsigned sample)
 {
     for (int v = 0; v < maxVoices_; ++v)
     {
@@ -918,21 +918,54 @@ void VoiceEngine::updateVoiceControls()
             --c.countdown;
             continue;
         }
-        if (c.killFlag != 0)
+        if (c.killFlag != 0 || c.startPending != 0)
         {
-            g.state[l] = -1;
-            c.killFlag = 0;
-            retireVoice(v);
-            continue;
-        }
-        if (c.startPending != 0)
-        {
+            // Both change other voices or the lists: everything is brought up to here first.
+            syncVoices(sample);
+            if (g.state[l] == -1) continue;
+            if (c.killFlag != 0)
+            {
+                g.state[l] = -1;
+                c.killFlag = 0;
+                retireVoice(v);
+                continue;
+            }
             c.startPending = 0;
             startOscillator(v);
-            continue;
         }
-        if (g.state[l] != 1) continue;
-        updateVoice(v);
+        else
+        {
+            catchUpGroup(v >> 2, sample);
+            if (g.state[l] != 1) continue;
+            updateVoice(v);
+        }
+    }
+}
+
+int32_t VoiceEngine::soonestVoiceControl() const
+{
+    int32_t soonest = INT32_MAX;
+    for (int v = 0; v < maxVoices_; ++v)
+    {
+        const VoiceGroup& g = group(v);
+        const int l = v & 3;
+        const VoiceControl& c = g.control[l];
+        // A waiting slot with nothing pending does nothing until an event moves it.
+        if (g.state[l] == -1 || (c.countdown == 0 && g.state[l] != 1 && c.killFlag == 0 && c.startPending == 0))
+            continue;
+        soonest = std::min(soonest, c.countdown);
+    }
+    return soonest;
+}
+
+void VoiceEngine::skipVoiceControls(int32_t samples)
+{
+    if (samples <= 0) return;
+    for (int v = 0; v < maxVoices_; ++v)
+    {
+        VoiceGroup& g = group(v);
+        const int l = v & 3;
+        if (g.state[l] != -1 && g.control[l].countdown > 0) g.control[l].countdown -= samples;
     }
 }
 
@@ -949,7 +982,7 @@ void VoiceEngine::updateVoice(int v)
     if (stepEg(v, kAmpEg))
     {
         g.state[l] = -1;
-        retireVoice(v);
+        deferRetire(v, currentSample_, false);
         return;
     }
     stepPortamento(v);

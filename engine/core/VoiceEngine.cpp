@@ -181,6 +181,8 @@ void VoiceEngine::dispatchEvents(uint32_t limit)
 void VoiceEngine::performEvent(const TimedMidiEvent& e)
 {
     const int ch = e.channel & 15;
+    // Notes and controllers may start, stop or move voices: those sound up to here first.
+    if (e.kind == TimedMidiEvent::Note || e.kind == TimedMidiEvent::ControlChange) syncVoices(currentSample_);
     switch (e.kind)
     {
     case TimedMidiEvent::Note:
@@ -272,7 +274,12 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
 {
     if (!ready_ || frames == 0) return;
 
-    for (unsigned i = 0; i < frames; ++i)
+    // The block is walked from one moment to the next: a sample where an event is due,
+    // the clock ticks or a voice slot is due for its control update. Between moments
+    // the voices only sound; they are rendered in runs (VoiceRender.cpp).
+    beginRenderRuns(buses, frames);
+    unsigned i = 0;
+    while (true)
     {
         currentSample_ = i;
         dispatchEvents((flushAtEnd && i == frames - 1) ? 0xFFFFFFFFu : i);
@@ -283,9 +290,25 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
             tickAccumulator_ -= tickPeriod_;
         }
         tickAccumulator_ += 1.0;
-        updateVoiceControls();
-        renderVoicesSample(buses, i);
+        runVoiceControls(i);
+
+        uint64_t next = frames;
+        if (flushAtEnd && pendingCount_ > 0) next = frames - 1;
+        if (pendingCount_ > 0 && ring_[static_cast<size_t>(readIndex_)].time >= 0)
+            next = std::min<uint64_t>(next, static_cast<uint64_t>(ring_[static_cast<size_t>(readIndex_)].time));
+        next = std::max<uint64_t>(next, i + 1);
+        next = std::min<uint64_t>(next, static_cast<uint64_t>(i) + 1 + static_cast<uint64_t>(soonestVoiceControl()));
+        unsigned t = i + 1;
+        while (t < next && tickAccumulator_ < tickPeriod_)
+        {
+            tickAccumulator_ += 1.0;
+            ++t;
+        }
+        skipVoiceControls(static_cast<int32_t>(t - i - 1));
+        if (t >= frames) break;
+        i = t;
     }
+    endRenderRuns();
     currentSample_ = 0;
     samplesRendered_ += frames;
 

@@ -45,8 +45,15 @@ public:
 
     /** Renders `frames` samples. With `flushAtEnd` every event still pending is taken
         at the last sample; without it, events not yet due move on to the next call
-        with their times reduced by `frames`, so they keep their own sample. */
+        with their times reduced by `frames`, so they keep their own sample. The buses
+        must hold zeros on entry; only those a voice plays into are written (see
+        isBusWritten), the others keep their zeros. */
     void render(float* const* buses, unsigned frames, bool flushAtEnd = true);
+    /** Whether the last render wrote bus `bus`. */
+    bool isBusWritten(int bus) const
+    {
+        return bus >= 0 && bus < kBusCount && (writtenBuses_[static_cast<size_t>(bus) >> 6] >> (bus & 63) & 1u) != 0;
+    }
     void dispatchEvents(uint32_t limit);
 
     void enterProgramMode();
@@ -221,7 +228,12 @@ private:
     void startControls(int voice);
 
     // Control update (VoiceControls.cpp) --------------------------------------------
-    void updateVoiceControls();
+    /** The control pass at `sample` of the block: counts every slot down and runs those due. */
+    void runVoiceControls(unsigned sample);
+    /** The fewest samples any slot waits after this pass before it is due again. */
+    int32_t soonestVoiceControl() const;
+    /** Counts every slot down by `samples` in which none was due. */
+    void skipVoiceControls(int32_t samples);
     void updateVoice(int voice);
     int amsSourceValue(int voice, int source) const;
     void startAmp(int voice);
@@ -255,8 +267,22 @@ private:
     int cutoffCoefficient(int voice, int filter, int modulation, int egModulation, int controller) const;
     int16_t drawRandom();
 
-    /** Adds sample `index` of every active voice into its buses (VoiceRender.cpp). */
-    void renderVoicesSample(float* const* buses, unsigned index);
+    // Rendering (VoiceRender.cpp) --------------------------------------------------------
+    // Voice groups render lazily in runs: a group is brought up to a sample only when one
+    // of its lanes is due for a control update there, or when an event or a start may
+    // change any voice (syncVoices). Voices that end are retired in the order of the
+    // samples they ended at, as the per-sample order would have it.
+    void beginRenderRuns(float* const* buses, unsigned frames);
+    void endRenderRuns();
+    /** Brings every group up to `sample` and retires the voices that ended before it. */
+    void syncVoices(unsigned sample);
+    void catchUpGroup(int group, unsigned sample);
+    void renderGroupRun(int group, unsigned from, unsigned to);
+    /** Marks a voice that ended at `sample` for retirement; `afterRender` when the end
+        came from the sample data (after that sample's control pass). */
+    void deferRetire(int voice, unsigned sample, bool afterRender);
+    void flushRetires();
+    float* laneBus(int bus);
 
     VoiceControl& control(int voice) { return groups_[static_cast<size_t>(voice) >> 2].control[voice & 3]; }
     const VoiceControl& control(int voice) const
@@ -306,9 +332,19 @@ private:
     std::array<HeldKey, kMaxVoices> heldKeys_{};
     HeldKeyList heldActive_{};
     HeldKeyList heldFree_{};
-    std::array<uint8_t, kBusCount> busMarks_{};
-    std::array<uint8_t, kBusCount> markedBuses_{};
-    int markedBusCount_ = 0;
+
+    struct PendingRetire
+    {
+        uint32_t order; // sample * 2 + (1 when the sample data ended it)
+        int32_t voice;
+    };
+    float* const* renderBuses_ = nullptr; // set while render runs
+    unsigned renderFrames_ = 0;
+    unsigned syncedTo_ = 0;
+    std::array<uint32_t, kMaxVoices / 4> groupRenderedTo_{};
+    std::array<PendingRetire, kMaxVoices> retires_{};
+    int retireCount_ = 0;
+    std::array<uint64_t, (kBusCount + 63) / 64> writtenBuses_{};
 
     std::array<TimedMidiEvent, kRingSize> ring_{};
     int32_t readIndex_ = 0;

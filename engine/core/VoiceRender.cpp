@@ -1,207 +1,483 @@
-// The per-sample voice renderer: ramps, interpolated sample reads with loops and reverse
-// playback, the voice filter, amplitude and the bus writes with the final clip stage.
+// The voice renderer: a group of four voice lanes is rendered over a run of samples in
+// which none of its lanes is due for a control update and no event lands, with its state
+// held in vector registers. Per sample: the eight ramps, the interpolated sample reads
+// with loops and reverse playback, the voice filter, amplitude and the bus writes; at the
+// end of the block the final clip stage on the buses that were written.
+//
+// Lanes differ in interpolation kind, direction and filter kind; those are settled once per
+// run as lane masks and as the choice of filter kernel, so no sample branches on them.
 
 #include "engine/core/VoiceEngine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <type_traits>
 
 namespace zorv::vortan
 {
 
 namespace
 {
-inline float held(float z)
+// Lanes without a sample read here and stay at position 0.
+alignas(16) const int16_t kSilentWave[4] = {};
+
+inline __m128 held(__m128 z)
 {
-    return z > 32767.0f ? 32767.0f : (z < -32767.0f ? -32767.0f : z);
+    return _mm_min_ps(_mm_max_ps(z, _mm_set1_ps(-32767.0f)), _mm_set1_ps(32767.0f));
 }
 
-inline float stage(float k, float u, float& s)
+inline __m128 stage(__m128 k, __m128 u, __m128& s)
 {
-    const float y = held(u - k * (u - s));
+    const __m128 y = held(_mm_sub_ps(u, _mm_mul_ps(k, _mm_sub_ps(u, s))));
     s = y;
     return y;
 }
 
-inline int32_t readIndex(int32_t i, int32_t lo, int32_t hi)
+inline __m128 select(__m128 mask, __m128 a, __m128 b)
 {
-    return i < lo ? lo : (i > hi ? hi : i);
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
-} // namespace
 
-void VoiceEngine::renderVoicesSample(float* const* buses, unsigned index)
+inline __m128i select(__m128i mask, __m128i a, __m128i b)
 {
-    bool any = false;
-    auto markBus = [this](int b)
-    {
-        if (busMarks_[static_cast<size_t>(b)] != 0) return;
-        busMarks_[static_cast<size_t>(b)] = 1;
-        markedBuses_[static_cast<size_t>(markedBusCount_++)] = static_cast<uint8_t>(b);
-    };
-    const int groupCount = (maxVoices_ + 3) / 4;
-    for (int gi = 0; gi < groupCount; ++gi)
-    {
-        VoiceGroup& g = groups_[static_cast<size_t>(gi)];
-        if (g.state[0] != 1 && g.state[1] != 1 && g.state[2] != 1 && g.state[3] != 1) continue;
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
 
+inline __m128i laneMask(int bits)
+{
+    return _mm_setr_epi32((bits & 1) != 0 ? -1 : 0, (bits & 2) != 0 ? -1 : 0, (bits & 4) != 0 ? -1 : 0,
+                          (bits & 8) != 0 ? -1 : 0);
+}
+
+inline __m128i load4(const int32_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void store4(int32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+/** The eight ramps of a group: each lane moves by its step until it reaches its target.
+    Ramps already at their target on every lane stay there and are not stepped. */
+struct Ramps
+{
+    __m128i current[kRampCount], step[kRampCount], target[kRampCount], rising[kRampCount];
+    __m128 value[kRampCount];
+    int moving = 0;
+
+    explicit Ramps(const VoiceGroup& g)
+    {
         for (int r = 0; r < kRampCount; ++r)
         {
-            int32_t* cur = g.rampCurrent[r];
-            const int32_t* step = g.rampStep[r];
-            const int32_t* target = g.rampTarget[r];
-            for (int l = 0; l < 4; ++l)
-            {
-                const int32_t next = cur[l] + step[l];
-                const bool reached = step[l] > 0 ? next >= target[l] : next < target[l];
-                cur[l] = reached ? target[l] : next;
-            }
+            current[r] = load4(g.rampCurrent[r]);
+            step[r] = load4(g.rampStep[r]);
+            target[r] = load4(g.rampTarget[r]);
+            rising[r] = _mm_cmpgt_epi32(step[r], _mm_setzero_si128());
+            const bool settled = _mm_movemask_epi8(_mm_cmpeq_epi32(current[r], target[r])) == 0xFFFF;
+            if (!settled) moving |= 1 << r;
+            value[r] = _mm_cvtepi32_ps(current[r]);
         }
+    }
+    void advance()
+    {
+        for (int r = 0; r < kRampCount; ++r)
+        {
+            if ((moving & (1 << r)) == 0) continue;
+            const __m128i next = _mm_add_epi32(current[r], step[r]);
+            // Rising: reached when next >= target; otherwise when next < target.
+            const __m128i below = _mm_cmpgt_epi32(target[r], next);
+            const __m128i reached = _mm_xor_si128(below, rising[r]);
+            current[r] = select(reached, target[r], next);
+            value[r] = _mm_cvtepi32_ps(current[r]);
+        }
+    }
+    void store(VoiceGroup& g) const
+    {
+        for (int r = 0; r < kRampCount; ++r) store4(g.rampCurrent[r], current[r]);
+    }
+};
 
+enum FilterKinds : int
+{
+    kLowPassOnly = 1,  // low-pass with resonance on every lane
+    kBandPassOnly = 2, // low-pass into high-pass on every lane
+    kBothKinds = 3,
+};
+
+/** One sample of the voice filter on four lanes. */
+template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, __m128 bandLanes, __m128* s)
+{
+    __m128 lowPass = _mm_setzero_ps(), bandPass = _mm_setzero_ps();
+    __m128 lp[4] = {s[0], s[1], s[2], s[3]};
+    __m128 bp[4] = {s[0], s[1], s[2], s[3]};
+    if constexpr ((Kinds & kLowPassOnly) != 0)
+    {
+        const __m128 feedback =
+            _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f));
+        const __m128 in = held(_mm_sub_ps(x, feedback));
+        const __m128 y1 = stage(a, in, lp[0]);
+        const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), lp[1]);
+        const __m128 y3 = stage(a, held(_mm_add_ps(y2, y2)), lp[2]);
+        lowPass = stage(a, y3, lp[3]);
+    }
+    if constexpr ((Kinds & kBandPassOnly) != 0)
+    {
+        const __m128 b = _mm_mul_ps(resonance, _mm_set1_ps(1.0f / 32768.0f));
+        const __m128 y1 = stage(a, x, bp[0]);
+        const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), bp[1]);
+        const __m128 u = held(_mm_add_ps(y2, y2));
+        const __m128 h1 = held(_mm_sub_ps(u, bp[2]));
+        bp[2] = held(_mm_sub_ps(u, _mm_mul_ps(b, h1)));
+        const __m128 h2 = held(_mm_sub_ps(h1, bp[3]));
+        bp[3] = held(_mm_sub_ps(h1, _mm_mul_ps(b, h2)));
+        bandPass = h2;
+    }
+    if constexpr (Kinds == kLowPassOnly)
+    {
+        for (int i = 0; i < 4; ++i) s[i] = lp[i];
+        return lowPass;
+    }
+    else if constexpr (Kinds == kBandPassOnly)
+    {
+        for (int i = 0; i < 4; ++i) s[i] = bp[i];
+        return bandPass;
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i) s[i] = select(bandLanes, bp[i], lp[i]);
+        return select(bandLanes, bandPass, lowPass);
+    }
+}
+
+/** Where one lane's samples go during a run. */
+struct LaneOutput
+{
+    float* left = nullptr; // with right: the lane's output pair, or none
+    float* right = nullptr;
+    float* send1[2] = {};  // both send pairs, or none while the sends are silent
+    float* send2[2] = {};
+};
+} // namespace
+
+float* VoiceEngine::laneBus(int bus)
+{
+    writtenBuses_[static_cast<size_t>(bus) >> 6] |= uint64_t{1} << (bus & 63);
+    return renderBuses_[bus];
+}
+
+void VoiceEngine::beginRenderRuns(float* const* buses, unsigned frames)
+{
+    renderBuses_ = buses;
+    renderFrames_ = frames;
+    syncedTo_ = 0;
+    groupRenderedTo_.fill(0);
+    writtenBuses_.fill(0);
+    retireCount_ = 0;
+}
+
+void VoiceEngine::endRenderRuns()
+{
+    syncVoices(renderFrames_);
+    const unsigned frames = renderFrames_;
+    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+    for (int b = 0; b < kBusCount; ++b)
+    {
+        if (!isBusWritten(b)) continue;
+        float* out = renderBuses_[b];
+        unsigned i = 0;
+        // Clip to full scale; adding and taking away 1 drops what single precision
+        // cannot hold beside it.
+        for (; i + 4 <= frames; i += 4)
+        {
+            __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(out + i), _mm_set1_ps(1.0f / 32768.0f)),
+                                  _mm_set1_ps(0.25f));
+            x = _mm_min_ps(_mm_max_ps(x, minusOne), one);
+            _mm_storeu_ps(out + i, _mm_sub_ps(_mm_add_ps(x, one), one));
+        }
+        for (; i < frames; ++i)
+        {
+            const float x = std::clamp(out[i] * (1.0f / 32768.0f) * 0.25f, -1.0f, 1.0f);
+            const float quantised = x + 1.0f;
+            out[i] = quantised - 1.0f;
+        }
+    }
+    renderBuses_ = nullptr;
+}
+
+void VoiceEngine::syncVoices(unsigned sample)
+{
+    if (renderBuses_ == nullptr || sample <= syncedTo_) return;
+    const int groupCount = (maxVoices_ + 3) / 4;
+    for (int gi = 0; gi < groupCount; ++gi) catchUpGroup(gi, sample);
+    syncedTo_ = sample;
+    flushRetires();
+}
+
+void VoiceEngine::catchUpGroup(int gi, unsigned sample)
+{
+    if (renderBuses_ == nullptr) return;
+    uint32_t& done = groupRenderedTo_[static_cast<size_t>(gi)];
+    const unsigned from = std::max<unsigned>(done, syncedTo_);
+    if (from >= sample) return;
+    done = sample;
+    renderGroupRun(gi, from, sample);
+}
+
+void VoiceEngine::deferRetire(int voice, unsigned sample, bool afterRender)
+{
+    if (retireCount_ >= static_cast<int>(retires_.size())) flushRetires();
+    retires_[static_cast<size_t>(retireCount_++)] = {sample * 2u + (afterRender ? 1u : 0u), voice};
+}
+
+void VoiceEngine::flushRetires()
+{
+    const auto first = retires_.begin(), last = first + retireCount_;
+    std::sort(first, last,
+              [](const PendingRetire& a, const PendingRetire& b)
+              { return a.order != b.order ? a.order < b.order : a.voice < b.voice; });
+    for (auto r = first; r != last; ++r) retireVoice(r->voice);
+    retireCount_ = 0;
+}
+
+void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
+{
+    VoiceGroup& g = groups_[static_cast<size_t>(gi)];
+    int alive = 0;
+    for (int l = 0; l < 4; ++l)
+        if (g.state[l] == 1 && gi * 4 + l < maxVoices_) alive |= 1 << l;
+    if (alive == 0) return;
+
+    // Lane constants for the run.
+    const int16_t* wave[4];
+    int32_t low[4], high[4], dir[4], position[4], increment[4];
+    int reading = 0, threePoint = 0, band = 0, reverse = 0;
+    bool clamp = false;
+    LaneOutput out[4];
+    for (int l = 0; l < 4; ++l)
+    {
+        wave[l] = kSilentWave;
+        low[l] = high[l] = position[l] = increment[l] = 0;
+        dir[l] = 1;
+        if ((alive & (1 << l)) == 0) continue;
+        if (g.filterType[l] != 0) band |= 1 << l;
+        if (g.wave[l] != nullptr)
+        {
+            reading |= 1 << l;
+            wave[l] = g.wave[l];
+            low[l] = g.readLow[l];
+            high[l] = g.readHigh[l];
+            position[l] = g.position[l];
+            if (g.reverse[l] != 0)
+            {
+                reverse |= 1 << l;
+                dir[l] = -1;
+            }
+            if (g.threePoint[l] != 0) threePoint |= 1 << l;
+            increment[l] = g.inLoop[l] != 0 && g.reverse[l] == 0 ? g.loopIncrement[l] : g.increment[l];
+            // Reads reach two words past the position; only data at the edge of the wave
+            // memory needs the reads held inside it.
+            const int32_t lo = std::min({g.position[l], g.loopStart[l], g.end[l]});
+            const int32_t hi = std::max({g.position[l], g.loopStart[l], g.end[l]});
+            if (lo - 2 < low[l] || hi + 2 > high[l]) clamp = true;
+        }
+        const int base = 20 * (g.timbre[l] & 7);
+        LaneOutput& o = out[l];
+        const int bus = g.outputBus[l];
+        int pair = -1;
+        if (bus == -1)
+            pair = g.oscillator[l] & 1;
+        else if (bus >= 0 && bus <= 5)
+            pair = 2 + bus;
+        if (pair >= 0)
+        {
+            o.left = laneBus(base + 2 * pair);
+            o.right = laneBus(base + 2 * pair + 1);
+        }
+        const bool sendsSilent = g.rampCurrent[kRampSend1][l] == 0 && g.rampTarget[kRampSend1][l] == 0 &&
+                                 g.rampCurrent[kRampSend2][l] == 0 && g.rampTarget[kRampSend2][l] == 0;
+        if (!sendsSilent)
+        {
+            o.send1[0] = laneBus(base + 16);
+            o.send1[1] = laneBus(base + 17);
+            o.send2[0] = laneBus(base + 18);
+            o.send2[1] = laneBus(base + 19);
+        }
+    }
+    Ramps ramps(g);
+    __m128i pos = load4(position), inc = load4(increment), frac = load4(g.fraction);
+    const __m128i backwards = laneMask(reverse);
+    const __m128i end = load4(g.end);
+    const __m128 interpolate3 = _mm_castsi128_ps(laneMask(threePoint));
+    const __m128 bandLanes = _mm_castsi128_ps(laneMask(band));
+    __m128 s[4] = {_mm_loadu_ps(g.filterState[0]), _mm_loadu_ps(g.filterState[1]),
+                   _mm_loadu_ps(g.filterState[2]), _mm_loadu_ps(g.filterState[3])};
+    _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]); // [lane][stage] -> [stage] across the lanes
+    const int aliveAtStart = alive;
+
+    // A lane passed its end (or its loop end): wrap it into the loop, or end the voice.
+    auto passEnd = [&](int lanes, unsigned sample)
+    {
+        alignas(16) int32_t p[4], f[4], n[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+        _mm_store_si128(reinterpret_cast<__m128i*>(f), frac);
+        _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
         for (int l = 0; l < 4; ++l)
         {
-            const int v = gi * 4 + l;
-            if (v >= maxVoices_) break;
-            if (g.state[l] != 1) continue;
-            any = true;
-
-            float value = 0.0f;
-            const int16_t* wave = g.wave[l];
-            if (wave != nullptr)
+            if ((lanes & (1 << l)) == 0) continue;
+            const int32_t e = g.end[l], loopStart = g.loopStart[l];
+            bool ended = false;
+            if (g.reverse[l] == 0)
             {
-                const int32_t pos = g.position[l];
-                const int32_t lo = g.readLow[l], hi = g.readHigh[l];
-                const int dir = g.reverse[l] != 0 ? -1 : 1;
-                const float s0 = wave[readIndex(pos, lo, hi)];
-                const float s1 = wave[readIndex(pos + dir, lo, hi)];
-                const float f = static_cast<float>(g.fraction[l]) * (1.0f / 8192.0f);
-                float d = s1 - s0;
-                if (g.threePoint[l] != 0)
+                if (g.loopOn[l] != 0 && loopStart < e)
                 {
-                    const float s2 = wave[readIndex(pos + 2 * dir, lo, hi)];
-                    d = ((s2 + s0) * 0.5f - s1) * (f - 1.0f) + (s1 - s0);
-                }
-                value = s0 + d * f;
-
-                bool ended = false;
-                if (dir > 0)
-                {
-                    const int32_t inc = g.inLoop[l] != 0 ? g.loopIncrement[l] : g.increment[l];
-                    const int32_t sum = g.fraction[l] + inc;
-                    g.fraction[l] = sum & 8191;
-                    int32_t p = pos + (sum >> 13);
-                    const int32_t end = g.end[l], loopStart = g.loopStart[l];
-                    if (p >= end)
-                    {
-                        if (g.loopOn[l] != 0 && loopStart < end)
-                        {
-                            g.inLoop[l] = 1;
-                            p += loopStart - end;
-                            if (p >= end) p = loopStart + (p - loopStart) % (end - loopStart);
-                        }
-                        else
-                        {
-                            ended = true;
-                        }
-                    }
-                    g.position[l] = p;
+                    g.inLoop[l] = 1;
+                    n[l] = g.loopIncrement[l];
+                    p[l] += loopStart - e;
+                    if (p[l] >= e) p[l] = loopStart + (p[l] - loopStart) % (e - loopStart);
                 }
                 else
                 {
-                    const int32_t sum = g.fraction[l] + g.increment[l];
-                    g.fraction[l] = sum & 8191;
-                    int32_t p = pos - (sum >> 13);
-                    const int32_t end = g.end[l], loopStart = g.loopStart[l];
-                    if (p <= end)
-                    {
-                        if (g.loopOn[l] != 0 && loopStart > end)
-                        {
-                            g.inLoop[l] = 1;
-                            p += loopStart - end;
-                            if (p <= end) p = loopStart - (loopStart - p) % (loopStart - end);
-                        }
-                        else
-                        {
-                            ended = true;
-                        }
-                    }
-                    g.position[l] = p;
-                }
-                if (ended)
-                {
-                    g.state[l] = -1;
-                    retireVoice(v);
+                    ended = true;
                 }
             }
-
-            // Voice filter.
-            float* s = g.filterState[l];
-            float x = static_cast<float>(g.rampCurrent[kRampGain][l]) * (1.0f / 65536.0f) * value;
-            const float a = static_cast<float>(g.rampCurrent[kRampCutoffA][l]) * (1.0f / 32768.0f);
-            float y = 0.0f;
-            if (g.filterType[l] == 0)
+            else if (g.loopOn[l] != 0 && loopStart > e)
             {
-                x = held(x - static_cast<float>(g.rampCurrent[kRampResonance][l]) * s[3] * (1.0f / 16384.0f));
-                const float y1 = stage(a, x, s[0]);
-                const float y2 = stage(a, held(2.0f * y1), s[1]);
-                const float y3 = stage(a, held(2.0f * y2), s[2]);
-                y = stage(a, y3, s[3]);
+                g.inLoop[l] = 1;
+                p[l] += loopStart - e;
+                if (p[l] <= e) p[l] = loopStart - (loopStart - p[l]) % (loopStart - e);
             }
             else
             {
-                const float b = static_cast<float>(g.rampCurrent[kRampResonance][l]) * (1.0f / 32768.0f);
-                const float y1 = stage(a, x, s[0]);
-                const float y2 = stage(a, held(2.0f * y1), s[1]);
-                const float u = held(2.0f * y2);
-                const float h1 = held(u - s[2]);
-                s[2] = held(u - b * h1);
-                const float h2 = held(h1 - s[3]);
-                s[3] = held(h1 - b * h2);
-                y = h2;
+                ended = true;
             }
-
-            const float m = static_cast<float>(g.rampCurrent[kRampAmplitude][l]) * y * (1.0f / 65536.0f);
-            const int base = 20 * (g.timbre[l] & 7);
-            const float send1 = static_cast<float>(g.rampCurrent[kRampSend1][l]) * (1.0f / 32768.0f) * m;
-            const float send2 = static_cast<float>(g.rampCurrent[kRampSend2][l]) * (1.0f / 32768.0f) * m;
-            buses[base + 16][index] += send1;
-            buses[base + 17][index] += send1;
-            buses[base + 18][index] += send2;
-            buses[base + 19][index] += send2;
-            for (int b = base + 16; b < base + 20; ++b) markBus(b);
-            const int bus = g.outputBus[l];
-            int pair = -1;
-            if (bus == -1)
-                pair = g.oscillator[l] & 1;
-            else if (bus >= 0 && bus <= 5)
-                pair = 2 + bus;
-            if (pair >= 0)
+            if (ended)
             {
-                const int left = base + 2 * pair;
-                buses[left][index] += static_cast<float>(g.rampCurrent[kRampLeft][l]) * m * (1.0f / 32768.0f);
-                buses[left + 1][index] +=
-                    static_cast<float>(g.rampCurrent[kRampRight][l]) * m * (1.0f / 32768.0f);
-                markBus(left);
-                markBus(left + 1);
+                g.position[l] = p[l];
+                g.fraction[l] = f[l];
+                g.state[l] = -1;
+                deferRetire(gi * 4 + l, sample, true);
+                alive &= ~(1 << l);
+                reading &= ~(1 << l);
+                wave[l] = kSilentWave;
+                low[l] = high[l] = p[l] = f[l] = n[l] = 0;
+                dir[l] = 1;
             }
         }
-    }
-    if (!any) return;
-    for (int m = 0; m < markedBusCount_; ++m)
+        pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        frac = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+        inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
+    };
+
+    auto run = [&](auto filterKinds, auto anyThreePoint)
     {
-        const int b = markedBuses_[static_cast<size_t>(m)];
-        busMarks_[static_cast<size_t>(b)] = 0;
-        float& out = buses[b][index];
-        const float scaled = out * (1.0f / 32768.0f) * 0.25f;
-        if (scaled > 1.0f)
-            out = 1.0f;
-        else if (scaled < -1.0f)
-            out = -1.0f;
-        else
+        constexpr int Kinds = decltype(filterKinds)::value;
+        constexpr bool ThreePoint = decltype(anyThreePoint)::value;
+        alignas(16) int32_t at[4], r0[4], r1[4], r2[4] = {};
+        alignas(16) float left4[4], right4[4], send14[4], send24[4];
+        for (unsigned i = from; i < to && alive != 0; ++i)
         {
-            const float quantised = scaled + 1.0f; // single precision drops the tiniest values
-            out = quantised - 1.0f;
+            ramps.advance();
+
+            // The interpolated read at the position.
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
+            for (int l = 0; l < 4; ++l)
+            {
+                int32_t p0 = at[l], p1 = p0 + dir[l], p2 = p1 + dir[l];
+                if (clamp)
+                {
+                    p0 = std::clamp(p0, low[l], high[l]);
+                    p1 = std::clamp(p1, low[l], high[l]);
+                    p2 = std::clamp(p2, low[l], high[l]);
+                }
+                r0[l] = wave[l][p0];
+                r1[l] = wave[l][p1];
+                if constexpr (ThreePoint) r2[l] = wave[l][p2];
+            }
+            const __m128 s0 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r0)));
+            const __m128 s1 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r1)));
+            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
+            __m128 d = _mm_sub_ps(s1, s0);
+            if constexpr (ThreePoint)
+            {
+                const __m128 s2 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r2)));
+                const __m128 curve = _mm_add_ps(
+                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(s2, s0), _mm_set1_ps(0.5f)), s1),
+                               _mm_sub_ps(f, _mm_set1_ps(1.0f))),
+                    d);
+                d = select(interpolate3, curve, d);
+            }
+            const __m128 value = _mm_add_ps(s0, _mm_mul_ps(d, f));
+
+            // The step along the sample: forward lanes add, reverse lanes take away.
+            const int outputLanes = alive;
+            const __m128i sum = _mm_add_epi32(frac, inc);
+            frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
+            const __m128i advance = _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards);
+            pos = _mm_add_epi32(pos, advance);
+            const __m128i beyond =
+                _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed
+            const int passed =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
+            if (passed != 0) passEnd(passed, i);
+
+            // Filter, amplitude, pan and sends.
+            const __m128 x = _mm_mul_ps(_mm_mul_ps(ramps.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
+            const __m128 a = _mm_mul_ps(ramps.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
+            const __m128 y = filter<Kinds>(x, a, ramps.value[kRampResonance], bandLanes, s);
+            const __m128 m = _mm_mul_ps(_mm_mul_ps(ramps.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
+            const __m128 toBus = _mm_set1_ps(1.0f / 32768.0f);
+            _mm_store_ps(left4, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampLeft], m), toBus));
+            _mm_store_ps(right4, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampRight], m), toBus));
+            _mm_store_ps(send14, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampSend1], toBus), m));
+            _mm_store_ps(send24, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampSend2], toBus), m));
+            for (int l = 0; l < 4; ++l)
+            {
+                if ((outputLanes & (1 << l)) == 0) continue;
+                const LaneOutput& o = out[l];
+                if (o.left != nullptr)
+                {
+                    o.left[i] += left4[l];
+                    o.right[i] += right4[l];
+                }
+                if (o.send1[0] != nullptr)
+                {
+                    o.send1[0][i] += send14[l];
+                    o.send1[1][i] += send14[l];
+                    o.send2[0][i] += send24[l];
+                    o.send2[1][i] += send24[l];
+                }
+            }
         }
+    };
+    using LowPass = std::integral_constant<int, kLowPassOnly>;
+    using BandPass = std::integral_constant<int, kBandPassOnly>;
+    using Both = std::integral_constant<int, kBothKinds>;
+    const bool any3 = threePoint != 0;
+    if (band == 0)
+        any3 ? run(LowPass{}, std::true_type{}) : run(LowPass{}, std::false_type{});
+    else if (band == aliveAtStart)
+        any3 ? run(BandPass{}, std::true_type{}) : run(BandPass{}, std::false_type{});
+    else
+        any3 ? run(Both{}, std::true_type{}) : run(Both{}, std::false_type{});
+
+    // The state goes back to the group.
+    ramps.store(g);
+    alignas(16) int32_t p[4], f[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+    _mm_store_si128(reinterpret_cast<__m128i*>(f), frac);
+    _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+    for (int l = 0; l < 4; ++l)
+    {
+        if ((reading & (1 << l)) != 0)
+        {
+            g.position[l] = p[l];
+            g.fraction[l] = f[l];
+        }
+        if ((aliveAtStart & (1 << l)) != 0) _mm_storeu_ps(g.filterState[l], s[l]);
     }
-    markedBusCount_ = 0;
 }
 
 } // namespace zorv::vortan
