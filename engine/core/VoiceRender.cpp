@@ -152,14 +152,43 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
     }
 }
 
-/** Where one lane's samples go during a run. */
-struct LaneOutput
+/** Two buses that lanes of a group play into during a run (an output pair, or a send's
+    two buses), with the lanes that do. Lanes sharing the buses are summed in registers
+    first: one write per bus and sample. */
+struct BusPair
 {
-    float* left = nullptr; // with right: the lane's output pair, or none
-    float* right = nullptr;
-    float* send1[2] = {};  // both send pairs, or none while the sends are silent
-    float* send2[2] = {};
+    float* first = nullptr;
+    float* second = nullptr;
+    int lanes = 0;
 };
+
+/** The distinct pairs of one kind among the lanes; at most four. */
+struct BusPairs
+{
+    BusPair pair[4];
+    int count = 0;
+    void add(float* first, float* second, int lane)
+    {
+        for (int k = 0; k < count; ++k)
+            if (pair[k].first == first)
+            {
+                pair[k].lanes |= 1 << lane;
+                return;
+            }
+        pair[count++] = {first, second, 1 << lane};
+    }
+};
+
+/** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
+inline void addLanes(const BusPair& p, __m128 lanes, __m128 a, __m128 b, unsigned i)
+{
+    a = _mm_and_ps(lanes, a);
+    b = _mm_and_ps(lanes, b);
+    const __m128 t = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b)); // a0+a2 b0+b2 a1+a3 b1+b3
+    const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));                          // a.. b..
+    p.first[i] += _mm_cvtss_f32(u);
+    p.second[i] += _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
+}
 } // namespace
 
 float* VoiceEngine::laneBus(int bus)
@@ -255,7 +284,7 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
     int32_t low[4], high[4], dir[4], position[4], increment[4];
     int reading = 0, threePoint = 0, band = 0, reverse = 0;
     bool clamp = false;
-    LaneOutput out[4];
+    BusPairs outputs, sends1, sends2;
     for (int l = 0; l < 4; ++l)
     {
         wave[l] = kSilentWave;
@@ -284,30 +313,31 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             if (lo - 2 < low[l] || hi + 2 > high[l]) clamp = true;
         }
         const int base = 20 * (g.timbre[l] & 7);
-        LaneOutput& o = out[l];
         const int bus = g.outputBus[l];
         int pair = -1;
         if (bus == -1)
             pair = g.oscillator[l] & 1;
         else if (bus >= 0 && bus <= 5)
             pair = 2 + bus;
-        if (pair >= 0)
-        {
-            o.left = laneBus(base + 2 * pair);
-            o.right = laneBus(base + 2 * pair + 1);
-        }
+        if (pair >= 0) outputs.add(laneBus(base + 2 * pair), laneBus(base + 2 * pair + 1), l);
         const bool sendsSilent = g.rampCurrent[kRampSend1][l] == 0 && g.rampTarget[kRampSend1][l] == 0 &&
                                  g.rampCurrent[kRampSend2][l] == 0 && g.rampTarget[kRampSend2][l] == 0;
         if (!sendsSilent)
         {
-            o.send1[0] = laneBus(base + 16);
-            o.send1[1] = laneBus(base + 17);
-            o.send2[0] = laneBus(base + 18);
-            o.send2[1] = laneBus(base + 19);
+            sends1.add(laneBus(base + 16), laneBus(base + 17), l);
+            sends2.add(laneBus(base + 18), laneBus(base + 19), l);
         }
     }
+    __m128 outputMask[4], send1Mask[4], send2Mask[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        outputMask[k] = _mm_castsi128_ps(laneMask(outputs.pair[k].lanes));
+        send1Mask[k] = _mm_castsi128_ps(laneMask(sends1.pair[k].lanes));
+        send2Mask[k] = _mm_castsi128_ps(laneMask(sends2.pair[k].lanes));
+    }
+
     Ramps ramps(g);
-    __m128i pos = load4(position), inc = load4(increment), frac = load4(g.fraction);
+    __m128i positions = load4(position), increments = load4(increment), fractions = load4(g.fraction);
     const __m128i backwards = laneMask(reverse);
     const __m128i end = load4(g.end);
     const __m128 interpolate3 = _mm_castsi128_ps(laneMask(threePoint));
@@ -318,12 +348,9 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
     const int aliveAtStart = alive;
 
     // A lane passed its end (or its loop end): wrap it into the loop, or end the voice.
-    auto passEnd = [&](int lanes, unsigned sample)
+    // Rare; works on the lanes' values spilled to `p`, `f` and `n`.
+    auto passEnd = [&](int lanes, unsigned sample, int32_t* p, int32_t* f, int32_t* n)
     {
-        alignas(16) int32_t p[4], f[4], n[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
-        _mm_store_si128(reinterpret_cast<__m128i*>(f), frac);
-        _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
         for (int l = 0; l < 4; ++l)
         {
             if ((lanes & (1 << l)) == 0) continue;
@@ -366,43 +393,37 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
                 dir[l] = 1;
             }
         }
-        pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-        frac = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
-        inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
     };
 
     auto run = [&](auto filterKinds, auto anyThreePoint)
     {
         constexpr int Kinds = decltype(filterKinds)::value;
         constexpr bool ThreePoint = decltype(anyThreePoint)::value;
-        alignas(16) int32_t at[4], r0[4], r1[4], r2[4] = {};
-        alignas(16) float left4[4], right4[4], send14[4], send24[4];
+        // The run's state lives in locals (registers) and goes back at the end.
+        __m128i pos = positions, frac = fractions, inc = increments;
+        __m128 st[4] = {s[0], s[1], s[2], s[3]};
+        Ramps r = ramps;
+        alignas(16) int32_t at[4];
+        __m128 sounding = _mm_castsi128_ps(laneMask(alive));
+        auto read = [&](int l, int32_t p) -> int32_t
+        { return wave[l][clamp ? std::clamp(p, low[l], high[l]) : p]; };
         for (unsigned i = from; i < to && alive != 0; ++i)
         {
-            ramps.advance();
+            r.advance();
 
             // The interpolated read at the position.
             _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
-            for (int l = 0; l < 4; ++l)
-            {
-                int32_t p0 = at[l], p1 = p0 + dir[l], p2 = p1 + dir[l];
-                if (clamp)
-                {
-                    p0 = std::clamp(p0, low[l], high[l]);
-                    p1 = std::clamp(p1, low[l], high[l]);
-                    p2 = std::clamp(p2, low[l], high[l]);
-                }
-                r0[l] = wave[l][p0];
-                r1[l] = wave[l][p1];
-                if constexpr (ThreePoint) r2[l] = wave[l][p2];
-            }
-            const __m128 s0 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r0)));
-            const __m128 s1 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r1)));
+            const int32_t a0 = at[0], a1 = at[1], a2 = at[2], a3 = at[3];
+            const __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0), read(1, a1), read(2, a2), read(3, a3)));
+            const __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + dir[0]), read(1, a1 + dir[1]),
+                                                             read(2, a2 + dir[2]), read(3, a3 + dir[3])));
             const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
             __m128 d = _mm_sub_ps(s1, s0);
             if constexpr (ThreePoint)
             {
-                const __m128 s2 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(r2)));
+                const __m128 s2 =
+                    _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + 2 * dir[0]), read(1, a1 + 2 * dir[1]),
+                                                   read(2, a2 + 2 * dir[2]), read(3, a3 + 2 * dir[3])));
                 const __m128 curve = _mm_add_ps(
                     _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(s2, s0), _mm_set1_ps(0.5f)), s1),
                                _mm_sub_ps(f, _mm_set1_ps(1.0f))),
@@ -412,7 +433,7 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             const __m128 value = _mm_add_ps(s0, _mm_mul_ps(d, f));
 
             // The step along the sample: forward lanes add, reverse lanes take away.
-            const int outputLanes = alive;
+            const __m128 heard = sounding; // a lane that ends here still sounds this sample
             const __m128i sum = _mm_add_epi32(frac, inc);
             frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
             const __m128i advance = _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards);
@@ -421,36 +442,43 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
                 _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed
             const int passed =
                 _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
-            if (passed != 0) passEnd(passed, i);
+            if (passed != 0)
+            {
+                alignas(16) int32_t p[4], fr[4], n[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+                _mm_store_si128(reinterpret_cast<__m128i*>(fr), frac);
+                _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
+                passEnd(passed, i, p, fr, n);
+                pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+                frac = _mm_load_si128(reinterpret_cast<const __m128i*>(fr));
+                inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
+                sounding = _mm_castsi128_ps(laneMask(alive));
+            }
 
             // Filter, amplitude, pan and sends.
-            const __m128 x = _mm_mul_ps(_mm_mul_ps(ramps.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
-            const __m128 a = _mm_mul_ps(ramps.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
-            const __m128 y = filter<Kinds>(x, a, ramps.value[kRampResonance], bandLanes, s);
-            const __m128 m = _mm_mul_ps(_mm_mul_ps(ramps.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
+            const __m128 x = _mm_mul_ps(_mm_mul_ps(r.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
+            const __m128 a = _mm_mul_ps(r.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
+            const __m128 y = filter<Kinds>(x, a, r.value[kRampResonance], bandLanes, st);
+            const __m128 m = _mm_mul_ps(_mm_mul_ps(r.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
             const __m128 toBus = _mm_set1_ps(1.0f / 32768.0f);
-            _mm_store_ps(left4, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampLeft], m), toBus));
-            _mm_store_ps(right4, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampRight], m), toBus));
-            _mm_store_ps(send14, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampSend1], toBus), m));
-            _mm_store_ps(send24, _mm_mul_ps(_mm_mul_ps(ramps.value[kRampSend2], toBus), m));
-            for (int l = 0; l < 4; ++l)
+            const __m128 left = _mm_mul_ps(_mm_mul_ps(r.value[kRampLeft], m), toBus);
+            const __m128 right = _mm_mul_ps(_mm_mul_ps(r.value[kRampRight], m), toBus);
+            for (int k = 0; k < outputs.count; ++k)
+                addLanes(outputs.pair[k], _mm_and_ps(heard, outputMask[k]), left, right, i);
+            if (sends1.count != 0)
             {
-                if ((outputLanes & (1 << l)) == 0) continue;
-                const LaneOutput& o = out[l];
-                if (o.left != nullptr)
-                {
-                    o.left[i] += left4[l];
-                    o.right[i] += right4[l];
-                }
-                if (o.send1[0] != nullptr)
-                {
-                    o.send1[0][i] += send14[l];
-                    o.send1[1][i] += send14[l];
-                    o.send2[0][i] += send24[l];
-                    o.send2[1][i] += send24[l];
-                }
+                const __m128 send1 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend1], toBus), m);
+                const __m128 send2 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend2], toBus), m);
+                for (int k = 0; k < sends1.count; ++k)
+                    addLanes(sends1.pair[k], _mm_and_ps(heard, send1Mask[k]), send1, send1, i);
+                for (int k = 0; k < sends2.count; ++k)
+                    addLanes(sends2.pair[k], _mm_and_ps(heard, send2Mask[k]), send2, send2, i);
             }
         }
+        positions = pos;
+        fractions = frac;
+        for (int k = 0; k < 4; ++k) s[k] = st[k];
+        ramps = r;
     };
     using LowPass = std::integral_constant<int, kLowPassOnly>;
     using BandPass = std::integral_constant<int, kBandPassOnly>;
@@ -466,8 +494,8 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
     // The state goes back to the group.
     ramps.store(g);
     alignas(16) int32_t p[4], f[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
-    _mm_store_si128(reinterpret_cast<__m128i*>(f), frac);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), positions);
+    _mm_store_si128(reinterpret_cast<__m128i*>(f), fractions);
     _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
     for (int l = 0; l < 4; ++l)
     {
