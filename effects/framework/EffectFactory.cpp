@@ -5,6 +5,7 @@
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx045Dsp.h"
 #include "effects/delay_reverb/CFx046Dsp.h"
+#include "effects/delay_reverb/CFx048Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
@@ -108,6 +109,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[44] = &make<CFx044Dsp>;
     table[45] = &make<CFx045Dsp>;
     table[46] = &make<CFx046Dsp>;
+    table[48] = &make<CFx048Dsp>;
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;
