@@ -75,9 +75,9 @@ float CFx024Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
     {
     case 32:
     {
-        const float wave = std::trunc(v);
-        pushParamWriteInt(sampleOffset, &w.sineWave, wave == 1.0f ? -1 : 0);
-        pushParamWriteInt(sampleOffset, &w.randomWave, wave >= 2.0f ? -1 : 0);
+        const int wave = kParams.nativeInt(index, x);
+        pushParamWriteInt(sampleOffset, &w.sineWave, wave == 1 ? -1 : 0);
+        pushParamWriteInt(sampleOffset, &w.randomWave, wave >= 2 ? -1 : 0);
         break;
     }
     case 33:

@@ -95,7 +95,7 @@ float CFx025Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
         break;
     }
     case 36:
-        settings.dmod = std::trunc(v) != 0.0f;
+        settings.dmod = kParams.nativeInt(index, x) != 0;
         updateSweepRange(sampleOffset);
         break;
     case 37:

@@ -40,6 +40,12 @@
 #include "effects/dynamics_mod/CFx026Dsp.h"
 #include "effects/dynamics_mod/CFx027Dsp.h"
 #include "effects/dynamics_mod/CFx028Dsp.h"
+#include "effects/dynamics_mod/CFx029Dsp.h"
+#include "effects/dynamics_mod/CFx030Dsp.h"
+#include "effects/dynamics_mod/CFx032Dsp.h"
+#include "effects/dynamics_mod/CFx033Dsp.h"
+#include "effects/dynamics_mod/CFx034Dsp.h"
+#include "effects/dynamics_mod/CFx035Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 
@@ -103,6 +109,12 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[26] = &make<CFx026Dsp>;
     table[27] = &make<CFx027Dsp>;
     table[28] = &make<CFx028Dsp>;
+    table[29] = &make<CFx029Dsp>;
+    table[30] = &make<CFx030Dsp>;
+    table[32] = &make<CFx032Dsp>;
+    table[33] = &make<CFx033Dsp>;
+    table[34] = &make<CFx034Dsp>;
+    table[35] = &make<CFx035Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;

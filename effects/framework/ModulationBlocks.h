@@ -66,6 +66,28 @@ inline float lfoBipolarSine(uint32_t phase)
     return 4.0f * u * (std::fabs(u) - 1.0f);
 }
 
+/** The soft-edged pulse of the tremolos: the state glides towards 3.823477 while the
+    phase is in the last quarter of its cycle (u > 0.5) and towards 0 otherwise, with
+    the coefficient kv; the value is (1 - |state - 0.5|) 2 (state - 0.5) + 0.5. */
+inline float vintagePulse(float& state, uint32_t phase, float kv)
+{
+    const float q = phaseToUnit(phase) > 0.5f ? 3.823477f : 0.0f;
+    state = std::clamp(q + (state - q) * kv, -1.0f, 1.0f);
+    return (1.0f - std::fabs(state - 0.5f)) * 2.0f * (state - 0.5f) + 0.5f;
+}
+
+/** The pulse coefficient of the tremolos at an LFO rate of f hertz. */
+inline float vintageCoefficient(float f, float fs)
+{
+    return std::pow(1.0f - 8.0f * 0.23944092f * f / (fs / 2.0f), 48000.0f / fs);
+}
+
+/** The tremolo shaping of a waveform value a by s: a (s a - s + 1). */
+inline float tremoloShape(float a, float s)
+{
+    return a * (s * a - s + 1.0f);
+}
+
 /** The shape bend of an LFO value v in 0..1 by s in -1..1: v((1 + s) - s v). 0 and 1
     stay fixed; positive s lifts the middle, negative s lowers it. */
 inline float shapeBend(float v, float s)

@@ -76,6 +76,12 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {27, FadeIn::FromInput, 0, 2048},
     // Mixes its own dry part, also in a master slot.
     {28, FadeIn::FromInput, 0, 65536, 1.0, true, true},
+    {29, FadeIn::FromInput, 0, 8192, 1.0, true},
+    {30, FadeIn::FromInput, 0, 32768},
+    {32, FadeIn::FromInput, 0, 0},
+    {33, FadeIn::FromInput, 0, 0},
+    {34, FadeIn::FromInput, 0, 0},
+    {35, FadeIn::FromInput, 0, 0, 1.0, true},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
