@@ -103,6 +103,10 @@ endfunction()
 
 vortan_juce_tests(vortan_plugin_tests tests/plugin)
 vortan_juce_tests(vortan_presets_tests tests/presets)
+# The preset suites drive real processors under the same temporary HOME set-up.
+if(TARGET vortan_presets_tests)
+    target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
+endif()
 vortan_juce_tests(vortan_ui_tests tests/ui)
 
 # The benchmark measures the processor too.

@@ -95,6 +95,11 @@ public:
     /** Documents/ZORV/VORTAN/global.settings. */
     static juce::File getGlobalSettingsFile();
     bool matchesStateExcludePattern(const juce::String& id) const;
+    /** The excluded-id texts of the state document ("prog_knob?", ...). */
+    const juce::StringArray& getExcludedIdTexts() const { return stateExcludePatterns_; }
+    /** The program manager's part of readState; posted to the message thread when a host
+        restores a state on another thread (the managers have no lock). */
+    void applyProgramInformation(const juce::var& state, bool full, bool fromHost);
 
     // Block and MIDI (VortanProcessorMidi.cpp) --------------------------------------------
     void sendMidiToEngine(int status, int data1, int data2) override;
@@ -139,6 +144,8 @@ private:
     bool waveDataLoaded_ = false;
     juce::AudioBuffer<float> monoScratch_;
     std::atomic<VortanPluginAudioProcessorEditor*> activeEditor_{nullptr};
+    /** Expires with the processor, so a posted hand-over never reaches a destroyed one. */
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zorv::vortan

@@ -171,7 +171,8 @@ void VortanPluginAudioProcessor::createParameters()
                                        engine_->setMode(static_cast<uint8_t>(mode));
                                        if (programManager_)
                                        {
-                                           programManager_->engineModeChanged(mode);
+                                           if (juce::MessageManager::existsAndIsCurrentThread())
+                                               programManager_->followEngineMode(mode == 1);
                                            programManager_->setEdited(true);
                                        }
                                        if (auto* editor = activeEditor_.load()) editor->syncModeState();
@@ -379,18 +380,18 @@ juce::String VortanPluginAudioProcessor::getTimbreProgramName(int timbre) const
 juce::String VortanPluginAudioProcessor::getCurrentProgramName() const
 {
     if (!programManager_) return {};
-    const auto program = programManager_->getCurrentProgram();
-    return program ? program->name : juce::String();
+    const Program* program = programManager_->getCurrentProgram();
+    return program != nullptr ? program->name : programManager_->getDisplayNameOverride();
 }
 
 void VortanPluginAudioProcessor::programChanged()
 {
     if (programManager_)
     {
-        const auto program = programManager_->getCurrentProgram();
-        if (program && program->mode == preset_names::kCombiMode && !isCombiMode())
+        const Program* program = programManager_->getCurrentProgram();
+        if (program != nullptr && program->mode == preset_names::kCombiMode && !isCombiMode())
             engine_->setMode(0);
-        else if (program && program->mode == preset_names::kProgramMode && isCombiMode())
+        else if (program != nullptr && program->mode == preset_names::kProgramMode && isCombiMode())
             engine_->setMode(1);
     }
     syncModeParameter();

@@ -78,8 +78,7 @@ juce::var VortanPluginAudioProcessor::writeStateJSON(bool full, bool, const juce
     {
         juce::var info(newObject());
         auto* i = info.getDynamicObject();
-        const std::optional<Program> program =
-            programManager_ ? programManager_->getCurrentProgram() : std::nullopt;
+        const Program* program = programManager_ ? programManager_->getCurrentProgram() : nullptr;
         i->setProperty("name", program ? program->name : juce::String());
         i->setProperty("category", program ? program->category : juce::String());
         i->setProperty("categoryIndex", program ? program->categoryIndex : 0);
@@ -109,9 +108,9 @@ juce::var VortanPluginAudioProcessor::writeStateJSON(bool full, bool, const juce
         {
             i->setProperty("mode", program ? program->mode : juce::String());
             i->setProperty("bank", program ? program->bank : juce::String());
-            i->setProperty("number", program ? program->number : 0);
-            i->setProperty("vortan_bank_number", program ? program->bankIndex : 0);
-            i->setProperty("vortan_program_number", program ? program->programIndex : 0);
+            i->setProperty("number", program ? static_cast<int>(program->number) : 0);
+            i->setProperty("vortan_bank_number", program ? static_cast<int>(program->bankNumber) : 0);
+            i->setProperty("vortan_program_number", program ? static_cast<int>(program->programNumber) : 0);
             const char* keys[4] = {"user_sample_name_osc1_high", "user_sample_name_osc1_low",
                                    "user_sample_name_osc2_high", "user_sample_name_osc2_low"};
             for (int k = 0; k < 4; ++k)
@@ -255,6 +254,25 @@ void VortanPluginAudioProcessor::applyDspSettings(const juce::var& state, bool f
 
     if (programManager_)
     {
+        // The managers live on the message thread; a host may restore a state on another.
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+            juce::MessageManager::existsAndIsCurrentThread())
+        {
+            applyProgramInformation(state, full, fromHost);
+        }
+        else
+        {
+            UICallbackMessage::postWhileAlive(alive_, [this, state, full, fromHost]
+                                              { applyProgramInformation(state, full, fromHost); });
+        }
+    }
+    syncModeParameter();
+}
+
+void VortanPluginAudioProcessor::applyProgramInformation(const juce::var& state, bool full, bool fromHost)
+{
+    if (programManager_)
+    {
         if (full)
         {
             const juce::var info = state["general_program_information"];
@@ -263,8 +281,8 @@ void VortanPluginAudioProcessor::applyDspSettings(const juce::var& state, bool f
                 const juce::String mode = info["mode"].toString();
                 if (fromHost)
                 {
-                    programManager_->selectInitProgram(mode);
                     programManager_->setInitProgramInfo(info);
+                    programManager_->selectInitProgram(mode);
                 }
                 else
                 {

@@ -188,6 +188,21 @@ public:
     /** One entry per value of the index's range, in rising order. */
     void getParameterValueList(uint64_t index, ParameterSpace space, std::vector<ParameterValueText>& out);
 
+    // Bank and preset names (VortanLibraryNames.cpp) ------------------------------
+    /** The label of program bank 0..24 / combination bank 0..13, blank-padded to five
+        characters; empty outside. */
+    std::string getProgramBankName(int bank) const;
+    std::string getCombinationBankName(int bank) const;
+    /** The factory name entry of a preset (mode 1 program, 0 combination; any other mode the
+        entry of program INT-A 000); all zero for a bank without a name table. */
+    PresetNameEntry getFactoryPresetName(int mode, int bank, int number) const;
+    /** The 16 stored characters of a program (banks 0..28) or combination (banks 0..17),
+        banks 0..4 from the active bank set; empty outside. */
+    std::string getProgramName(int bank, int number);
+    std::string getCombinationName(int bank, int number);
+    /** The name of the program in a timbre's edit block (mode 0), trailing blanks removed. */
+    std::string getTimbreProgramName(int timbre, int mode);
+
     // Globals, knobs, switches -------------------------------------------------
     int getGlobalParameter(int index) const;
     /** Clamps, stores and applies the side effects of one global value; returns the value

@@ -145,7 +145,7 @@ TEST_F(Processor, AProgramChangeOnTheGlobalChannelIsNotedAndPassedOn)
     EXPECT_EQ(processor->takePendingProgramChange(), -1);
     test::deliverMessages();
     const auto program = processor->getProgramManager()->getCurrentProgram();
-    ASSERT_TRUE(program.has_value());
+    ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->number, 0) << "the pending change was taken before delivery";
     processor->handleMidiMessage(0xC0, 7, 0);
     test::deliverMessages();

@@ -180,7 +180,7 @@ TEST(ProcessorParameters, StartsOnTheFirstProgramOfTheFirstBank)
 {
     VortanPluginAudioProcessor fresh;
     const auto program = fresh.getProgramManager()->getCurrentProgram();
-    ASSERT_TRUE(program.has_value());
+    ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->mode, "Program");
     EXPECT_EQ(program->bank, "INT-A");
     EXPECT_EQ(program->number, 0);

@@ -224,8 +224,7 @@ TEST(StateDocument, NamesFromADocumentAreCheckedBeforeUse)
         {"timbre_name": "B", "bank_name": "USER-B", "program_number": 5}]}})");
     processor.readState(state, true, false);
     const auto program = processor.getProgramManager()->getCurrentProgram();
-    ASSERT_TRUE(program.has_value());
-    EXPECT_NE(program->bank, "../../etc");
+    EXPECT_EQ(program, nullptr) << "no entry has that bank and number";
     EXPECT_EQ(processor.getProgramManager()->getCombiTimbreProgram(0).bankName, "");
     EXPECT_EQ(processor.getProgramManager()->getCombiTimbreProgram(1).bankName, "USER-B");
     EXPECT_EQ(processor.getProgramManager()->getCombiTimbreProgram(1).programNumber, 5);
