@@ -46,6 +46,11 @@
 #include "effects/dynamics_mod/CFx033Dsp.h"
 #include "effects/dynamics_mod/CFx034Dsp.h"
 #include "effects/dynamics_mod/CFx035Dsp.h"
+#include "effects/dynamics_mod/CFx036Dsp.h"
+#include "effects/dynamics_mod/CFx037Dsp.h"
+#include "effects/dynamics_mod/CFx038Dsp.h"
+#include "effects/dynamics_mod/CFx039Dsp.h"
+#include "effects/dynamics_mod/CFx040Dsp.h"
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 
@@ -115,6 +120,11 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[33] = &make<CFx033Dsp>;
     table[34] = &make<CFx034Dsp>;
     table[35] = &make<CFx035Dsp>;
+    table[36] = &make<CFx036Dsp>;
+    table[37] = &make<CFx037Dsp>;
+    table[38] = &make<CFx038Dsp>;
+    table[39] = &make<CFx039Dsp>;
+    table[40] = &make<CFx040Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[43] = &make<CFx043Dsp>;

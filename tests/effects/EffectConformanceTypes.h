@@ -82,6 +82,11 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {33, FadeIn::FromInput, 0, 0},
     {34, FadeIn::FromInput, 0, 0},
     {35, FadeIn::FromInput, 0, 0, 1.0, true},
+    {36, FadeIn::FromInput, 0, 0},
+    {37, FadeIn::FromInput, 0, 16384 + 65536, 1.0, true},
+    {38, FadeIn::FromInput, 0, 8192 + 65536, 1.0, true},
+    {39, FadeIn::FromInput, 0, 32768},
+    {40, FadeIn::FromInput, 0, 512},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
