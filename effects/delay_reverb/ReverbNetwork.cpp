@@ -1,5 +1,6 @@
 #include "effects/delay_reverb/ReverbNetwork.h"
 
+#include "effects/delay_reverb/PreShelf.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/ValueCurves.h"
 
@@ -167,11 +168,7 @@ void CReverbNetworkDsp::updateDamping(std::size_t sampleOffset)
 void CReverbNetworkDsp::updateShelf(int k, std::size_t sampleOffset)
 {
     k = k == 0 ? 0 : 1;
-    const double g = shelfGainDb[k];
-    const double m = std::pow(10.0, -std::fabs(g) * 0.05);
-    const float s = static_cast<float>(g < 0.0 ? -m : m);
-    SFilterCoefficients c;
-    designShelfFromTanDb(s, cornerCoeff[k], k, c);
+    const SFilterCoefficients c = preShelf(shelfGainDb[k], cornerCoeff[k], k);
     SReverbNetworkFx& w = *work;
     pushParamWrite(sampleOffset, &w.b0[2 + k], c.b0);
     pushParamWrite(sampleOffset, &w.b1[2 + k], c.b1);

@@ -1,6 +1,7 @@
 #include "effects/framework/EffectFactory.h"
 
 #include "effects/chains/ChainTypes.h"
+#include "effects/delay_reverb/CFx041Dsp.h"
 #include "effects/delay_reverb/CFx043Dsp.h"
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx045Dsp.h"
@@ -10,6 +11,7 @@
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
 #include "effects/delay_reverb/CFx091Dsp.h"
+#include "effects/delay_reverb/CFx097Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
 #include "effects/delay_reverb/CFx099Dsp.h"
 #include "effects/delay_reverb/CFx100Dsp.h"
@@ -127,6 +129,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[40] = &make<CFx040Dsp>;
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    table[41] = &make<CFx041Dsp>;
     table[43] = &make<CFx043Dsp>;
     table[44] = &make<CFx044Dsp>;
     table[45] = &make<CFx045Dsp>;
@@ -135,6 +138,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;
+    table[97] = &make<CFx097Dsp>;
     table[98] = &make<CFx098Dsp>;
     table[99] = &make<CFx099Dsp>;
     table[100] = &make<CFx100Dsp>;

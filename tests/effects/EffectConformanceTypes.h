@@ -89,6 +89,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {40, FadeIn::FromInput, 0, 512},
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
+    {41, FadeIn::None, 0, 73728, 2.0},
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {45, FadeIn::FromInput, 0, 65536, 1.0, true},
@@ -105,6 +106,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
     {91, FadeIn::FromInput},
 
+    {97, FadeIn::FromSilence, 0, 139264, 3.0},
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},
     {99, FadeIn::FromInput, 0, 131072, 1.0, true},
     {100, FadeIn::FromInput, 0, 131072, 1.0, true},
