@@ -44,6 +44,7 @@
 #include "effects/dynamics_mod/CFx028Dsp.h"
 #include "effects/dynamics_mod/CFx029Dsp.h"
 #include "effects/dynamics_mod/CFx030Dsp.h"
+#include "effects/dynamics_mod/CFx031Dsp.h"
 #include "effects/dynamics_mod/CFx032Dsp.h"
 #include "effects/dynamics_mod/CFx033Dsp.h"
 #include "effects/dynamics_mod/CFx034Dsp.h"
@@ -118,6 +119,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[28] = &make<CFx028Dsp>;
     table[29] = &make<CFx029Dsp>;
     table[30] = &make<CFx030Dsp>;
+    table[31] = &make<CFx031Dsp>;
     table[32] = &make<CFx032Dsp>;
     table[33] = &make<CFx033Dsp>;
     table[34] = &make<CFx034Dsp>;

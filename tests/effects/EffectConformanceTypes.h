@@ -78,6 +78,8 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {28, FadeIn::FromInput, 0, 65536, 1.0, true, true},
     {29, FadeIn::FromInput, 0, 8192, 1.0, true},
     {30, FadeIn::FromInput, 0, 32768},
+    // A ring that holds and repeats what it recorded while the envelope is off.
+    {31, FadeIn::FromInput, 0, 65536, 1.0, true},
     {32, FadeIn::FromInput, 0, 0},
     {33, FadeIn::FromInput, 0, 0},
     {34, FadeIn::FromInput, 0, 0},
