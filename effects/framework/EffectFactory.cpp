@@ -16,6 +16,7 @@
 #include "effects/delay_reverb/CFx099Dsp.h"
 #include "effects/delay_reverb/CFx100Dsp.h"
 #include "effects/delay_reverb/CFx101Dsp.h"
+#include "effects/delay_reverb/CFx102Dsp.h"
 #include "effects/delay_reverb/ReverbAlgorithmTable.h"
 #include "effects/delay_reverb/ReverbDsp.h"
 #include "effects/delay_reverb/ReverbErDsp.h"
@@ -145,6 +146,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[99] = &make<CFx099Dsp>;
     table[100] = &make<CFx100Dsp>;
     table[101] = &make<CFx101Dsp>;
+    table[102] = &make<CFx102Dsp>;
     for (uint64_t type = 52; type <= 55; ++type) table[type] = &makeReverb<reverbDsp>;
     table[56] = &makeReverb<reverbErDsp>;
     table[57] = &makeReverb<reverbErDsp>;

@@ -113,6 +113,8 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {99, FadeIn::FromInput, 0, 131072, 1.0, true},
     {100, FadeIn::FromInput, 0, 131072, 1.0, true},
     {101, FadeIn::FromInput, 0, 131072, 1.0, true},
+    // The held loop repeats for ever; its memory is its own, none of the slot's.
+    {102, FadeIn::FromInput, 0, 0, 1.0, true},
 
     // Chained types, 058 to 089.
     {.type = 58, .fadeIn = FadeIn::FromInput, .memoryEnd = 256},
