@@ -26,8 +26,14 @@
 #include "effects/dynamics_mod/CFx003Dsp.h"
 #include "effects/dynamics_mod/CFx004Dsp.h"
 #include "effects/dynamics_mod/CFx005Dsp.h"
+#include "effects/dynamics_mod/CFx006Dsp.h"
 #include "effects/dynamics_mod/CFx007Dsp.h"
 #include "effects/dynamics_mod/CFx008Dsp.h"
+#include "effects/dynamics_mod/CFx009Dsp.h"
+#include "effects/dynamics_mod/CFx010Dsp.h"
+#include "effects/dynamics_mod/CFx011Dsp.h"
+#include "effects/dynamics_mod/CFx012Dsp.h"
+#include "effects/dynamics_mod/CFx013Dsp.h"
 #include "effects/dynamics_mod/CFx014Dsp.h"
 #include "effects/dynamics_mod/CFx015Dsp.h"
 #include "effects/dynamics_mod/CFx016Dsp.h"
@@ -101,8 +107,14 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[3] = &make<CFx003Dsp>;
     table[4] = &make<CFx004Dsp>;
     table[5] = &make<CFx005Dsp>;
+    table[6] = &make<CFx006Dsp>;
     table[7] = &make<CFx007Dsp>;
     table[8] = &make<CFx008Dsp>;
+    table[9] = &make<CFx009Dsp>;
+    table[10] = &make<CFx010Dsp>;
+    table[11] = &make<CFx011Dsp>;
+    table[12] = &make<CFx012Dsp>;
+    table[13] = &make<CFx013Dsp>;
     table[14] = &make<CFx014Dsp>;
     table[15] = &make<CFx015Dsp>;
     table[16] = &make<CFx016Dsp>;

@@ -57,8 +57,16 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {3, FadeIn::FromInput},
     {4, FadeIn::FromInput},
     {5, FadeIn::FromInput, 0, 16384},
+    {.type = 6, .fadeIn = FadeIn::FromInput, .tailSeconds = 2.0},
     {.type = 7, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f},
     {.type = 8, .fadeIn = FadeIn::None, .dryScale = 0.999f},
+    // "Resonance" 100 rings on against the clips (009, 010) or without damping (013).
+    {.type = 9, .fadeIn = FadeIn::FromInput, .sustainingParams = sustaining({39})},
+    {.type = 10, .fadeIn = FadeIn::FromInput, .sustainingParams = sustaining({44})},
+    {.type = 11, .fadeIn = FadeIn::FromInput, .memoryEnd = 33024},
+    // The envelope falls by about 38 dB a second; "Envelope Pre LPF" 1 smooths over 20 s.
+    {.type = 12, .fadeIn = FadeIn::FromInput, .tailSeconds = 5.0, .sustainingParams = sustaining({36})},
+    {.type = 13, .fadeIn = FadeIn::FromInput, .sustainingParams = sustaining({43})},
     {.type = 14, .fadeIn = FadeIn::FromInput, .dryScale = 0.999f},
     {.type = 15, .fadeIn = FadeIn::FromInput, .ownSound = true}, // surface noise and clicks
     {16, FadeIn::FromInput, 0, 65536},
