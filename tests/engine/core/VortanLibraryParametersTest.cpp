@@ -359,8 +359,10 @@ TEST_F(RenderedCombination, BothArpeggiatorsPlayTheirOwnTimbres)
         ASSERT_GE(at.size(), 4u);
         for (size_t i = 2; i < at.size(); ++i)
             EXPECT_NEAR(static_cast<double>(at[i] - at[i - 1]), stepLength, 50.0) << "step " << i;
-        const std::vector<float> note(sound.begin() + static_cast<std::ptrdiff_t>(at.back()) + 100,
-                                      sound.begin() + static_cast<std::ptrdiff_t>(at.back()) + 1300);
+        // The last step that still has its whole note inside the recording.
+        const size_t last = at.back() + 1300 <= sound.size() ? at.back() : at[at.size() - 2];
+        const std::vector<float> note(sound.begin() + static_cast<std::ptrdiff_t>(last) + 100,
+                                      sound.begin() + static_cast<std::ptrdiff_t>(last) + 1300);
         EXPECT_NEAR(vortan_test::zeroCrossingFrequency(note, 48000.0), frequency, frequency * 0.01);
     };
     engine->setCombinationParameter(ci::kSoloFirst, 1); // hear timbre 1 alone
