@@ -297,5 +297,18 @@ TEST(ChainStages, TapValue70EchoesAt150ms)
     }
 }
 
+TEST(ChainStages, AtTwiceTheRateALongTapIsHeldAtTheRingsEnd)
+{
+    // 680 ms at 96000 Hz is 65280 frames, twice the ring: the tap stays at its longest
+    // instead of wrapping round to 32512.
+    EffectRig rig(62, false, 96000.0f);
+    rig.setX(1, 1.0f).set(45, 123, 0, 123).setX(46, 1.0f).set(47, 0, 0, 123).set(48, 0, -50, 50);
+    rig.setX(49, 0.0f).setX(50, 1.0f);
+    rig.silence(9600);
+    const Stereo out = rig.run(impulse(40000, 100, 0.2f));
+    const std::size_t direct = peakIndex(slice(out.left, 0, 3000));
+    EXPECT_EQ(peakIndex(out.left, direct + 1000) - direct, 32767u);
+}
+
 } // namespace
 } // namespace zorv::vortan::effect::test
