@@ -12,6 +12,7 @@
 #include "effects/delay_reverb/CFx051Dsp.h"
 #include "effects/delay_reverb/CFx091Dsp.h"
 #include "effects/delay_reverb/CFx094Dsp.h"
+#include "effects/delay_reverb/CFx095Dsp.h"
 #include "effects/delay_reverb/CFx097Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
 #include "effects/delay_reverb/CFx099Dsp.h"
@@ -155,6 +156,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;
     table[94] = &make<CFx094Dsp>;
+    table[95] = &make<CFx095Dsp>;
     table[97] = &make<CFx097Dsp>;
     table[98] = &make<CFx098Dsp>;
     table[99] = &make<CFx099Dsp>;

@@ -117,6 +117,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {91, FadeIn::FromInput},
 
     {94, FadeIn::FromInput, 0, 32768, 1.0, true},
+    {95, FadeIn::FromInput, 0, 147456, 1.0, true},
     {97, FadeIn::FromSilence, 0, 139264, 3.0},
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},
     {99, FadeIn::FromInput, 0, 131072, 1.0, true},

@@ -1,0 +1,65 @@
+// The stereo pitch shifter (095) measured from its output: the pitch of a sine at the
+// ratios of its semitone table, the unshifted input at Pitch 0, and "Lch Delay" 190
+// (1000 ms) as an echo 48000 samples later.
+
+#include "effects/support/EffectRig.h"
+#include "support/Signal.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv::vortan::effect::test
+{
+namespace
+{
+
+EffectRig shifter(int semitones)
+{
+    EffectRig r(95, true);
+    r.setX(1, 1.0f);
+    r.set(32, 0.0f, 0.0f, 2.0f); // "Slow": the longest window, the slowest cross-fades
+    r.set(43, 0.0f, 0.0f, 1.0f); // "Normal": the right channel follows the left's pitch
+    r.setX(33, indexToNormalized(semitones, 49, -24));
+    r.setX(34, indexToNormalized(0, 201, -100));
+    r.set(39, 0.0f, -100.0f, 100.0f);
+    r.set(42, 100.0f, -100.0f, 100.0f);
+    return r;
+}
+
+TEST(PitchShifter, ASineComesOutAtTheIntervalsRatio)
+{
+    struct Case
+    {
+        int semitones;
+        double ratio; // 1 - table / 2^21
+    };
+    constexpr Case kCases[] = {
+        {-12, 1.0 - 1048575.0 / 2097152.0}, {7, 1.0 + 1045027.0 / 2097152.0}, {24, 1.0 + 6268772.0 / 2097152.0}, {0, 1.0}};
+    // The two heads read half a window (4096 samples) apart: a sine with a whole number
+    // of cycles in that span reaches both in phase, so their cross-fade does not cancel it.
+    constexpr double kHz = 38.0 * 48000.0 / 4096.0;
+    for (const Case& k : kCases)
+    {
+        EffectRig r = shifter(k.semitones);
+        const Stereo out = r.run(sine(kHz, 3 * 48000, 0.2));
+        for (int c = 0; c < 2; ++c)
+        {
+            const Signal steady = slice(out[c], 48000, 48000 + 65536);
+            EXPECT_NEAR(vortan_test::peakFrequency(steady, 65536, 48000.0) / kHz, k.ratio, 0.005 * k.ratio)
+                << k.semitones << " semitones, channel " << c;
+        }
+    }
+}
+
+TEST(PitchShifter, PitchZeroPassesTheInputAndTheDelayEchoesIt)
+{
+    EffectRig r = shifter(0);
+    r.set(36, 190.0f, 0.0f, 190.0f); // 1000 ms
+    r.silence(4 * 48000);            // the bypass weight reaches the input
+    const Stereo out = r.run(impulse(50000, 0, 0.2f), impulse(50000, 0, 0.2f));
+    EXPECT_EQ(vortan_test::onset(out.left, 1e-3), 48000);
+    EXPECT_NEAR(out.left[48000], 0.2f, 1e-3f);
+    EXPECT_EQ(vortan_test::onset(out.right, 1e-3), 0);
+}
+
+} // namespace
+} // namespace zorv::vortan::effect::test
