@@ -117,6 +117,23 @@ TEST_F(UserSampleImport, WhereAZsfIsFound)
     }
 }
 
+TEST_F(UserSampleImport, ALinkOutOfTheZmpsFolderIsNoZsf)
+{
+    zsfFile("../outside/A.ZSF");
+    const juce::File zmp = zmpFile("KEYS.ZMP", "Keys", {{60, 127, "A.ZSF"}});
+    ASSERT_TRUE(sources().getChildFile("KEYS").createDirectory().wasOk());
+    ASSERT_TRUE(root().getChildFile("outside/A.ZSF").createSymbolicLink(sources().getChildFile("KEYS/A.ZSF"), true));
+    EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }), "This ZSF file is missing : A.ZSF");
+
+    // The same link in an imported multisample's folder is not read either.
+    writeFile(userSamples().getChildFile("KEYS.ZMP"), canonicalZmp("Keys", {{60, 127, "A.ZSF"}}));
+    ASSERT_TRUE(userSamples().getChildFile("KEYS").createDirectory().wasOk());
+    ASSERT_TRUE(root().getChildFile("outside/A.ZSF").createSymbolicLink(userSamples().getChildFile("KEYS/A.ZSF"), true));
+    UserMultisample m;
+    ASSERT_TRUE(UserSampleImporter::readZmp(userSamples().getChildFile("KEYS.ZMP"), m));
+    EXPECT_EQ(m.samples.at(0).sampleCount, 0);
+}
+
 TEST_F(UserSampleImport, ZonesWithoutFilesNeedNoZsf)
 {
     const juce::File zmp = zmpFile("ROMS.ZMP", "Rom Layers", {{60, 71, "SKIPPEDSAMPL"}, {72, 127, "INTERNAL0003"}});

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace zorv::vortan
 {
@@ -453,7 +454,7 @@ TEST(ZmpReader, OversizedSizesAndCountsAreErrors)
              w.tag("RLP3").u32(0xFFFFFFFCu).raw(Bytes(8, 0));
          })},
         {"a header cut inside its count", build([](Writer& w) { w.tag("MSP1").u32(18).chars("Keys", 16); })},
-        {"a file above 64 MiB", huge},
+        {"a file above 64 MiB", std::move(huge)},
     };
     for (const Case& c : cases)
     {
