@@ -95,16 +95,10 @@ float CFx025Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
         break;
     }
     case 36:
-        settings.dmod = kParams.nativeInt(index, x) != 0;
-        updateSweepRange(sampleOffset);
-        break;
     case 37:
-        settings.attack = v;
-        settings.writeAttack(*this, w.sweep, sampleOffset);
-        break;
     case 38:
-        settings.decay = v;
-        settings.writeDecay(*this, w.sweep, sampleOffset);
+        if (settings.apply(*this, w.sweep, index, kParams.nativeInt(index, x), v, sampleOffset))
+            updateSweepRange(sampleOffset);
         break;
     case 39:
         pushParamWrite(sampleOffset, &resonance, feedbackGain(v));
@@ -121,10 +115,8 @@ void CFx025Dsp::setSampleRate(float fs)
 {
     CFxDsp::setSampleRate(fs);
     SFx025DspRamFx& w = *work;
-    SweepEnvelopeSettings::writeSmoothing(*this, w.sweep);
+    settings.writeRateDependent(*this, w.sweep);
     updateSweepRange(0);
-    settings.writeAttack(*this, w.sweep, 0);
-    settings.writeDecay(*this, w.sweep, 0);
     pushParamWrite(0, &damping, highDamp / 100.0f);
     updateEnvelopeSweep(0);
 }

@@ -37,7 +37,6 @@ constexpr FxParamRange kRanges[] = {
     {-100.0f, 100.0f, 100.0f}, // 40 "Input Level Dmod [%]"
 };
 constexpr FxOwnParams kParams = ownParams(kRanges, {0.0f, 100.0f, 50.0f});
-constexpr FrameConstants kFrame{1.0f, 1.0f, true, false, FrameCrossFade::WithInput};
 constexpr uint32_t kInputLength = 8192;
 constexpr int32_t kWindowOfMode[3] = {8192, 4096, 1024}; // "Slow", "Medium", "Fast"
 
@@ -49,17 +48,10 @@ int32_t pitchShiftTableEntry(int h)
 }
 
 CFx038Dsp::CFx038Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
-    : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx038DspRamFx>())
+    : CPitchShiftDsp(slotDelayMemory, wetOnly_, queueCapacity, kInputLength)
 {
-    *work = {};
     setParamCount(kLastParam + 1);
     setMixLaw(true);
-    attachPitchShiftRings(work->shifter, slotDelayMemory, kInputLength);
-}
-
-CFx038Dsp::~CFx038Dsp()
-{
-    work.reset();
 }
 
 float CFx038Dsp::getDefaultParam(std::size_t index)
@@ -70,8 +62,7 @@ float CFx038Dsp::getDefaultParam(std::size_t index)
 void CFx038Dsp::updateWindows(std::size_t sampleOffset)
 {
     window = static_cast<int32_t>(std::trunc(static_cast<float>(kWindowOfMode[mode]) * sampleRate / 48000.0f));
-    SPitchShiftRam& s = work->shifter;
-    for (int32_t& wnd : s.window) pushParamWriteInt(sampleOffset, &wnd, window);
+    for (int32_t& wnd : work->window) pushParamWriteInt(sampleOffset, &wnd, window);
 }
 
 void CFx038Dsp::updateIncrement(std::size_t sampleOffset)
@@ -103,15 +94,8 @@ void CFx038Dsp::updateIncrement(std::size_t sampleOffset)
     const int64_t u = r * pitchShiftTableEntry(static_cast<int>(neighbour)) / 100;
     const int64_t quarter = std::max<int64_t>(1, window / 4);
     const int64_t v = ((t + u) * 256) / quarter;
-    pushParamWriteInt(sampleOffset, &work->shifter.increment, static_cast<int32_t>(2 * v));
+    pushParamWriteInt(sampleOffset, &work->increment, static_cast<int32_t>(2 * v));
     pushAuxTarget(sampleOffset, 1, v == 0 ? 1.0f : 0.0f);
-}
-
-void CFx038Dsp::updateFeedback(std::size_t sampleOffset)
-{
-    SPitchShiftRam& s = work->shifter;
-    pushParamWrite(sampleOffset, &s.preFeedback, post ? 0.0f : feedback);
-    pushParamWrite(sampleOffset, &s.postFeedback, post ? feedback : 0.0f);
 }
 
 float CFx038Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
@@ -120,7 +104,6 @@ float CFx038Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
     if (index > kLastParam) return x;
     CFxDsp::setParam(index, x, sampleOffset);
     const float v = kParams.native(index, x);
-    SPitchShiftRam& s = work->shifter;
     switch (index)
     {
     case 32:
@@ -142,80 +125,24 @@ float CFx038Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
         fineAmount = normalizedToIndex(x, 201, -100);
         break;
     case 36:
-        delayValue = kParams.nativeInt(index, x);
-        pushParamWriteInt(sampleOffset, &s.delay, pitchShiftDelay(delayValue, sampleRate));
+        setDelayValue(kParams.nativeInt(index, x), sampleOffset);
         break;
     case 37:
         post = kParams.nativeInt(index, x) != 0;
-        updateFeedback(sampleOffset);
+        setFeedback(feedback, post, sampleOffset);
         break;
     case 38:
         feedback = v * 0.01f;
-        updateFeedback(sampleOffset);
+        setFeedback(feedback, post, sampleOffset);
         break;
     case 39:
-        highDamp = v;
-        pushParamWrite(sampleOffset, &s.damping, v / 100.0f);
+        setHighDamp(v, sampleOffset);
         break;
     default:
-        levelFactor = v * 0.01f;
-        resetRouteValue(1);
-        updateRouteInputLevel(sampleOffset, levelFactor);
+        setInputLevelFactor(v * 0.01f, sampleOffset);
         break;
     }
     return x;
-}
-
-void CFx038Dsp::onRouteSourceChanged(std::size_t route, std::size_t sampleOffset)
-{
-    if (route == 1) updateRouteInputLevel(sampleOffset, levelFactor);
-}
-
-void CFx038Dsp::onRouteValueChanged(std::size_t route, std::size_t sampleOffset)
-{
-    if (route == 0) updateIncrement(sampleOffset);
-    if (route == 1) updateRouteInputLevel(sampleOffset, levelFactor);
-}
-
-void CFx038Dsp::setSampleRate(float fs)
-{
-    CFxDsp::setSampleRate(fs);
-    getRam().auxCoeff[1] = pitchShiftBypassSmoothing(fs);
-    SPitchShiftRam& s = work->shifter;
-    s.delay = pitchShiftDelay(delayValue, fs);
-    updateWindows(0);
-    updateIncrement(0);
-    updateFeedback(0);
-    s.damping = highDamp / 100.0f;
-    updateRouteInputLevel(0, levelFactor);
-}
-
-void CFx038Dsp::reset()
-{
-    CFxDsp::reset();
-    clearPitchShift(work->shifter);
-}
-
-void CFx038Dsp::updateMix()
-{
-    CFxDsp::updateMix();
-    *work = {};
-    attachPitchShiftRings(work->shifter, delayMemory, kInputLength);
-    CFxDsp::reset();
-    clearPitchShift(work->shifter);
-}
-
-void CFx038Dsp::process(const float* const* in, float* const* out, std::size_t n)
-{
-    SPitchShiftRam& s = work->shifter;
-    if (s.inputRing == nullptr) return;
-    runFrame(in, out, n, kFrame,
-             [&](const FrameInput& frame, float wet[2])
-             {
-                 const float level = stepAuxValue(0);
-                 const float bypass = stepAuxValue(1);
-                 wet[0] = wet[1] = pitchShiftFrame(s, frame.effectInput[0], frame.effectInput[1], level, bypass);
-             });
 }
 
 } // namespace zorv::vortan::effect

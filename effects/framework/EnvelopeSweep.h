@@ -128,6 +128,36 @@ struct SweepEnvelopeSettings
         fx.pushParamWrite(offset, &v.sweep, sweepFactor(e, bottom, top, lo, hi));
         fx.pushParamWriteInt(offset, &v.trigger, e > 0.5f ? 1 : 0);
     }
+    /** Applies "Sweep Mode" (index 36, its rounded native value), "EG Attack (slow->fast)"
+        (37) or "EG Decay (slow->fast)" (38); true when the mode changed, so the caller
+        recomputes its sweep range. */
+    bool apply(CFxDsp& fx, SweepEnvelopeValues& v, std::size_t index, int nativeInt, float native,
+               std::size_t offset)
+    {
+        switch (index)
+        {
+        case 36:
+            dmod = nativeInt != 0;
+            return true;
+        case 37:
+            attack = native;
+            writeAttack(fx, v, offset);
+            return false;
+        default:
+            decay = native;
+            writeDecay(fx, v, offset);
+            return false;
+        }
+    }
+
+    /** Everything of the envelope that depends on the sample rate, at offset 0. */
+    void writeRateDependent(CFxDsp& fx, SweepEnvelopeValues& v) const
+    {
+        writeSmoothing(fx, v);
+        writeAttack(fx, v, 0);
+        writeDecay(fx, v, 0);
+    }
+
     /** The rate-scaled smoothing of the envelope (about 1024 samples) and the sweep
         (about 256). */
     static void writeSmoothing(CFxDsp& fx, SweepEnvelopeValues& v)
