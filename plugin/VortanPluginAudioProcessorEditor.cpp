@@ -59,6 +59,7 @@ void VortanPluginAudioProcessorEditor::timerCallback()
     processor_.getChangedParameters(changed_);
     const int program = processor_.takePendingProgramChange();
     if (program >= 0 && programManager_ != nullptr) programManager_->programChange(program);
+    if (programManager_ != nullptr) programManager_->deliverPendingNotices();
     processor_.updateParametersFromEngine();
     if (!changed_.empty() || program >= 0) repaint();
 }

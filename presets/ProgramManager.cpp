@@ -91,6 +91,15 @@ void ProgramManager::initialise()
     }
     if (!shared.loaded) shared.settingsFolder.createDirectory();
     ProgramManagerBase::initialise();
+    try
+    {
+        loadFavourites();
+    }
+    catch (const std::runtime_error&)
+    {
+        // A damaged favourites file marks nothing at start; the favourite operations raise
+        // its error when they are used.
+    }
 
     lastProgram = findEntry(preset_names::kProgramMode, "INT-A", 0);
     lastCombination = findEntry(preset_names::kCombiMode, "INT-A", 0);

@@ -5,6 +5,7 @@
 // the last entry of each mode, and the programs of the combination timbres.
 
 #include "presets/ProgramManagerBase.h"
+#include "presets/ProgramParameterBlock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +18,15 @@ namespace zorv::vortan
 class VortanLibrary;
 class VortanPluginAudioProcessor;
 class DSPParameterVortan;
+
+/** A save request: what the entry stores beside its slot. */
+struct SaveInfo
+{
+    juce::String name;
+    juce::String author;
+    Characters characters;
+    int32_t categoryIndex = 0;
+};
 
 class ProgramManager : public ProgramManagerBase
 {
@@ -35,6 +45,32 @@ public:
     /** Selects and loads entry number of the bank that the last bank select names in the
         engine's mode (the default bank when it names none), then tells the listeners. */
     void programChange(int number) override;
+    const Program* getAdjacentProgram(bool next) const override;
+    void addFavourite(const Program* entry) override;
+    void removeFavourite(const Program* entry) override;
+    bool canSaveProgram() const override;
+    void saveProgram() override;
+    void saveProgramAs(const juce::String& mode, const juce::String& bank, int64_t index, const juce::String& name,
+                       const juce::String& author) override;
+    void deleteProgram(const Program* entry) override;
+
+    // Saving ---------------------------------------------------------------------------------
+    /** The common save: replaces the slot's entry, makes it current and writes its file. */
+    void writeProgram(const juce::String& mode, const juce::String& bank, int64_t index, const SaveInfo& info);
+    static bool isLegalProgramName(const juce::String& name);
+
+    // Stepping -------------------------------------------------------------------------------
+    /** The entry before or after `entry` over the listed banks of its mode; stops at both ends. */
+    const Program* stepProgram(bool next, const Program* entry) const;
+
+    // Copy and paste -------------------------------------------------------------------------
+    ProgramParameterBlock copyProgram() const;
+    ProgramParameterBlock copyProgramOscillator(int oscillator) const;
+    ProgramParameterBlock copyCombiTimbre(int timbre) const;
+    ProgramParameterBlock copyCombiTimbreOscillator(int timbre, int oscillator) const;
+    void pasteProgram(const ProgramParameterBlock& source, int oscillator);
+    void pasteCombiTimbre(const ProgramParameterBlock& source, int timbre, int oscillator);
+    ProgramParameterBlock& getBlock() { return block; }
 
     // Library --------------------------------------------------------------------------------
     void buildBuiltInList();
@@ -106,8 +142,13 @@ private:
     void assignUserProgramToTimbre(int timbre, const juce::String& bank, int64_t number);
     /** Writes values (by index inside the timbre block) into timbre t's block, index 15 on. */
     void writeTimbreBlock(int timbre, const std::map<int, int>& values);
+    /** Copies the values of list entries with engine index first..last, keyed by index - base. */
+    ProgramParameterBlock copyRange(bool combi, int first, int last, int base, int32_t kind) const;
+    /** Pastes keyed values into entries first..last (key = index - base); true when any matched. */
+    bool pasteRange(const ProgramParameterBlock& source, bool combi, int first, int last, int base);
     void setStatusParameter(int timbre, int plain);
 
+    ProgramParameterBlock block;
     VortanPluginAudioProcessor& owner;
     VortanLibrary& engine;
     bool categoryLock = false;

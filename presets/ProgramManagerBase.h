@@ -93,6 +93,14 @@ public:
     juce::File makeProgramPath(const juce::String& mode, const juce::String& bank, int64_t number) const;
     juce::String makeTooltip(const Program& entry) const;
 
+    // Favourites ("Favourites.json" in the settings folder) ----------------------------------
+    juce::File getFavouritesFile() const;
+    /** Sets every entry's favourite flag from the file; modes, banks and numbers the library
+        does not hold are ignored. Raises the file's errors. */
+    void loadFavourites();
+    bool isInFavouritesFile(const juce::String& mode, const juce::String& bank, int64_t number) const;
+    bool isNameInFavouritesFile(const juce::String& mode, const juce::String& bank, const juce::String& name) const;
+
     /** The file's whole text once it has passed the JSON guard (file errors raised). */
     juce::String readGuardedText(const juce::File& file) const;
 
@@ -117,6 +125,9 @@ protected:
     juce::String userSourceName{"User"};
     juce::String fileNameFormat;
     std::vector<IProgramListener*> listeners;
+
+    /** The favourites file's object (an empty one for a file without an object). */
+    juce::var readFavourites() const;
 
 private:
     void postEditedNotice();
