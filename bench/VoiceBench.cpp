@@ -2,9 +2,15 @@
 // interpolation, plain or with both filters and both LFOs running. Reports the time per
 // voice and output sample.
 
+#include "engine/core/VortanLibrary.h"
+#include "engine/params/CombinationIndexes.h"
+#include "engine/params/ProgramIndexes.h"
 #include "tests/engine/core/VoiceTestRig.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -46,7 +52,54 @@ void voices(benchmark::State& state)
 BENCHMARK(voices)
     ->ArgNames({"voices", "threePoint", "filtersLfos"})
     ->ArgsProduct({{1, 32, 128, 256}, {0, 1}, {0}})
-    ->Args({128, 0, 1})
-    ->Args({128, 1, 1});
+    ->ArgsProduct({{1, 128, 256}, {0, 1}, {1}});
+
+/** The whole engine root at 48 kHz: 256 voices of the rig's sine through all five insert
+    slots in a chain and both master slots. ns per output frame. */
+void voicesThroughSevenSlots(benchmark::State& state)
+{
+    namespace pi = zorv::vortan::program_index;
+    namespace gi = zorv::vortan::global_index;
+    VoiceRig rig;
+    rig.osc(vf::Send1, 60);
+    rig.osc(vf::Send2, 60);
+    VortanLibrary engine;
+    engine.setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t), false);
+    engine.setHostSampleRate(48000.0f);
+    engine.setMode(1);
+    std::memcpy(engine.memory().edit.program, rig.program(), kProgramEditBlockSize);
+    engine.setGlobalParameter(gi::kMaximumVoiceNumber, 5);
+    const int block = 512;
+    std::vector<float> l(block), r(block);
+    float* out[2] = {l.data(), r.data()};
+    engine.process(nullptr, out, block);
+    engine.setProgramParameter(101, 1); // the program plays into insert 1
+    for (size_t slot = 0; slot < 5; ++slot)
+    {
+        const size_t first = pi::kEffectSlotFirst + 8 * slot;
+        engine.setProgramParameter(first + 0, 1);                // type 001
+        engine.setProgramParameter(first + 2, 1);                // on
+        engine.setProgramParameter(first + 3, slot < 4 ? 1 : 0); // chained to the next
+    }
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        engine.setProgramParameter(pi::kMasterSlotFirst + 3 * slot + 0, 1);
+        engine.setProgramParameter(pi::kMasterSlotFirst + 3 * slot + 2, 1);
+    }
+    engine.process(nullptr, out, block);
+    for (int v = 0; v < 256; ++v) engine.handleMidiInput(0x90, static_cast<uint8_t>(20 + v % 90), 100, 0);
+    engine.process(nullptr, out, block);
+    if (engine.voiceEngine().getSoundingVoiceCount() != 256) state.SkipWithError("not every voice sounds");
+    for (auto _ : state)
+    {
+        engine.process(nullptr, out, block);
+        benchmark::DoNotOptimize(l.data());
+    }
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(block),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(voicesThroughSevenSlots)->Unit(benchmark::kMicrosecond);
 
 } // namespace

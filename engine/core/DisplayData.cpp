@@ -155,6 +155,12 @@ void LevelMeters::measureTimbre(int timbre, const float* const* timbreBuses, boo
     }
 }
 
+void LevelMeters::measureSilentTimbre(int timbre)
+{
+    if (timbre < 0 || timbre >= kTimbres) return;
+    for (auto& peak : timbrePeaks_[static_cast<size_t>(timbre)]) peak.store(0.0f, std::memory_order_relaxed);
+}
+
 int LevelMeters::getOutputMeterLevel(int channel, float updatesPerSecond)
 {
     const size_t ch = static_cast<size_t>(channel & 1);

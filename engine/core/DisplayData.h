@@ -67,6 +67,8 @@ public:
     /** Peak of the timbre's bus pairs 2..7 (drum-kit routing) or 0..1, summed per channel;
         `timbreBuses` are the timbre's 20 buses (pair p: left 2p, right 2p + 1). */
     void measureTimbre(int timbre, const float* const* timbreBuses, bool drumRouting, int frames);
+    /** A chunk in which none of the timbre's buses sounded. */
+    void measureSilentTimbre(int timbre);
 
     int getOutputMeterLevel(int channel, float updatesPerSecond);
     int getTimbreMeterLevel(int timbre, int channel, float updatesPerSecond);

@@ -951,7 +951,8 @@ int32_t VoiceEngine::soonestVoiceControl() const
         const int l = v & 3;
         const VoiceControl& c = g.control[l];
         // A waiting slot with nothing pending does nothing until an event moves it.
-        if (g.state[l] == -1 || (c.countdown == 0 && g.state[l] != 1 && c.killFlag == 0 && c.startPending == 0))
+        if (g.state[l] == -1 ||
+            (c.countdown == 0 && g.state[l] != 1 && c.killFlag == 0 && c.startPending == 0))
             continue;
         soonest = std::min(soonest, c.countdown);
     }

@@ -295,9 +295,11 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
         uint64_t next = frames;
         if (flushAtEnd && pendingCount_ > 0) next = frames - 1;
         if (pendingCount_ > 0 && ring_[static_cast<size_t>(readIndex_)].time >= 0)
-            next = std::min<uint64_t>(next, static_cast<uint64_t>(ring_[static_cast<size_t>(readIndex_)].time));
+            next =
+                std::min<uint64_t>(next, static_cast<uint64_t>(ring_[static_cast<size_t>(readIndex_)].time));
         next = std::max<uint64_t>(next, i + 1);
-        next = std::min<uint64_t>(next, static_cast<uint64_t>(i) + 1 + static_cast<uint64_t>(soonestVoiceControl()));
+        next = std::min<uint64_t>(next, static_cast<uint64_t>(i) + 1 +
+                                            static_cast<uint64_t>(soonestVoiceControl()));
         unsigned t = i + 1;
         while (t < next && tickAccumulator_ < tickPeriod_)
         {

@@ -52,7 +52,8 @@ public:
     /** Whether the last render wrote bus `bus`. */
     bool isBusWritten(int bus) const
     {
-        return bus >= 0 && bus < kBusCount && (writtenBuses_[static_cast<size_t>(bus) >> 6] >> (bus & 63) & 1u) != 0;
+        return bus >= 0 && bus < kBusCount &&
+               (writtenBuses_[static_cast<size_t>(bus) >> 6] >> (bus & 63) & 1u) != 0;
     }
     void dispatchEvents(uint32_t limit);
 

@@ -115,8 +115,7 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
     __m128 bp[4] = {s[0], s[1], s[2], s[3]};
     if constexpr ((Kinds & kLowPassOnly) != 0)
     {
-        const __m128 feedback =
-            _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f));
+        const __m128 feedback = _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f));
         const __m128 in = held(_mm_sub_ps(x, feedback));
         const __m128 y1 = stage(a, in, lp[0]);
         const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), lp[1]);
@@ -185,7 +184,7 @@ inline void addLanes(const BusPair& p, __m128 lanes, __m128 a, __m128 b, unsigne
     a = _mm_and_ps(lanes, a);
     b = _mm_and_ps(lanes, b);
     const __m128 t = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b)); // a0+a2 b0+b2 a1+a3 b1+b3
-    const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));                          // a.. b..
+    const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));                       // a.. b..
     p.first[i] += _mm_cvtss_f32(u);
     p.second[i] += _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
 }
@@ -414,7 +413,8 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             // The interpolated read at the position.
             _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
             const int32_t a0 = at[0], a1 = at[1], a2 = at[2], a3 = at[3];
-            const __m128 s0 = _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0), read(1, a1), read(2, a2), read(3, a3)));
+            const __m128 s0 =
+                _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0), read(1, a1), read(2, a2), read(3, a3)));
             const __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + dir[0]), read(1, a1 + dir[1]),
                                                              read(2, a2 + dir[2]), read(3, a3 + dir[3])));
             const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
@@ -424,10 +424,10 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
                 const __m128 s2 =
                     _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + 2 * dir[0]), read(1, a1 + 2 * dir[1]),
                                                    read(2, a2 + 2 * dir[2]), read(3, a3 + 2 * dir[3])));
-                const __m128 curve = _mm_add_ps(
-                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(s2, s0), _mm_set1_ps(0.5f)), s1),
-                               _mm_sub_ps(f, _mm_set1_ps(1.0f))),
-                    d);
+                const __m128 curve =
+                    _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(s2, s0), _mm_set1_ps(0.5f)), s1),
+                                          _mm_sub_ps(f, _mm_set1_ps(1.0f))),
+                               d);
                 d = select(interpolate3, curve, d);
             }
             const __m128 value = _mm_add_ps(s0, _mm_mul_ps(d, f));
@@ -436,7 +436,8 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             const __m128 heard = sounding; // a lane that ends here still sounds this sample
             const __m128i sum = _mm_add_epi32(frac, inc);
             frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
-            const __m128i advance = _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards);
+            const __m128i advance =
+                _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards);
             pos = _mm_add_epi32(pos, advance);
             const __m128i beyond =
                 _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed

@@ -211,13 +211,14 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 
     // 5. Voices into the buses.
     voiceEngine_->render(buses_.data(), static_cast<unsigned>(n), flushEvents);
+    voiceBusFrames_ = n;
 
     // 6. Program gain or timbre mute and solo.
     if (currentMode_ == 1)
     {
         const float target = static_cast<float>(programVolume_.load(std::memory_order_relaxed)) / 127.0f;
         programGain_ = rampGains(programGain_, target, n);
-        applyGains(buses_.data(), kBusesPerTimbre, n);
+        applyGains(buses_.data(), kBusesPerTimbre, n, 0);
     }
     else
     {
@@ -247,19 +248,26 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 
 float VortanLibrary::rampGains(float gain, float target, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i < n; ++i)
     {
-        gain += (target - gain) * kGainRampCoefficient;
+        const float next = gain + (target - gain) * kGainRampCoefficient;
+        if (next == gain) break; // settled: every later sample holds the same gain
+        gain = next;
         gainRamp_[static_cast<size_t>(i)] = gain;
     }
+    std::fill(gainRamp_.begin() + i, gainRamp_.begin() + n, gain);
+    unityGainRamp_ = i == 0 && gain == 1.0f;
     return gain;
 }
 
-void VortanLibrary::applyGains(float* const* buses, int count, int n)
+void VortanLibrary::applyGains(float* const* buses, int count, int n, int firstVoiceBus)
 {
+    if (unityGainRamp_) return;
     const float* g = gainRamp_.data();
     for (int b = 0; b < count; ++b)
     {
+        if (firstVoiceBus >= 0 && !voiceEngine_->isBusWritten(firstVoiceBus + b)) continue;
         float* bus = buses[b];
         for (int i = 0; i < n; ++i) bus[i] *= g[i];
     }
@@ -268,7 +276,12 @@ void VortanLibrary::applyGains(float* const* buses, int count, int n)
 void VortanLibrary::clearBuses(int n)
 {
     const size_t bytes = sizeof(float) * static_cast<size_t>(n);
-    for (float* bus : buses_) std::memset(bus, 0, bytes);
+    // The voices write only the buses they play into and leave the others as they find
+    // them: clearing what they wrote last time keeps every bus at zero between chunks.
+    for (int b = 0; b < kBusCount; ++b)
+        if (voiceEngine_->isBusWritten(b))
+            std::memset(buses_[static_cast<size_t>(b)], 0,
+                        sizeof(float) * static_cast<size_t>(voiceBusFrames_));
     for (float* in : effectInputs_) std::memset(in, 0, bytes);
     std::memset(staging_[0], 0, bytes);
     std::memset(staging_[1], 0, bytes);
@@ -290,7 +303,7 @@ void VortanLibrary::applyTimbreMuteSolo(int n)
         const int state = effectiveTimbreStates_[static_cast<size_t>(t)];
         const float target = state != 2 ? 1.0f : 0.0f;
         timbreGains_[static_cast<size_t>(t)] = rampGains(timbreGains_[static_cast<size_t>(t)], target, n);
-        applyGains(buses_.data() + kBusesPerTimbre * t, kBusesPerTimbre, n);
+        applyGains(buses_.data() + kBusesPerTimbre * t, kBusesPerTimbre, n, kBusesPerTimbre * t);
     }
 }
 
@@ -331,6 +344,8 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
         float* const* bus = buses_.data() + kBusesPerTimbre * t;
         for (int p = 0; p < 10; ++p)
         {
+            const int first = kBusesPerTimbre * t + 2 * p;
+            if (!voiceEngine_->isBusWritten(first) && !voiceEngine_->isBusWritten(first + 1)) continue;
             const float* left = bus[2 * p];
             const float* right = bus[2 * p + 1];
             float* const* dst = nullptr;
@@ -386,8 +401,15 @@ void VortanLibrary::updateLevelMeters(float* const* output, int n)
 {
     const int timbres = currentMode_ == 1 ? 1 : 8;
     for (int t = 0; t < timbres; ++t)
-        meters_.measureTimbre(t, buses_.data() + kBusesPerTimbre * t,
-                              timbreDrumRouting_[static_cast<size_t>(t)], n);
+    {
+        bool sounded = false;
+        for (int b = 0; b < 16; ++b) sounded = sounded || voiceEngine_->isBusWritten(kBusesPerTimbre * t + b);
+        if (sounded)
+            meters_.measureTimbre(t, buses_.data() + kBusesPerTimbre * t,
+                                  timbreDrumRouting_[static_cast<size_t>(t)], n);
+        else
+            meters_.measureSilentTimbre(t);
+    }
     meters_.measureOutput(output, n);
 }
 

@@ -271,7 +271,9 @@ private:
     void renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
     float rampGains(float gain, float target, int frames);
-    void applyGains(float* const* buses, int count, int frames);
+    /** Applies gainRamp_ to `count` buses; with `firstVoiceBus` >= 0 they are voice buses
+        from that one on, and those the voices left silent are skipped. */
+    void applyGains(float* const* buses, int count, int frames, int firstVoiceBus = -1);
     void clearBuses(int frames);
     void drainCommands();
     void applyTimbreMuteSolo(int frames);
@@ -347,6 +349,8 @@ private:
     std::array<float*, 2> staging_{};
 
     std::array<float, kMaxChunk> gainRamp_{};
+    bool unityGainRamp_ = false; // gainRamp_ holds 1.0 throughout
+    int voiceBusFrames_ = 0;     // the length the voices last wrote their buses to
 
     mutable std::mutex timbreStateMutex_;
     std::array<int32_t, 8> timbreStates_{};
