@@ -6,6 +6,7 @@
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx045Dsp.h"
 #include "effects/delay_reverb/CFx046Dsp.h"
+#include "effects/delay_reverb/CFx047Dsp.h"
 #include "effects/delay_reverb/CFx048Dsp.h"
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
@@ -151,6 +152,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[44] = &make<CFx044Dsp>;
     table[45] = &make<CFx045Dsp>;
     table[46] = &make<CFx046Dsp>;
+    table[47] = &make<CFx047Dsp>;
     table[48] = &make<CFx048Dsp>;
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;

@@ -104,6 +104,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {45, FadeIn::FromInput, 0, 65536, 1.0, true},
     {46, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {47, FadeIn::FromInput, 0, 66048, 1.0, true},
     {48, FadeIn::FromInput, 0, 65536, 1.0, true},
     {49, FadeIn::None, 0, 262144, 1.0, true},
     {50, FadeIn::FromInput, 0, 65536, 1.0, true},
