@@ -2,6 +2,7 @@
 
 #include "effects/chains/ChainTypes.h"
 #include "effects/delay_reverb/CFx041Dsp.h"
+#include "effects/delay_reverb/CFx042Dsp.h"
 #include "effects/delay_reverb/CFx043Dsp.h"
 #include "effects/delay_reverb/CFx044Dsp.h"
 #include "effects/delay_reverb/CFx045Dsp.h"
@@ -148,6 +149,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     table[41] = &make<CFx041Dsp>;
+    table[42] = &make<CFx042Dsp>;
     table[43] = &make<CFx043Dsp>;
     table[44] = &make<CFx044Dsp>;
     table[45] = &make<CFx045Dsp>;

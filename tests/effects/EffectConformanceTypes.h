@@ -100,6 +100,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
 
     // Delays, early reflections, reverbs and the special types, 041 to 057 and 090 to 102.
     {41, FadeIn::None, 0, 73728, 2.0},
+    {42, FadeIn::FromSilence, 0, 65536, 3.0},
     {43, FadeIn::FromInput, 0, 65536, 1.0, true}, // full feedback sustains
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {45, FadeIn::FromInput, 0, 65536, 1.0, true},
