@@ -1,7 +1,7 @@
 // The effect section at full load: all seven slots running the heaviest types of 000 to
 // 040 (ranked by a short run of each type, the per-type figures' measure) and the master
-// equaliser, noise on all 16 inputs, 256-frame blocks. Reports ns per frame and the
-// share of one core at 48 kHz.
+// equaliser, noise on all 16 inputs, 256-frame blocks. Reports processor ns per frame
+// and the share of one core at 48 kHz.
 
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/EffectSystem.h"
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <utility>
@@ -23,7 +23,15 @@ namespace fx = zorv::vortan::effect;
 constexpr int kBlock = 256;
 constexpr int kSlots = 7;
 
-/** Seconds for one effect of the type to process 128 blocks of noise. */
+/** The thread's processor time, so that other load on the machine does not count. */
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/** Processor seconds for one effect of the type to process 128 blocks of noise. */
 double typeCost(uint64_t type)
 {
     std::vector<float> memory(fx::kSlotDelayMemorySize);
@@ -38,10 +46,10 @@ double typeCost(uint64_t type)
     double best = 1e9;
     for (int round = 0; round < 3; ++round)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         for (int b = 0; b < 128; ++b) effect->process(in, out, kBlock);
         benchmark::DoNotOptimize(outL.data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, cpuSeconds() - start);
     }
     return best;
 }
@@ -99,7 +107,7 @@ void effectSectionFullLoad(benchmark::State& state)
         for (int i = 0; i < 16; ++i) in[static_cast<std::size_t>(i)] = inputs[static_cast<std::size_t>(i)].data();
         system->render(in.data(), out, kBlock, 0);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
     {
         for (int i = 0; i < 16; ++i)
@@ -108,7 +116,7 @@ void effectSectionFullLoad(benchmark::State& state)
         benchmark::DoNotOptimize(outL.data());
         block = (block + 1) % kBlocks;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = cpuSeconds() - start;
     const double frames = static_cast<double>(state.iterations()) * kBlock;
     for (int s = 0; s < kSlots; ++s)
         state.counters["slot" + std::to_string(s) + "_type"] = static_cast<double>(types[static_cast<std::size_t>(s)]);

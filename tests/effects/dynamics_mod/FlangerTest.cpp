@@ -1,6 +1,7 @@
 // The flangers measured from their output: the delay of the stereo flanger from an
 // impulse and its comb notches from sines; the envelope flanger's delay, read from the
-// echoes of an impulse train, as its envelope and its "Dmod" sweep move it.
+// echoes of an impulse train, as its envelope and its "Dmod" sweep move it; the
+// biphase modulation's channels swept in opposite directions.
 
 #include "effects/support/EffectRig.h"
 #include "support/Signal.h"
@@ -128,6 +129,44 @@ TEST(EnvelopeFlanger, DmodReachesTheTopDelayInSamples)
         const Stereo out = rig.run(impulseTrain(12 * period, 0, period));
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_NEAR(echoDelays(out[ch], 0, period, 12).back(), c.delay, 1.0) << c.value << " ch " << ch;
+    }
+}
+
+TEST(BiphaseModulation, PhaseSwitchSweepsTheChannelsInOppositeDirections)
+{
+    // Equal pre-delays (5 ms); both LFOs slow triangles (0.2 and 0.1 Hz); no feedback, wet only, no
+    // damping. With the switch on the two delays always sum to 2 pre-delay + D1 + D2.
+    struct Case
+    {
+        float phaseSwitch;
+        bool opposed;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}})
+    {
+        EffectRig rig(26);
+        rig.set(32, 50, 0, 140).set(33, 50, 0, 140).set(34, 0, 0, 1).set(36, 0, 0, 1).set(35, 10, 1, 250);
+        rig.set(37, 5, 1, 250).set(39, 100, 0, 100).set(40, 60, 0, 100).set(38, c.phaseSwitch, 0, 1);
+        rig.set(41, 0, -100, 100).set(42, 0, 0, 100).set(1, 100, -100, 100);
+        rig->reset();
+        const std::size_t period = 2400;
+        const Stereo out = rig.run(impulseTrain(40 * period, 0, period));
+        const std::vector<double> left = echoDelays(out.left, 4 * period, period, 30);
+        const std::vector<double> right = echoDelays(out.right, 4 * period, period, 30);
+        double lo = 1e9, hi = 0.0, worstDifference = 0.0;
+        for (std::size_t k = 0; k < left.size(); ++k)
+        {
+            lo = std::min(lo, left[k] + right[k]);
+            hi = std::max(hi, left[k] + right[k]);
+            worstDifference = std::max(worstDifference, std::fabs(left[k] - right[k]));
+        }
+        if (c.opposed)
+        {
+            // The sum holds still (the echo of a moving read is a little Doppler-shifted).
+            EXPECT_LE(hi - lo, 12.0);
+            EXPECT_GT(worstDifference, 50.0);
+        }
+        else
+            EXPECT_LE(worstDifference, 1.0);
     }
 }
 
