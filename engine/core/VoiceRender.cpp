@@ -105,6 +105,7 @@ enum FilterKinds : int
     kLowPassOnly = 1,  // low-pass with resonance on every lane
     kBandPassOnly = 2, // low-pass into high-pass on every lane
     kBothKinds = 3,
+    kResonant = 4, // the low-pass lanes feed back: otherwise their resonance is 0 for the run
 };
 
 /** One sample of the voice filter on four lanes. */
@@ -115,8 +116,10 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
     __m128 bp[4] = {s[0], s[1], s[2], s[3]};
     if constexpr ((Kinds & kLowPassOnly) != 0)
     {
-        const __m128 feedback = _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f));
-        const __m128 in = held(_mm_sub_ps(x, feedback));
+        __m128 in = x;
+        if constexpr ((Kinds & kResonant) != 0)
+            in = _mm_sub_ps(x, _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f)));
+        in = held(in);
         const __m128 y1 = stage(a, in, lp[0]);
         const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), lp[1]);
         const __m128 y3 = stage(a, held(_mm_add_ps(y2, y2)), lp[2]);
@@ -134,12 +137,12 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
         bp[3] = held(_mm_sub_ps(h1, _mm_mul_ps(b, h2)));
         bandPass = h2;
     }
-    if constexpr (Kinds == kLowPassOnly)
+    if constexpr ((Kinds & kBothKinds) == kLowPassOnly)
     {
         for (int i = 0; i < 4; ++i) s[i] = lp[i];
         return lowPass;
     }
-    else if constexpr (Kinds == kBandPassOnly)
+    else if constexpr ((Kinds & kBothKinds) == kBandPassOnly)
     {
         for (int i = 0; i < 4; ++i) s[i] = bp[i];
         return bandPass;
@@ -481,16 +484,35 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
         for (int k = 0; k < 4; ++k) s[k] = st[k];
         ramps = r;
     };
-    using LowPass = std::integral_constant<int, kLowPassOnly>;
-    using BandPass = std::integral_constant<int, kBandPassOnly>;
-    using Both = std::integral_constant<int, kBothKinds>;
-    const bool any3 = threePoint != 0;
-    if (band == 0)
-        any3 ? run(LowPass{}, std::true_type{}) : run(LowPass{}, std::false_type{});
-    else if (band == aliveAtStart)
-        any3 ? run(BandPass{}, std::true_type{}) : run(BandPass{}, std::false_type{});
-    else
-        any3 ? run(Both{}, std::true_type{}) : run(Both{}, std::false_type{});
+    // The kernel for the run: filter kinds present, resonance, three-point reads.
+    int resonantLanes = 0;
+    for (int l = 0; l < 4; ++l)
+        if ((aliveAtStart & ~band & (1 << l)) != 0 &&
+            (g.rampCurrent[kRampResonance][l] != 0 || g.rampTarget[kRampResonance][l] != 0))
+            resonantLanes |= 1 << l;
+    const int kinds = (band != 0 ? kBandPassOnly : 0) | (band != aliveAtStart ? kLowPassOnly : 0) |
+                      (resonantLanes != 0 ? kResonant : 0);
+    auto pick = [&](auto filterKinds)
+    { threePoint != 0 ? run(filterKinds, std::true_type{}) : run(filterKinds, std::false_type{}); };
+    switch (kinds)
+    {
+    case kLowPassOnly:
+        pick(std::integral_constant<int, kLowPassOnly>{});
+        break;
+    case kLowPassOnly | kResonant:
+        pick(std::integral_constant<int, kLowPassOnly | kResonant>{});
+        break;
+    case kBandPassOnly:
+    case kBandPassOnly | kResonant:
+        pick(std::integral_constant<int, kBandPassOnly>{});
+        break;
+    case kBothKinds:
+        pick(std::integral_constant<int, kBothKinds>{});
+        break;
+    default:
+        pick(std::integral_constant<int, kBothKinds | kResonant>{});
+        break;
+    }
 
     // The state goes back to the group.
     ramps.store(g);
