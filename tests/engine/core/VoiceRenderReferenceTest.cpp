@@ -68,8 +68,8 @@ std::vector<Event> manyNotes(int count)
         events.push_back(on(i * 13, key, 60 + i % 60));
         if (i % 3 == 0) events.push_back(off(i * 13 + 1500, key));
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    // No two events share a frame.
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return events;
 }
 
