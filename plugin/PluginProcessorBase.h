@@ -25,12 +25,20 @@ namespace zorv::vortan
 
 class ProgramManager;
 
+/** An image of the editor's cache; isDoubleResolution marks the "@2x" variant. */
+struct EnhancedImage
+{
+    virtual ~EnhancedImage() = default;
+    juce::Image image;
+    bool isDoubleResolution = false;
+};
+
 /** The editor image cache, shared by every processor of the process. The editor reads and
     fills it under accessMutex. */
 struct SharedImageCache
 {
     std::mutex accessMutex;
-    std::map<juce::String, juce::Image> images;
+    std::map<juce::String, std::shared_ptr<EnhancedImage>> images;
 };
 
 class PluginProcessorBase : public juce::AudioProcessor, public juce::AsyncUpdater

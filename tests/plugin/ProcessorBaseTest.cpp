@@ -232,7 +232,7 @@ TEST(ProcessorBase, EmptiesTheSharedImageCacheWithTheLastInstance)
     auto second = std::make_unique<SmallProcessor>();
     {
         std::lock_guard<std::mutex> lock(cache.accessMutex);
-        cache.images["x"] = juce::Image(juce::Image::ARGB, 2, 2, true);
+        cache.images["x"] = std::make_shared<EnhancedImage>();
     }
     first.reset();
     EXPECT_EQ(cache.images.size(), 1u);

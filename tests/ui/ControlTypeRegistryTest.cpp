@@ -1,0 +1,102 @@
+#include "ui/runtime/ControlTypeRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+// A control that remembers which factory made it and with what.
+struct MadeControl : juce::Component
+{
+    MadeControl(int factoryIn, DSPParameter* parameterIn, size_t listSizeIn)
+        : factory(factoryIn), parameter(parameterIn), listSize(listSizeIn)
+    {
+    }
+    int factory;
+    DSPParameter* parameter;
+    size_t listSize;
+};
+
+ControlFactory singleFactory(int id)
+{
+    return [id](PluginEditorBase*, juce::DynamicObject*, DSPParameter* parameter) {
+        return std::make_unique<MadeControl>(id, parameter, 0);
+    };
+}
+
+int madeBy(const std::unique_ptr<juce::Component>& control)
+{
+    auto* made = dynamic_cast<MadeControl*>(control.get());
+    return made == nullptr ? -1 : made->factory;
+}
+
+TEST(ControlTypeRegistry, LooksUpFoldedTypeNamesInTheChosenTable)
+{
+    ControlTypeRegistry::registerControlType("test_knob", singleFactory(1));
+    ControlTypeRegistry::registerControlType("testWheel", singleFactory(2));
+    ControlTypeRegistry::registerMultiParameterControlType(
+        "test_editor", [](PluginEditorBase*, juce::DynamicObject*, const std::vector<DSPParameter*>& list) {
+            return std::make_unique<MadeControl>(3, nullptr, list.size());
+        });
+
+    struct Case
+    {
+        const char* type;
+        bool multi;
+        int factory; // -1: no control
+    };
+    const Case cases[] = {
+        {"test_knob", false, 1},   {"Test_Knob", false, 1},  {"TEST KNOB", false, 1},
+        {"test.knob", false, 1},   {"test_knob!", false, 1}, {"testwheel", false, 2},
+        {"testWheel", false, 2},   {"test_editor", true, 3}, {"Test Editor", true, 3},
+        {"test_knob", true, -1},   {"test_editor", false, -1}, {"no_such_type", false, -1},
+        {"", false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        auto control = c.multi ? ControlTypeRegistry::createMultiParameterControl(c.type, nullptr, nullptr, {})
+                               : ControlTypeRegistry::createControl(c.type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(madeBy(control), c.factory) << c.type << (c.multi ? " (multi)" : "");
+    }
+    EXPECT_TRUE(ControlTypeRegistry::getControlTypeNames().contains("testwheel"));
+    EXPECT_TRUE(ControlTypeRegistry::getMultiParameterControlTypeNames().contains("test_editor"));
+}
+
+TEST(ControlTypeRegistry, TheSecondRegistrationOfANameWins)
+{
+    ControlTypeRegistry::registerControlType("twice", singleFactory(10));
+    ControlTypeRegistry::registerControlType("Twice", singleFactory(11));
+    EXPECT_EQ(madeBy(ControlTypeRegistry::createControl("twice", nullptr, nullptr, nullptr)), 11);
+}
+
+TEST(ControlTypeRegistry, AFactoryGetsTheArgumentsOfTheCall)
+{
+    ControlTypeRegistry::registerMultiParameterControlType(
+        "counting", [](PluginEditorBase*, juce::DynamicObject*, const std::vector<DSPParameter*>& list) {
+            return std::make_unique<MadeControl>(0, list.empty() ? nullptr : list.front(), list.size());
+        });
+    auto control = ControlTypeRegistry::createMultiParameterControl("counting", nullptr, nullptr,
+                                                                    {nullptr, nullptr, nullptr});
+    auto* made = dynamic_cast<MadeControl*>(control.get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->listSize, 3u);
+}
+
+TEST(LookAndFeelRegistry, CreatesNamedStylesAndNothingForUnknownOnes)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::DynamicObject* seenStyle = reinterpret_cast<juce::DynamicObject*>(1);
+    LookAndFeelRegistry::registerLookAndFeel("Test Style", [&seenStyle](PluginEditorBase*, juce::DynamicObject* style) {
+        seenStyle = style;
+        return std::make_unique<juce::LookAndFeel_V4>();
+    });
+    EXPECT_NE(LookAndFeelRegistry::createLookAndFeel("test_style", nullptr), nullptr);
+    EXPECT_EQ(seenStyle, nullptr);
+    EXPECT_EQ(LookAndFeelRegistry::createLookAndFeel("other_style", nullptr), nullptr);
+    EXPECT_TRUE(LookAndFeelRegistry::getLookAndFeelNames().contains("test_style"));
+}
+
+} // namespace
+} // namespace zorv::vortan

@@ -1,0 +1,155 @@
+#include "ui/runtime/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+juce::MemoryBlock flatPng(juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, 4, 4, false);
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return out.getMemoryBlock();
+}
+
+// Stands in for the product editor: knows the images of a set of keys, decodes on request
+// and records every key asked for.
+struct TestImageSource
+{
+    std::set<juce::String> available;
+    std::vector<juce::String> asked;
+    int decoded = 0;
+
+    ImageLoader loader()
+    {
+        return [this](SharedImageCache& cache, const juce::String& key) -> EnhancedImage* {
+            asked.push_back(key);
+            if (available.count(key) == 0) return nullptr;
+            const juce::MemoryBlock png = flatPng(juce::Colours::red);
+            auto image = decodeImage(key, png.getData(), png.getSize());
+            ++decoded;
+            cache.images[key] = image;
+            return image.get();
+        };
+    }
+};
+
+TEST(ImageCache, NamesTheDoubleResolutionVariant)
+{
+    struct Case
+    {
+        const char* name;
+        const char* variant;
+    };
+    const Case cases[] = {
+        {"Smooth Knob Medium.png", "Smooth Knob Medium@2x.png"},
+        {"Knob@2x.png", "Knob@2x.png"},
+        {"skins/Knob.png", "Knob@2x.png"},
+        {"skins\\Knob.png", "Knob@2x.png"},
+        {"a.b.png", "a.b@2x.png"},
+        {"knob", "knob@2x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doubleResolutionName(c.name), c.variant) << c.name;
+}
+
+TEST(ImageCache, TriesTheVariantFirstOnlyAtDoubleResolution)
+{
+    struct Case
+    {
+        const char* name;
+        bool doubleResolution;
+        std::vector<const char*> available;
+        std::vector<const char*> asked;
+        const char* found; // key of the entry returned, "" for none
+        bool foundIsDouble;
+    };
+    const Case cases[] = {
+        {"Smooth Knob Medium.png", false, {"smooth_knob_medium_png", "smooth_knob_medium@2x_png"},
+         {"smooth_knob_medium_png"}, "smooth_knob_medium_png", false},
+        {"Smooth Knob Medium.png", true, {"smooth_knob_medium_png", "smooth_knob_medium@2x_png"},
+         {"smooth_knob_medium@2x_png"}, "smooth_knob_medium@2x_png", true},
+        {"Smooth Knob Medium.png", true, {"smooth_knob_medium_png"},
+         {"smooth_knob_medium@2x_png", "smooth_knob_medium_png"}, "smooth_knob_medium_png", false},
+        {"Knob@2x.png", true, {}, {"knob@2x_png", "knob@2x_png"}, "", false},
+        {"skins/Knob.png", true, {"skinsknob_png"}, {"knob@2x_png", "skinsknob_png"}, "skinsknob_png", false},
+        {"Missing.png", false, {}, {"missing_png"}, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SharedImageCache cache;
+        TestImageSource source;
+        for (const char* key : c.available) source.available.insert(key);
+        EnhancedImage* image = findImage(cache, c.name, c.doubleResolution, source.loader());
+        const std::vector<juce::String> asked(c.asked.begin(), c.asked.end());
+        EXPECT_EQ(source.asked, asked) << c.name;
+        if (juce::String(c.found).isEmpty())
+        {
+            EXPECT_EQ(image, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image, cache.images[c.found].get()) << c.name;
+        EXPECT_EQ(image->isDoubleResolution, c.foundIsDouble) << c.name;
+        EXPECT_TRUE(image->image.isValid()) << c.name;
+    }
+}
+
+TEST(ImageCache, TwoEditorsDecodeASharedImageOnce)
+{
+    SharedImageCache cache;
+    TestImageSource first, second;
+    first.available = second.available = {"knob_png"};
+    EnhancedImage* a = findImage(cache, "Knob.png", false, first.loader());
+    EnhancedImage* b = findImage(cache, "knob.png", false, second.loader());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first.decoded + second.decoded, 1);
+    EXPECT_TRUE(second.asked.empty());
+}
+
+TEST(ImageCache, AnEntryWithoutAnImageIsLoadedAgain)
+{
+    SharedImageCache cache;
+    cache.images["knob_png"] = std::make_shared<EnhancedImage>();
+    TestImageSource source;
+    source.available = {"knob_png"};
+    EnhancedImage* image = findImage(cache, "Knob.png", false, source.loader());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->image.isValid());
+    EXPECT_EQ(source.decoded, 1);
+}
+
+TEST(ImageCache, UndecodableDataGivesNoImage)
+{
+    const char junk[] = "not an image";
+    EXPECT_EQ(decodeImage("junk_png", junk, sizeof(junk)), nullptr);
+    const juce::MemoryBlock png = flatPng(juce::Colours::blue);
+    auto image = decodeImage("knob@2x_png", png.getData(), png.getSize());
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isDoubleResolution);
+    EXPECT_EQ(image->image.getPixelAt(1, 1), juce::Colours::blue);
+}
+
+TEST(FontMap, FindsFontsByTheirFoldedFileName)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    FontMap fonts;
+    fonts["jost400book_ttf"] = juce::Font(13.0f);
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {{"Jost-400-Book.ttf", true}, {"jost400book_ttf", true}, {"Jost-400-Book@2x.ttf", false},
+                          {"Jost-500-Medium.ttf", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(findFont(fonts, c.name) != nullptr, c.found) << c.name;
+}
+
+} // namespace
+} // namespace zorv::vortan

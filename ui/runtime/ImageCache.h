@@ -1,0 +1,41 @@
+#pragma once
+
+// Looking up the editors' shared images and each editor's fonts by the designer's file names.
+// On a display of twice the pixel density the "@2x" variant of an image is tried first.
+
+#include "plugin/PluginProcessorBase.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace zorv::vortan
+{
+
+/** Decodes the image of a key, stores it in the cache and returns it, or returns null. Runs
+    with the cache's lock held, so it must not take it again. */
+using ImageLoader = std::function<EnhancedImage*(SharedImageCache& cache, const juce::String& key)>;
+
+/** Keyed by the folded font file name. */
+using FontMap = std::map<juce::String, juce::Font>;
+
+/** "skins/Knob.png" -> "Knob@2x.png": the folder goes, "@2x" is added once before the
+    extension. */
+juce::String doubleResolutionName(const juce::String& fileName);
+
+/** The cached image of fileName, loaded on demand: under the cache's lock, the "@2x" variant
+    first when doubleResolution is set, then the plain name; null when neither loads. The
+    pointer stays valid while the cache holds the entry. */
+EnhancedImage* findImage(SharedImageCache& cache, const juce::String& fileName,
+                         bool doubleResolution, const ImageLoader& loader);
+
+/** A decoded image for a key, marked double-resolution when the key names a "@2x" variant;
+    null when the data does not decode. */
+std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size);
+
+/** The font of fileName's key, or null. */
+juce::Font* findFont(FontMap& fonts, const juce::String& fileName);
+
+} // namespace zorv::vortan
