@@ -4,6 +4,7 @@
 #include "plugin/UserFolders.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "presets/DocumentValues.h"
+#include "presets/ParameterValues.h"
 
 namespace zorv::vortan
 {
@@ -72,17 +73,14 @@ void BuiltInGroupManager::writeProgramParameter(int index, int value)
 {
     engine.setProgramParameter(static_cast<uint64_t>(index), value);
     if (DSPParameterVortan* p = owner.getProgramParameter(index))
-        p->setValueFromEngine(std::clamp(
-            p->convertTo0to1(static_cast<float>(engine.getProgramParameter(static_cast<uint64_t>(index)))), 0.0f, 1.0f));
+        parameter_values::showEngineValue(*p, engine.getProgramParameter(static_cast<uint64_t>(index)));
 }
 
 void BuiltInGroupManager::writeCombinationParameter(int index, int value)
 {
     engine.setCombinationParameter(static_cast<uint64_t>(index), value);
     if (DSPParameterVortan* p = owner.getCombinationParameter(index))
-        p->setValueFromEngine(std::clamp(
-            p->convertTo0to1(static_cast<float>(engine.getCombinationParameter(static_cast<uint64_t>(index)))), 0.0f,
-            1.0f));
+        parameter_values::showEngineValue(*p, engine.getCombinationParameter(static_cast<uint64_t>(index)));
 }
 
 } // namespace zorv::vortan

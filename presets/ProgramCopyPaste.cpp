@@ -5,6 +5,7 @@
 
 #include "engine/core/VortanLibrary.h"
 #include "plugin/VortanPluginAudioProcessor.h"
+#include "presets/ParameterValues.h"
 
 #include <cmath>
 
@@ -94,10 +95,9 @@ bool ProgramManager::pasteRange(const ProgramParameterBlock& source, bool combi,
         if (found == source.values.end()) continue;
         DSPParameterVortan* p = combi ? owner.getCombinationParameter(index) : owner.getProgramParameter(index);
         if (p == nullptr) continue;
-        const float plain = found->second;
-        const int value = std::isfinite(plain) ? static_cast<int>(std::trunc(std::clamp(plain, -2.0e9f, 2.0e9f))) : 0;
+        const int value = parameter_values::truncatedPlain(found->second);
         changes.push_back({static_cast<uint64_t>(index), value});
-        p->setValueFromEngine(std::clamp(p->convertTo0to1(static_cast<float>(value)), 0.0f, 1.0f));
+        parameter_values::showEngineValue(*p, value);
     }
     if (changes.empty()) return false;
     if (combi)

@@ -4,6 +4,7 @@
 #include "plugin/UserFolders.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "presets/DocumentValues.h"
+#include "presets/ParameterValues.h"
 #include "presets/ProgramEntries.h"
 
 #include <cmath>
@@ -13,6 +14,9 @@
 
 namespace zorv::vortan
 {
+
+using parameter_values::normalisedFor;
+using parameter_values::truncatedPlain;
 
 namespace
 {
@@ -27,16 +31,6 @@ const char* const kSampleEndings[2] = {"_high", "_low"};
 juce::String sampleKey(int oscillator, int k)
 {
     return "user_sample_name_osc" + juce::String(oscillator + 1) + kSampleEndings[k];
-}
-
-float normalisedFor(const DSPParameter& parameter, int plain)
-{
-    return std::clamp(parameter.convertTo0to1(static_cast<float>(plain)), 0.0f, 1.0f);
-}
-
-int truncatedPlain(float plain)
-{
-    return std::isfinite(plain) ? static_cast<int>(std::trunc(std::clamp(plain, -2.0e9f, 2.0e9f))) : 0;
 }
 
 /** Whether file lies inside folder once links are resolved (the scan reads nothing else). */
@@ -292,7 +286,7 @@ void ProgramManager::takeEngineValues(bool combi)
         if (p == nullptr || p->getEngineIndex() < kFirstLoadedIndex) continue;
         const auto index = static_cast<uint64_t>(p->getEngineIndex());
         const int value = combi ? engine.getCombinationParameter(index) : engine.getProgramParameter(index);
-        p->setValueFromEngine(normalisedFor(*p, value));
+        parameter_values::showEngineValue(*p, value);
     }
 }
 
@@ -537,9 +531,9 @@ void ProgramManager::assignBuiltInProgramToTimbre(int timbre, const juce::String
     if (b < 0 || b >= kProgramBankCount) return;
     engine.setTimbreProgram(timbre, b, static_cast<int>(number));
     const juce::String prefix = "combi_timbre_" + juce::String(timbre + 1);
-    if (DSPParameterVortan* p = owner.findParameter(prefix + "_program_bank")) p->setValueFromEngine(normalisedFor(*p, b));
+    if (DSPParameterVortan* p = owner.findParameter(prefix + "_program_bank")) parameter_values::showEngineValue(*p, b);
     if (DSPParameterVortan* p = owner.findParameter(prefix + "_program_no"))
-        p->setValueFromEngine(normalisedFor(*p, static_cast<int>(number)));
+        parameter_values::showEngineValue(*p, static_cast<int>(number));
 
     const int start = getTimbreBlockStart(timbre);
     std::vector<ParameterChange> changes;
@@ -549,7 +543,7 @@ void ProgramManager::assignBuiltInProgramToTimbre(int timbre, const juce::String
         if (p == nullptr) continue;
         const int value = engine.getCombinationParameter(static_cast<uint64_t>(index));
         changes.push_back({static_cast<uint64_t>(index), value});
-        p->setValueFromEngine(normalisedFor(*p, value));
+        parameter_values::showEngineValue(*p, value);
     }
     engine.setCombinationParameters(changes);
     const ProgramLibraryState::Bank& slots = getBank(preset_names::kProgramMode, bank);
@@ -597,7 +591,7 @@ void ProgramManager::writeTimbreBlock(int timbre, const std::map<int, int>& valu
         const auto found = values.find(index - start);
         const int value = found != values.end() ? found->second : 0;
         changes.push_back({static_cast<uint64_t>(index), value});
-        p->setValueFromEngine(normalisedFor(*p, value));
+        parameter_values::showEngineValue(*p, value);
     }
     engine.setCombinationParameters(changes);
 }

@@ -4,6 +4,9 @@
 #include "PresetTestSupport.h"
 
 #include "engine/core/VortanLibrary.h"
+#include "plugin/UserFolders.h"
+
+#include <thread>
 
 namespace zorv::vortan
 {
@@ -11,6 +14,14 @@ namespace
 {
 
 using namespace test;
+
+/** Every file and folder under the documents root, sorted. */
+juce::Array<juce::File> documentFiles()
+{
+    juce::Array<juce::File> files = user_folders::documentsRoot().findChildFiles(juce::File::findFilesAndDirectories, true);
+    files.sort();
+    return files;
+}
 
 TEST(ProgramLibrary, ListsTheBuiltInBanksOfBothModes)
 {
@@ -420,6 +431,67 @@ TEST(ProgramManagerBase, ListenersAreToldInOrderAsOftenAsAdded)
 
     base.programChange(3);
     EXPECT_EQ(b.count("received 3"), 0) << "no map entry, nobody told";
+}
+
+} // namespace
+} // namespace zorv::vortan
+
+namespace zorv::vortan
+{
+namespace
+{
+
+using namespace test;
+
+TEST(ProgramLibrary, AStateRestoredOnAHostThreadReachesTheManagerOnTheMessageThread)
+{
+    auto& processor = sharedProcessor();
+    ProgramManager& manager = programManager();
+    manager.selectProgram("Program", "INT-A", 0);
+    manager.loadProgram(manager.getCurrentProgram());
+    const juce::var state = stateOf(processor);
+    state["general_program_information"].getDynamicObject()->setProperty("name", "From The Host");
+    const juce::String text = PluginProcessorBase::toStateText(state);
+    manager.selectProgram("Program", "INT-B", 4);
+
+    std::thread host([&] { processor.setStateInformation(text.toRawUTF8(), static_cast<int>(text.getNumBytesAsUTF8())); });
+    host.join();
+    EXPECT_EQ(manager.getCurrentProgram(), manager.findEntry("Program", "INT-B", 4)) << "nothing changed off the message thread";
+    deliverMessages();
+    ASSERT_EQ(manager.getCurrentProgram(), &manager.getInitProgram(false));
+    EXPECT_EQ(manager.getCurrentProgram()->name, "From The Host");
+}
+
+TEST(ProgramLibrary, HostileNumbersSelectNothingAndWriteNothing)
+{
+    auto& processor = sharedProcessor();
+    ProgramManager& manager = programManager();
+    manager.getUserFolder().getChildFile("Program/USER-D").createDirectory();
+    const juce::Array<juce::File> before = documentFiles();
+    for (const char* number : {"-5", "128", "1e300", "-1e300", "\"7\"", "[3]", "9007199254740993"})
+    {
+        SCOPED_TRACE(number);
+        manager.selectProgram("Program", "INT-A", 0);
+        processor.readState(juce::JSON::parse("{\"general_program_information\": {\"mode\": \"Program\", \"bank\": "
+                                              "\"INT-B\", \"number\": " + juce::String(number) + "}}"),
+                            true, false);
+        const Program* current = manager.getCurrentProgram();
+        if (current != nullptr)
+        {
+            EXPECT_EQ(current->mode + current->bank, "ProgramINT-B") << "at most an entry of that bank";
+        }
+    }
+    // A user file whose header names an impossible slot still loads as its own slot.
+    const juce::File file = writeFixture(manager.getUserFolder().getChildFile("Program/USER-D/002.patch"),
+                                         patchText("\"name\": \"Huge\", \"mode\": \"Program\", \"bank\": \"USER-D\", "
+                                                   "\"number\": 1e300, \"vortan_bank_number\": -1e300"));
+    manager.readUserSlot(file, "Program", "USER-D", 2);
+    manager.selectProgram("Program", "USER-D", 2);
+    manager.loadProgram(manager.getCurrentProgram());
+    EXPECT_EQ(manager.getCurrentProgram(), manager.findEntry("Program", "USER-D", 2));
+    file.deleteFile();
+    manager.readUserSlot(file, "Program", "USER-D", 2);
+    EXPECT_EQ(documentFiles(), before);
 }
 
 } // namespace
