@@ -482,10 +482,17 @@ std::vector<Picture> pictures()
             c.text("VORTAN", 48, 52, 6, kText);
             c.roundRect(300, 45, 4, 60, 2, kAccent);
         });
-    add("Vortan_Button", 120, 32, true,
+    // Three frames stacked: normal, hovered or pressed, on.
+    add("Vortan_Button", 120, 96, true,
         [](Canvas& c) {
-            c.roundRect(1, 1, 118, 30, 6,
-                        [](float, float y) { return mix(rgb(0x3a3f4a), rgb(0x22252c), y / 32); });
+            const uint32_t tops[3] = {0x3a3f4a, 0x4a505c, 0xf08a44}, bottoms[3] = {0x22252c, 0x30343d, 0xb8561c};
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const float top = 32.0f * static_cast<float>(frame);
+                c.roundRect(1, top + 1, 118, 30, 6, [&, frame, top](float, float y) {
+                    return mix(rgb(tops[frame]), rgb(bottoms[frame]), (y - top) / 32);
+                });
+            }
         });
     add("Vortan_Button_Highlight", 120, 32, true,
         [](Canvas& c) {
