@@ -94,6 +94,13 @@ public:
     void setMidiChannelMask(int mask);
     int getMidiChannelMask() const { return midiChannelMask_.load(); }
 
+    // What an editor leaves for the next one of this processor (message thread only) ---------
+    /** UI state group name -> state name, for the groups whose changes persist. */
+    std::map<juce::String, juce::String> uiStateMemory;
+    /** Component id -> state value of the controls bound to no parameter, written when an
+        editor closes. */
+    std::map<juce::String, juce::var> controlStateMemory;
+
     // juce::AudioProcessor ----------------------------------------------------------------
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
