@@ -21,7 +21,7 @@ enum class Verdict
     ok,
     tooLarge,
     nestedTooDeeply,
-    numberTooLong,
+    numberTooLong, // longer than kMaxNumberLength, or more digits than the framework reads exactly
 };
 
 /** Scans text once (strings and escapes respected) without building anything. */

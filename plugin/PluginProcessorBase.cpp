@@ -1,5 +1,7 @@
 #include "plugin/PluginProcessorBase.h"
 
+#include "plugin/JsonDocument.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -284,15 +286,7 @@ juce::String PluginProcessorBase::toStateText(const juce::var& state)
 
 juce::var PluginProcessorBase::parseStateChunk(const void* data, size_t size)
 {
-    if (data == nullptr || size == 0) return {};
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0 && bytes[size - 1] == '\0') --size;
-    if (size == 0) return {};
-    const juce::String text =
-        juce::String::fromUTF8(bytes, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)));
-    juce::var parsed;
-    if (juce::JSON::parse(text, parsed).failed() || !parsed.isObject() || parsed.isArray()) return {};
-    return parsed;
+    return json_document::parseObject(data, size);
 }
 
 void PluginProcessorBase::getStateInformation(juce::MemoryBlock& destData)

@@ -1,6 +1,8 @@
 // The state document: the plug-in chunk, the user presets and global.settings.
 
 #include "plugin/EngineAdapter.h"
+#include "plugin/JsonDocument.h"
+#include "presets/DocumentValues.h"
 #include "plugin/UserFolders.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 
@@ -26,14 +28,6 @@ juce::DynamicObject* newObject()
     return new juce::DynamicObject();
 }
 
-/** A document number as an integer, clamped to a range; non-finite numbers give lo. */
-int clampedNumber(const juce::var& value, double lo, double hi)
-{
-    const double v = static_cast<double>(value);
-    if (!std::isfinite(v)) return static_cast<int>(lo);
-    return static_cast<int>(std::trunc(std::clamp(v, lo, hi)));
-}
-
 /** The normalised form of a plain value, kept inside 0..1. */
 float normalisedFor(const DSPParameter& parameter, int plain)
 {
@@ -42,8 +36,8 @@ float normalisedFor(const DSPParameter& parameter, int plain)
 
 int plainFromDocument(const DSPParameter& parameter, const juce::var& value)
 {
-    return clampedNumber(value, static_cast<double>(parameter.getMinValue()),
-                         static_cast<double>(parameter.getMaxValue()));
+    return document_values::clamped(value, static_cast<int>(std::lround(parameter.getMinValue())),
+                                     static_cast<int>(std::lround(parameter.getMaxValue())));
 }
 
 juce::String safeName(const juce::var& value)
@@ -227,9 +221,8 @@ void VortanPluginAudioProcessor::applyDspSettings(const juce::var& state, bool f
 
             if (full && element.hasProperty("cc"))
             {
-                const double cc = static_cast<double>(element["cc"]);
-                if (std::isfinite(cc) && cc >= 0.0 && cc <= 127.0)
-                    getMidiCCAssignments().assign(key, static_cast<int>(cc));
+                if (const int cc = document_values::clamped(element["cc"], -1, 128); cc >= 0 && cc <= 127)
+                    getMidiCCAssignments().assign(key, cc);
             }
         }
     }
@@ -287,7 +280,7 @@ void VortanPluginAudioProcessor::applyProgramInformation(const juce::var& state,
                 else
                 {
                     programManager_->selectProgram(mode, info["bank"].toString(),
-                                                   clampedNumber(info["number"], -1, 128));
+                                                   document_values::clamped(info["number"], -1, 128));
                 }
                 programManager_->setEdited(static_cast<bool>(info["is_edited"]));
                 if (const juce::Array<juce::var>* timbres = info["timbres"].getArray())
@@ -297,7 +290,7 @@ void VortanPluginAudioProcessor::applyProgramInformation(const juce::var& state,
                         const juce::var& element = timbres->getReference(t);
                         TimbreProgramRef ref;
                         const juce::String bank = element["bank_name"].toString();
-                        const int number = clampedNumber(element["program_number"], -1, 128);
+                        const int number = document_values::clamped(element["program_number"], -1, 128);
                         if (preset_names::isKnownBank(preset_names::kProgramMode, bank) &&
                             preset_names::isValidNumber(number))
                         {
@@ -444,12 +437,8 @@ void VortanPluginAudioProcessor::saveGlobalSettings()
 
 void VortanPluginAudioProcessor::loadGlobalSettings()
 {
-    const juce::File file = getGlobalSettingsFile();
-    if (!file.existsAsFile()) return;
-    juce::var state;
-    if (juce::JSON::parse(file.loadFileAsString(), state).failed() || !state.isObject() || state.isArray())
-        return;
-    applyGlobalSettings(state);
+    const juce::var state = json_document::readObjectFile(getGlobalSettingsFile());
+    if (state.isObject()) applyGlobalSettings(state);
 }
 
 } // namespace zorv::vortan

@@ -2,6 +2,8 @@
 
 #include "plugin/WaveDataPaths.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zorv::vortan::test
@@ -124,6 +126,41 @@ juce::var stateOf(juce::AudioProcessor& processor)
 void setPlain(DSPParameter& parameter, float plain)
 {
     parameter.setValue(parameter.convertTo0to1(plain));
+}
+
+Stereo renderChord(juce::AudioProcessor& processor, double rate, int block, double held, double tail,
+                   int channels)
+{
+    processor.setPlayConfigDetails(0, channels, rate, block);
+    processor.prepareToPlay(rate, block);
+    juce::AudioBuffer<float> buffer(channels, block);
+    Stereo out;
+    const int heldBlocks = static_cast<int>(held * rate / block),
+              tailBlocks = static_cast<int>(tail * rate / block);
+    for (int b = 0; b < heldBlocks + tailBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (int note : {60, 64, 67})
+        {
+            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 3);
+            if (b == heldBlocks) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+        }
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        out.left.insert(out.left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
+        if (channels > 1)
+            out.right.insert(out.right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + block);
+    }
+    processor.releaseResources();
+    return out;
+}
+
+double rmsDb(const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to && i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
+    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, to - from)));
+    return rms > 0 ? 20.0 * std::log10(rms) : -400.0;
 }
 
 } // namespace zorv::vortan::test

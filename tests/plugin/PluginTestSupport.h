@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <vector>
 
 namespace juce
 {
@@ -44,5 +45,19 @@ juce::MemoryBlock chunkOf(juce::AudioProcessor& processor);
 
 /** Sets a parameter to a plain engine value through setValue. */
 void setPlain(DSPParameter& parameter, float plain);
+
+/** The output channels of a rendering, each on its own (right is empty for a mono bus). */
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+/** Prepares the processor and renders notes 60, 64 and 67 held for `held` seconds, then
+    `tail` seconds after their release, in host blocks of `block` frames. */
+Stereo renderChord(juce::AudioProcessor& processor, double rate, int block, double held, double tail,
+                   int channels = 2);
+
+/** The RMS level in dB of samples from .. to (-400 for silence). */
+double rmsDb(const std::vector<float>& x, size_t from, size_t to);
 
 } // namespace zorv::vortan::test

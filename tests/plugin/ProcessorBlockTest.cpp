@@ -10,7 +10,10 @@ namespace zorv::vortan
 namespace
 {
 
+using test::renderChord;
+using test::rmsDb;
 using test::setPlain;
+using test::Stereo;
 
 class Processor : public ::testing::Test
 {
@@ -172,67 +175,109 @@ protected:
     static void TearDownTestSuite() { test::removeWaveData(); }
 };
 
-/** Renders a held chord for `held` seconds and then `tail` seconds after release. */
-std::vector<float> renderChord(juce::AudioProcessor& processor, double rate, int block, double held,
-                               double tail, int channels = 2)
-{
-    processor.setRateAndBufferSizeDetails(rate, block);
-    processor.prepareToPlay(rate, block);
-    juce::AudioBuffer<float> buffer(channels, block);
-    std::vector<float> left;
-    const int heldBlocks = static_cast<int>(held * rate / block),
-              tailBlocks = static_cast<int>(tail * rate / block);
-    for (int b = 0; b < heldBlocks + tailBlocks; ++b)
-    {
-        juce::MidiBuffer midi;
-        for (int note : {60, 64, 67})
-        {
-            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 3);
-            if (b == heldBlocks) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
-        }
-        processor.processBlock(buffer, midi);
-        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + block);
-    }
-    processor.releaseResources();
-    return left;
-}
-
-double rmsDb(const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0;
-    for (size_t i = from; i < to && i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
-    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, to - from)));
-    return rms > 0 ? 20.0 * std::log10(rms) : -400.0;
-}
-
-TEST_P(Sound, AChordSoundsIsFiniteAndDecaysAfterRelease)
+TEST_P(Sound, AChordSoundsOnBothChannelsIsFiniteAndDecaysAfterRelease)
 {
     VortanPluginAudioProcessor processor;
     ASSERT_TRUE(processor.isWaveDataLoaded());
     const Rate r = GetParam();
-    const std::vector<float> out = renderChord(processor, r.rate, r.block, 1.0, 3.0);
-    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    const Stereo out = renderChord(processor, r.rate, r.block, 1.0, 3.0);
     const auto at = [&](double seconds) { return static_cast<size_t>(seconds * r.rate); };
-    const double held = rmsDb(out, at(0.2), at(1.0));
-    EXPECT_GT(held, -40.0) << "rate " << r.rate << " block " << r.block;
-    EXPECT_LT(rmsDb(out, at(3.5), at(4.0)), held - 20.0) << "the sound decays after the release";
+    for (const auto* channel : {&out.left, &out.right})
+    {
+        const char* name = channel == &out.left ? "left" : "right";
+        for (float v : *channel) ASSERT_TRUE(std::isfinite(v)) << name;
+        const double held = rmsDb(*channel, at(0.2), at(1.0));
+        EXPECT_GT(held, -40.0) << name << " at rate " << r.rate << " block " << r.block;
+        EXPECT_LT(rmsDb(*channel, at(3.5), at(4.0)), held - 20.0)
+            << name << ": the sound decays after the release";
+    }
+    EXPECT_NEAR(rmsDb(out.left, at(0.2), at(1.0)), rmsDb(out.right, at(0.2), at(1.0)), 0.5)
+        << "the default program sounds in the centre";
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Sound,
-                         ::testing::Values(Rate{44100.0, 512}, Rate{44100.0, 4096}, Rate{96000.0, 512},
-                                           Rate{96000.0, 4096}),
+                         ::testing::Values(Rate{44100.0, 512}, Rate{44100.0, 4096}, Rate{48000.0, 512},
+                                           Rate{96000.0, 512}, Rate{96000.0, 4096}),
                          [](const auto& param) {
                              return std::to_string(static_cast<int>(param.param.rate)) + "Hz_" +
                                     std::to_string(param.param.block);
                          });
+
+// The pan law: a hard-left or hard-right pan leaves the other channel silent; the centre
+// gives both channels 23169/32767 of the hard-panned level (-3 dB).
+struct PanCase
+{
+    const char* name;
+    uint8_t mode;   // 1 program: the oscillators' Output Pan; 0 combination: every timbre's Pan
+    int pan;        // 1 hard left, 64 centre, 127 hard right
+    double leftDb;  // each channel's level against the hard-left program's left channel:
+    double rightDb; // kSilent, kSounds (the timbres' own level) or a level in dB
+};
+
+constexpr double kSilent = -400.0;
+constexpr double kSounds = 400.0;
+constexpr double kCentreDb = -3.0106; // 20 log10(23169 / 32767)
+
+class Pan : public ::testing::TestWithParam<PanCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::releaseSharedProcessor();
+        ASSERT_TRUE(test::installWaveData());
+    }
+    static void TearDownTestSuite() { test::removeWaveData(); }
+
+    /** The held level of each channel, in dB. */
+    static std::pair<double, double> levels(uint8_t mode, int pan)
+    {
+        VortanPluginAudioProcessor processor;
+        processor.getEngine().setMode(mode);
+        processor.syncModeParameter();
+        if (mode == 1)
+            for (int osc : {305, 481}) setPlain(*processor.getProgramParameter(osc), static_cast<float>(pan));
+        else
+            for (int t = 0; t < 8; ++t)
+                setPlain(*processor.getCombinationParameter(126 + 47 * t + 9), static_cast<float>(pan));
+        const Stereo out = renderChord(processor, 48000.0, 512, 0.6, 0.0);
+        return {rmsDb(out.left, 9600, 28800), rmsDb(out.right, 9600, 28800)};
+    }
+};
+
+TEST_P(Pan, PlacesTheSoundByThePanLaw)
+{
+    const PanCase c = GetParam();
+    static const double reference = levels(1, 1).first;
+    ASSERT_GT(reference, -40.0);
+    const auto [left, right] = levels(c.mode, c.pan);
+    const auto expectLevel = [&](double measured, double expected, const char* channel)
+    {
+        if (expected == kSilent)
+            EXPECT_LT(measured, reference - 90.0) << channel << " stays silent";
+        else if (expected == kSounds)
+            EXPECT_GT(measured, reference - 30.0) << channel << " sounds";
+        else
+            EXPECT_NEAR(measured - reference, expected, 0.3) << channel;
+    };
+    expectLevel(left, c.leftDb, "left");
+    expectLevel(right, c.rightDb, "right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pan,
+                         ::testing::Values(PanCase{"ProgramHardLeft", 1, 1, 0.0, kSilent},
+                                           PanCase{"ProgramCentre", 1, 64, kCentreDb, kCentreDb},
+                                           PanCase{"ProgramHardRight", 1, 127, kSilent, 0.0},
+                                           PanCase{"TimbresHardLeft", 0, 1, kSounds, kSilent},
+                                           PanCase{"TimbresHardRight", 0, 127, kSilent, kSounds}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MonoOutput, CarriesTheLeftChannel)
 {
     test::releaseSharedProcessor();
     ASSERT_TRUE(test::installWaveData());
     VortanPluginAudioProcessor stereo, mono;
-    const std::vector<float> left = renderChord(stereo, 48000.0, 512, 0.5, 0.1, 2);
-    const std::vector<float> only = renderChord(mono, 48000.0, 512, 0.5, 0.1, 1);
+    const std::vector<float> left = renderChord(stereo, 48000.0, 512, 0.5, 0.1, 2).left;
+    const std::vector<float> only = renderChord(mono, 48000.0, 512, 0.5, 0.1, 1).left;
     ASSERT_EQ(left.size(), only.size());
     double difference = 0;
     for (size_t i = 0; i < left.size(); ++i)

@@ -71,48 +71,52 @@ class Vst3Sound : public Vst3Host, public ::testing::WithParamInterface<Rate>
 {
 };
 
-double rmsDb(const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0;
-    for (size_t i = from; i < to && i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
-    const double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, to - from)));
-    return rms > 0 ? 20.0 * std::log10(rms) : -400.0;
-}
-
-TEST_P(Vst3Sound, AChordSoundsIsFiniteAndDecays)
+TEST_P(Vst3Sound, AChordSoundsOnBothChannelsIsFiniteAndDecays)
 {
     const Rate r = GetParam();
     auto instance = load(r.rate, r.block);
     ASSERT_NE(instance, nullptr);
-    instance->setPlayConfigDetails(0, 2, r.rate, r.block);
-    instance->prepareToPlay(r.rate, r.block);
-    juce::AudioBuffer<float> buffer(2, r.block);
-    std::vector<float> out;
-    const int heldBlocks = static_cast<int>(1.0 * r.rate / r.block),
-              total = static_cast<int>(4.0 * r.rate / r.block);
-    for (int b = 0; b < total; ++b)
-    {
-        juce::MidiBuffer midi;
-        for (int note : {60, 64, 67})
-        {
-            if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 0);
-            if (b == heldBlocks) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
-        }
-        buffer.clear();
-        instance->processBlock(buffer, midi);
-        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + r.block);
-    }
-    instance->releaseResources();
-    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    const test::Stereo out = test::renderChord(*instance, r.rate, r.block, 1.0, 3.0);
     const auto at = [&](double seconds) { return static_cast<size_t>(seconds * r.rate); };
-    const double held = rmsDb(out, at(0.2), at(1.0));
-    EXPECT_GT(held, -40.0);
-    EXPECT_LT(rmsDb(out, at(3.5), at(4.0)), held - 20.0);
+    for (const auto* channel : {&out.left, &out.right})
+    {
+        const char* name = channel == &out.left ? "left" : "right";
+        for (float v : *channel) ASSERT_TRUE(std::isfinite(v)) << name;
+        const double held = test::rmsDb(*channel, at(0.2), at(1.0));
+        EXPECT_GT(held, -40.0) << name;
+        EXPECT_LT(test::rmsDb(*channel, at(3.5), at(4.0)), held - 20.0) << name;
+    }
+    EXPECT_NEAR(test::rmsDb(out.left, at(0.2), at(1.0)), test::rmsDb(out.right, at(0.2), at(1.0)), 0.5);
+}
+
+TEST_F(Vst3Host, TheOscillatorPanParametersMoveTheSoundFromSideToSide)
+{
+    const Rate r{48000.0, 512};
+    const auto at = [&](double seconds) { return static_cast<size_t>(seconds * r.rate); };
+    for (const float side : {0.0f, 1.0f}) // hard left (1) and hard right (127) of 0..127
+    {
+        auto instance = load(r.rate, r.block);
+        ASSERT_NE(instance, nullptr);
+        int found = 0;
+        for (auto* parameter : instance->getParameters())
+            if (const auto name = parameter->getName(100);
+                name == "Prog Osc 1 Output Pan" || name == "Prog Osc 2 Output Pan")
+            {
+                parameter->setValueNotifyingHost(side == 0.0f ? 1.0f / 127.0f : 1.0f);
+                ++found;
+            }
+        ASSERT_EQ(found, 2);
+        const test::Stereo out = test::renderChord(*instance, r.rate, r.block, 1.0, 0.0);
+        const double left = test::rmsDb(out.left, at(0.2), at(1.0)),
+                     right = test::rmsDb(out.right, at(0.2), at(1.0));
+        EXPECT_GT(std::max(left, right), -40.0);
+        EXPECT_LT(side == 0.0f ? right : left, std::max(left, right) - 90.0) << "side " << side;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Vst3Sound,
-                         ::testing::Values(Rate{44100.0, 512}, Rate{44100.0, 4096}, Rate{96000.0, 512},
-                                           Rate{96000.0, 4096}),
+                         ::testing::Values(Rate{44100.0, 512}, Rate{44100.0, 4096}, Rate{48000.0, 512},
+                                           Rate{96000.0, 512}, Rate{96000.0, 4096}),
                          [](const auto& param) {
                              return std::to_string(static_cast<int>(param.param.rate)) + "Hz_" +
                                     std::to_string(param.param.block);

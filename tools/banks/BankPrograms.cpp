@@ -97,8 +97,11 @@ Family familyOf(int sampleBank, int index)
 namespace
 {
 
-/** The program writer's engine hooks as the generator needs them: no effect system, no
-    voice engine; switch assignments are stored as the engine stores them. */
+/** The program writer's engine hooks as the generator needs them: no voice engine; an
+    effect system that takes nothing, but whose presence lets the writer store the slot
+    routing, pans, sends and master equaliser (without one it drops them, and a program
+    routed through an insert slot would sound hard left); switch assignments are stored as
+    the engine stores them. */
 class RecordWriter final : public IProgramWriteListener
 {
 public:
@@ -107,7 +110,7 @@ public:
     int getKnobValue(int) const override { return 0; }
     int getSlotParamValue(int, int) const override { return 0; }
     int getProgramVolume() const override { return 127; }
-    bool hasEffectSystem() const override { return false; }
+    bool hasEffectSystem() const override { return true; }
     void setRoutingParam(int, int) override {}
     void setSlotParam(int, int, int) override {}
     void setArpeggiatorGateControl(int8_t) override {}

@@ -110,12 +110,22 @@ def stairs(runs):
     return out
 
 
+# Velocity curve 4 and after-touch curve 3 are identities by rule (velocity 0 reads 1), not
+# curves through their points: a fitted curve strays between the points (velocities 2 to 5
+# came out one lower).
+VELOCITY_IDENTITY = 3
+AFTER_TOUCH_IDENTITY = 2
+
+
 def velocity_curves():
-    return [curve(p) for p in VELOCITY_POINTS]
+    tables = [curve(p) for p in VELOCITY_POINTS]
+    tables[VELOCITY_IDENTITY] = [1] + list(range(1, 128))
+    return tables
 
 
 def after_touch_curves():
     tables = [curve(p) for p in AFTER_TOUCH_POINTS]
+    tables[AFTER_TOUCH_IDENTITY] = list(range(128))
     tables.append(stairs(AFTER_TOUCH_STAIRS[6]))
     tables.append(stairs(AFTER_TOUCH_STAIRS[7]))
     tables.append(AFTER_TOUCH_8)

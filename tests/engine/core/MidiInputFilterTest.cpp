@@ -207,6 +207,80 @@ TEST_F(MidiInputFilterTest, AfterTouchCurvesShapePolyAndChannelPressure)
     }
 }
 
+// Where a curve is given by a rule, it holds at every input, not only at the listed points.
+struct Run
+{
+    int level, count;
+};
+constexpr Run kAfterTouch6[] = {{0, 1},   {5, 5},   {10, 5},  {16, 6}, {21, 6}, {26, 6},  {32, 5},
+                                {37, 6},  {42, 5},  {48, 4},  {53, 6}, {58, 6}, {64, 6},  {69, 7},
+                                {74, 6},  {80, 6},  {85, 5},  {90, 5}, {95, 5}, {101, 5}, {106, 6},
+                                {111, 5}, {116, 5}, {122, 5}, {127, 1}};
+constexpr Run kAfterTouch7[] = {{0, 1},   {10, 10}, {21, 12}, {32, 11},  {42, 11}, {53, 11}, {64, 12},
+                                {74, 12}, {85, 12}, {95, 10}, {106, 10}, {116, 9}, {127, 7}};
+constexpr int kAfterTouch8[128] = {
+    0,   28,  79, 31,  9,   87,  6,   123, 29,  86, 51, 5,   39,  8,  65, 42,  3,   98,  7,   65,  104, 12,
+    39,  86,  54, 107, 111, 82,  97,  41,  105, 98, 76, 114, 127, 76, 5,  43,  92,  124, 61,  105, 45,  4,
+    1,   57,  42, 14,  55,  4,   121, 5,   125, 4,  35, 114, 104, 2,  54, 101, 113, 58,  114, 2,   15,  7,
+    105, 2,   1,  15,  10,  120, 54,  72,  40,  37, 38, 70,  55,  16, 43, 20,  42,  74,  80,  2,   18,  15,
+    3,   120, 98, 111, 53,  6,   18,  7,   25,  8,  14, 25,  123, 9,  85, 22,  70,  18,  52,  67,  107, 67,
+    54,  18,  5,  64,  7,   45,  112, 8,   49,  39, 87, 65,  42,  19, 54, 36,  19,  127};
+
+template <size_t N> std::vector<int> staircase(const Run (&runs)[N])
+{
+    std::vector<int> out;
+    for (const Run& r : runs) out.insert(out.end(), static_cast<size_t>(r.count), r.level);
+    return out;
+}
+
+TEST_F(MidiInputFilterTest, CurvesGivenByARuleHoldAtEveryInput)
+{
+    std::vector<int> identity(128);
+    for (int i = 0; i < 128; ++i) identity[static_cast<size_t>(i)] = i;
+    const std::vector<int> stairs6 = staircase(kAfterTouch6);
+    const std::vector<int> stairs7 = staircase(kAfterTouch7);
+    ASSERT_EQ(stairs6.size(), 128u);
+    ASSERT_EQ(stairs7.size(), 128u);
+    const struct
+    {
+        int curve;
+        const std::vector<int>* expected;
+    } afterTouch[] = {{3, &identity}, {6, &stairs6}, {7, &stairs7}};
+    for (int in = 0; in < 128; ++in)
+    {
+        globals[16] = 4;
+        if (in > 0)
+        {
+            EXPECT_EQ(send(0x90, 60, in)[0].data2, in) << "velocity curve 4 is the identity";
+        }
+        for (const auto& c : afterTouch)
+        {
+            globals[17] = c.curve;
+            EXPECT_EQ(send(0xD0, in, 0)[0].data1, (*c.expected)[static_cast<size_t>(in)])
+                << "after-touch curve " << c.curve << " in " << in;
+        }
+        globals[17] = 8;
+        EXPECT_EQ(send(0xD0, in, 0)[0].data1, kAfterTouch8[in]) << "after-touch curve 8 in " << in;
+    }
+    // Every curve but after-touch 8 is non-decreasing over all inputs.
+    for (int curve = 1; curve <= 8; ++curve)
+    {
+        globals[16] = curve;
+        globals[17] = curve;
+        int lastVelocity = 0, lastPressure = 0;
+        for (int in = 1; in < 128; ++in)
+        {
+            const int velocity = send(0x90, 60, in)[0].data2;
+            EXPECT_GE(velocity, lastVelocity) << "velocity curve " << curve << " in " << in;
+            lastVelocity = velocity;
+            if (curve == 8) continue;
+            const int pressure = send(0xD0, in, 0)[0].data1;
+            EXPECT_GE(pressure, lastPressure) << "after-touch curve " << curve << " in " << in;
+            lastPressure = pressure;
+        }
+    }
+}
+
 TEST_F(MidiInputFilterTest, CurveNumbersOutOfRangeAreClamped)
 {
     globals[16] = 0;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -81,14 +82,19 @@ struct Rig
         rms = std::sqrt(sum / (2.0 * frames));
         return finite;
     }
-    /** Plays note 60 for one second; the text of what went wrong, or empty. */
+    /** Plays note 60 for one second; the text of what went wrong, or empty. A sound is
+        audible when its loudest block of 512 frames is (short drum sounds included). */
     std::string play()
     {
         engine->handleMidiInput(0x90, 60, 100, 0);
-        double rms = 0;
-        if (!render(48128, rms)) return "not finite";
-        if (rms < std::pow(10.0, -50.0 / 20.0))
-            return "inaudible (" + std::to_string(20 * std::log10(rms + 1e-12)) + " dB)";
+        double rms = 0, loudest = 0;
+        for (int block = 0; block < 48128 / 512; ++block)
+        {
+            if (!render(512, rms)) return "not finite";
+            loudest = std::max(loudest, rms);
+        }
+        if (loudest < std::pow(10.0, -50.0 / 20.0))
+            return "inaudible (" + std::to_string(20 * std::log10(loudest + 1e-12)) + " dB)";
         engine->handleMidiInput(0x80, 60, 0, 0);
         for (int block = 0; block < 48000 * 10 / 2048; ++block)
         {
