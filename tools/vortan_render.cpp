@@ -1,11 +1,14 @@
 // Renders a short phrase through the engine root at a host rate and writes it as a
-// 16-bit stereo WAV file: vortan_render [output.wav] [host rate]
+// 16-bit stereo WAV file: vortan_render [output.wav] [host rate]. The wave data comes from
+// where the instrument installs it ($VORTAN_RESOURCE_DIR, else /opt/Zorv/Vortan/Resource).
 #include "engine/core/VortanLibrary.h"
+#include "plugin/WaveDataPaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -14,6 +17,32 @@ namespace
 void writeLe(std::ofstream& f, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+/** The three wave data files joined, as the instrument reads them; false, naming the file,
+    when one is missing or cannot be read whole. */
+bool loadWaveData(std::vector<uint8_t>& data)
+{
+    for (size_t i = 0; i < zorv::vortan::kWaveDataFileNames.size(); ++i)
+    {
+        const std::filesystem::path file = zorv::vortan::waveDataFile(i);
+        std::ifstream in(file, std::ios::binary);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        if (!in || error || size == 0)
+        {
+            std::fprintf(stderr, "vortan_render: cannot read the wave data file \"%s\"\n", file.c_str());
+            return false;
+        }
+        const size_t at = data.size();
+        data.resize(at + size);
+        if (!in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(size)))
+        {
+            std::fprintf(stderr, "vortan_render: cannot read the wave data file \"%s\"\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool writeWav(const char* path, const std::vector<float>& left, const std::vector<float>& right, int rate)
@@ -54,8 +83,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    std::vector<uint8_t> waveData;
+    if (!loadWaveData(waveData)) return 1;
     zorv::vortan::VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(waveData.data(), waveData.size(), true);
     engine.setMode(1);
     engine.setHostSampleRate(static_cast<float>(rate));
     engine.setHostTempo(120.0f);
@@ -88,6 +119,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const double peakDb = peak > 0.0f ? 20.0 * std::log10(peak) : -INFINITY;
+    if (peak == 0.0f)
+    {
+        std::fprintf(stderr, "vortan_render: the phrase rendered silence into %s\n", path);
+        return 1;
+    }
     std::printf("Rendered %zu frames at %d Hz to %s (peak %.1f dBFS)\n", left.size(), rate, path, peakDb);
     return 0;
 }

@@ -706,6 +706,14 @@ void VortanLibrary::selectProgram(int bank, int number)
     currentProgramNumber_ = state.programNumber;
 }
 
+void VortanLibrary::setActiveBankSet(uint64_t set)
+{
+    if (set >= static_cast<uint64_t>(kBankSetCount)) return;
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    activeBankSet_ = set;
+    banks_.setBankSet(memory_->sets[set]);
+}
+
 bool VortanLibrary::selectCombination(int bank, int number)
 {
     std::lock_guard<std::recursive_mutex> lock(queueMutex_);
@@ -797,6 +805,33 @@ void VortanLibrary::assignUserMultisample(int mode, int timbre, int oscillator, 
         setCombinationParameter(static_cast<uint64_t>(bankIndex), kUserBank);
         setCombinationParameter(static_cast<uint64_t>(numberIndex), slot);
     }
+}
+
+std::string VortanLibrary::getMultisampleName(int sampleBank, int index)
+{
+    if (sampleBank != kUserBank)
+        return zorv::vortan::getMultisampleName(BuiltinBanks::instance(), sampleBank, index);
+    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    if (userMultisamples_.get(index) == nullptr) return "N/A";
+    return userMultisamples_.slotName(index);
+}
+
+std::string VortanLibrary::getOscillatorSampleName(int mode, int timbre, int oscillator, bool low)
+{
+    if (mode != 0 && mode != 1) return "N/A";
+    int bank = 0;
+    int number = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const auto field = [&](int programIndex)
+        {
+            const auto index = static_cast<uint64_t>(oscillatorIndex(mode, timbre, oscillator, programIndex));
+            return mode == 1 ? unpackProgramParameter(index) : unpackCombinationParameter(index);
+        };
+        bank = field(low ? kLowBank : kHiBank);
+        number = field(low ? kLowSampleNo : kHiSampleNo);
+    }
+    return getMultisampleName(bank, number);
 }
 
 // ---------------------------------------------------------------------------

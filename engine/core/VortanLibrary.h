@@ -111,6 +111,13 @@ public:
     std::string getUserMultisampleName(int mode, int timbre, int oscillator, bool hi);
     /** Makes the oscillator play the named user multisample (slot 0 for an unknown name). */
     void assignUserMultisample(int mode, int timbre, int oscillator, bool hi, const std::string& name);
+    /** The name of multisample `index` of a sample bank (1: the user slots), trailing blanks
+        removed; "N/A" for a bank above 10, an index beyond the bank, or a user slot not in use. */
+    std::string getMultisampleName(int sampleBank, int index);
+    /** The name of the multisample an oscillator (0, 1) plays as its Low (`low`) or Hi sample
+        in mode 0 (combination, of `timbre`) or 1 (program), read from the edit buffers; "N/A"
+        for any other mode. */
+    std::string getOscillatorSampleName(int mode, int timbre, int oscillator, bool low);
 
     // Display data (message thread) ----------------------------------------------
     int getOutputMeterLevel(int channel, float updatesPerSecond);
@@ -241,6 +248,10 @@ public:
     int getCurrentProgramNumber() const { return currentProgramNumber_; }
     int getCurrentCombinationBank() const { return currentCombinationBank_; }
     int getCurrentCombinationNumber() const { return currentCombinationNumber_; }
+    /** The bank set (0 .. 3) that selections and the names of banks 0 .. 4 read from then on;
+        any other value is ignored. */
+    void setActiveBankSet(uint64_t set);
+    uint64_t getActiveBankSet() const { return activeBankSet_; }
     /** Selection's requests of the engine: drop pending writes; reset voices and the effects'
         controllers; re-evaluate tempo and arpeggiator at the next chunk. */
     void clearWriteQueue();

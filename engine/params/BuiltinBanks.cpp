@@ -1,6 +1,11 @@
 #include "engine/params/BuiltinBanks.h"
 
 #include "engine/params/ByteFields.h"
+#include "engine/params/ParameterMemory.h"
+#include "engine/params/ValueText.h"
+
+#include <cstdio>
+#include <cstring>
 
 // The blob made by the bank generator, linked in from the generated source.
 extern "C" const uint8_t vortan_builtin_bank_blob[];
@@ -93,11 +98,44 @@ int patternBankOfSet(int set) noexcept
 
 // BuiltinBanks ---------------------------------------------------------------------------------
 
+namespace
+{
+/** The name entries of the arpeggio patterns 5 .. 306 that value type 18 shows: the names
+    of the factory image's user patterns and of the expansion patterns, "P" + the number + ":"
+    before the 16 name characters. */
+const char* builtinPatternNameEntry(int number)
+{
+    using Entry = std::array<char, kPresetNameEntrySize>;
+    static const std::array<Entry, kLastPatternNumber + 1> entries = []
+    {
+        std::array<Entry, kLastPatternNumber + 1> table{};
+        const BuiltinBanks& banks = BuiltinBanks::instance();
+        for (int n = kPresetPatternCount; n <= kLastPatternNumber; ++n)
+        {
+            const uint8_t* record = n < kPresetPatternCount + kUserPatternCount
+                                        ? banks.findFactoryUserPattern(n - kPresetPatternCount)
+                                        : banks.findArpeggioPattern(n);
+            if (record == nullptr) continue;
+            Entry& e = table[static_cast<size_t>(n)];
+            std::snprintf(e.data(), 6, "P%03d:", n);
+            std::memcpy(e.data() + 5, record, 16);
+        }
+        return table;
+    }();
+    if (number < kPresetPatternCount || number > kLastPatternNumber) return nullptr;
+    const Entry& e = entries[static_cast<size_t>(number)];
+    return e[0] != 0 ? e.data() : nullptr;
+}
+} // namespace
+
 const BuiltinBanks& BuiltinBanks::instance()
 {
     static const BuiltinBanks banks(
         vortan_builtin_bank_blob,
         static_cast<size_t>(vortan_builtin_bank_blob_end - vortan_builtin_bank_blob));
+    // The built-in banks name the patterns that value type 18 shows.
+    static const bool namesInstalled = (setPatternNameSource(&builtinPatternNameEntry), true);
+    (void)namesInstalled;
     return banks;
 }
 

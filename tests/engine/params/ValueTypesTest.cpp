@@ -101,7 +101,6 @@ const TextCase kTextCases[] = {
     {45, 10, "OPB-PCM I"},
     {18, 0, "UP              "},
     {18, 4, "RANDOM          "},
-    {18, 100, "100"},
     {20, 0, "16T"},
     {21, 101, "Step"},
     {22, 128, "Key"},
