@@ -365,8 +365,7 @@ void VortanLibrary::syncParameterCaches()
             for (size_t f : kInsertSyncFields)
             {
                 const uint8_t* slot = record + kInsertSlotRecordOffset + k * kInsertSlotRecordSize;
-                cache.set(pi::kEffectSlotFirst + 8 * k + f,
-                          getEffectRoutingField(slot - kInsertSlotRecordOffset, static_cast<int>(f)));
+                cache.set(pi::kEffectSlotFirst + 8 * k + f, getEffectRoutingField(slot, static_cast<int>(f)));
             }
     };
     {

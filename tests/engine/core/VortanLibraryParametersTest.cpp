@@ -491,3 +491,27 @@ TEST_F(ArpeggiatedProgramEngine, EnableProgramArpeggiatorOffLetsTheKeyPlayDirect
 }
 
 } // namespace
+
+namespace zorv::vortan
+{
+namespace
+{
+
+TEST(ParameterCacheSync, KeepsTheInsertSlotsPanAndSendsAsTheEditBufferHoldsThem)
+{
+    VortanLibrary engine;
+    engine.setWaveData(nullptr, 0, false);
+    engine.setHostSampleRate(48000.0f);
+    engine.setProgramParameter(16 + 8 + 4, 30); // IFX2 Pan
+    engine.setProgramParameter(16 + 8 + 6, 90); // IFX2 Send 1 Level
+    std::vector<float> left(64), right(64);
+    float* out[2] = {left.data(), right.data()};
+    engine.process(nullptr, out, 64); // the writes reach the edit buffer
+    engine.syncParameterCaches();
+    EXPECT_EQ(engine.getProgramParameter(16 + 8 + 4), 30);
+    EXPECT_EQ(engine.getProgramParameter(16 + 8 + 6), 90);
+    EXPECT_EQ(engine.getProgramParameter(16 + 4), 64) << "IFX1 Pan of the factory program";
+}
+
+} // namespace
+} // namespace zorv::vortan
