@@ -4,7 +4,6 @@
 #include "engine/params/ParameterMemory.h"
 #include "engine/params/ValueText.h"
 
-#include <cstdio>
 #include <cstring>
 
 // The blob made by the bank generator, linked in from the generated source.
@@ -117,7 +116,12 @@ const char* builtinPatternNameEntry(int number)
                                         : banks.findArpeggioPattern(n);
             if (record == nullptr) continue;
             Entry& e = table[static_cast<size_t>(n)];
-            std::snprintf(e.data(), 6, "P%03d:", n);
+            // "Pnnn:" then the 16-character name; n is 5..306, three digits.
+            e[0] = 'P';
+            e[1] = static_cast<char>('0' + n / 100);
+            e[2] = static_cast<char>('0' + n / 10 % 10);
+            e[3] = static_cast<char>('0' + n % 10);
+            e[4] = ':';
             std::memcpy(e.data() + 5, record, 16);
         }
         return table;
