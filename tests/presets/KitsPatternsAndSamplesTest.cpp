@@ -80,9 +80,13 @@ TEST(KitsAndPatterns, GroupsTitlesNamesAndCounts)
             EXPECT_TRUE(entry.builtIn);
             EXPECT_EQ(entry.mode, "");
         }
-        for (int k : {14, 15})
-            EXPECT_EQ(kitManager.getGroup("FACTORY")->at(static_cast<size_t>(k)).name.trimEnd(),
-                      juce::String(getDrumKitName(BuiltinBanks::instance(), k)));
+        // Every kit shows the same name in the library as in the engine's kit-name table.
+        int kit = 0;
+        for (const juce::String& group : kitManager.getGroupIds())
+            for (const Program& entry : *kitManager.getGroup(group))
+                EXPECT_EQ(entry.name.trimEnd(), juce::String(getDrumKitName(BuiltinBanks::instance(), kit++)))
+                    << group << " " << entry.number;
+        EXPECT_EQ(kit, 79);
     }
     EXPECT_EQ(user_folders::documentsRoot().findChildFiles(juce::File::findFilesAndDirectories, true), documentsBefore)
         << "these managers create and write nothing there";

@@ -5,6 +5,7 @@
 #include "engine/core/SampleTables.h"
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/ByteFields.h"
+#include "engine/params/DrumKitNames.h"
 #include "engine/params/PcgImage.h"
 #include "tools/banks/BankPrograms.h"
 
@@ -231,10 +232,12 @@ Role alternateRole(Family f, int salt)
 
 // Factory banks ------------------------------------------------------------------------------------
 
-const std::array<const char*, 16> kFactoryKitNames = {
-    "Standard Kit", "Room Kit",       "Power Kit", "Electro Kit", "Analog Kit", "Jazz Kit",
-    "Brush Kit",    "Orchestra Kit",  "Dance Kit", "HipHop Kit",  "Rock Kit",   "Lo-Fi Kit",
-    "Latin Kit",    "World Perc Kit", "808 Kit",   "909 Kit"};
+/** The factory kits carry their listed names; the two the list leaves open are ours. */
+std::string factoryKitName(int k)
+{
+    const char* listed = listedDrumKitName(k);
+    return listed != nullptr ? listed : (k == 14 ? "808 Kit" : "909 Kit");
+}
 
 std::vector<ProgramResult> factoryPrograms()
 {
@@ -256,7 +259,7 @@ std::vector<ProgramResult> factoryPrograms()
     for (int k = 0; k < 16; ++k)
     {
         ProgramRecipe d;
-        d.name = std::string(kFactoryKitNames[static_cast<size_t>(k)]).substr(0, 16);
+        d.name = factoryKitName(k).substr(0, 16);
         d.drumKit = k;
         groups[15].push_back(d);
     }
@@ -647,7 +650,7 @@ Bytes build()
     }
     std::vector<KitBytes> factoryKits;
     for (int k = 0; k < 16; ++k)
-        factoryKits.push_back(makeDrumKit(kFactoryKitNames[static_cast<size_t>(k)], k));
+        factoryKits.push_back(makeDrumKit(factoryKitName(k), k));
     std::vector<PatternBytes> factoryPatterns;
     for (int p = 0; p < kUserPatternCount; ++p)
     {
@@ -696,8 +699,11 @@ Bytes build()
         // Kits first: the last programs of the bank play them.
         for (int k = 0; k < kImageKits[e]; ++k)
         {
-            std::string name = label + " Kit " + std::to_string(k + 1);
-            if (set == 4 && k >= 8) name = "User's Slot";
+            // Kits with a kit number carry its listed name; the others (sets without kit
+            // numbers) are named after their board.
+            const int number = firstKitNumberOfSet(set) >= 0 ? firstKitNumberOfSet(set) + k : -1;
+            const char* listed = listedDrumKitName(number);
+            const std::string name = listed != nullptr ? listed : label + " Kit " + std::to_string(k + 1);
             expansionKits[e].push_back(makeDrumKit(name, (k + set * 3) % kKitStyleCount));
         }
         const int kitPrograms = firstKitNumberOfSet(set) >= 0 ? kitCountOfSet(set) : 0;
