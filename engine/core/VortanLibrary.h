@@ -195,6 +195,15 @@ public:
     /** One entry per value of the index's range, in rising order. */
     void getParameterValueList(uint64_t index, ParameterSpace space, std::vector<ParameterValueText>& out);
 
+    // Effect columns for the effect pages (VortanLibraryEffectColumns.cpp) -------------------
+    /** The first column of the type whose packed field spans bit `bitIndex` of byte
+        `byteIndex` of the block (read as one big-endian number); -1 when none does. */
+    static int64_t findEffectColumnByBit(size_t effectType, size_t byteIndex, size_t bitIndex);
+    /** The column's range; both 0 when the type or the column does not exist. */
+    static ValueRange getEffectColumnRange(size_t effectType, size_t column);
+    /** The column's text of a value; "N/A" when the type or the column does not exist. */
+    static std::string getEffectColumnValueText(size_t effectType, size_t column, int value);
+
     // Bank and preset names (VortanLibraryNames.cpp) ------------------------------
     /** The label of program bank 0..24 / combination bank 0..13, blank-padded to five
         characters; empty outside. */
