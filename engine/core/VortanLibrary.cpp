@@ -816,6 +816,22 @@ std::string VortanLibrary::getMultisampleName(int sampleBank, int index)
     return userMultisamples_.slotName(index);
 }
 
+namespace
+{
+/** Sizes beyond any table read as -1, which every name lookup answers with "N/A". */
+int nameIndex(size_t value) { return value <= 100000 ? static_cast<int>(value) : -1; }
+} // namespace
+
+std::string VortanLibrary::getDrumKitName(size_t kit) const
+{
+    return zorv::vortan::getDrumKitName(BuiltinBanks::instance(), nameIndex(kit));
+}
+
+std::string VortanLibrary::getDrumSampleName(size_t bank, size_t number) const
+{
+    return zorv::vortan::getDrumSampleName(BuiltinBanks::instance(), nameIndex(bank), nameIndex(number));
+}
+
 std::string VortanLibrary::getOscillatorSampleName(int mode, int timbre, int oscillator, bool low)
 {
     if (mode != 0 && mode != 1) return "N/A";

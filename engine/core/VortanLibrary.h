@@ -118,6 +118,12 @@ public:
         in mode 0 (combination, of `timbre`) or 1 (program), read from the edit buffers; "N/A"
         for any other mode. */
     std::string getOscillatorSampleName(int mode, int timbre, int oscillator, bool low);
+    /** Built-in drum kit `kit`'s name (kit 0 is "Standard Kit"), trailing blanks removed;
+        "N/A" past the last kit. */
+    std::string getDrumKitName(size_t kit) const;
+    /** A drum sample's name, trailing blanks removed; "N/A" for a bank of 11 or more, a bank
+        without drum samples or a number beyond the bank. */
+    std::string getDrumSampleName(size_t bank, size_t number) const;
 
     // Display data (message thread) ----------------------------------------------
     int getOutputMeterLevel(int channel, float updatesPerSecond);

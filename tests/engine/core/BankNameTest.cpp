@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,32 @@ TEST(EngineNames, AnOscillatorsSampleNameComesFromItsBankAndNumber)
     engine.writeProgramParameter(kOsc1HiSample, 500);
     EXPECT_EQ(engine.getOscillatorSampleName(1, 0, 0, false), "N/A");
     EXPECT_EQ(engine.getOscillatorSampleName(2, 0, 0, false), "N/A");
+}
+
+TEST(EngineNames, DrumKitAndDrumSampleNamesByNumber)
+{
+    VortanLibrary engine;
+    EXPECT_EQ(engine.getDrumKitName(0), "Standard Kit");
+    EXPECT_EQ(engine.getDrumKitName(78), "SFX");
+    for (size_t kit : {size_t{79}, size_t{1000}, SIZE_MAX}) EXPECT_EQ(engine.getDrumKitName(kit), "N/A") << kit;
+    // Bank sizes: 413, -, -, -, 1324, 454, 56, 37, 35, -, 240.
+    const struct
+    {
+        size_t bank, number;
+        bool named;
+    } cases[] = {{0, 0, true},    {0, 412, true},  {0, 413, false},  {1, 0, false},   {3, 0, false},
+                 {4, 1323, true}, {4, 1324, false}, {5, 453, true},  {6, 55, true},   {6, 56, false},
+                 {7, 36, true},   {8, 34, true},    {8, 35, false},  {9, 0, false},   {10, 239, true},
+                 {10, 240, false}, {11, 0, false},  {SIZE_MAX, 0, false}, {0, SIZE_MAX, false}};
+    for (const auto& c : cases)
+    {
+        const std::string name = engine.getDrumSampleName(c.bank, c.number);
+        EXPECT_EQ(name != "N/A", c.named) << c.bank << " " << c.number;
+        if (c.named)
+        {
+            EXPECT_FALSE(name.empty() || name.back() == ' ') << c.bank << " " << c.number;
+        }
+    }
 }
 
 TEST(EngineNames, SelectionReadsTheActiveBankSet)
