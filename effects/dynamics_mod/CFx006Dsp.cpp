@@ -39,16 +39,12 @@ constexpr FrameConstants kFrame{3.0f, 1.0f / 3.0f, false, true, FrameCrossFade::
 constexpr float kAlmostOne = 0.9999695f;
 constexpr int kAuxWah = 0, kAuxSweep = 1, kAuxLevel = 2;
 
-/** Corner, Q and the linear gains (overdrive, hi-gain) of the speaker sections. */
-struct SpeakerSection
-{
-    float hz, q, overdrive, hiGain;
-};
-const SpeakerSection kSpeaker[kSpeakerSections] = {
-    {2000.0f, 3.2f, std::pow(10.0f, -0.35f), std::pow(10.0f, -0.35f)},
-    {3200.0f, 3.9f, std::pow(10.0f, 0.6f), std::pow(10.0f, 0.6f)},
-    {5000.0f, 2.2f, std::pow(10.0f, 0.3f), std::pow(10.0f, 0.45f)},
-    {11800.0f, 1.2f, std::pow(10.0f, -0.6f), std::pow(10.0f, -0.5f)},
+/** The speaker sections; the last two differ between overdrive and hi-gain. */
+const OverdriveSpeakerSection kSpeaker[kSpeakerSections] = {
+    {2000.0f, 3.2f, {std::pow(10.0f, -0.35f), std::pow(10.0f, -0.35f)}},
+    {3200.0f, 3.9f, {std::pow(10.0f, 0.6f), std::pow(10.0f, 0.6f)}},
+    {5000.0f, 2.2f, {std::pow(10.0f, 0.3f), std::pow(10.0f, 0.45f)}},
+    {11800.0f, 1.2f, {std::pow(10.0f, -0.6f), std::pow(10.0f, -0.5f)}},
 };
 
 } // namespace
@@ -168,21 +164,7 @@ float CFx006Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
     default:
         break;
     }
-    const int band = static_cast<int>((index - kParamLowCutoff) / 3);
-    OverdriveEqBand& b = bands[band];
-    const std::size_t field = (index - kParamLowCutoff) % 3;
-    if (band == 0)
-    {
-        if (field == 0) b.hz = v;
-        if (field == 1) b.gainDb = v;
-    }
-    else if (field == 0)
-        b.hz = band == 1 ? curveHz300(v) : curveHz500(v);
-    else if (field == 1)
-        b.q = eqQCurve(v);
-    else
-        b.gainDb = v;
-    writeBand(band, sampleOffset);
+    writeBand(setOverdriveEqParam(bands, index - kParamLowCutoff, v, v), sampleOffset);
     return x;
 }
 
@@ -215,18 +197,16 @@ void CFx006Dsp::onRouteValueChanged(std::size_t route, std::size_t sampleOffset)
 void CFx006Dsp::setSampleRate(float fs)
 {
     CFxDsp::setSampleRate(fs);
+    OverdriveSpeakerDesign design;
+    designOverdriveSpeaker(kSpeaker, fs, design);
     for (int s = 0; s < kSpeakerSections; ++s)
     {
-        const SpeakerSection& k = kSpeaker[s];
-        SFilterCoefficients overdrive, hi;
-        designPeaking(k.overdrive, k.hz, k.q, fs, overdrive);
-        designPeaking(k.hiGain, k.hz, k.q, fs, hi);
         if (s < 2)
-            work->speaker[s] = overdrive;
+            work->speaker[s] = design[0][s];
         else
         {
-            speakerSets[0][s - 2] = overdrive;
-            speakerSets[1][s - 2] = hi;
+            speakerSets[0][s - 2] = design[0][s];
+            speakerSets[1][s - 2] = design[1][s];
         }
     }
     loadSpeakerSet();

@@ -14,7 +14,7 @@
 namespace zorv::vortan::effect
 {
 
-inline constexpr int kSpeakerSections = 4;
+inline constexpr int kSpeakerSections = kOverdriveSpeakerSections;
 
 /** Work block of type 006. */
 struct SFx006DspRamFx

@@ -6,17 +6,24 @@
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/FxDsp.h"
 
+#include <cstddef>
+
 namespace zorv::vortan::effect
 {
 
-/** Writes b0, b1, b2, a1 and a2 of `design` into `section` at the offset. */
+static_assert(sizeof(SFilterCoefficients) == 5 * sizeof(float) && offsetof(SFilterCoefficients, a2) == 4 * sizeof(float),
+              "a section's coefficients are five adjacent floats");
+
+/** Writes b0, b1, b2, a1 and a2 of `design` into `section` at the offset. The five
+    travel as two queue entries that always land at the same frame: a queue too full
+    for both applies its pending writes first, so the section never runs with half
+    of a new design. */
 inline void pushCoefficients(CFxDsp& fx, std::size_t sampleOffset, SFilterCoefficients& section,
                              const SFilterCoefficients& design)
 {
-    fx.pushParamWrite(sampleOffset, &section.b0, design.b0);
-    fx.pushParamWrite(sampleOffset, &section.b1, design.b1);
-    fx.pushParamWrite(sampleOffset, &section.b2, design.b2);
-    fx.pushParamWrite(sampleOffset, &section.a1, design.a1);
+    const float first[4] = {design.b0, design.b1, design.b2, design.a1};
+    if (sampleOffset != 0) fx.reserveParamWrites(2);
+    fx.pushParamWriteBlock(sampleOffset, reinterpret_cast<float*>(&section), first);
     fx.pushParamWrite(sampleOffset, &section.a2, design.a2);
 }
 

@@ -13,6 +13,7 @@
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
 #include "effects/delay_reverb/CFx091Dsp.h"
+#include "effects/delay_reverb/CFx092Dsp.h"
 #include "effects/delay_reverb/CFx094Dsp.h"
 #include "effects/delay_reverb/CFx095Dsp.h"
 #include "effects/delay_reverb/CFx097Dsp.h"
@@ -159,6 +160,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;
+    table[92] = &make<CFx092Dsp>;
     table[94] = &make<CFx094Dsp>;
     table[95] = &make<CFx095Dsp>;
     table[97] = &make<CFx097Dsp>;

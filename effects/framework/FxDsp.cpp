@@ -184,6 +184,12 @@ void CFxDsp::applyPendingWrites()
     appliedCount = queuedCount = 0;
 }
 
+void CFxDsp::reserveParamWrites(std::size_t count)
+{
+    if (appliedCount == queuedCount) appliedCount = queuedCount = 0;
+    if (queuedCount + count > queueCapacity) applyPendingWrites();
+}
+
 void CFxDsp::registerSmoother(float* target, float* current, float coefficient)
 {
     for (Smoother& s : smoothers)

@@ -249,6 +249,10 @@ public:
     void pushParamWriteInt(std::size_t sampleOffset, int32_t* destination, int32_t value);
     void pushParamWriteBlock(std::size_t sampleOffset, float* destination, const float (&values)[4]);
     void applyPendingWrites();
+    /** Makes room for `count` timed writes that must land together (the coefficients
+        of one filter section): when they would not fit behind the pending writes, those
+        are applied at once first, so a full queue never splits the group. */
+    void reserveParamWrites(std::size_t count);
 
     void registerSmoother(float* target, float* current, float coefficient);
 

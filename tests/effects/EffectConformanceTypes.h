@@ -118,6 +118,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
     {91, FadeIn::FromInput},
 
+    {.type = 92, .fadeIn = FadeIn::FromInput, .memoryEnd = 62, .dryScale = 0.999f},
     {94, FadeIn::FromInput, 0, 32768, 1.0, true},
     {95, FadeIn::FromInput, 0, 147456, 1.0, true},
     {97, FadeIn::FromSilence, 0, 139264, 3.0},

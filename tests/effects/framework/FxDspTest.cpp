@@ -1,6 +1,7 @@
 // The effect base class: timed writes, smoothing, the Wet/Dry law, the modulation
 // routes and the common frame, measured on small probe effects.
 
+#include "effects/framework/CoefficientWrites.h"
 #include "effects/framework/FxDsp.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,44 @@ TEST(FxDspWrites, ResetAppliesPendingWritesAndEmptiesTheQueue)
     p.reset();
     EXPECT_EQ(p.pendingWriteCount(), 0u);
     EXPECT_EQ(p.level, 0.9f);
+}
+
+/** A filter section written through the queue by pushCoefficients; the output tells
+    per frame whether the section holds the old design (0), the new one (1) or a mix
+    of both (-1). */
+class SectionProbe : public LevelProbe
+{
+public:
+    void writeSection(std::size_t offset) { pushCoefficients(*this, offset, section, kNew); }
+
+    void process(const float* const*, float* const* out, std::size_t n) override
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            applyDueWrites(i);
+            const float c[5] = {section.b0, section.b1, section.b2, section.a1, section.a2};
+            const float d[5] = {kNew.b0, kNew.b1, kNew.b2, kNew.a1, kNew.a2};
+            int fresh = 0;
+            for (int k = 0; k < 5; ++k) fresh += c[k] == d[k] ? 1 : 0;
+            out[0][i] = out[1][i] = fresh == 0 ? 0.0f : (fresh == 5 ? 1.0f : -1.0f);
+        }
+    }
+
+    static constexpr SFilterCoefficients kNew{1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    SFilterCoefficients section{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+TEST(FxDspWrites, AFilterSectionIsNeverHalfWritten)
+{
+    for (std::size_t pending : {0u, 2u, 3u, 4u})
+    {
+        SectionProbe p;
+        for (std::size_t k = 0; k < pending; ++k) p.setParam(32, 0.1f * static_cast<float>(k + 1), 4 + k);
+        p.writeSection(20);
+        const auto out = p.render(32);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], i < 20 ? 0.0f : 1.0f) << "frame " << i << ", " << pending << " writes pending";
+    }
 }
 
 TEST(FxDspMix, GainTargetsFollowTheLaw)
