@@ -28,6 +28,8 @@ namespace resource_data
 {
 /** The generated tables, in registration order; count receives their length. */
 const ResourceEntry* images(int& count);
+/** The control-style images of the generated parameter UI, outside the skin's registry. */
+const ResourceEntry* styleImages(int& count);
 const ResourceEntry* fonts(int& count);
 const ResourceEntry* scripts(int& count);
 } // namespace resource_data

@@ -657,6 +657,39 @@ std::vector<Picture> pictures()
     return list;
 }
 
+// The three control-style images of the generated parameter UI, kept apart from the skin's
+// registry: a knob strip of 128 frames, a two-frame switch and a slider strip of 128 frames,
+// frames stacked top to bottom, at one resolution only.
+std::vector<Picture> stylePictures()
+{
+    std::vector<Picture> list;
+    list.push_back({"Smooth Knob Medium", 40, 5120, false, [](Canvas& c) { drawKnobStrip(c, 40, 0); }});
+    list.push_back({"Toggle Switch 2 Way", 32, 64, false,
+                    [](Canvas& c)
+                    {
+                        for (int frame = 0; frame < 2; ++frame)
+                        {
+                            const float y0 = 32.0f * static_cast<float>(frame);
+                            c.roundRect(4, y0 + 9, 24, 14, 7, frame == 1 ? kAccent : rgb(0x3a3f4a));
+                            c.circle(frame == 1 ? 21.0f : 11.0f, y0 + 16, 5.5f, kText);
+                        }
+                    }});
+    list.push_back({"Vertical Slider", 16, 5120, false,
+                    [](Canvas& c)
+                    {
+                        for (int frame = 0; frame < 128; ++frame)
+                        {
+                            const float y0 = 40.0f * static_cast<float>(frame);
+                            const float t = static_cast<float>(frame) / 127.0f;
+                            c.roundRect(6.5f, y0 + 3, 3, 34, 1.5f, rgb(0x0b0c0f));
+                            const float thumb = y0 + 3 + (1.0f - t) * 28.0f;
+                            c.roundRect(6.5f, thumb + 3, 3, y0 + 37 - thumb - 3, 1.5f, kAccent);
+                            c.roundRect(2, thumb, 12, 6, 2, kText);
+                        }
+                    }});
+    return list;
+}
+
 std::string escaped(const fs::path& path)
 {
     std::string out;
@@ -685,8 +718,10 @@ int main(int argc, char** argv)
         std::string key;
         fs::path file;
     };
-    std::vector<Entry> images, fontEntries;
-    for (const Picture& p : pictures())
+    std::vector<Entry> images, styleImages, fontEntries;
+    const std::vector<Picture> skin = pictures(), styles = stylePictures();
+    for (const auto* list : {&skin, &styles})
+    for (const Picture& p : *list)
         for (int scale = 1; scale <= (p.twin ? 2 : 1); ++scale)
         {
             Canvas canvas(p.width * scale, p.height * scale, static_cast<float>(scale));
@@ -698,7 +733,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "vortan_image_gen: could not write %s\n", file.c_str());
                 return 1;
             }
-            images.push_back({zorv::vortan::foldResourceName(fileName, true), fs::absolute(file)});
+            (list == &skin ? images : styleImages)
+                .push_back({zorv::vortan::foldResourceName(fileName, true), fs::absolute(file)});
         }
     for (const auto& entry : fs::directory_iterator(fonts))
         if (entry.path().extension() == ".ttf")
@@ -722,8 +758,9 @@ int main(int argc, char** argv)
         src << "extern \"C\" const char " << label << "[], " << label << "_end[];\n";
         return label;
     };
-    std::vector<std::pair<std::string, std::string>> imageLabels, fontLabels;
+    std::vector<std::pair<std::string, std::string>> imageLabels, styleLabels, fontLabels;
     for (const Entry& e : images) imageLabels.emplace_back(e.key, embed(e));
+    for (const Entry& e : styleImages) styleLabels.emplace_back(e.key, embed(e));
     for (const Entry& e : fontEntries) fontLabels.emplace_back(e.key, embed(e));
     const std::string scriptLabel = embed({"vortan_ui_js", fs::absolute(script)});
 
@@ -740,8 +777,10 @@ int main(int argc, char** argv)
         src << "    };\n    count = " << labels.size() << ";\n    return entries;\n}\n";
     };
     table("images", imageLabels);
+    table("styleImages", styleLabels);
     table("fonts", fontLabels);
     table("scripts", {{"vortan_ui_js", scriptLabel}});
-    std::printf("vortan_image_gen: %zu images, %zu fonts, 1 script\n", images.size(), fontEntries.size());
+    std::printf("vortan_image_gen: %zu images, %zu style images, %zu fonts, 1 script\n", images.size(),
+                styleImages.size(), fontEntries.size());
     return src ? 0 : 1;
 }

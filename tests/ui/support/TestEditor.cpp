@@ -1,0 +1,87 @@
+#include "TestEditor.h"
+
+#include "ui/runtime/NameFolding.h"
+
+#include <functional>
+
+namespace zorv::vortan::test
+{
+
+juce::Colour frameColour(int frame)
+{
+    return juce::Colour(static_cast<juce::uint8>(20 + frame), 0x50, 0xA0);
+}
+
+int frameOfColour(juce::Colour c)
+{
+    if (c.getGreen() != 0x50 || c.getBlue() != 0xA0 || c.getRed() < 20) return -1;
+    return c.getRed() - 20;
+}
+
+juce::Image makeSprite(int width, int frameHeight, int frames)
+{
+    juce::Image image(juce::Image::ARGB, width, frameHeight * frames, true);
+    for (int f = 0; f < frames; ++f)
+        image.clear({0, f * frameHeight, width, frameHeight}, frameColour(f));
+    return image;
+}
+
+TestEditor::TestEditor(PluginProcessorBase& processorIn, ProgramManagerBase* programManagerIn)
+    : PluginEditorBase(processorIn, programManagerIn)
+{
+}
+
+TestEditor::TestEditor(PluginProcessorBase& processorIn, const juce::String& script)
+    : PluginEditorBase(processorIn, nullptr)
+{
+    scriptTexts.push_back(script);
+}
+
+void TestEditor::preloadImages(SharedImageCache&)
+{
+    ++preloadCalls;
+}
+
+EnhancedImage* TestEditor::loadImage(SharedImageCache& cache, const juce::String& key)
+{
+    loadRequests.push_back(key);
+    const auto found = imageSource.find(key);
+    if (found == imageSource.end()) return nullptr;
+    auto image = std::make_shared<EnhancedImage>();
+    image->image = found->second;
+    image->isDoubleResolution = key.contains("@2x");
+    ++decodes;
+    cache.images[key] = image;
+    return image.get();
+}
+
+void TestEditor::loadFonts(FontMap& fontMap)
+{
+    for (const auto& [name, font] : fontSource) fontMap[foldName(name)] = font;
+}
+
+void TestEditor::loadScripts(std::set<juce::String>& texts)
+{
+    for (const juce::String& text : scriptTexts) texts.insert(text);
+}
+
+void TestEditor::uiStateChanged()
+{
+    ++uiStateChangedCalls;
+    PluginEditorBase::uiStateChanged();
+}
+
+juce::Component* TestEditor::findControl(const juce::String& componentId)
+{
+    std::function<juce::Component*(juce::Component*)> search = [&](juce::Component* parent) -> juce::Component* {
+        for (juce::Component* child : parent->getChildren())
+        {
+            if (child->getComponentID() == componentId) return child;
+            if (juce::Component* inner = search(child)) return inner;
+        }
+        return nullptr;
+    };
+    return search(getContentComponent());
+}
+
+} // namespace zorv::vortan::test

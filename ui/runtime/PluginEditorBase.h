@@ -1,0 +1,245 @@
+#pragma once
+
+// The editor window in its generic, script-built form. It owns one content component on which
+// every control lives, runs the UI scripts (which create controls by type name and name the
+// parameters they bind), and then keeps controls and parameters in step: a 50 ms timer
+// carries parameter changes, MIDI program changes and control ticks to the UI, and controls
+// write parameters through the callbacks made here. Around that it keeps the UI state groups,
+// the value popup, the MIDI-learn menu and the image and font caches.
+//
+// A product editor derives from it and supplies images, fonts and scripts. Message thread only.
+
+#include "plugin/PluginProcessorBase.h"
+#include "presets/Program.h"
+#include "ui/runtime/EditorResources.h"
+#include "ui/runtime/ImageCache.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace zorv::vortan
+{
+
+class JSActionListener;
+class JSControlBase;
+class JSKeyboard;
+class ProgramManagerBase;
+
+/** What the script run records for each control it made, for binding and placing. */
+struct ControlRecord
+{
+    juce::String paramId;
+    juce::StringArray paramIds;
+    juce::String parentPath;
+    juce::Component* control = nullptr;
+};
+
+/** One parameter's bound control. */
+struct ParameterBinding
+{
+    juce::Component* control = nullptr;
+    bool multiParameter = false;
+    JSControlBase* base = nullptr; // the same object as control, seen as a scripted control
+};
+
+/** Ticked by the editor's 50 ms update, before parameter changes are delivered. */
+class ITimerCallback
+{
+public:
+    virtual ~ITimerCallback() = default;
+    virtual void timerTick() = 0;
+};
+
+/** Told of every state change of the UI state group it listens to. */
+class StateGroupListener
+{
+public:
+    virtual ~StateGroupListener() = default;
+    virtual void uiStateChanged(const juce::String& group, const juce::String& state) = 0;
+};
+
+class PluginEditorBase : public juce::AudioProcessorEditor,
+                         public juce::Timer,
+                         public IProgramListener,
+                         public EditorResources
+{
+public:
+    using StateTable = std::unordered_map<juce::String, std::vector<juce::Component*>>;
+    using SetParameterCallback = std::function<void(int parameterIndex, float plainValue)>;
+    using SetUIStateCallback = std::function<void(const juce::String& group, const juce::String& state, bool persist)>;
+    using ActionFunction = std::function<void(JSControlBase* control, juce::DynamicObject* action)>;
+
+    PluginEditorBase(PluginProcessorBase& processor, ProgramManagerBase* programManager);
+    ~PluginEditorBase() override;
+
+    // Own virtual operations, in slot order ---------------------------------------------------
+    virtual void setUIScale(float newScale);
+    virtual bool showControlContextMenu(JSControlBase* control);
+    virtual void setMidiLearn(int parameterIndex, bool learn);
+    virtual void showValuePopup(juce::Component* control, const std::vector<DSPParameter*>& parameters,
+                                juce::Point<int> offset);
+    virtual void showValuePopup(juce::Component* control, DSPParameter* parameter, juce::Point<int> offset);
+    virtual void refreshValuePopup();
+    virtual void hideValuePopup();
+    virtual bool isParamInfoEnabled() { return false; }
+    virtual juce::Component* findComponentByPath(const juce::String& path);
+    virtual juce::Font adjustFont(const juce::Font& font) { return font; }
+    virtual void applyInitialScale() {}
+    virtual void scaleChanged(float /*newScale*/) {}
+    virtual void initialise();
+    virtual bool suppressFallbackUI() { return false; }
+    virtual void createValuePopup();
+    virtual bool isInHostMargin(int y);
+    virtual void applyEditorProperties();
+    virtual juce::Component* getContentComponent() { return content.get(); }
+    virtual void setUIStateGroupState(const juce::String& group, const juce::String& state, bool persist);
+    virtual void uiStateChanged();
+    virtual void showParamInfoLabels();
+    virtual void preloadImages(SharedImageCache& cache) = 0;
+    /** Decodes the image of a key into the cache and returns it, or null. Called with the
+        cache's lock held. */
+    virtual EnhancedImage* loadImage(SharedImageCache& cache, const juce::String& key) = 0;
+    virtual void loadFonts(FontMap& fontMap) = 0;
+    virtual void loadScripts(std::set<juce::String>& scriptTexts) = 0;
+
+    // Framework overrides ---------------------------------------------------------------------
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void programChanged() override {}
+
+    // Images and fonts --------------------------------------------------------------------------
+    /** The cached image of a designer's file name, loaded on demand, "@2x" first on a
+        double-resolution display; null when neither variant loads. */
+    EnhancedImage* getImageEntry(const juce::String& fileName);
+    /** The editor's font of a file name, or null. */
+    juce::Font* getFontEntry(const juce::String& fileName);
+    juce::Font getFont(const juce::String& fileName) override;
+    juce::Image getImage(const juce::String& fileName) override;
+    /** Copies the control-style images into the cache, replacing entries of the same key. */
+    void insertStyleImages();
+
+    // Parameters ------------------------------------------------------------------------------
+    SetParameterCallback makeSetParameterCallback();
+    void setParameterFromUI(DSPParameter* parameter, float value, bool isNormalised);
+    float plainValueOf(int parameterIndex, float normalised) const;
+    /** Delivers a pending program change, ticks the timer callbacks and hands every bound
+        control the changes of its parameters. */
+    void update();
+
+    // UI states ---------------------------------------------------------------------------------
+    SetUIStateCallback makeSetUIStateCallback();
+    void setUIState(const juce::String& group, const juce::String& state);
+    void addStateGroupListener(const juce::String& group, StateGroupListener* listener);
+    void removeStateGroupListener(const juce::String& group, StateGroupListener* listener);
+    void restoreUIStates();
+
+    // Registrations by controls ---------------------------------------------------------------
+    void addTimerCallback(ITimerCallback* callback);
+    void removeTimerCallback(ITimerCallback* callback);
+    void addImageControl(JSControlBase* control);
+    void removeImageControl(JSControlBase* control);
+    PerformanceState& registerKeyboard(JSKeyboard* keyboardControl);
+    /** Phase 0 runs on mouse up, phase 1 on mouse down. */
+    void registerAction(const juce::String& name, ActionFunction function, int phase);
+    void attachAction(const ControlRecord& record, juce::DynamicObject* action);
+
+    // Script run --------------------------------------------------------------------------------
+    std::vector<ControlRecord> runScripts();
+    void bindControls(const std::vector<ControlRecord>& records);
+    void reportError(const juce::String& title, const juce::String& detail);
+
+    void hideParamInfoLabels();
+    static juce::DynamicObject::Ptr makeBoundsObject(int x, int y, int width, int height);
+    bool updateDisplayScale(juce::Graphics& g);
+    int getHeightAboveHostMargin();
+
+    // Read access for controls and tests ------------------------------------------------------
+    PluginProcessorBase& getProcessor() const { return processor; }
+    ProgramManagerBase* getProgramManager() const { return programManager; }
+    const std::multimap<int, ParameterBinding>& getParameterBindings() const { return parameterBindings; }
+    const std::vector<ControlRecord>& getUnboundControls() const { return unboundControls; }
+    const std::map<juce::String, StateTable>& getStateGroups() const { return stateGroups; }
+    const std::unordered_map<juce::String, juce::String>& getInitialStates() const { return initialStates; }
+    const std::map<juce::String, juce::var>& getEditorProperties() const { return editorProperties; }
+    juce::Label* getValuePopup() const { return valuePopup.get(); }
+    juce::Label* getErrorLabel() const { return errorLabel.get(); }
+    juce::PopupMenu& getContextMenu() { return contextMenu; }
+    bool isContextMenuEnabled() const { return contextMenuEnabled; }
+    bool areParamInfoLabelsShown() const { return paramInfoShown; }
+    bool isDoubleResolutionDisplay() const { return isDoubleResolution; }
+    float getUIScale() const { return scale; }
+    int getBaseWidth() const { return baseWidth; }
+    int getBaseHeight() const { return baseHeight; }
+    int getHostMarginY() const { return hostMarginY; }
+    JSKeyboard* getKeyboard() const { return keyboard; }
+
+    /** The longest a UI script may run before the run fails. */
+    juce::RelativeTime scriptTimeLimit = juce::RelativeTime::seconds(60.0);
+    /** The host and the wrapper the editor runs in; taken from the framework at construction,
+        set by tests to reach the Pro Tools and AAX branches. */
+    juce::PluginHostType::HostType hostType;
+    juce::AudioProcessor::WrapperType wrapperType;
+
+    /** Fills contextMenu for a control: its own items, then the MIDI-learn items of its single
+        automatable parameter. Returns the number of the control's own items, -1 when the menu
+        is switched off; parameterIndex receives the parameter's index or -1. */
+    int buildControlContextMenu(JSControlBase* control, int& parameterIndex);
+    /** What a chosen menu item does; the shown menu delivers its result here. */
+    void handleContextMenuResult(int result, JSControlBase* control, int parameterIndex, int ownItems);
+
+protected:
+    std::map<juce::String, StateTable> stateGroups;
+    std::unordered_map<juce::String, juce::String> initialStates;
+    std::multimap<int, ParameterBinding> parameterBindings;
+    std::vector<ControlRecord> unboundControls;
+    std::vector<ITimerCallback*> timerCallbacks;
+    std::vector<JSControlBase*> imageControls;
+    std::vector<DSPParameter*> popupParameters;
+    std::map<juce::String, juce::var> editorProperties;
+    SharedImageCache* imageCache = nullptr;
+    FontMap fonts;
+    std::set<juce::String> scripts;
+    std::unique_ptr<juce::Label> valuePopup;
+    std::unique_ptr<juce::Label> errorLabel;
+    std::unique_ptr<juce::Component> content;
+    int hostMarginY = 128;
+    std::unique_ptr<JSActionListener> actionListener;
+    std::map<juce::String, std::vector<StateGroupListener*>> stateGroupListeners;
+    std::vector<std::pair<juce::String, juce::String>> errors;
+    bool paramInfoShown = false;
+    bool firstTickPending = true;
+    bool isDoubleResolution = false;
+    JSKeyboard* keyboard = nullptr;
+    ProgramManagerBase* programManager = nullptr;
+    juce::PopupMenu contextMenu;
+    bool contextMenuEnabled = true;
+    int baseWidth = 100;
+    int baseHeight = 100;
+    float scale = 1.0f;
+
+    PluginProcessorBase& processor;
+
+private:
+    friend class ScriptContext;
+
+    std::vector<ControlRecord> makeFallbackRecords();
+    /** Destroys a control the editor owns and forgets it everywhere it is listed. */
+    void destroyControl(juce::Component* control);
+    void forgetInStateGroups(juce::Component* control);
+    const juce::Displays::Display* findDisplay() const;
+
+    std::unordered_set<juce::Component*> ownedControls;
+    std::vector<int> changedParameters; // reused by every update
+};
+
+} // namespace zorv::vortan

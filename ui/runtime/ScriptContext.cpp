@@ -1,0 +1,197 @@
+#include "ui/runtime/ScriptContext.h"
+
+#include "ui/runtime/ControlTypeRegistry.h"
+#include "ui/runtime/JSControlBase.h"
+
+namespace zorv::vortan
+{
+
+namespace
+{
+const juce::Identifier kType("type"), kParamIdentifier("param_identifier"), kUiStateGroup("ui_state_group"),
+    kParentComponentId("parent_component_id"), kAction("action"), kComponentId("component_id"),
+    kStyle("style"), kName("name"), kStates("states"), kVisibleInStates("visible_in_states");
+} // namespace
+
+bool hasAnyProperty(juce::DynamicObject& object)
+{
+    return object.getProperties().size() > 0;
+}
+
+bool hasControlType(const juce::DynamicObject& object)
+{
+    return object.hasProperty(kType);
+}
+
+bool isStateGroupDescriptor(const juce::DynamicObject& object)
+{
+    return object.getProperty(kName).isString() && object.getProperty(kStates).isArray();
+}
+
+juce::String stateKey(const juce::var& state)
+{
+    return state.toString().replaceCharacter(' ', '_').toUpperCase();
+}
+
+ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), processor(&editorIn.getProcessor())
+{
+    engine.maximumExecutionTime = editorIn.scriptTimeLimit;
+}
+
+juce::Result ScriptContext::runScript(const juce::String& code, std::vector<ControlRecord>& controlsIn,
+                                      std::map<juce::String, juce::var>& propertiesIn,
+                                      std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
+                                      std::unordered_map<juce::String, juce::String>& initialStatesIn)
+{
+    controls = &controlsIn;
+    properties = &propertiesIn;
+    groups = &groupsIn;
+    initialStates = &initialStatesIn;
+    engine.registerNativeObject("JSObject", new JSObject(*this));
+    return engine.execute(code);
+}
+
+JSObject::JSObject(ScriptContext& contextIn) : context(&contextIn)
+{
+    // Each native takes its first argument as an object and acts only when called on this
+    // object itself; anything else is ignored, and every call returns undefined.
+    auto native = [this](void (*work)(ScriptContext&, juce::DynamicObject&)) {
+        return [this, work](const juce::var::NativeFunctionArgs& args) -> juce::var {
+            if (args.numArguments < 1 || args.thisObject.getDynamicObject() != this) return juce::var::undefined();
+            if (juce::DynamicObject* object = args.arguments[0].getDynamicObject())
+                if (!args.arguments[0].isArray() && !args.arguments[0].isMethod()) work(*context, *object);
+            return juce::var::undefined();
+        };
+    };
+    setMethod("addControl", native([](ScriptContext& c, juce::DynamicObject& o) { c.addControl(o); }));
+    setMethod("setProperties", native([](ScriptContext& c, juce::DynamicObject& o) { c.setProperties(o); }));
+    setMethod("addUIStateGroup", native([](ScriptContext& c, juce::DynamicObject& o) { c.addUIStateGroup(o); }));
+}
+
+void ScriptContext::addControl(juce::DynamicObject& d)
+{
+    juce::String paramId;
+    juce::StringArray paramIds;
+    if (d.hasProperty(kParamIdentifier))
+    {
+        const juce::var value = d.getProperty(kParamIdentifier);
+        if (const juce::Array<juce::var>* list = value.getArray())
+            for (const juce::var& id : *list) paramIds.add(id.toString());
+        else
+            paramId = value.toString();
+    }
+
+    DSPParameter* parameter = nullptr;
+    std::vector<DSPParameter*> parameterList;
+    if (paramId.isNotEmpty())
+    {
+        const int index = processor->getParameterIndex(paramId);
+        if (index < 0)
+        {
+            editor->reportError("Parameter not found", "Key: " + paramId);
+            return;
+        }
+        parameter = processor->getDSPParameter(index);
+    }
+    else if (!paramIds.isEmpty())
+    {
+        bool allFound = true;
+        for (const juce::String& id : paramIds)
+        {
+            const int index = processor->getParameterIndex(id);
+            if (index < 0)
+            {
+                editor->reportError("Parameter not found", "Key: " + id);
+                allFound = false;
+            }
+            else
+            {
+                parameterList.push_back(processor->getDSPParameter(index));
+            }
+        }
+        if (!allFound) return;
+    }
+
+    const juce::String type = d.getProperty(kType).toString().toLowerCase();
+    std::unique_ptr<juce::Component> made =
+        paramIds.isEmpty() ? ControlTypeRegistry::createControl(type, editor, &d, parameter)
+                           : ControlTypeRegistry::createMultiParameterControl(type, editor, &d, parameterList);
+    // Only scripted controls can be bound and told of changes; a factory that made anything
+    // else counts as no factory.
+    auto* base = dynamic_cast<JSControlBase*>(made.get());
+    if (base == nullptr)
+    {
+        editor->reportError("Unknown Control Type", "Type: " + type);
+        return;
+    }
+    juce::Component* control = made.release();
+    editor->ownedControls.insert(control);
+
+    ControlRecord record{paramId, paramIds, {}, control};
+    if (d.hasProperty(kUiStateGroup)) addToStateGroup(d, control);
+    if (d.hasProperty(kParentComponentId)) record.parentPath = d.getProperty(kParentComponentId).toString();
+    if (d.hasProperty(kAction))
+    {
+        const juce::var action = d.getProperty(kAction);
+        juce::DynamicObject::Ptr object;
+        if (action.isString())
+        {
+            object = new juce::DynamicObject();
+            object->setProperty(kName, action);
+        }
+        else if (action.isObject() && !action.isArray())
+        {
+            object = action.getDynamicObject();
+        }
+        if (object != nullptr) editor->attachAction(record, object.get());
+    }
+    if (d.hasProperty(kComponentId)) control->setComponentID(d.getProperty(kComponentId).toString());
+    if (d.hasProperty(kStyle))
+    {
+        const juce::var style = d.getProperty(kStyle);
+        if (style.isString())
+            base->setLookAndFeel(LookAndFeelRegistry::createLookAndFeel(style.toString(), editor));
+        else if (juce::DynamicObject* object = style.getDynamicObject(); object != nullptr && !style.isArray())
+            base->setLookAndFeel(
+                LookAndFeelRegistry::createLookAndFeel(object->getProperty(kName).toString(), editor, object));
+    }
+    controls->push_back(std::move(record));
+}
+
+void ScriptContext::setProperties(juce::DynamicObject& object)
+{
+    for (const auto& property : object.getProperties())
+        properties->emplace(property.name.toString().toLowerCase(), property.value);
+}
+
+void ScriptContext::addUIStateGroup(const juce::DynamicObject& object)
+{
+    if (!isStateGroupDescriptor(object)) return;
+    const juce::String name = object.getProperty(kName).toString();
+    PluginEditorBase::StateTable table;
+    const juce::Array<juce::var>& states = *object.getProperty(kStates).getArray();
+    for (int i = 0; i < states.size(); ++i)
+    {
+        const juce::String key = stateKey(states.getReference(i));
+        if (i == 0) initialStates->emplace(name, key);
+        table.emplace(key, std::vector<juce::Component*>());
+    }
+    groups->emplace(name, std::move(table));
+}
+
+void ScriptContext::addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control)
+{
+    // A group or a state that no declaration made is ignored: the lookups never add entries.
+    const juce::DynamicObject* membership = descriptor.getProperty(kUiStateGroup).getDynamicObject();
+    if (membership == nullptr) return;
+    const auto group = groups->find(membership->getProperty(kName).toString());
+    if (group == groups->end()) return;
+    if (const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray())
+        for (const juce::var& state : *states)
+        {
+            const auto entry = group->second.find(stateKey(state));
+            if (entry != group->second.end()) entry->second.push_back(control);
+        }
+}
+
+} // namespace zorv::vortan
