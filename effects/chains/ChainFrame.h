@@ -12,6 +12,7 @@
 
 #include "effects/framework/FxDsp.h"
 #include "effects/framework/FxOwnParams.h"
+#include "effects/framework/StagedCoefficients.h"
 #include "effects/framework/ValueCurves.h"
 
 #include <algorithm>
@@ -25,36 +26,6 @@ namespace zorv::vortan::effect
 {
 
 class CFxChainDsp;
-
-/** A group of coefficients that the audio path must see change all at once. Writes go
-    to the bank the audio path is not reading; one queued index write at the sample
-    offset switches banks, so a queue that flushes early never exposes half a filter. */
-template <class T> class StagedCoefficients
-{
-public:
-    const T& current() const { return bank[active & 1]; }
-
-    /** Edits a copy of the newest values and switches to it at the offset. */
-    template <class Edit> void write(CFxDsp& fx, std::size_t sampleOffset, Edit&& edit)
-    {
-        const int32_t target = 1 - (active & 1);
-        if (requested != target)
-        {
-            bank[target] = bank[active & 1];
-            requested = target;
-        }
-        edit(bank[target]);
-        fx.pushParamWriteInt(sampleOffset, &active, target);
-    }
-
-    /** Both banks at once; for constructors only. */
-    void setAll(const T& values) { bank[0] = bank[1] = values; }
-
-private:
-    T bank[2]{};
-    int32_t active = 0;
-    int32_t requested = 0;
-};
 
 /** One stage of a chained type as its parameters see it. The per-frame code of each
     stage is a plain inline member of the stage, called by the type's process. */

@@ -12,6 +12,7 @@
 #include "effects/delay_reverb/CFx049Dsp.h"
 #include "effects/delay_reverb/CFx050Dsp.h"
 #include "effects/delay_reverb/CFx051Dsp.h"
+#include "effects/delay_reverb/CFx090Dsp.h"
 #include "effects/delay_reverb/CFx091Dsp.h"
 #include "effects/delay_reverb/CFx092Dsp.h"
 #include "effects/delay_reverb/CFx094Dsp.h"
@@ -160,6 +161,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[49] = &make<CFx049Dsp>;
     table[50] = &make<CFx050Dsp>;
     table[51] = &make<CFx051Dsp>;
+    table[90] = &make<CFx090Dsp>;
     table[92] = &make<CFx092Dsp>;
     table[94] = &make<CFx094Dsp>;
     table[95] = &make<CFx095Dsp>;

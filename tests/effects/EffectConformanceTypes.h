@@ -116,6 +116,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {55, FadeIn::None, 0, 65536, 18.0},
     {56, FadeIn::FromSilence, 0, 65536, 6.0},
     {57, FadeIn::FromSilence, 0, 65536, 6.0},
+    {90, FadeIn::FromInput, 0, 12288, 3.0},
     {91, FadeIn::FromInput},
 
     {.type = 92, .fadeIn = FadeIn::FromInput, .memoryEnd = 62, .dryScale = 0.999f},

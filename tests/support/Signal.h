@@ -240,4 +240,29 @@ inline double levelAt(const std::vector<float>& signal, double frequency, double
     return fitSine(signal, frequency, rate).amplitude;
 }
 
+/** T60 in seconds of an impulse response from its backward-integrated energy (the
+    Schroeder curve), fitted between fromDb and toDb below the total: by default -15 to
+    -45 dB, past the early part where onsets and all-passes still ring. */
+inline double schroederT60(const std::vector<float>& h, double rate, double fromDb = -15.0, double toDb = -45.0)
+{
+    std::vector<double> edc(h.size() + 1, 0.0);
+    for (size_t i = h.size(); i-- > 0;) edc[i] = edc[i + 1] + static_cast<double>(h[i]) * h[i];
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    long count = 0;
+    for (size_t i = 0; i < h.size(); ++i)
+    {
+        const double db = 10.0 * std::log10(edc[i] / edc[0]);
+        if (db > fromDb) continue;
+        if (db < toDb) break;
+        const double t = static_cast<double>(i) / rate;
+        sx += t;
+        sy += db;
+        sxx += t * t;
+        sxy += t * db;
+        ++count;
+    }
+    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    return -60.0 / slope;
+}
+
 } // namespace vortan_test

@@ -74,30 +74,6 @@ TEST(Reverb, PreDelayAtADoubledRateStopsAtTheEndOfItsRing)
     EXPECT_EQ(vortan_test::onset(out.left, 1e-9), 3 + 16383 + 2 * 474);
 }
 
-/** T60 from the backward-integrated energy of an impulse response, fitted between
-    -15 and -45 dB: past the early part, where the output all-pass still rings. */
-double schroederT60(const std::vector<float>& h, double rate)
-{
-    std::vector<double> edc(h.size() + 1, 0.0);
-    for (std::size_t i = h.size(); i-- > 0;) edc[i] = edc[i + 1] + static_cast<double>(h[i]) * h[i];
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    long count = 0;
-    for (std::size_t i = 0; i < h.size(); ++i)
-    {
-        const double db = 10.0 * std::log10(edc[i] / edc[0]);
-        if (db > -15.0) continue;
-        if (db < -45.0) break;
-        const double t = static_cast<double>(i) / rate;
-        sx += t;
-        sy += db;
-        sxx += t * t;
-        sxy += t * db;
-        ++count;
-    }
-    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
-    return -60.0 / slope;
-}
-
 TEST(Reverb, DecayTimeFollowsReverbTime)
 {
     for (uint64_t type : {53u, 54u})
@@ -110,7 +86,7 @@ TEST(Reverb, DecayTimeFollowsReverbTime)
             const std::size_t n = static_cast<std::size_t>((seconds + 2.0f) * 48000.0f);
             const auto out = r.run(impulse(n, 0, 0.25f), impulse(n, 0, 0.25f));
             for (int c = 0; c < 2; ++c)
-                EXPECT_NEAR(schroederT60(out[c], 48000.0), seconds, 0.05 * seconds)
+                EXPECT_NEAR(vortan_test::schroederT60(out[c], 48000.0), seconds, 0.05 * seconds)
                     << type << " " << seconds << " s, channel " << c;
         }
 }
