@@ -201,6 +201,11 @@ juce::StringArray UserSampleImporter::listZsfNames(const juce::File& zmpFile)
     return names;
 }
 
+bool UserSampleImporter::isImported(const juce::File& zmpFile) const
+{
+    return folder_.getChildFile(zmpFile.getFileNameWithoutExtension()).isDirectory();
+}
+
 void UserSampleImporter::copyZmpIntoFolder(const juce::File& zmpFile)
 {
     if (!folderAvailable_) fail("User sample dir isn't available");
@@ -210,7 +215,7 @@ void UserSampleImporter::copyZmpIntoFolder(const juce::File& zmpFile)
     // parent, or the very name the ZMP's copy takes.
     if (target.getParentDirectory() != folder_ || target.getFileName() == zmpFile.getFileName())
         fail(failedImport(zmpFile));
-    if (target.isDirectory()) fail("This ZMP file was already imported: " + zmpFile.getFileName());
+    if (isImported(zmpFile)) fail("This ZMP file was already imported: " + zmpFile.getFileName());
     const auto bytes = readWholeFile(zmpFile);
     if (!bytes) fail(failedImport(zmpFile));
 
@@ -255,14 +260,17 @@ void UserSampleImporter::importZmp(const juce::File& zmp)
     if (!registerZmp(folder_.getChildFile(zmp.getFileName()))) fail(failedImport(zmp));
 }
 
-void UserSampleImporter::importListedZmp(const juce::File& scriptFolder, const std::string& line)
+bool UserSampleImporter::importListedZmp(const juce::File& scriptFolder, const std::string& line,
+                                         bool importedIsError)
 {
     const std::optional<juce::File> zmp = listedZmp(scriptFolder, line);
     if (!zmp) fail("This ZMP file is outside the script's folder: " + shown(line));
+    if (!importedIsError && isImported(*zmp)) return false;
     importZmp(*zmp);
+    return true;
 }
 
-void UserSampleImporter::importZsc(const juce::File& zsc, int& imported)
+void UserSampleImporter::importZsc(const juce::File& zsc, int& imported, bool importedIsError)
 {
     const std::optional<zsc::Script> script = readScript(zsc);
     if (!script || !script->valid) fail("Invalid ZSC file.");
@@ -273,8 +281,7 @@ void UserSampleImporter::importZsc(const juce::File& zsc, int& imported)
     {
         try
         {
-            importListedZmp(scriptFolder, line);
-            ++imported;
+            if (importListedZmp(scriptFolder, line, importedIsError)) ++imported;
         }
         catch (const std::runtime_error& error)
         {

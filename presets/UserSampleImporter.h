@@ -30,11 +30,14 @@ public:
     /** Copies the ZMP into the folder and registers the copy. */
     void importZmp(const juce::File& zmp);
     /** Imports every ZMP the script lists; `imported` is set to the number imported unless
-        the script is not valid. Every failing line is reported at the end, one per line. */
-    void importZsc(const juce::File& zsc, int& imported);
+        the script is not valid. Every failing line is reported at the end, one per line. With
+        `importedIsError` false, a ZMP imported before is passed over without a report. */
+    void importZsc(const juce::File& zsc, int& imported, bool importedIsError = true);
     /** The names of the listed multisamples that read, in script order. */
     juce::StringArray listZscSampleNames(const juce::File& zsc) const;
 
+    /** True when a ZMP of that file name was imported before (its sample folder exists). */
+    bool isImported(const juce::File& zmp) const;
     /** Checks one ZMP and its ZSF files and copies them into the folder. */
     void copyZmpIntoFolder(const juce::File& zmp);
     /** The ZSF names a ZMP file stores (empty when it cannot be read). */
@@ -49,7 +52,8 @@ public:
     bool isFolderAvailable() const { return folderAvailable_; }
 
 private:
-    void importListedZmp(const juce::File& scriptFolder, const std::string& line);
+    /** False when the ZMP was passed over as imported before. */
+    bool importListedZmp(const juce::File& scriptFolder, const std::string& line, bool importedIsError);
 
     VortanLibrary* engine_;
     juce::File folder_;

@@ -1,6 +1,6 @@
 // The PCG import: the rows a bank file lists and the user presets written from them.
 
-#include "PresetTestSupport.h"
+#include "PcgImportFixtures.h"
 
 #include "engine/core/VortanLibrary.h"
 #include "engine/params/BuiltinBanks.h"
@@ -24,16 +24,7 @@ using namespace test;
 
 juce::MemoryBlock factoryImage()
 {
-    size_t size = 0;
-    const uint8_t* image = BuiltinBanks::instance().image(0, size);
-    return juce::MemoryBlock(image, size);
-}
-
-juce::File writeBytes(const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData(bytes.getData(), bytes.getSize());
-    return file;
+    return PcgFixture::whole().image();
 }
 
 size_t rowCount(const PcgImportRows& rows)
