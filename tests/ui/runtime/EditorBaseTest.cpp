@@ -194,6 +194,9 @@ TEST_F(EditorBase, InsideAaxThePaintBeforeTheFirstTickRunsThePendingTimers)
         TestEditor editor(processor);
         editor.wrapperType = wrapper;
         editor.initialise();
+        // The framework starts its timer thread through a message: deliver that one (the
+        // first tick is 50 ms away), as a host's message loop would have long before.
+        deliverMessages();
         CountingTick tick;
         editor.addTimerCallback(&tick);
         // No message is delivered here: only the paint itself can run the due timer.
