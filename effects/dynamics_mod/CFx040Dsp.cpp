@@ -26,11 +26,7 @@ constexpr FxParamRange kRanges[] = {
 };
 constexpr FxOwnParams kParams = ownParams(kRanges, {0.0f, 100.0f, 50.0f});
 constexpr std::size_t kLineLength = 256;
-enum Band
-{
-    kHorn = 0,
-    kRotor = 1
-};
+constexpr int kHorn = kRotaryHorn, kRotor = kRotaryRotor;
 
 /** Horn: band-passes near 2.75 kHz and 0.9 kHz; rotor: a second-order section and a
     first-order low-pass near 0.54 kHz (at 48 kHz). */
@@ -105,25 +101,11 @@ float CFx040Dsp::getDefaultParam(std::size_t index)
 void CFx040Dsp::updateRotorTargets(std::size_t sampleOffset)
 {
     SFx040DspRamFx& w = *work;
-    float target[2], rate[2];
-    const float horn = acceleration[kHorn], rotor = acceleration[kRotor];
-    if (stopped)
-    {
-        target[kHorn] = target[kRotor] = 0.0f;
-        rate[kHorn] = std::trunc(horn * 192.0f / 100.0f + 96.0f) / 32768.0f;
-        rate[kRotor] = std::trunc(rotor * 40.0f / 100.0f + 32.0f) / 32768.0f;
-    }
-    else
-    {
-        target[kHorn] = fast ? 1.0f : 0.1121521f;
-        target[kRotor] = fast ? 1.0f : 0.11352539f;
-        rate[kHorn] = std::trunc(horn * 480.0f / 100.0f + 416.0f) / 32768.0f;
-        rate[kRotor] = std::trunc(rotor * 120.0f / 100.0f + 64.0f) / 32768.0f;
-    }
+    const RotarySpeeds speeds = rotarySpeeds(mode.state, speed.state, acceleration[kHorn], acceleration[kRotor]);
     for (int b = 0; b < 2; ++b)
     {
-        pushParamWrite(sampleOffset, &w.target[b], target[b]);
-        pushParamWrite(sampleOffset, &w.glide[b], rate[b]);
+        pushParamWrite(sampleOffset, &w.target[b], speeds.target[b]);
+        pushParamWrite(sampleOffset, &w.glide[b], speeds.rate[b]);
     }
 }
 
@@ -138,18 +120,18 @@ float CFx040Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
     switch (index)
     {
     case 32:
-        modeParam = stopped = on;
+        mode.setParam(on);
         updateRotorTargets(sampleOffset);
         break;
     case 33:
-        modeMoment = on;
+        mode.moment = on;
         break;
     case 34:
-        speedParam = fast = on;
+        speed.setParam(on);
         updateRotorTargets(sampleOffset);
         break;
     case 35:
-        speedMoment = on;
+        speed.moment = on;
         break;
     case 36:
     case 38:
@@ -157,31 +139,36 @@ float CFx040Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
         updateRotorTargets(sampleOffset);
         break;
     case 37:
-        pushParamWrite(sampleOffset, &w.ratio[kHorn], v >= 50.0f ? v / 100.0f * 2461.0f / 32768.0f : 0.0f);
+        pushParamWrite(sampleOffset, &w.ratio[kHorn], rotaryRatioFactor(kRotaryHorn, v));
         break;
     case 39:
-        pushParamWrite(sampleOffset, &w.ratio[kRotor], v >= 50.0f ? v / 100.0f * 2314.0f / 32768.0f : 0.0f);
+        pushParamWrite(sampleOffset, &w.ratio[kRotor], rotaryRatioFactor(kRotaryRotor, v));
         break;
     case 40:
-        pushParamWrite(sampleOffset, &w.hornWeight, v >= 50.0f ? 1.0f : 2.0f * x);
-        pushParamWrite(sampleOffset, &w.rotorWeight, v >= 50.0f ? 1.0f - (x - 0.5f) * 2.0f : 1.0f);
+    {
+        const RotaryBalance b = rotaryBalance(v);
+        pushParamWrite(sampleOffset, &w.hornWeight, b.horn);
+        pushParamWrite(sampleOffset, &w.rotorWeight, b.rotor);
         break;
+    }
     case 41:
-        pushParamWrite(sampleOffset, &w.hornModDepth, 0.7265625f * x + 0.234375f);
-        pushParamWrite(sampleOffset, &w.hornModOffset, 1.0f - (0.7265625f * x + 0.234375f));
+    {
+        const float horn = rotaryHornMicDepth(v), rotor = rotaryRotorMicDepth(v);
+        pushParamWrite(sampleOffset, &w.hornModDepth, horn);
+        pushParamWrite(sampleOffset, &w.hornModOffset, 1.0f - horn);
         pushParamWrite(sampleOffset, &w.hornDirect, 0.5999756f - 0.3999939f * x);
-        pushParamWrite(sampleOffset, &w.rotorModDepth, 0.234375f * x + 0.3125f);
-        pushParamWrite(sampleOffset, &w.rotorModOffset, 1.0f - (0.234375f * x + 0.3125f));
+        pushParamWrite(sampleOffset, &w.rotorModDepth, rotor);
+        pushParamWrite(sampleOffset, &w.rotorModOffset, 1.0f - rotor);
+    }
         break;
     default:
     {
         pushParamWrite(sampleOffset, &w.spread, x);
-        const float near = v >= 50.0f ? 1.0f : 0.33590698f * v / 50.0f + 0.6640625f;
-        const float far = v >= 50.0f ? 0.0f : 0.6640625f - 0.6640625f * v / 50.0f;
-        pushParamWrite(sampleOffset, &w.rotorDirectLeft, near);
-        pushParamWrite(sampleOffset, &w.rotorDelayedRight, near);
-        pushParamWrite(sampleOffset, &w.rotorDelayedLeft, far);
-        pushParamWrite(sampleOffset, &w.rotorDirectRight, far);
+        const RotarySpreadGains g = rotarySpreadGains(v);
+        pushParamWrite(sampleOffset, &w.rotorDirectLeft, g.direct);
+        pushParamWrite(sampleOffset, &w.rotorDelayedRight, g.direct);
+        pushParamWrite(sampleOffset, &w.rotorDelayedLeft, g.crossed);
+        pushParamWrite(sampleOffset, &w.rotorDirectRight, g.crossed);
         break;
     }
     }
@@ -192,24 +179,15 @@ void CFx040Dsp::onRouteValueChanged(std::size_t route, std::size_t sampleOffset)
 {
     if (route == 0 || route == 1)
     {
-        // The joystick's X counts by its distance from the middle.
-        const float value = getRouteSource(route) == kSourceJoystickX ? std::fabs(getRouteModValue(route))
-                                                                       : CFxDsp::getParam(18 + 4 * route);
-        const bool pressed = value >= 0.5f;
-        bool& state = route == 0 ? stopped : fast;
-        bool& edge = route == 0 ? modeEdge : speedEdge;
-        if (route == 0 ? modeMoment : speedMoment)
-            state = pressed;
-        else if (pressed && !edge)
-            state = !state;
-        edge = pressed;
+        (route == 0 ? mode : speed).trigger(rotarySwitchPressed(*this, route));
         updateRotorTargets(sampleOffset);
     }
     else if (route == 2)
     {
-        const float v = getRouteModValue(2);
-        pushParamWrite(sampleOffset, &work->target[kHorn], std::clamp(v * 29092.0f / 32767.0f + 0.11215552f, 0.0f, 1.0f));
-        pushParamWrite(sampleOffset, &work->target[kRotor], std::clamp(v * 29047.0f / 32767.0f + 0.113528855f, 0.0f, 1.0f));
+        float target[2];
+        manualRotarySpeeds(getRouteModValue(2), target);
+        pushParamWrite(sampleOffset, &work->target[kHorn], target[kHorn]);
+        pushParamWrite(sampleOffset, &work->target[kRotor], target[kRotor]);
     }
 }
 
@@ -227,9 +205,8 @@ void CFx040Dsp::setSampleRate(float fs)
 
 void CFx040Dsp::clearState()
 {
-    stopped = modeParam;
-    fast = speedParam;
-    modeEdge = speedEdge = false;
+    mode.restart();
+    speed.restart();
     updateRotorTargets(0);
     SFx040DspRamFx& w = *work;
     for (int b = 0; b < 2; ++b)

@@ -8,6 +8,7 @@
 
 #include "effects/framework/FxDsp.h"
 #include "effects/framework/ModulationBlocks.h"
+#include "effects/framework/RotarySpeaker.h"
 
 #include <array>
 #include <memory>
@@ -73,8 +74,8 @@ private:
     std::unique_ptr<SFx040DspRamFx> work;
     float acceleration[2] = {52.0f, 50.0f}; // horn, rotor
     float baseDelay[3] = {112.0f, 144.0f, 128.0f}; // horn left, horn right, rotor
-    bool modeParam = false, stopped = false, modeMoment = true, modeEdge = false;
-    bool speedParam = false, fast = false, speedMoment = false, speedEdge = false;
+    RotarySwitch mode{false, false, true, false}; // state true: stopped
+    RotarySwitch speed;                           // state true: fast
     std::shared_ptr<CFx040SpeakerSimulator> hornFilter;
     std::shared_ptr<CFx040SpeakerSimulator> rotorFilter;
     DelayRing hornLine;

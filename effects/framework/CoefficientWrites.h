@@ -17,7 +17,8 @@ static_assert(sizeof(SFilterCoefficients) == 5 * sizeof(float) && offsetof(SFilt
 /** Writes b0, b1, b2, a1 and a2 of `design` into `section` at the offset. The five
     travel as two queue entries that always land at the same frame: a queue too full
     for both applies its pending writes first, so the section never runs with half
-    of a new design. */
+    of a new design. Groups larger than one section switch whole through
+    StagedCoefficients. */
 inline void pushCoefficients(CFxDsp& fx, std::size_t sampleOffset, SFilterCoefficients& section,
                              const SFilterCoefficients& design)
 {

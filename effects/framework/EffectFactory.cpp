@@ -17,6 +17,7 @@
 #include "effects/delay_reverb/CFx092Dsp.h"
 #include "effects/delay_reverb/CFx094Dsp.h"
 #include "effects/delay_reverb/CFx095Dsp.h"
+#include "effects/delay_reverb/CFx096Dsp.h"
 #include "effects/delay_reverb/CFx097Dsp.h"
 #include "effects/delay_reverb/CFx098Dsp.h"
 #include "effects/delay_reverb/CFx099Dsp.h"
@@ -165,6 +166,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[92] = &make<CFx092Dsp>;
     table[94] = &make<CFx094Dsp>;
     table[95] = &make<CFx095Dsp>;
+    table[96] = &make<CFx096Dsp>;
     table[97] = &make<CFx097Dsp>;
     table[98] = &make<CFx098Dsp>;
     table[99] = &make<CFx099Dsp>;

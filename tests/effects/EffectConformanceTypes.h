@@ -122,6 +122,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {.type = 92, .fadeIn = FadeIn::FromInput, .memoryEnd = 62, .dryScale = 0.999f},
     {94, FadeIn::FromInput, 0, 32768, 1.0, true},
     {95, FadeIn::FromInput, 0, 147456, 1.0, true},
+    {96, FadeIn::FromInput, 0, 512},
     {97, FadeIn::FromSilence, 0, 139264, 3.0},
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},
     {99, FadeIn::FromInput, 0, 131072, 1.0, true},
