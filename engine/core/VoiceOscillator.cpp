@@ -139,9 +139,10 @@ bool VoiceEngine::setWaveRange(int voice, const int16_t* base, int64_t words, in
     g.fraction[l] = 0;
     g.loopStart[l] = static_cast<int32_t>(loopStart);
     g.end[l] = static_cast<int32_t>(end);
-    // Interpolation reads up to two words past the position in its direction.
-    g.readLow[l] = static_cast<int32_t>(std::max<int64_t>(0, lo - 2));
-    g.readHigh[l] = static_cast<int32_t>(std::min<int64_t>(words - 1, hi + 2));
+    // Interpolation uses up to two words past the position in its direction; the renderer
+    // loads up to three at once, so that is the margin the memory must hold.
+    g.readLow[l] = static_cast<int32_t>(std::max<int64_t>(0, lo - 3));
+    g.readHigh[l] = static_cast<int32_t>(std::min<int64_t>(words - 1, hi + 3));
     return true;
 }
 

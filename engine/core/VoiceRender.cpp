@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace zorv::vortan
@@ -19,8 +20,9 @@ namespace zorv::vortan
 
 namespace
 {
-// Lanes without a sample read here and stay at position 0.
-alignas(16) const int16_t kSilentWave[4] = {};
+// Lanes without a sample read here at position 0; every load of the kernels stays inside.
+alignas(16) const int16_t kSilentWaveWords[8] = {};
+const int16_t* const kSilentWave = kSilentWaveWords + 4;
 
 inline __m128 held(__m128 z)
 {
@@ -61,11 +63,14 @@ inline void store4(int32_t* p, __m128i v)
 }
 
 /** The eight ramps of a group: each lane moves by its step until it reaches its target.
-    Ramps already at their target on every lane stay there and are not stepped. */
+    Ramps already at their target on every lane stay there and are not stepped. Between
+    the samples where a lane reaches its target the ramps only add their steps; whole
+    numbers below 2^24 add exactly in single precision, so there the values are summed as
+    they are used. */
 struct Ramps
 {
     __m128i current[kRampCount], step[kRampCount], target[kRampCount], rising[kRampCount];
-    __m128 value[kRampCount];
+    __m128 value[kRampCount], freeStep[kRampCount];
     int moving = 0;
 
     explicit Ramps(const VoiceGroup& g)
@@ -79,8 +84,58 @@ struct Ramps
             const bool settled = _mm_movemask_epi8(_mm_cmpeq_epi32(current[r], target[r])) == 0xFFFF;
             if (!settled) moving |= 1 << r;
             value[r] = _mm_cvtepi32_ps(current[r]);
+            freeStep[r] = _mm_setzero_ps();
         }
     }
+    /** The samples from now, at most `limit`, in which no lane reaches its target and the
+        ramps only add; 0 when the next sample needs advance(). */
+    unsigned plan(unsigned limit)
+    {
+        unsigned samples = limit;
+        int stillMoving = 0;
+        for (int r = 0; r < kRampCount; ++r)
+        {
+            if ((moving & (1 << r)) == 0) continue;
+            alignas(16) int32_t c[4], s[4], t[4], free[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), current[r]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(s), step[r]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), target[r]);
+            for (int l = 0; l < 4; ++l)
+            {
+                free[l] = 0;
+                if (c[l] == t[l]) continue; // stays there
+                stillMoving |= 1 << r;
+                constexpr int32_t kExact = 1 << 24;
+                if (c[l] <= -kExact || c[l] >= kExact || t[l] <= -kExact || t[l] >= kExact) return 0;
+                // The first sample at which the lane reaches its target (advance()).
+                int64_t reach = 1;
+                if (s[l] > 0 && t[l] > c[l])
+                    reach = (int64_t{t[l]} - c[l] + s[l] - 1) / s[l];
+                else if (s[l] < 0 && t[l] < c[l])
+                    reach = (int64_t{c[l]} - t[l]) / -int64_t{s[l]} + 1;
+                else if (s[l] == 0 && t[l] < c[l])
+                    continue; // never moves
+                samples = static_cast<unsigned>(std::min<int64_t>(samples, reach - 1));
+                free[l] = s[l];
+            }
+            freeStep[r] = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(free)));
+        }
+        moving = stillMoving;
+        return samples;
+    }
+    /** One sample of a run from plan(). */
+    void add()
+    {
+        for (int r = 0; r < kRampCount; ++r)
+            if ((moving & (1 << r)) != 0) value[r] = _mm_add_ps(value[r], freeStep[r]);
+    }
+    /** After the samples of add(): the sums become the ramps' positions again. */
+    void settle()
+    {
+        for (int r = 0; r < kRampCount; ++r)
+            if ((moving & (1 << r)) != 0) current[r] = _mm_cvtps_epi32(value[r]);
+    }
+    /** One sample in which lanes may reach their targets. */
     void advance()
     {
         for (int r = 0; r < kRampCount; ++r)
@@ -191,6 +246,229 @@ inline void addLanes(const BusPair& p, __m128 lanes, __m128 a, __m128 b, unsigne
     p.first[i] += _mm_cvtss_f32(u);
     p.second[i] += _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
 }
+
+inline __m128i low16(__m128i v)
+{
+    return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+}
+
+inline __m128i high16(__m128i v)
+{
+    return _mm_srai_epi32(v, 16);
+}
+
+/** Where each lane reads its sample words. */
+struct LaneReads
+{
+    const int16_t* wave[4] = {kSilentWave, kSilentWave, kSilentWave, kSilentWave};
+    // Away from the edges of the wave memory one load per lane and sample holds every word
+    // the interpolation needs: it starts here, relative to the position.
+    const int16_t* load[4] = {kSilentWave, kSilentWave, kSilentWave, kSilentWave};
+    // At the edges each word is read on its own, held inside low..high.
+    int32_t low[4] = {}, high[4] = {}, dir[4] = {1, 1, 1, 1};
+};
+
+/** The words a sample's interpolation needs: at the position, then one and two words on in
+    the lane's direction. */
+struct Words
+{
+    __m128 s0, s1, s2;
+};
+
+template <bool ThreePoint, bool Clamped>
+inline Words readWords(const LaneReads& r, __m128i backwards, const int32_t* at)
+{
+    Words w{};
+    if constexpr (Clamped)
+    {
+        auto read = [&](int l, int k) -> int32_t
+        { return r.wave[l][std::clamp(at[l] + k * r.dir[l], r.low[l], r.high[l])]; };
+        auto words = [&](int k)
+        { return _mm_cvtepi32_ps(_mm_setr_epi32(read(0, k), read(1, k), read(2, k), read(3, k))); };
+        w.s0 = words(0);
+        w.s1 = words(1);
+        if constexpr (ThreePoint) w.s2 = words(2);
+    }
+    else if constexpr (ThreePoint)
+    {
+        // Four words per lane from the position on (forward) or up to it (reverse).
+        uint64_t q[4];
+        for (int l = 0; l < 4; ++l) std::memcpy(&q[l], r.load[l] + at[l], sizeof(q[l]));
+        const __m128i x01 =
+            _mm_shuffle_epi32(_mm_set_epi64x(static_cast<long long>(q[1]), static_cast<long long>(q[0])),
+                              _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i x23 =
+            _mm_shuffle_epi32(_mm_set_epi64x(static_cast<long long>(q[3]), static_cast<long long>(q[2])),
+                              _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i first = _mm_unpacklo_epi64(x01, x23);  // words 0 and 1 of each lane
+        const __m128i second = _mm_unpackhi_epi64(x01, x23); // words 2 and 3
+        const __m128i w0 = low16(first), w1 = high16(first), w2 = low16(second), w3 = high16(second);
+        w.s0 = _mm_cvtepi32_ps(select(backwards, w3, w0));
+        w.s1 = _mm_cvtepi32_ps(select(backwards, w2, w1));
+        w.s2 = _mm_cvtepi32_ps(select(backwards, w1, w2));
+    }
+    else
+    {
+        // Two words per lane from the position (forward) or one word before it (reverse).
+        int32_t v[4];
+        for (int l = 0; l < 4; ++l) std::memcpy(&v[l], r.load[l] + at[l], sizeof(v[l]));
+        const __m128i x = _mm_setr_epi32(v[0], v[1], v[2], v[3]);
+        const __m128i w0 = low16(x), w1 = high16(x);
+        w.s0 = _mm_cvtepi32_ps(select(backwards, w1, w0));
+        w.s1 = _mm_cvtepi32_ps(select(backwards, w0, w1));
+    }
+    return w;
+}
+
+/** The lanes of a group during a run: which sound and read, where they read and the buses
+    they play into. */
+struct RunLanes
+{
+    int alive = 0, reading = 0;
+    bool clamp = false;
+    LaneReads reads;
+    __m128i backwards, end;
+    __m128 interpolate3, bandLanes;
+    BusPairs outputs, sends1, sends2;
+
+    /** Sets the loads for the kernel's reads (three-point: four words, else two). */
+    void aim(bool threePoint)
+    {
+        for (int l = 0; l < 4; ++l)
+            if ((reading & (1 << l)) != 0)
+                reads.load[l] = reads.wave[l] + (reads.dir[l] > 0 ? 0 : (threePoint ? -3 : -1));
+    }
+    /** A lane whose voice ended: it reads zeros from here on and no longer sounds. */
+    void silence(int l)
+    {
+        alive &= ~(1 << l);
+        reading &= ~(1 << l);
+        reads.wave[l] = reads.load[l] = kSilentWave;
+        reads.low[l] = reads.high[l] = 0;
+        reads.dir[l] = 1;
+    }
+};
+
+/** The state of a run that moves sample by sample. */
+struct RunState
+{
+    __m128i pos, frac, inc;
+    __m128 filter[4]; // [stage] across the lanes
+};
+
+/** Renders the lanes over [from, to) or until none sounds. */
+template <int Kinds, bool ThreePoint, bool Clamped, typename PassEnd>
+void renderLanes(RunLanes& lanes, RunState& state, Ramps& ramps, unsigned from, unsigned to, PassEnd& passEnd)
+{
+    // Everything the samples need lives in locals (registers) and goes back at the end.
+    __m128i pos = state.pos, frac = state.frac, inc = state.inc;
+    __m128 st[4] = {state.filter[0], state.filter[1], state.filter[2], state.filter[3]};
+    Ramps r = ramps;
+    LaneReads reads = lanes.reads;
+    int reading = lanes.reading;
+    const __m128i backwards = lanes.backwards, end = lanes.end;
+    const __m128 interpolate3 = lanes.interpolate3, bandLanes = lanes.bandLanes;
+    const BusPairs outputs = lanes.outputs, sends1 = lanes.sends1, sends2 = lanes.sends2;
+    __m128 outputMask[4], send1Mask[4], send2Mask[4];
+    auto setMasks = [&]
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            outputMask[k] = _mm_castsi128_ps(laneMask(outputs.pair[k].lanes & lanes.alive));
+            send1Mask[k] = _mm_castsi128_ps(laneMask(sends1.pair[k].lanes & lanes.alive));
+            send2Mask[k] = _mm_castsi128_ps(laneMask(sends2.pair[k].lanes & lanes.alive));
+        }
+    };
+    setMasks();
+    const __m128 toBus = _mm_set1_ps(1.0f / 32768.0f);
+
+    for (unsigned i = from; i < to;)
+    {
+        // A stretch of samples in which the ramps only add, or one in which they may stop.
+        const unsigned free = r.plan(to - i);
+        const unsigned stop = free != 0 ? i + free : i + 1;
+        for (; i < stop; ++i)
+        {
+            if (free != 0)
+                r.add();
+            else
+                r.advance();
+
+            // The interpolated read at the position.
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
+            const Words w = readWords<ThreePoint, Clamped>(reads, backwards, at);
+            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
+            __m128 d = _mm_sub_ps(w.s1, w.s0);
+            if constexpr (ThreePoint)
+            {
+                const __m128 curve = _mm_add_ps(
+                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(w.s2, w.s0), _mm_set1_ps(0.5f)), w.s1),
+                               _mm_sub_ps(f, _mm_set1_ps(1.0f))),
+                    d);
+                d = select(interpolate3, curve, d);
+            }
+            const __m128 value = _mm_add_ps(w.s0, _mm_mul_ps(d, f));
+
+            // The step along the sample: forward lanes add, reverse lanes take away.
+            const __m128i sum = _mm_add_epi32(frac, inc);
+            frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
+            pos = _mm_add_epi32(pos,
+                                _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards));
+            const __m128i beyond =
+                _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed
+            const int passed =
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
+            if (passed != 0)
+            {
+                alignas(16) int32_t p[4], fr[4], n[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+                _mm_store_si128(reinterpret_cast<__m128i*>(fr), frac);
+                _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
+                passEnd(passed, i, p, fr, n);
+                pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+                frac = _mm_load_si128(reinterpret_cast<const __m128i*>(fr));
+                inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
+                reads = lanes.reads;
+                reading = lanes.reading;
+            }
+
+            // Filter, amplitude, pan and sends.
+            const __m128 x = _mm_mul_ps(_mm_mul_ps(r.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
+            const __m128 a = _mm_mul_ps(r.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
+            const __m128 y = filter<Kinds>(x, a, r.value[kRampResonance], bandLanes, st);
+            const __m128 m = _mm_mul_ps(_mm_mul_ps(r.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
+            const __m128 left = _mm_mul_ps(_mm_mul_ps(r.value[kRampLeft], m), toBus);
+            const __m128 right = _mm_mul_ps(_mm_mul_ps(r.value[kRampRight], m), toBus);
+            // A lane that ended at this sample still sounds in it.
+            for (int k = 0; k < outputs.count; ++k) addLanes(outputs.pair[k], outputMask[k], left, right, i);
+            if (sends1.count != 0)
+            {
+                const __m128 send1 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend1], toBus), m);
+                const __m128 send2 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend2], toBus), m);
+                for (int k = 0; k < sends1.count; ++k)
+                    addLanes(sends1.pair[k], send1Mask[k], send1, send1, i);
+                for (int k = 0; k < sends2.count; ++k)
+                    addLanes(sends2.pair[k], send2Mask[k], send2, send2, i);
+            }
+            if (passed != 0)
+            {
+                if (lanes.alive == 0)
+                {
+                    to = i;
+                    break;
+                }
+                setMasks();
+            }
+        }
+        if (free != 0) r.settle();
+    }
+    state.pos = pos;
+    state.frac = frac;
+    state.inc = inc;
+    for (int k = 0; k < 4; ++k) state.filter[k] = st[k];
+    ramps = r;
+}
 } // namespace
 
 float* VoiceEngine::laneBus(int bus)
@@ -276,43 +554,35 @@ void VoiceEngine::flushRetires()
 void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
 {
     VoiceGroup& g = groups_[static_cast<size_t>(gi)];
-    int alive = 0;
+    RunLanes lanes;
     for (int l = 0; l < 4; ++l)
-        if (g.state[l] == 1 && gi * 4 + l < maxVoices_) alive |= 1 << l;
-    if (alive == 0) return;
+        if (g.state[l] == 1 && gi * 4 + l < maxVoices_) lanes.alive |= 1 << l;
+    if (lanes.alive == 0) return;
 
     // Lane constants for the run.
-    const int16_t* wave[4];
-    int32_t low[4], high[4], dir[4], position[4], increment[4];
-    int reading = 0, threePoint = 0, band = 0, reverse = 0;
-    bool clamp = false;
-    BusPairs outputs, sends1, sends2;
+    int threePoint = 0, band = 0, reverse = 0;
+    int32_t position[4], increment[4], lowest[4] = {}, highest[4] = {};
     for (int l = 0; l < 4; ++l)
     {
-        wave[l] = kSilentWave;
-        low[l] = high[l] = position[l] = increment[l] = 0;
-        dir[l] = 1;
-        if ((alive & (1 << l)) == 0) continue;
+        position[l] = increment[l] = 0;
+        if ((lanes.alive & (1 << l)) == 0) continue;
         if (g.filterType[l] != 0) band |= 1 << l;
         if (g.wave[l] != nullptr)
         {
-            reading |= 1 << l;
-            wave[l] = g.wave[l];
-            low[l] = g.readLow[l];
-            high[l] = g.readHigh[l];
+            lanes.reading |= 1 << l;
+            lanes.reads.wave[l] = g.wave[l];
+            lanes.reads.low[l] = g.readLow[l];
+            lanes.reads.high[l] = g.readHigh[l];
             position[l] = g.position[l];
             if (g.reverse[l] != 0)
             {
                 reverse |= 1 << l;
-                dir[l] = -1;
+                lanes.reads.dir[l] = -1;
             }
             if (g.threePoint[l] != 0) threePoint |= 1 << l;
             increment[l] = g.inLoop[l] != 0 && g.reverse[l] == 0 ? g.loopIncrement[l] : g.increment[l];
-            // Reads reach two words past the position; only data at the edge of the wave
-            // memory needs the reads held inside it.
-            const int32_t lo = std::min({g.position[l], g.loopStart[l], g.end[l]});
-            const int32_t hi = std::max({g.position[l], g.loopStart[l], g.end[l]});
-            if (lo - 2 < low[l] || hi + 2 > high[l]) clamp = true;
+            lowest[l] = std::min({g.position[l], g.loopStart[l], g.end[l]});
+            highest[l] = std::max({g.position[l], g.loopStart[l], g.end[l]});
         }
         const int base = 20 * (g.timbre[l] & 7);
         const int bus = g.outputBus[l];
@@ -321,41 +591,45 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             pair = g.oscillator[l] & 1;
         else if (bus >= 0 && bus <= 5)
             pair = 2 + bus;
-        if (pair >= 0) outputs.add(laneBus(base + 2 * pair), laneBus(base + 2 * pair + 1), l);
+        if (pair >= 0) lanes.outputs.add(laneBus(base + 2 * pair), laneBus(base + 2 * pair + 1), l);
         const bool sendsSilent = g.rampCurrent[kRampSend1][l] == 0 && g.rampTarget[kRampSend1][l] == 0 &&
                                  g.rampCurrent[kRampSend2][l] == 0 && g.rampTarget[kRampSend2][l] == 0;
         if (!sendsSilent)
         {
-            sends1.add(laneBus(base + 16), laneBus(base + 17), l);
-            sends2.add(laneBus(base + 18), laneBus(base + 19), l);
+            lanes.sends1.add(laneBus(base + 16), laneBus(base + 17), l);
+            lanes.sends2.add(laneBus(base + 18), laneBus(base + 19), l);
         }
     }
-    __m128 outputMask[4], send1Mask[4], send2Mask[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        outputMask[k] = _mm_castsi128_ps(laneMask(outputs.pair[k].lanes));
-        send1Mask[k] = _mm_castsi128_ps(laneMask(sends1.pair[k].lanes));
-        send2Mask[k] = _mm_castsi128_ps(laneMask(sends2.pair[k].lanes));
-    }
+    // A lane's loads reach one word (three-point: three) past the position in its direction;
+    // only data at the edge of the wave memory needs each read held inside it.
+    const int reach = threePoint != 0 ? 3 : 1;
+    for (int l = 0; l < 4; ++l)
+        if ((lanes.reading & (1 << l)) != 0 &&
+            ((reverse & (1 << l)) != 0 ? lowest[l] - reach < lanes.reads.low[l]
+                                       : highest[l] + reach > lanes.reads.high[l]))
+            lanes.clamp = true;
+    lanes.backwards = laneMask(reverse);
+    lanes.end = load4(g.end);
+    lanes.interpolate3 = _mm_castsi128_ps(laneMask(threePoint));
+    lanes.bandLanes = _mm_castsi128_ps(laneMask(band));
+    lanes.aim(threePoint != 0);
 
+    RunState state;
+    state.pos = load4(position);
+    state.inc = load4(increment);
+    state.frac = load4(g.fraction);
+    for (int k = 0; k < 4; ++k) state.filter[k] = _mm_loadu_ps(g.filterState[k]);
+    _MM_TRANSPOSE4_PS(state.filter[0], state.filter[1], state.filter[2], state.filter[3]); // -> [stage][lane]
     Ramps ramps(g);
-    __m128i positions = load4(position), increments = load4(increment), fractions = load4(g.fraction);
-    const __m128i backwards = laneMask(reverse);
-    const __m128i end = load4(g.end);
-    const __m128 interpolate3 = _mm_castsi128_ps(laneMask(threePoint));
-    const __m128 bandLanes = _mm_castsi128_ps(laneMask(band));
-    __m128 s[4] = {_mm_loadu_ps(g.filterState[0]), _mm_loadu_ps(g.filterState[1]),
-                   _mm_loadu_ps(g.filterState[2]), _mm_loadu_ps(g.filterState[3])};
-    _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]); // [lane][stage] -> [stage] across the lanes
-    const int aliveAtStart = alive;
+    const int aliveAtStart = lanes.alive;
 
     // A lane passed its end (or its loop end): wrap it into the loop, or end the voice.
     // Rare; works on the lanes' values spilled to `p`, `f` and `n`.
-    auto passEnd = [&](int lanes, unsigned sample, int32_t* p, int32_t* f, int32_t* n)
+    auto passEnd = [&](int passed, unsigned sample, int32_t* p, int32_t* f, int32_t* n)
     {
         for (int l = 0; l < 4; ++l)
         {
-            if ((lanes & (1 << l)) == 0) continue;
+            if ((passed & (1 << l)) == 0) continue;
             const int32_t e = g.end[l], loopStart = g.loopStart[l];
             bool ended = false;
             if (g.reverse[l] == 0)
@@ -388,103 +662,14 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
                 g.fraction[l] = f[l];
                 g.state[l] = -1;
                 deferRetire(gi * 4 + l, sample, true);
-                alive &= ~(1 << l);
-                reading &= ~(1 << l);
-                wave[l] = kSilentWave;
-                low[l] = high[l] = p[l] = f[l] = n[l] = 0;
-                dir[l] = 1;
+                lanes.silence(l);
+                p[l] = f[l] = n[l] = 0;
             }
         }
     };
 
-    auto run = [&](auto filterKinds, auto anyThreePoint)
-    {
-        constexpr int Kinds = decltype(filterKinds)::value;
-        constexpr bool ThreePoint = decltype(anyThreePoint)::value;
-        // The run's state lives in locals (registers) and goes back at the end.
-        __m128i pos = positions, frac = fractions, inc = increments;
-        __m128 st[4] = {s[0], s[1], s[2], s[3]};
-        Ramps r = ramps;
-        alignas(16) int32_t at[4];
-        __m128 sounding = _mm_castsi128_ps(laneMask(alive));
-        auto read = [&](int l, int32_t p) -> int32_t
-        { return wave[l][clamp ? std::clamp(p, low[l], high[l]) : p]; };
-        for (unsigned i = from; i < to && alive != 0; ++i)
-        {
-            r.advance();
-
-            // The interpolated read at the position.
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
-            const int32_t a0 = at[0], a1 = at[1], a2 = at[2], a3 = at[3];
-            const __m128 s0 =
-                _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0), read(1, a1), read(2, a2), read(3, a3)));
-            const __m128 s1 = _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + dir[0]), read(1, a1 + dir[1]),
-                                                             read(2, a2 + dir[2]), read(3, a3 + dir[3])));
-            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
-            __m128 d = _mm_sub_ps(s1, s0);
-            if constexpr (ThreePoint)
-            {
-                const __m128 s2 =
-                    _mm_cvtepi32_ps(_mm_setr_epi32(read(0, a0 + 2 * dir[0]), read(1, a1 + 2 * dir[1]),
-                                                   read(2, a2 + 2 * dir[2]), read(3, a3 + 2 * dir[3])));
-                const __m128 curve =
-                    _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(s2, s0), _mm_set1_ps(0.5f)), s1),
-                                          _mm_sub_ps(f, _mm_set1_ps(1.0f))),
-                               d);
-                d = select(interpolate3, curve, d);
-            }
-            const __m128 value = _mm_add_ps(s0, _mm_mul_ps(d, f));
-
-            // The step along the sample: forward lanes add, reverse lanes take away.
-            const __m128 heard = sounding; // a lane that ends here still sounds this sample
-            const __m128i sum = _mm_add_epi32(frac, inc);
-            frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
-            const __m128i advance =
-                _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards);
-            pos = _mm_add_epi32(pos, advance);
-            const __m128i beyond =
-                _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed
-            const int passed =
-                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
-            if (passed != 0)
-            {
-                alignas(16) int32_t p[4], fr[4], n[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
-                _mm_store_si128(reinterpret_cast<__m128i*>(fr), frac);
-                _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
-                passEnd(passed, i, p, fr, n);
-                pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-                frac = _mm_load_si128(reinterpret_cast<const __m128i*>(fr));
-                inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
-                sounding = _mm_castsi128_ps(laneMask(alive));
-            }
-
-            // Filter, amplitude, pan and sends.
-            const __m128 x = _mm_mul_ps(_mm_mul_ps(r.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
-            const __m128 a = _mm_mul_ps(r.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
-            const __m128 y = filter<Kinds>(x, a, r.value[kRampResonance], bandLanes, st);
-            const __m128 m = _mm_mul_ps(_mm_mul_ps(r.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
-            const __m128 toBus = _mm_set1_ps(1.0f / 32768.0f);
-            const __m128 left = _mm_mul_ps(_mm_mul_ps(r.value[kRampLeft], m), toBus);
-            const __m128 right = _mm_mul_ps(_mm_mul_ps(r.value[kRampRight], m), toBus);
-            for (int k = 0; k < outputs.count; ++k)
-                addLanes(outputs.pair[k], _mm_and_ps(heard, outputMask[k]), left, right, i);
-            if (sends1.count != 0)
-            {
-                const __m128 send1 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend1], toBus), m);
-                const __m128 send2 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend2], toBus), m);
-                for (int k = 0; k < sends1.count; ++k)
-                    addLanes(sends1.pair[k], _mm_and_ps(heard, send1Mask[k]), send1, send1, i);
-                for (int k = 0; k < sends2.count; ++k)
-                    addLanes(sends2.pair[k], _mm_and_ps(heard, send2Mask[k]), send2, send2, i);
-            }
-        }
-        positions = pos;
-        fractions = frac;
-        for (int k = 0; k < 4; ++k) s[k] = st[k];
-        ramps = r;
-    };
-    // The kernel for the run: filter kinds present, resonance, three-point reads.
+    // The kernel for the run: filter kinds present, resonance, three-point reads, reads
+    // held inside the wave memory.
     int resonantLanes = 0;
     for (int l = 0; l < 4; ++l)
         if ((aliveAtStart & ~band & (1 << l)) != 0 &&
@@ -492,8 +677,19 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
             resonantLanes |= 1 << l;
     const int kinds = (band != 0 ? kBandPassOnly : 0) | (band != aliveAtStart ? kLowPassOnly : 0) |
                       (resonantLanes != 0 ? kResonant : 0);
-    auto pick = [&](auto filterKinds)
-    { threePoint != 0 ? run(filterKinds, std::true_type{}) : run(filterKinds, std::false_type{}); };
+    auto withReads = [&](auto filterKinds, auto anyThreePoint)
+    {
+        constexpr int Kinds = decltype(filterKinds)::value;
+        constexpr bool ThreePoint = decltype(anyThreePoint)::value;
+        if (lanes.clamp)
+            renderLanes<Kinds, ThreePoint, true>(lanes, state, ramps, from, to, passEnd);
+        else
+            renderLanes<Kinds, ThreePoint, false>(lanes, state, ramps, from, to, passEnd);
+    };
+    auto pick = [&](auto filterKinds) {
+        threePoint != 0 ? withReads(filterKinds, std::true_type{})
+                        : withReads(filterKinds, std::false_type{});
+    };
     switch (kinds)
     {
     case kLowPassOnly:
@@ -517,17 +713,17 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
     // The state goes back to the group.
     ramps.store(g);
     alignas(16) int32_t p[4], f[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), positions);
-    _mm_store_si128(reinterpret_cast<__m128i*>(f), fractions);
-    _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), state.pos);
+    _mm_store_si128(reinterpret_cast<__m128i*>(f), state.frac);
+    _MM_TRANSPOSE4_PS(state.filter[0], state.filter[1], state.filter[2], state.filter[3]);
     for (int l = 0; l < 4; ++l)
     {
-        if ((reading & (1 << l)) != 0)
+        if ((lanes.reading & (1 << l)) != 0)
         {
             g.position[l] = p[l];
             g.fraction[l] = f[l];
         }
-        if ((aliveAtStart & (1 << l)) != 0) _mm_storeu_ps(g.filterState[l], s[l]);
+        if ((aliveAtStart & (1 << l)) != 0) _mm_storeu_ps(g.filterState[l], state.filter[l]);
     }
 }
 
