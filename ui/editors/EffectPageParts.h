@@ -1,0 +1,85 @@
+#pragma once
+
+// What the effect editor and the master equaliser editor share: the write that page edits
+// make, the look of their labels and boxes, and the components a page control becomes.
+
+#include "plugin/DSPParameter.h"
+#include "ui/editors/EffectPageLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace zorv::vortan
+{
+
+/** The one write of the page edits (switch, type selector, choice boxes, the auto reverse
+    limit): the plain value normalised and stored with DSPParameter::setValue, so the engine
+    follows, without a change gesture and without telling the host. Telling the host would be a
+    change here alone. */
+void writePageValue(DSPParameter& parameter, float plainValue);
+
+/** The plain value rounded to the nearest whole number, halves to even. */
+int roundedPlainValue(const DSPParameter& parameter);
+
+/** The ON/OFF switch's rule, the same at build and on change: on when the rounded plain value
+    is not 0. */
+bool isSwitchedOn(const DSPParameter& parameter);
+
+inline const juce::Colour kPageLabelText{0xFFD9EBFA};
+inline const juce::Colour kPageChoiceText{0xFF8CD4FF};
+inline const juce::Colour kPageValueText{0xFF8CD4FF};
+
+/** The editor font for labels, switches, boxes and their menus. */
+class PageLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit PageLookAndFeel(juce::Font font);
+
+    juce::Font getLabelFont(juce::Label&) override { return font_; }
+    juce::Font getComboBoxFont(juce::ComboBox&) override { return font_; }
+    juce::Font getPopupMenuFont() override { return font_; }
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+
+private:
+    juce::Font font_;
+};
+
+/** A draggable value display of one parameter: its text of the value over the background
+    image. Dragging writes as the scripted controls do (one gesture per drag, host told); values
+    pushed by the owner are shown without being written back. */
+class PageValueDisplay : public juce::Slider
+{
+public:
+    PageValueDisplay(DSPParameter& parameter, juce::Font font, juce::Image background);
+
+    DSPParameter& getParameter() const { return parameter_; }
+    /** Shows a plain value without notification, so nothing is written back. */
+    void setValueFromParameter(float plainValue);
+
+    void paint(juce::Graphics& g) override;
+    juce::String getTextFromValue(double value) override;
+
+private:
+    void startedDragging() override;
+    void stoppedDragging() override;
+    void valueChanged() override;
+
+    DSPParameter& parameter_;
+    juce::Font font_;
+    juce::Image background_;
+    bool dragging_ = false;
+};
+
+/** A label of a page control: text translated for row labels only, editor font, look, colour,
+    justification of the control. */
+std::unique_ptr<juce::Label> makePageLabel(const PageControl& control, const juce::Font& font,
+                                           juce::LookAndFeel& look);
+
+/** A choice box of a page control with its items; nothing selected yet and no callback. */
+std::unique_ptr<juce::ComboBox> makePageChoiceBox(const PageControl& control, juce::LookAndFeel& look);
+
+/** The value texts of a parameter as plain strings, for the page builders. */
+std::vector<std::string> valueTextsOf(const DSPParameter& parameter);
+
+} // namespace zorv::vortan

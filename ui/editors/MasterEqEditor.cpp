@@ -1,0 +1,116 @@
+#include "ui/editors/MasterEqEditor.h"
+
+namespace zorv::vortan
+{
+
+namespace
+{
+juce::Rectangle<int> boundsOf(const EffectLayoutRect& r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+} // namespace
+
+MasterEqEditor::MasterEqEditor(EditorResources& editorResources, std::vector<DSPParameter*> boundParameters)
+    : resources(editorResources), parameters(std::move(boundParameters))
+{
+    jassert(parameters.size() == kMasterEqRowCount);
+    setWantsKeyboardFocus(true);
+}
+
+MasterEqEditor::~MasterEqEditor()
+{
+    clearPage();
+}
+
+juce::Font MasterEqEditor::getPageFont() const
+{
+    return resources.getFont("Jost-400-Book.ttf").withHeight(22.0f);
+}
+
+void MasterEqEditor::clearPage()
+{
+    pageValueDisplays.clear();
+    pageChoiceBoxes.clear();
+    pageLabels.clear();
+    choiceParameters.clear();
+}
+
+void MasterEqEditor::applyProperties(const juce::DynamicObject& descriptor)
+{
+    setBounds(static_cast<int>(descriptor.getProperty("x")), static_cast<int>(descriptor.getProperty("y")),
+              static_cast<int>(descriptor.getProperty("width")), static_cast<int>(descriptor.getProperty("height")));
+    const int timbreIndex = descriptor.hasProperty("timbreIndex") ? static_cast<int>(descriptor.getProperty("timbreIndex")) : 0;
+
+    // The old components go before the look they are drawn with is released.
+    clearPage();
+    const juce::Font font = getPageFont();
+    browserLookAndFeel = std::make_shared<PageLookAndFeel>(font);
+    browserLookAndFeel->setColour(juce::ComboBox::textColourId, kPageChoiceText);
+
+    // The program page ends with the high modulation source: it has no control channel.
+    const EffectPageMode mode = parameters[kMasterEqControlChannelRow - 1]->getParameterID() == "prog_master_eq_high_dmod"
+                                    ? EffectPageMode::Program
+                                    : EffectPageMode::Combination;
+    const std::vector<PageControl> page = buildMasterEqPage(
+        mode, timbreIndex == 0,
+        [this](int position) { return valueTextsOf(*parameters[static_cast<size_t>(position)]); });
+
+    const juce::Image background = resources.getImage("Vortan_Selector_Light.png");
+    for (const PageControl& control : page)
+    {
+        if (isLabelKind(control.kind))
+        {
+            auto label = makePageLabel(control, font, *browserLookAndFeel);
+            addAndMakeVisible(*label);
+            pageLabels.push_back(std::move(label));
+            continue;
+        }
+        DSPParameter& bound = *parameters[static_cast<size_t>(control.parameter)];
+        if (control.kind == PageControlKind::ChoiceBox)
+        {
+            auto box = makePageChoiceBox(control, *browserLookAndFeel);
+            juce::ComboBox* raw = box.get();
+            raw->setSelectedId(roundedPlainValue(bound) - static_cast<int>(bound.getMinValue()) + 1,
+                               juce::dontSendNotification);
+            raw->onChange = [raw, &bound]
+            {
+                if (raw->getSelectedItemIndex() >= 0)
+                    writePageValue(bound, static_cast<float>(raw->getSelectedItemIndex()));
+            };
+            addAndMakeVisible(*raw);
+            pageChoiceBoxes.push_back(std::move(box));
+            choiceParameters.push_back(&bound);
+        }
+        else
+        {
+            auto display = std::make_unique<PageValueDisplay>(bound, font, background);
+            display->setBounds(boundsOf(control.bounds));
+            addAndMakeVisible(*display);
+            pageValueDisplays.push_back(std::move(display));
+        }
+    }
+}
+
+void MasterEqEditor::parameterChanged(const juce::String& parameterId)
+{
+    for (const auto& display : pageValueDisplays)
+        if (display->getParameter().getParameterID() == parameterId)
+        {
+            display->setValueFromParameter(display->getParameter().getPlainValue());
+            return;
+        }
+    size_t box = 0;
+    if (parameterId.matchesWildcard("*_master_eq_low_dmod", false))
+        box = 0;
+    else if (parameterId.matchesWildcard("*_master_eq_high_dmod", false))
+        box = 1;
+    else
+        return;
+    if (box >= pageChoiceBoxes.size()) return;
+    const DSPParameter& p = *choiceParameters[box];
+    pageChoiceBoxes[box]->setSelectedId(static_cast<int>(p.getPlainValue() - p.getMinValue() + 1.5f),
+                                        juce::dontSendNotification);
+}
+
+} // namespace zorv::vortan
