@@ -108,10 +108,6 @@ if(TARGET vortan_presets_tests)
     target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
 endif()
 vortan_juce_tests(vortan_ui_tests tests/ui)
-# The editors' suites drive a real processor's parameters, under the same set-up.
-if(TARGET vortan_ui_tests)
-    target_sources(vortan_ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
-endif()
 
 # The benchmark measures the processor too.
 if(TARGET vortan_bench)

@@ -7,20 +7,24 @@ namespace
 {
 constexpr int kAutoReverseDisplay = 3; // "Reverse Time [msec]", the fourth value display
 constexpr int kAutoReverseMinimum = 20;
-
-juce::Rectangle<int> boundsOf(const EffectLayoutRect& r)
-{
-    return {r.x, r.y, r.width, r.height};
-}
 } // namespace
 
-EffectEditor::EffectEditor(EditorResources& editorResources, std::vector<DSPParameter*> boundParameters)
-    : resources(editorResources),
-      parameters(std::move(boundParameters)),
-      font(resources.getFont("Jost-400-Book.ttf").withHeight(22.0f))
+std::unique_ptr<juce::Component> EffectEditor::create(PluginEditorBase* editor, juce::DynamicObject* descriptor,
+                                                     const std::vector<DSPParameter*>& parameters)
+{
+    auto control = std::make_unique<EffectEditor>(editor, descriptor, parameters);
+    control->initialise();
+    return control;
+}
+
+EffectEditor::EffectEditor(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
+                           std::vector<DSPParameter*> boundParameters)
+    : JSControlBase(editorIn, descriptorIn, boundParameters),
+      font(editorIn->getFont("Jost-400-Book.ttf").withHeight(22.0f))
 {
     jassert(parameters.size() == kEffectEditorParameterCount);
     setWantsKeyboardFocus(true);
+    editor->addTimerCallback(this);
 
     browserLookAndFeel = std::make_unique<PageLookAndFeel>(font);
     comboLookAndFeel = std::make_unique<PageLookAndFeel>(font);
@@ -30,44 +34,47 @@ EffectEditor::EffectEditor(EditorResources& editorResources, std::vector<DSPPara
     onOffButton = std::make_unique<juce::ToggleButton>("ON/OFF");
     onOffButton->setLookAndFeel(browserLookAndFeel.get());
     onOffButton->setColour(juce::ToggleButton::textColourId, kPageLabelText);
-    onOffButton->setBounds(boundsOf(kEffectFixedLine.onOffSwitch));
+    onOffButton->setBounds(toRectangle(kEffectFixedLine.onOffSwitch));
     content->addAndMakeVisible(*onOffButton);
     onOffButton->onClick = [this]
-    { writePageValue(parameter(kOnOffParameter), onOffButton->getToggleState() ? 1.0f : 0.0f); };
-    switchCallbacks[parameter(kOnOffParameter).getParameterID()] = [this]
-    { onOffButton->setToggleState(isSwitchedOn(parameter(kOnOffParameter)), juce::dontSendNotification); };
+    { writePageValue(bound(kOnOffParameter), onOffButton->getToggleState() ? 1.0f : 0.0f); };
+    switchCallbacks[bound(kOnOffParameter).getParameterID()] = [this]
+    { onOffButton->setToggleState(isSwitchedOn(bound(kOnOffParameter)), juce::dontSendNotification); };
 
     typeLabel = std::make_unique<juce::Label>("type label", juce::translate("EFFECT TYPE"));
     typeLabel->setFont(font);
     typeLabel->setLookAndFeel(browserLookAndFeel.get());
     typeLabel->setJustificationType(juce::Justification::right);
     typeLabel->setColour(juce::Label::textColourId, kPageLabelText);
-    typeLabel->setBounds(boundsOf(kEffectFixedLine.typeLabel));
+    typeLabel->setBounds(toRectangle(kEffectFixedLine.typeLabel));
     content->addAndMakeVisible(*typeLabel);
 
     typeSelector = std::make_unique<juce::ComboBox>("type selector");
-    typeSelector->setBounds(boundsOf(kEffectFixedLine.typeSelector));
+    typeSelector->setBounds(toRectangle(kEffectFixedLine.typeSelector));
     content->addAndMakeVisible(*typeSelector);
     typeSelector->setColour(juce::ComboBox::textColourId, kPageChoiceText);
     typeSelector->setLookAndFeel(comboLookAndFeel.get());
     fillTypeMenu();
-    const DSPParameter& type = parameter(kEffectTypeParameter);
+    const DSPParameter& type = bound(kEffectTypeParameter);
     typeSelector->setSelectedId(static_cast<int>(type.getPlainValue() - type.getMinValue() + 1.5f),
                                 juce::dontSendNotification);
     typeSelector->onChange = [this]
     {
         if (typeSelector->getSelectedId() > 0)
-            writePageValue(parameter(kEffectTypeParameter), static_cast<float>(typeSelector->getSelectedId() - 1));
+            writePageValue(bound(kEffectTypeParameter), static_cast<float>(typeSelector->getSelectedId() - 1));
     };
 
     buildPage();
 }
 
-EffectEditor::~EffectEditor() = default;
+EffectEditor::~EffectEditor()
+{
+    editor->removeTimerCallback(this);
+}
 
 void EffectEditor::fillTypeMenu()
 {
-    const auto& texts = parameter(kEffectTypeParameter).getValueTexts();
+    const auto& texts = bound(kEffectTypeParameter).getValueTexts();
     auto textOf = [&texts](int type)
     {
         const auto t = static_cast<size_t>(type);
@@ -83,10 +90,10 @@ void EffectEditor::fillTypeMenu()
     }
 }
 
-void EffectEditor::applyProperties(const juce::DynamicObject& descriptor)
+void EffectEditor::applyProperties()
 {
-    setBounds(static_cast<int>(descriptor.getProperty("x")), static_cast<int>(descriptor.getProperty("y")),
-              static_cast<int>(descriptor.getProperty("width")), static_cast<int>(descriptor.getProperty("height")));
+    setBounds(static_cast<int>(getDescriptorProperty("x")), static_cast<int>(getDescriptorProperty("y")),
+              static_cast<int>(getDescriptorProperty("width")), static_cast<int>(getDescriptorProperty("height")));
     content->setBounds(getLocalBounds());
 }
 
@@ -99,16 +106,16 @@ void EffectEditor::buildPage()
     pageLabels.clear();
     shownEqVariation = -1;
 
-    pageType = roundedPlainValue(parameter(kEffectTypeParameter));
-    onOffButton->setToggleState(isSwitchedOn(parameter(kOnOffParameter)), juce::dontSendNotification);
+    pageType = roundedPlainValue(bound(kEffectTypeParameter));
+    onOffButton->setToggleState(isSwitchedOn(bound(kOnOffParameter)), juce::dontSendNotification);
 
-    const EffectPageMode mode = parameter(kEffectTypeParameter).getParameterID().startsWith("pro")
+    const EffectPageMode mode = bound(kEffectTypeParameter).getParameterID().startsWith("pro")
                                     ? EffectPageMode::Program
                                     : EffectPageMode::Combination;
     const std::vector<PageControl> page =
-        buildEffectPage(pageType, mode, [this](int position) { return valueTextsOf(parameter(position)); });
+        buildEffectPage(pageType, mode, [this](int position) { return valueTextsOf(bound(position)); });
 
-    const juce::Image background = resources.getImage("Vortan_Selector_Light.png");
+    const juce::Image background = editor->getImage("Vortan_Selector_Light.png");
     for (const PageControl& control : page)
     {
         if (isLabelKind(control.kind))
@@ -118,29 +125,29 @@ void EffectEditor::buildPage()
             (control.kind == PageControlKind::BandLabel ? bandLabels : pageLabels).push_back(std::move(label));
             continue;
         }
-        DSPParameter& bound = parameter(control.parameter);
+        DSPParameter& target = bound(control.parameter);
         if (control.kind == PageControlKind::ChoiceBox)
         {
             auto box = makePageChoiceBox(control, *comboLookAndFeel);
             juce::ComboBox* raw = box.get();
-            raw->setSelectedId(roundedPlainValue(bound) + 1, juce::dontSendNotification);
+            raw->setSelectedId(roundedPlainValue(target) + 1, juce::dontSendNotification);
             // Every choice column starts at 0, so the item's index is the value.
-            raw->onChange = [raw, &bound]
+            raw->onChange = [raw, &target]
             {
                 if (raw->getSelectedItemIndex() >= 0)
-                    writePageValue(bound, static_cast<float>(raw->getSelectedItemIndex()));
+                    writePageValue(target, static_cast<float>(raw->getSelectedItemIndex()));
             };
-            choiceCallbacks[bound.getParameterID()] = [raw, &bound]
-            { raw->setSelectedId(roundedPlainValue(bound) + 1, juce::dontSendNotification); };
+            choiceCallbacks[target.getParameterID()] = [raw, &target]
+            { raw->setSelectedId(roundedPlainValue(target) + 1, juce::dontSendNotification); };
             content->addAndMakeVisible(*raw);
             pageChoiceBoxes.push_back(std::move(box));
         }
         else
         {
-            auto display = std::make_unique<PageValueDisplay>(bound, font, background);
-            display->setBounds(boundsOf(control.bounds));
+            auto display = std::make_unique<PageValueDisplay>(target, font, background);
+            display->setBounds(toRectangle(control.bounds));
             display->setRange(control.range.min, control.range.max, 1.0);
-            display->setValueFromParameter(bound.getPlainValue());
+            display->setValueFromParameter(target.getPlainValue());
             content->addAndMakeVisible(*display);
             pageValueDisplays.push_back(std::move(display));
         }
@@ -151,7 +158,7 @@ void EffectEditor::parameterChanged(const juce::String& parameterId)
 {
     if (parameterId.matchesWildcard("*_effect_type", false))
     {
-        typeSelector->setSelectedId(roundedPlainValue(parameter(kEffectTypeParameter)) + 1,
+        typeSelector->setSelectedId(roundedPlainValue(bound(kEffectTypeParameter)) + 1,
                                     juce::dontSendNotification);
         buildPage();
         return;
@@ -173,10 +180,10 @@ void EffectEditor::parameterChanged(const juce::String& parameterId)
 void EffectEditor::timerTick()
 {
     if (!isVisible()) return;
-    const int type = roundedPlainValue(parameter(kEffectTypeParameter));
+    const int type = roundedPlainValue(bound(kEffectTypeParameter));
     if (type == kGraphicEqType)
     {
-        const int variation = roundedPlainValue(parameter(kFirstEffectColumnParameter));
+        const int variation = roundedPlainValue(bound(kFirstEffectColumnParameter));
         if (variation == shownEqVariation) return;
         shownEqVariation = variation;
         for (size_t band = 0; band < bandLabels.size(); ++band)
@@ -185,7 +192,7 @@ void EffectEditor::timerTick()
     }
     else if (type == kAutoReverseType)
     {
-        const int limit = getAutoReverseTimeLimit(roundedPlainValue(parameter(kFirstEffectColumnParameter)) != 0);
+        const int limit = getAutoReverseTimeLimit(roundedPlainValue(bound(kFirstEffectColumnParameter)) != 0);
         if (pageValueDisplays.size() <= static_cast<size_t>(kAutoReverseDisplay)) return;
         PageValueDisplay& reverseTime = *pageValueDisplays[static_cast<size_t>(kAutoReverseDisplay)];
         if (static_cast<int>(reverseTime.getMaximum()) == limit) return;

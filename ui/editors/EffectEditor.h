@@ -1,16 +1,18 @@
 #pragma once
 
-// The edit page of one effect slot: a fixed line (ON/OFF switch, "EFFECT TYPE" and the
-// categorised type menu) and the page of the slot's current type, torn down and built again on
-// every change of the slot's effect type, whoever made it. The page itself comes from
-// buildEffectPage; this class only makes the components and keeps them in step.
+// The scripted control "effect_editor": the edit page of one effect slot. A fixed line (ON/OFF
+// switch, "EFFECT TYPE" and the categorised type menu) and the page of the slot's current type,
+// torn down and built again on every change of the slot's effect type, whoever made it. The
+// page itself comes from buildEffectPage; this class only makes the components and keeps them
+// in step.
 //
-// Bound parameters, in order: 0 effect type, 1..25 the effect columns 0..24, 26 control
-// channel, 27 ON/OFF. Message thread only.
+// Bound parameters, in the order of "param_identifier": 0 effect type, 1..25 the effect
+// columns 0..24, 26 control channel, 27 ON/OFF. Message thread only.
 
 #include "plugin/DSPParameter.h"
 #include "ui/editors/EffectPageParts.h"
-#include "ui/runtime/EditorResources.h"
+#include "ui/runtime/JSControlBase.h"
+#include "ui/runtime/PluginEditorBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,23 +24,33 @@
 namespace zorv::vortan
 {
 
-class EffectEditor : public juce::Component
+class EffectEditor : public juce::Component,
+                     public JSControlBase,
+                     public juce::Button::Listener,
+                     public ITimerCallback
 {
 public:
-    /** Needs the 28 parameters above, all non-null. Builds the fixed line and the first page. */
-    EffectEditor(EditorResources& resources, std::vector<DSPParameter*> parameters);
+    /** The factory of "effect_editor": the editor, then initialise (check, applyProperties). */
+    static std::unique_ptr<juce::Component> create(PluginEditorBase* editor, juce::DynamicObject* descriptor,
+                                                   const std::vector<DSPParameter*>& parameters);
+
+    /** Needs the 28 parameters above, all non-null, and an editor. Builds the fixed line and
+        the first page, and ticks with the editor's timer. */
+    EffectEditor(PluginEditorBase* editor, juce::DynamicObject* descriptor, std::vector<DSPParameter*> parameters);
     ~EffectEditor() override;
 
+    bool wantsTextUpdates() override { return false; }
     /** Bounds from the descriptor's "x", "y", "width" and "height"; nothing else is read. */
-    void applyProperties(const juce::DynamicObject& descriptor);
-
+    void applyProperties() override;
     /** A bound parameter changed (by anyone): the type rebuilds the page, the others update
         their control without writing anything back. Unknown ids are ignored. */
-    void parameterChanged(const juce::String& parameterId);
-
+    void parameterChanged(const juce::String& parameterId) override;
     /** The editor's 50 ms tick: the graphic EQ's band texts and the auto reverse time limit,
         only while the editor is visible. */
-    void timerTick();
+    void timerTick() override;
+
+    void buttonClicked(juce::Button*) override {}
+    void buttonStateChanged(juce::Button*) override {}
 
     // The components, for the owner's wiring and for tests ----------------------------------
     juce::ToggleButton& getOnOffButton() const { return *onOffButton; }
@@ -54,10 +66,8 @@ public:
 private:
     void buildPage();
     void fillTypeMenu();
-    DSPParameter& parameter(int position) const { return *parameters[static_cast<size_t>(position)]; }
+    DSPParameter& bound(int position) const { return *parameters[static_cast<size_t>(position)]; }
 
-    EditorResources& resources;
-    std::vector<DSPParameter*> parameters;
     juce::Font font;
 
     // Declared in the reverse order of their release: the look-and-feels outlive everything

@@ -118,11 +118,6 @@ juce::Justification justificationOf(PageTextJustification justification)
     }
     return juce::Justification::right;
 }
-
-juce::Rectangle<int> boundsOf(const EffectLayoutRect& r)
-{
-    return {r.x, r.y, r.width, r.height};
-}
 } // namespace
 
 std::unique_ptr<juce::Label> makePageLabel(const PageControl& control, const juce::Font& font, juce::LookAndFeel& look)
@@ -135,7 +130,7 @@ std::unique_ptr<juce::Label> makePageLabel(const PageControl& control, const juc
     label->setLookAndFeel(&look);
     label->setJustificationType(justificationOf(control.justification));
     label->setColour(juce::Label::textColourId, kPageLabelText);
-    label->setBounds(boundsOf(control.bounds));
+    label->setBounds(toRectangle(control.bounds));
     return label;
 }
 
@@ -150,7 +145,7 @@ std::unique_ptr<juce::ComboBox> makePageChoiceBox(const PageControl& control, ju
     box->setLookAndFeel(&look);
     for (size_t i = 0; i < control.items.size(); ++i)
         box->addItem(juce::String::fromUTF8(control.items[i].c_str()), control.firstItemId + static_cast<int>(i));
-    box->setBounds(boundsOf(control.bounds));
+    box->setBounds(toRectangle(control.bounds));
     return box;
 }
 

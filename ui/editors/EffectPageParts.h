@@ -79,6 +79,12 @@ std::unique_ptr<juce::Label> makePageLabel(const PageControl& control, const juc
 /** A choice box of a page control with its items; nothing selected yet and no callback. */
 std::unique_ptr<juce::ComboBox> makePageChoiceBox(const PageControl& control, juce::LookAndFeel& look);
 
+/** A layout rectangle as the framework's. */
+inline juce::Rectangle<int> toRectangle(const EffectLayoutRect& r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+
 /** The value texts of a parameter as plain strings, for the page builders. */
 std::vector<std::string> valueTextsOf(const DSPParameter& parameter);
 

@@ -3,16 +3,17 @@
 namespace zorv::vortan
 {
 
-namespace
+std::unique_ptr<juce::Component> MasterEqEditor::create(PluginEditorBase* editor, juce::DynamicObject* descriptor,
+                                                       const std::vector<DSPParameter*>& parameters)
 {
-juce::Rectangle<int> boundsOf(const EffectLayoutRect& r)
-{
-    return {r.x, r.y, r.width, r.height};
+    auto control = std::make_unique<MasterEqEditor>(editor, descriptor, parameters);
+    control->initialise();
+    return control;
 }
-} // namespace
 
-MasterEqEditor::MasterEqEditor(EditorResources& editorResources, std::vector<DSPParameter*> boundParameters)
-    : resources(editorResources), parameters(std::move(boundParameters))
+MasterEqEditor::MasterEqEditor(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
+                               std::vector<DSPParameter*> boundParameters)
+    : JSControlBase(editorIn, descriptorIn, boundParameters)
 {
     jassert(parameters.size() == kMasterEqRowCount);
     setWantsKeyboardFocus(true);
@@ -25,7 +26,7 @@ MasterEqEditor::~MasterEqEditor()
 
 juce::Font MasterEqEditor::getPageFont() const
 {
-    return resources.getFont("Jost-400-Book.ttf").withHeight(22.0f);
+    return editor->getFont("Jost-400-Book.ttf").withHeight(22.0f);
 }
 
 void MasterEqEditor::clearPage()
@@ -36,11 +37,12 @@ void MasterEqEditor::clearPage()
     choiceParameters.clear();
 }
 
-void MasterEqEditor::applyProperties(const juce::DynamicObject& descriptor)
+void MasterEqEditor::applyProperties()
 {
-    setBounds(static_cast<int>(descriptor.getProperty("x")), static_cast<int>(descriptor.getProperty("y")),
-              static_cast<int>(descriptor.getProperty("width")), static_cast<int>(descriptor.getProperty("height")));
-    const int timbreIndex = descriptor.hasProperty("timbreIndex") ? static_cast<int>(descriptor.getProperty("timbreIndex")) : 0;
+    setBounds(static_cast<int>(getDescriptorProperty("x")), static_cast<int>(getDescriptorProperty("y")),
+              static_cast<int>(getDescriptorProperty("width")), static_cast<int>(getDescriptorProperty("height")));
+    const int timbreIndex =
+        hasDescriptorProperty("timbreIndex") ? static_cast<int>(getDescriptorProperty("timbreIndex")) : 0;
 
     // The old components go before the look they are drawn with is released.
     clearPage();
@@ -56,7 +58,7 @@ void MasterEqEditor::applyProperties(const juce::DynamicObject& descriptor)
         mode, timbreIndex == 0,
         [this](int position) { return valueTextsOf(*parameters[static_cast<size_t>(position)]); });
 
-    const juce::Image background = resources.getImage("Vortan_Selector_Light.png");
+    const juce::Image background = editor->getImage("Vortan_Selector_Light.png");
     for (const PageControl& control : page)
     {
         if (isLabelKind(control.kind))
@@ -85,7 +87,7 @@ void MasterEqEditor::applyProperties(const juce::DynamicObject& descriptor)
         else
         {
             auto display = std::make_unique<PageValueDisplay>(bound, font, background);
-            display->setBounds(boundsOf(control.bounds));
+            display->setBounds(toRectangle(control.bounds));
             addAndMakeVisible(*display);
             pageValueDisplays.push_back(std::move(display));
         }

@@ -1,14 +1,16 @@
 #pragma once
 
-// The master equaliser page: gains, cutoffs, Q, the two modulation sources and, on the
-// combination page, the control channel, laid out by buildMasterEqPage. Message thread only.
+// The scripted control "master_eq_editor": the master equaliser page with its gains, cutoffs,
+// Q, the two modulation sources and, on the combination page, the control channel, laid out by
+// buildMasterEqPage. Message thread only.
 //
 // Bound parameters, in order: low, mid, high gain; low, mid, high cutoff; mid Q; low and high
 // gain modulation source; "combi_master_eq_control_channel".
 
 #include "plugin/DSPParameter.h"
 #include "ui/editors/EffectPageParts.h"
-#include "ui/runtime/EditorResources.h"
+#include "ui/runtime/JSControlBase.h"
+#include "ui/runtime/PluginEditorBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,20 +20,25 @@
 namespace zorv::vortan
 {
 
-class MasterEqEditor : public juce::Component
+class MasterEqEditor : public juce::Component, public JSControlBase
 {
 public:
-    /** Needs the ten parameters above, all non-null; the page is built by applyProperties. */
-    MasterEqEditor(EditorResources& resources, std::vector<DSPParameter*> parameters);
+    /** The factory of "master_eq_editor": the page, then initialise, which builds it. */
+    static std::unique_ptr<juce::Component> create(PluginEditorBase* editor, juce::DynamicObject* descriptor,
+                                                   const std::vector<DSPParameter*>& parameters);
+
+    /** Needs the ten parameters above, all non-null, and an editor; the page is built by
+        applyProperties. */
+    MasterEqEditor(PluginEditorBase* editor, juce::DynamicObject* descriptor, std::vector<DSPParameter*> parameters);
     ~MasterEqEditor() override;
 
+    bool wantsTextUpdates() override { return false; }
     /** Bounds from "x", "y", "width", "height", then the page, built again from scratch on each
         call. A "timbreIndex" other than 0 builds the controls without labels. */
-    void applyProperties(const juce::DynamicObject& descriptor);
-
+    void applyProperties() override;
     /** A value display or one of the two modulation-source boxes follows its parameter, without
         writing anything back; the control channel keeps its value of the build. */
-    void parameterChanged(const juce::String& parameterId);
+    void parameterChanged(const juce::String& parameterId) override;
 
     void paint(juce::Graphics&) override {}
 
@@ -46,8 +53,6 @@ public:
 private:
     void clearPage();
 
-    EditorResources& resources;
-    std::vector<DSPParameter*> parameters;
     std::shared_ptr<PageLookAndFeel> browserLookAndFeel;
     std::vector<std::unique_ptr<juce::Label>> pageLabels;
     std::vector<std::unique_ptr<juce::ComboBox>> pageChoiceBoxes;

@@ -4,12 +4,18 @@
 
 #include "ui/runtime/ControlTypeRegistry.h"
 
+#include "ui/editors/EffectEditor.h"
+#include "ui/editors/MasterEqEditor.h"
+
 namespace zorv::vortan
 {
 
 void registerBuiltInControlTypes()
 {
-    // No built-in control type exists yet; the families enter theirs here as they arrive.
+
+    // Graphical editors.
+    ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);
+    ControlTypeRegistry::registerMultiParameterControlType("master_eq_editor", &MasterEqEditor::create);
 }
 
 } // namespace zorv::vortan

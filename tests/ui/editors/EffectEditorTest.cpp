@@ -6,53 +6,91 @@
 
 #include "effects/framework/EffectCatalogue.h"
 #include "engine/core/VortanLibrary.h"
-#include "plugin/PluginTestSupport.h"
+#include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/editors/EditorTestResources.h"
+#include "ui/support/TestEditor.h"
+#include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace zorv::vortan
 {
 namespace
 {
 
+/** The product processor of these suites, one per suite (it makes 53,000 parameters), under a
+    temporary HOME so that nothing real is touched. */
+class ProductProcessor
+{
+public:
+    static VortanPluginAudioProcessor& get() { return *instance(); }
+    static void create()
+    {
+        const char* base = std::getenv("VORTAN_TEST_TMP");
+        const juce::File root = juce::File(base != nullptr && *base != '\0' ? base : "/tmp")
+                                    .getChildFile("ui-editors-" + juce::String(juce::Time::currentTimeMillis()));
+        root.getChildFile("home").createDirectory();
+        root.getChildFile("resources").createDirectory();
+        setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
+        setenv("VORTAN_RESOURCE_DIR", root.getChildFile("resources").getFullPathName().toRawUTF8(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        unsetenv("XDG_CONFIG_HOME");
+        instance() = std::make_unique<VortanPluginAudioProcessor>();
+    }
+    static void release()
+    {
+        instance().reset();
+        test::deliverMessages();
+    }
+
+private:
+    static std::unique_ptr<VortanPluginAudioProcessor>& instance()
+    {
+        static std::unique_ptr<VortanPluginAudioProcessor> processor;
+        return processor;
+    }
+};
+
 DSPParameter& byId(const juce::String& id)
 {
-    DSPParameter* p = test::sharedProcessor().findParameter(id);
+    DSPParameter* p = ProductProcessor::get().findParameter(id);
     if (p == nullptr) ADD_FAILURE() << "no parameter " << id;
     return *p;
 }
 
-/** The 28 parameters of an effect slot in the editor's order, by the script's ids. */
-std::vector<DSPParameter*> slotParameters(const juce::String& prefix)
+/** The 28 ids of an effect slot in the editor's order, as the script forms them. */
+juce::StringArray slotIds(const juce::String& prefix)
 {
-    std::vector<DSPParameter*> list{&byId(prefix + "_effect_type")};
-    for (int c = 0; c < 25; ++c) list.push_back(&byId(prefix + "_specific_parameter_" + juce::String(c) + "_24"));
-    list.push_back(&byId(prefix + "_control_channel"));
-    list.push_back(&byId(prefix + "_onoff"));
-    return list;
+    juce::StringArray ids{prefix + "_effect_type"};
+    for (int c = 0; c < 25; ++c) ids.add(prefix + "_specific_parameter_" + juce::String(c) + "_24");
+    ids.add(prefix + "_control_channel");
+    ids.add(prefix + "_onoff");
+    return ids;
 }
 
-std::vector<DSPParameter*> masterEqParameters(const juce::String& prefix)
+juce::StringArray masterEqIds(const juce::String& prefix)
 {
-    std::vector<DSPParameter*> list;
+    juce::StringArray ids;
     for (const char* suffix : {"_master_eq_low_gain", "_master_eq_mid_gain", "_master_eq_high_gain",
                                "_master_eq_low_fc", "_master_eq_mid_fc", "_master_eq_high_fc", "_master_eq_mid_q",
                                "_master_eq_low_dmod", "_master_eq_high_dmod"})
-        list.push_back(&byId(prefix + suffix));
-    list.push_back(&byId("combi_master_eq_control_channel"));
+        ids.add(prefix + suffix);
+    ids.add("combi_master_eq_control_channel");
+    return ids;
+}
+
+std::vector<DSPParameter*> parametersOf(const juce::StringArray& ids)
+{
+    std::vector<DSPParameter*> list;
+    for (const juce::String& id : ids) list.push_back(&byId(id));
     return list;
 }
 
-juce::DynamicObject::Ptr descriptor(int timbreIndex = 0)
+std::vector<DSPParameter*> slotParameters(const juce::String& prefix)
 {
-    juce::DynamicObject::Ptr d = new juce::DynamicObject();
-    d->setProperty("x", 0);
-    d->setProperty("y", 0);
-    d->setProperty("width", kEffectPageWidth);
-    d->setProperty("height", kEffectPageHeight);
-    if (timbreIndex != 0) d->setProperty("timbreIndex", timbreIndex);
-    return d;
+    return parametersOf(slotIds(prefix));
 }
 
 float plainOf(const juce::String& id)
@@ -60,19 +98,53 @@ float plainOf(const juce::String& id)
     return byId(id).getPlainValue();
 }
 
-class EffectEditorTest : public ::testing::Test
+/** A script line placing a control of `type` over the main screen, bound to `ids`. */
+juce::String placement(const juce::String& type, const juce::String& componentId, const juce::StringArray& ids,
+                       int timbreIndex = 0)
+{
+    juce::String list;
+    for (const juce::String& id : ids) list << (list.isEmpty() ? "" : ", ") << "\"" << id << "\"";
+    return "JSObject.addControl({\"type\": \"" + type + "\", \"component_id\": \"" + componentId +
+           "\", \"x\": 0, \"y\": 0, \"width\": " + juce::String(kEffectPageWidth) +
+           ", \"height\": " + juce::String(kEffectPageHeight) +
+           (timbreIndex != 0 ? ", \"timbreIndex\": " + juce::String(timbreIndex) : juce::String()) +
+           ", \"param_identifier\": [" + list + "]});\n";
+}
+
+class EffectEditorTest : public test::UiTest
 {
 protected:
-    void SetUp() override { test::sharedProcessor(); }
+    static void SetUpTestSuite() { ProductProcessor::create(); }
+    static void TearDownTestSuite() { ProductProcessor::release(); }
 
-    /** A shown editor on a slot whose type is set first, as a program change would. */
-    std::unique_ptr<EffectEditor> editorFor(const juce::String& prefix, int type)
+    /** An editor running `script`, with the product's font and no fallback page. */
+    std::unique_ptr<test::TestEditor> editorRunning(const juce::String& script)
+    {
+        auto editor = std::make_unique<test::TestEditor>(ProductProcessor::get(), script);
+        editor->suppressFallback = true;
+        editor->fontSource["Jost-400-Book.ttf"] = fonts.getFont("Jost-400-Book.ttf");
+        editor->initialise();
+        return editor;
+    }
+
+    /** A shown effect editor placed by a script on a slot whose type is set first, as a program
+        change would. */
+    EffectEditor& editorFor(const juce::String& prefix, int type)
     {
         writePageValue(byId(prefix + "_effect_type"), static_cast<float>(type));
-        auto editor = std::make_unique<EffectEditor>(resources, slotParameters(prefix));
-        editor->applyProperties(*descriptor());
+        editors.push_back(editorRunning(placement("effect_editor", "fx", slotIds(prefix))));
+        auto* editor = editors.back()->find<EffectEditor>("fx");
+        if (editor == nullptr) throw std::runtime_error("no effect editor placed");
         editor->setVisible(true);
-        return editor;
+        return *editor;
+    }
+
+    MasterEqEditor& masterEqFor(const juce::String& prefix, int timbreIndex = 0)
+    {
+        editors.push_back(editorRunning(placement("master_eq_editor", "eq", masterEqIds(prefix), timbreIndex)));
+        auto* page = editors.back()->find<MasterEqEditor>("eq");
+        if (page == nullptr) throw std::runtime_error("no master EQ page placed");
+        return *page;
     }
 
     static const PageValueDisplay* displayOf(const EffectEditor& editor, const juce::String& id)
@@ -82,13 +154,14 @@ protected:
         return nullptr;
     }
 
-    test::EmbeddedFontResources resources;
+    test::EmbeddedFontResources fonts;
+    std::vector<std::unique_ptr<test::TestEditor>> editors;
 };
 
 TEST_F(EffectEditorTest, TheTypeMenuHoldsNoEffectThenTheSixCategories)
 {
-    auto editor = editorFor("prog_ifx1", 0);
-    juce::PopupMenu::MenuItemIterator it(*editor->getTypeSelector().getRootMenu());
+    auto& editor = editorFor("prog_ifx1", 0);
+    juce::PopupMenu::MenuItemIterator it(*editor.getTypeSelector().getRootMenu());
     ASSERT_TRUE(it.next());
     EXPECT_EQ(it.getItem().itemID, 1);
     EXPECT_EQ(it.getItem().text, "000: No Effect");
@@ -114,42 +187,43 @@ TEST_F(EffectEditorTest, TheTypeMenuHoldsNoEffectThenTheSixCategories)
         EXPECT_FALSE(types.next()) << expected.name;
     }
     EXPECT_EQ(category, 6u);
-    EXPECT_TRUE(editor->getPageLabels().empty());
-    EXPECT_TRUE(editor->getPageChoiceBoxes().empty());
+    EXPECT_TRUE(editor.getPageLabels().empty());
+    EXPECT_TRUE(editor.getPageChoiceBoxes().empty());
 }
 
 TEST_F(EffectEditorTest, ChoosingATypeWritesItAndThePageFollowsTheChangeWhenItComesBack)
 {
-    auto editor = editorFor("prog_ifx2", 0);
-    editor->getTypeSelector().setSelectedId(53, juce::sendNotificationSync); // "052: Reverb Hall"
+    auto& editor = editorFor("prog_ifx2", 0);
+    editor.getTypeSelector().setSelectedId(53, juce::sendNotificationSync); // "052: Reverb Hall"
     EXPECT_EQ(plainOf("prog_ifx2_effect_type"), 52.0f);
-    EXPECT_EQ(editor->getPageType(), 0) << "the page waits for the change to come back";
-    editor->parameterChanged("prog_ifx2_effect_type");
-    EXPECT_EQ(editor->getPageType(), 52);
+    EXPECT_EQ(editor.getPageType(), 0) << "the page waits for the change to come back";
+    editors.back()->update(); // the editor's 50 ms update delivers the change
+
+    EXPECT_EQ(editor.getPageType(), 52);
     // 052: ten rows, one of them a modulation source.
-    EXPECT_EQ(editor->getPageValueDisplays().size(), 9u);
-    EXPECT_EQ(editor->getPageChoiceBoxes().size(), 1u);
-    EXPECT_EQ(editor->getPageLabels().front()->getText(), "Reverb Time");
+    EXPECT_EQ(editor.getPageValueDisplays().size(), 9u);
+    EXPECT_EQ(editor.getPageChoiceBoxes().size(), 1u);
+    EXPECT_EQ(editor.getPageLabels().front()->getText(), "Reverb Time");
 
     // Another writer (the routing page, a program change) rebuilds the same way.
     writePageValue(byId("prog_ifx2_effect_type"), 1.0f);
-    editor->parameterChanged("prog_ifx2_effect_type");
-    EXPECT_EQ(editor->getPageType(), 1);
-    EXPECT_EQ(editor->getTypeSelector().getSelectedId(), 2);
-    EXPECT_EQ(editor->getPageChoiceBoxes().size(), 2u); // "Amplifier Type" and "Source"
+    editor.parameterChanged("prog_ifx2_effect_type");
+    EXPECT_EQ(editor.getPageType(), 1);
+    EXPECT_EQ(editor.getTypeSelector().getSelectedId(), 2);
+    EXPECT_EQ(editor.getPageChoiceBoxes().size(), 2u); // "Amplifier Type" and "Source"
 }
 
 TEST_F(EffectEditorTest, ChangesReachTheirControlInDispatchOrderAndNothingIsWrittenBack)
 {
     // 032: "LFO Waveform" is a choice (column of byte 9), "Depth" a display (byte 3).
-    auto editor = editorFor("prog_ifx3", 32);
+    auto& editor = editorFor("prog_ifx3", 32);
     const juce::String waveform = "prog_ifx3_specific_parameter_" +
                                   juce::String(VortanLibrary::findEffectColumnByBit(32, 9, 0)) + "_24";
     const juce::String depth = "prog_ifx3_specific_parameter_" +
                                juce::String(VortanLibrary::findEffectColumnByBit(32, 3, 0)) + "_24";
-    const PageValueDisplay* depthDisplay = displayOf(*editor, depth);
+    const PageValueDisplay* depthDisplay = displayOf(editor, depth);
     ASSERT_NE(depthDisplay, nullptr);
-    juce::ComboBox& waveformBox = *editor->getPageChoiceBoxes().front();
+    juce::ComboBox& waveformBox = *editor.getPageChoiceBoxes().front();
 
     const int shape = roundedPlainValue(byId(waveform)) == 1 ? 2 : 1;
     writePageValue(byId(waveform), static_cast<float>(shape));
@@ -157,23 +231,23 @@ TEST_F(EffectEditorTest, ChangesReachTheirControlInDispatchOrderAndNothingIsWrit
     writePageValue(byId("prog_ifx3_onoff"), 0.0f);
     EXPECT_NE(waveformBox.getSelectedId(), shape + 1) << "no control moves before its change is delivered";
     for (const juce::String& id : {waveform, depth, juce::String("prog_ifx3_onoff"), juce::String("prog_nothing")})
-        editor->parameterChanged(id);
+        editor.parameterChanged(id);
     EXPECT_EQ(waveformBox.getSelectedId(), shape + 1);
     EXPECT_EQ(depthDisplay->getValue(), 40.0);
-    EXPECT_FALSE(editor->getOnOffButton().getToggleState());
+    EXPECT_FALSE(editor.getOnOffButton().getToggleState());
 
     // A host write between the update and the delivery of the messages it posted stands.
     writePageValue(byId(depth), 55.0f);
-    editor->parameterChanged(depth);
+    editor.parameterChanged(depth);
     byId(depth).setValueNotifyingHost(byId(depth).convertTo0to1(60.0f));
     test::deliverMessages();
     EXPECT_EQ(plainOf(depth), 60.0f);
 
     // A column the page does not show changes nothing.
-    const size_t boxes = editor->getPageChoiceBoxes().size();
-    editor->parameterChanged("prog_ifx3_specific_parameter_24_24");
-    EXPECT_EQ(editor->getPageChoiceBoxes().size(), boxes);
-    EXPECT_EQ(editor->getPageType(), 32);
+    const size_t boxes = editor.getPageChoiceBoxes().size();
+    editor.parameterChanged("prog_ifx3_specific_parameter_24_24");
+    EXPECT_EQ(editor.getPageChoiceBoxes().size(), boxes);
+    EXPECT_EQ(editor.getPageType(), 32);
 }
 
 TEST_F(EffectEditorTest, TheSwitchFollowsTheRoundedValueAtBuildAndOnChange)
@@ -187,93 +261,93 @@ TEST_F(EffectEditorTest, TheSwitchFollowsTheRoundedValueAtBuildAndOnChange)
     for (const Case c : {Case{1.0f, true}, Case{0.0f, false}, Case{0.6f, true}, Case{0.4f, false}})
     {
         onOff.setValue(c.normalised);
-        auto editor = editorFor("prog_ifx4", 1);
-        EXPECT_EQ(editor->getOnOffButton().getToggleState(), c.on) << "build " << c.normalised;
+        auto& editor = editorFor("prog_ifx4", 1);
+        EXPECT_EQ(editor.getOnOffButton().getToggleState(), c.on) << "build " << c.normalised;
         onOff.setValue(1.0f - c.normalised);
-        editor->parameterChanged("prog_ifx4_onoff");
+        editor.parameterChanged("prog_ifx4_onoff");
         onOff.setValue(c.normalised);
-        editor->parameterChanged("prog_ifx4_onoff");
-        EXPECT_EQ(editor->getOnOffButton().getToggleState(), c.on) << "change " << c.normalised;
+        editor.parameterChanged("prog_ifx4_onoff");
+        EXPECT_EQ(editor.getOnOffButton().getToggleState(), c.on) << "change " << c.normalised;
     }
-    auto editor = editorFor("prog_ifx4", 1);
-    editor->getOnOffButton().setToggleState(false, juce::dontSendNotification);
-    editor->getOnOffButton().triggerClick();
+    auto& editor = editorFor("prog_ifx4", 1);
+    editor.getOnOffButton().setToggleState(false, juce::dontSendNotification);
+    editor.getOnOffButton().triggerClick();
     test::deliverMessages();
     EXPECT_EQ(onOff.getPlainValue(), 1.0f);
 }
 
 TEST_F(EffectEditorTest, TheGraphicEqShowsItsBandsOnTheNextVisibleTick)
 {
-    auto editor = editorFor("prog_ifx5", kGraphicEqType);
+    auto& editor = editorFor("prog_ifx5", kGraphicEqType);
     writePageValue(*slotParameters("prog_ifx5")[1], 3.0f);
-    ASSERT_EQ(editor->getBandLabels().size(), 7u);
-    editor->setVisible(false);
-    editor->timerTick();
-    EXPECT_EQ(editor->getBandLabels().front()->getText(), "");
-    editor->setVisible(true);
-    editor->timerTick();
+    ASSERT_EQ(editor.getBandLabels().size(), 7u);
+    editor.setVisible(false);
+    editor.timerTick();
+    EXPECT_EQ(editor.getBandLabels().front()->getText(), "");
+    editor.setVisible(true);
+    editor.timerTick();
     const char* set3[] = {"(80Hz)", "(120Hz)", "(420Hz)", "(1.5kHz)", "(3kHz)", "(6.5kHz)", "(10kHz)"};
-    for (size_t band = 0; band < 7; ++band) EXPECT_EQ(editor->getBandLabels()[band]->getText(), set3[band]);
+    for (size_t band = 0; band < 7; ++band) EXPECT_EQ(editor.getBandLabels()[band]->getText(), set3[band]);
     writePageValue(*slotParameters("prog_ifx5")[1], 10.0f);
-    editor->timerTick();
-    EXPECT_EQ(editor->getBandLabels().front()->getText(), "(5kHz)");
-    EXPECT_EQ(editor->getBandLabels().back()->getText(), "(18kHz)");
+    editor.timerTick();
+    EXPECT_EQ(editor.getBandLabels().front()->getText(), "(5kHz)");
+    EXPECT_EQ(editor.getBandLabels().back()->getText(), "(18kHz)");
 }
 
 TEST_F(EffectEditorTest, AutoReverseNarrowsTheReverseTimeWhileRecording)
 {
-    auto editor = editorFor("prog_mfx1", kAutoReverseType);
+    auto& editor = editorFor("prog_mfx1", kAutoReverseType);
     const std::vector<DSPParameter*> slot = slotParameters("prog_mfx1");
-    ASSERT_GE(editor->getPageValueDisplays().size(), 4u);
-    const PageValueDisplay& reverseTime = *editor->getPageValueDisplays()[3];
+    ASSERT_GE(editor.getPageValueDisplays().size(), 4u);
+    const PageValueDisplay& reverseTime = *editor.getPageValueDisplays()[3];
     ASSERT_EQ(&reverseTime.getParameter(), slot[9]) << "the fourth display shows column 8";
 
     writePageValue(*slot[1], 1.0f);   // "Rec Mode" on
     writePageValue(*slot[9], 200.0f); // reverse time
-    editor->setVisible(false);
-    editor->timerTick();
+    editor.setVisible(false);
+    editor.timerTick();
     EXPECT_EQ(slot[9]->getPlainValue(), 200.0f) << "hidden: nothing changes";
-    editor->setVisible(true);
-    editor->timerTick();
+    editor.setVisible(true);
+    editor.timerTick();
     EXPECT_EQ(slot[9]->getPlainValue(), 156.0f);
     EXPECT_EQ(reverseTime.getMinimum(), 20.0);
     EXPECT_EQ(reverseTime.getMaximum(), 156.0);
 
     writePageValue(*slot[1], 0.0f);
-    editor->timerTick();
+    editor.timerTick();
     EXPECT_EQ(reverseTime.getMaximum(), 222.0);
     EXPECT_EQ(slot[9]->getPlainValue(), 156.0f);
 }
 
 TEST_F(EffectEditorTest, CombinationPagesAddTheControlChannel)
 {
-    auto program = editorFor("prog_mfx2", 52);
-    for (const auto& label : program->getPageLabels()) EXPECT_NE(label->getText(), "CONTROL CH");
+    auto& program = editorFor("prog_mfx2", 52);
+    for (const auto& label : program.getPageLabels()) EXPECT_NE(label->getText(), "CONTROL CH");
 
-    auto combination = editorFor("combi_ifx1", 52);
-    const juce::ComboBox& channel = *combination->getPageChoiceBoxes().back();
+    auto& combination = editorFor("combi_ifx1", 52);
+    const juce::ComboBox& channel = *combination.getPageChoiceBoxes().back();
     EXPECT_EQ(channel.getBounds(), juce::Rectangle<int>(1020, 100, 120, 28));
     const std::vector<std::string> texts = valueTextsOf(byId("combi_ifx1_control_channel"));
     ASSERT_EQ(channel.getNumItems(), static_cast<int>(texts.size()));
     EXPECT_EQ(channel.getItemText(0), juce::String(texts.front()));
-    EXPECT_EQ(combination->getPageLabels().back()->getBounds(), juce::Rectangle<int>(880, 100, 140, 28));
+    EXPECT_EQ(combination.getPageLabels().back()->getBounds(), juce::Rectangle<int>(880, 100, 140, 28));
 
-    auto none = editorFor("combi_ifx2", 0);
-    EXPECT_TRUE(none->getPageChoiceBoxes().empty());
+    auto& none = editorFor("combi_ifx2", 0);
+    EXPECT_TRUE(none.getPageChoiceBoxes().empty());
 }
 
 TEST_F(EffectEditorTest, RowLabelsAreTranslatedUnitsAndTagsAreNot)
 {
     juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(
         "\"EFFECT TYPE\" = \"EFFEKTTYP\"\n\"Delay Time\" = \"Verzoegerung\"\n\"Trim\" = \"Pegel\"\n", false));
-    auto gate = editorFor("prog_ifx1", 5);   // "Delay Time [msec]"
-    auto chain = editorFor("prog_ifx2", 58); // "[E]Trim"
+    auto& gate = editorFor("prog_ifx1", 5);   // "Delay Time [msec]"
+    auto& chain = editorFor("prog_ifx2", 58); // "[E]Trim"
     juce::LocalisedStrings::setCurrentMappings(nullptr);
 
-    EXPECT_EQ(gate->getTypeLabel().getText(), "EFFEKTTYP");
+    EXPECT_EQ(gate.getTypeLabel().getText(), "EFFEKTTYP");
     juce::StringArray gateTexts, chainTexts;
-    for (const auto& label : gate->getPageLabels()) gateTexts.add(label->getText());
-    for (const auto& label : chain->getPageLabels()) chainTexts.add(label->getText());
+    for (const auto& label : gate.getPageLabels()) gateTexts.add(label->getText());
+    for (const auto& label : chain.getPageLabels()) chainTexts.add(label->getText());
     EXPECT_TRUE(gateTexts.contains("Verzoegerung")) << gateTexts.joinIntoString("|");
     EXPECT_TRUE(gateTexts.contains("msec"));
     EXPECT_TRUE(chainTexts.contains("Pegel"));
@@ -295,8 +369,7 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
     };
     for (const Case c : {Case{"prog", 15, 2}, Case{"combi", 16, 3}})
     {
-        MasterEqEditor page(resources, masterEqParameters(c.prefix));
-        page.applyProperties(*descriptor());
+        MasterEqEditor& page = masterEqFor(c.prefix);
         EXPECT_EQ(page.getPageValueDisplays().size(), 7u) << c.prefix;
         EXPECT_EQ(page.getPageChoiceBoxes().size(), c.boxes) << c.prefix;
         EXPECT_EQ(page.getPageLabels().size(), c.labels) << c.prefix;
@@ -304,8 +377,7 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
                   juce::String(c.prefix) + "_master_eq_low_gain");
         for (const auto& box : page.getPageChoiceBoxes()) EXPECT_GT(box->getNumItems(), 0);
 
-        MasterEqEditor bare(resources, masterEqParameters(c.prefix));
-        bare.applyProperties(*descriptor(1));
+        MasterEqEditor& bare = masterEqFor(c.prefix, 1);
         EXPECT_TRUE(bare.getPageLabels().empty());
         EXPECT_EQ(bare.getPageChoiceBoxes().size(), c.boxes);
     }
@@ -313,11 +385,10 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
 
 TEST_F(MasterEqEditorTest, ASecondBuildReleasesTheOldLookAfterItsComponents)
 {
-    MasterEqEditor page(resources, masterEqParameters("combi"));
-    page.applyProperties(*descriptor());
+    MasterEqEditor& page = masterEqFor("combi");
     const juce::WeakReference<juce::LookAndFeel> first(const_cast<juce::LookAndFeel*>(page.getPageLookAndFeel()));
     juce::Component::SafePointer<juce::Label> oldLabel(page.getPageLabels().front().get());
-    page.applyProperties(*descriptor());
+    page.applyProperties();
     EXPECT_EQ(oldLabel.getComponent(), nullptr);
     EXPECT_EQ(first.get(), nullptr);
     EXPECT_EQ(page.getPageLabels().size(), 16u);
@@ -326,11 +397,10 @@ TEST_F(MasterEqEditorTest, ASecondBuildReleasesTheOldLookAfterItsComponents)
 
 TEST_F(MasterEqEditorTest, ControlsFollowTheirParametersButTheControlChannelKeepsItsBuildValue)
 {
-    const std::vector<DSPParameter*> list = masterEqParameters("combi");
+    const std::vector<DSPParameter*> list = parametersOf(masterEqIds("combi"));
     writePageValue(*list[7], 0.0f);
     writePageValue(*list[9], 0.0f);
-    MasterEqEditor page(resources, list);
-    page.applyProperties(*descriptor());
+    MasterEqEditor& page = masterEqFor("combi");
     EXPECT_EQ(page.getPageChoiceBoxes()[0]->getSelectedId(), 1);
 
     writePageValue(*list[0], 12.0f);
@@ -387,14 +457,13 @@ TEST_F(EffectEditorTest, SnapshotsOfOnePagePerCategoryAChainAndBothEqPages)
     for (const Case c : {Case{"prog_ifx1", 7}, Case{"prog_ifx1", 26}, Case{"prog_ifx1", 40}, Case{"combi_ifx1", 49},
                          Case{"prog_ifx1", 56}, Case{"combi_ifx1", 66}, Case{"prog_ifx1", kGraphicEqType}})
     {
-        auto editor = editorFor(c.prefix, c.type);
-        editor->timerTick();
-        EXPECT_GT(snapshot(*editor, juce::String(c.prefix) + "_type_" + juce::String(c.type)), 500) << c.type;
+        auto& editor = editorFor(c.prefix, c.type);
+        editor.timerTick();
+        EXPECT_GT(snapshot(editor, juce::String(c.prefix) + "_type_" + juce::String(c.type)), 500) << c.type;
     }
     for (const char* prefix : {"prog", "combi"})
     {
-        MasterEqEditor page(resources, masterEqParameters(prefix));
-        page.applyProperties(*descriptor());
+        MasterEqEditor& page = masterEqFor(prefix);
         EXPECT_GT(snapshot(page, juce::String(prefix) + "_master_eq"), 500) << prefix;
     }
 }
