@@ -123,13 +123,7 @@ struct Ramps
         moving = stillMoving;
         return samples;
     }
-    /** One sample of a run from plan(). */
-    void add()
-    {
-        for (int r = 0; r < kRampCount; ++r)
-            if ((moving & (1 << r)) != 0) value[r] = _mm_add_ps(value[r], freeStep[r]);
-    }
-    /** After the samples of add(): the sums become the ramps' positions again. */
+    /** After a stretch from plan(): the sums become the ramps' positions again. */
     void settle()
     {
         for (int r = 0; r < kRampCount; ++r)
@@ -382,80 +376,119 @@ void renderLanes(RunLanes& lanes, RunState& state, Ramps& ramps, unsigned from, 
     setMasks();
     const __m128 toBus = _mm_set1_ps(1.0f / 32768.0f);
 
+    // The samples go in tiles, each in three passes: the reads into the filter input, the
+    // filter, then amplitude, pan and the buses. A pass has little work per sample, so the
+    // processor overlaps many samples of it; only the filter's own feedback stays serial.
+    constexpr unsigned kTile = 64;
+    __m128 tile[kTile];
+    const __m128 noSteps[kRampCount] = {};
     for (unsigned i = from; i < to;)
     {
         // A stretch of samples in which the ramps only add, or one in which they may stop.
         const unsigned free = r.plan(to - i);
         const unsigned stop = free != 0 ? i + free : i + 1;
-        for (; i < stop; ++i)
+        if (free == 0) r.advance();
+        const __m128* step = free != 0 ? r.freeStep : noSteps;
+        while (i < stop)
         {
-            if (free != 0)
-                r.add();
-            else
-                r.advance();
+            unsigned n = std::min(kTile, stop - i);
+            const int aliveBefore = lanes.alive;
 
-            // The interpolated read at the position.
-            alignas(16) int32_t at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
-            const Words w = readWords<ThreePoint, Clamped>(reads, backwards, at);
-            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
-            __m128 d = _mm_sub_ps(w.s1, w.s0);
-            if constexpr (ThreePoint)
+            __m128 gain = r.value[kRampGain];
+            for (unsigned k = 0; k < n; ++k)
             {
-                const __m128 curve = _mm_add_ps(
-                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(w.s2, w.s0), _mm_set1_ps(0.5f)), w.s1),
-                               _mm_sub_ps(f, _mm_set1_ps(1.0f))),
-                    d);
-                d = select(interpolate3, curve, d);
-            }
-            const __m128 value = _mm_add_ps(w.s0, _mm_mul_ps(d, f));
+                gain = _mm_add_ps(gain, step[kRampGain]);
+                // The interpolated read at the position.
+                alignas(16) int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), pos);
+                const Words w = readWords<ThreePoint, Clamped>(reads, backwards, at);
+                const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(frac), _mm_set1_ps(1.0f / 8192.0f));
+                __m128 d = _mm_sub_ps(w.s1, w.s0);
+                if constexpr (ThreePoint)
+                {
+                    const __m128 curve = _mm_add_ps(
+                        _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(w.s2, w.s0), _mm_set1_ps(0.5f)), w.s1),
+                                   _mm_sub_ps(f, _mm_set1_ps(1.0f))),
+                        d);
+                    d = select(interpolate3, curve, d);
+                }
+                const __m128 value = _mm_add_ps(w.s0, _mm_mul_ps(d, f));
+                tile[k] = _mm_mul_ps(_mm_mul_ps(gain, _mm_set1_ps(1.0f / 65536.0f)), value);
 
-            // The step along the sample: forward lanes add, reverse lanes take away.
-            const __m128i sum = _mm_add_epi32(frac, inc);
-            frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
-            pos = _mm_add_epi32(pos,
-                                _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards));
-            const __m128i beyond =
-                _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards), backwards); // >= 0: passed
-            const int passed =
-                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
-            if (passed != 0)
-            {
-                alignas(16) int32_t p[4], fr[4], n[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
-                _mm_store_si128(reinterpret_cast<__m128i*>(fr), frac);
-                _mm_store_si128(reinterpret_cast<__m128i*>(n), inc);
-                passEnd(passed, i, p, fr, n);
-                pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-                frac = _mm_load_si128(reinterpret_cast<const __m128i*>(fr));
-                inc = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
-                reads = lanes.reads;
-                reading = lanes.reading;
+                // The step along the sample: forward lanes add, reverse lanes take away.
+                const __m128i sum = _mm_add_epi32(frac, inc);
+                frac = _mm_and_si128(sum, _mm_set1_epi32(8191));
+                pos = _mm_add_epi32(
+                    pos, _mm_sub_epi32(_mm_xor_si128(_mm_srai_epi32(sum, 13), backwards), backwards));
+                const __m128i beyond = _mm_sub_epi32(_mm_xor_si128(_mm_sub_epi32(pos, end), backwards),
+                                                     backwards); // >= 0: passed
+                const int passed =
+                    _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(beyond, _mm_set1_epi32(-1)))) & reading;
+                if (passed != 0)
+                {
+                    alignas(16) int32_t p[4], fr[4], nx[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(p), pos);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(fr), frac);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(nx), inc);
+                    passEnd(passed, i + k, p, fr, nx);
+                    pos = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+                    frac = _mm_load_si128(reinterpret_cast<const __m128i*>(fr));
+                    inc = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
+                    reads = lanes.reads;
+                    reading = lanes.reading;
+                    // A lane that ended here still sounds in this sample: the tile ends with it.
+                    if (lanes.alive != aliveBefore) n = k + 1;
+                }
             }
 
-            // Filter, amplitude, pan and sends.
-            const __m128 x = _mm_mul_ps(_mm_mul_ps(r.value[kRampGain], _mm_set1_ps(1.0f / 65536.0f)), value);
-            const __m128 a = _mm_mul_ps(r.value[kRampCutoffA], _mm_set1_ps(1.0f / 32768.0f));
-            const __m128 y = filter<Kinds>(x, a, r.value[kRampResonance], bandLanes, st);
-            const __m128 m = _mm_mul_ps(_mm_mul_ps(r.value[kRampAmplitude], y), _mm_set1_ps(1.0f / 65536.0f));
-            const __m128 left = _mm_mul_ps(_mm_mul_ps(r.value[kRampLeft], m), toBus);
-            const __m128 right = _mm_mul_ps(_mm_mul_ps(r.value[kRampRight], m), toBus);
-            // A lane that ended at this sample still sounds in it.
-            for (int k = 0; k < outputs.count; ++k) addLanes(outputs.pair[k], outputMask[k], left, right, i);
-            if (sends1.count != 0)
+            __m128 cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
+            for (unsigned k = 0; k < n; ++k)
             {
-                const __m128 send1 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend1], toBus), m);
-                const __m128 send2 = _mm_mul_ps(_mm_mul_ps(r.value[kRampSend2], toBus), m);
-                for (int k = 0; k < sends1.count; ++k)
-                    addLanes(sends1.pair[k], send1Mask[k], send1, send1, i);
-                for (int k = 0; k < sends2.count; ++k)
-                    addLanes(sends2.pair[k], send2Mask[k], send2, send2, i);
+                cutoff = _mm_add_ps(cutoff, step[kRampCutoffA]);
+                resonance = _mm_add_ps(resonance, step[kRampResonance]);
+                const __m128 a = _mm_mul_ps(cutoff, _mm_set1_ps(1.0f / 32768.0f));
+                tile[k] = filter<Kinds>(tile[k], a, resonance, bandLanes, st);
             }
-            if (passed != 0)
+
+            __m128 amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft],
+                   rightLevel = r.value[kRampRight], send1Level = r.value[kRampSend1],
+                   send2Level = r.value[kRampSend2];
+            for (unsigned k = 0; k < n; ++k)
+            {
+                amplitude = _mm_add_ps(amplitude, step[kRampAmplitude]);
+                leftLevel = _mm_add_ps(leftLevel, step[kRampLeft]);
+                rightLevel = _mm_add_ps(rightLevel, step[kRampRight]);
+                send1Level = _mm_add_ps(send1Level, step[kRampSend1]);
+                send2Level = _mm_add_ps(send2Level, step[kRampSend2]);
+                const __m128 m = _mm_mul_ps(_mm_mul_ps(amplitude, tile[k]), _mm_set1_ps(1.0f / 65536.0f));
+                const __m128 left = _mm_mul_ps(_mm_mul_ps(leftLevel, m), toBus);
+                const __m128 right = _mm_mul_ps(_mm_mul_ps(rightLevel, m), toBus);
+                for (int q = 0; q < outputs.count; ++q)
+                    addLanes(outputs.pair[q], outputMask[q], left, right, i + k);
+                if (sends1.count != 0)
+                {
+                    const __m128 send1 = _mm_mul_ps(_mm_mul_ps(send1Level, toBus), m);
+                    const __m128 send2 = _mm_mul_ps(_mm_mul_ps(send2Level, toBus), m);
+                    for (int q = 0; q < sends1.count; ++q)
+                        addLanes(sends1.pair[q], send1Mask[q], send1, send1, i + k);
+                    for (int q = 0; q < sends2.count; ++q)
+                        addLanes(sends2.pair[q], send2Mask[q], send2, send2, i + k);
+                }
+            }
+            r.value[kRampGain] = gain;
+            r.value[kRampCutoffA] = cutoff;
+            r.value[kRampResonance] = resonance;
+            r.value[kRampAmplitude] = amplitude;
+            r.value[kRampLeft] = leftLevel;
+            r.value[kRampRight] = rightLevel;
+            r.value[kRampSend1] = send1Level;
+            r.value[kRampSend2] = send2Level;
+            i += n;
+            if (lanes.alive != aliveBefore)
             {
                 if (lanes.alive == 0)
                 {
-                    to = i;
+                    to = i; // nothing sounds on
                     break;
                 }
                 setMasks();
