@@ -29,13 +29,6 @@ inline __m128 held(__m128 z)
     return _mm_min_ps(_mm_max_ps(z, _mm_set1_ps(-32767.0f)), _mm_set1_ps(32767.0f));
 }
 
-inline __m128 stage(__m128 k, __m128 u, __m128& s)
-{
-    const __m128 y = held(_mm_sub_ps(u, _mm_mul_ps(k, _mm_sub_ps(u, s))));
-    s = y;
-    return y;
-}
-
 inline __m128 select(__m128 mask, __m128 a, __m128 b)
 {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
@@ -155,7 +148,28 @@ enum FilterKinds : int
     kBandPassOnly = 2, // low-pass into high-pass on every lane
     kBothKinds = 3,
     kResonant = 4, // the low-pass lanes feed back: otherwise their resonance is 0 for the run
+    // Coefficients within 0..1 and the input gain at most 1/2 for the run: a stage's output
+    // then lies between its input and its state, so only the inputs need holding and the
+    // stages' own feedback is three operations long.
+    kSteady = 8,
 };
+
+/** Holds a stage's output at full scale, unless the run's coefficients keep it there. */
+template <int Kinds> inline __m128 heldOutput(__m128 y)
+{
+    if constexpr ((Kinds & kSteady) != 0)
+        return y;
+    else
+        return held(y);
+}
+
+/** One pole: from the state `s` toward the input `u` by `k`. */
+template <int Kinds> inline __m128 stage(__m128 k, __m128 u, __m128& s)
+{
+    const __m128 y = heldOutput<Kinds>(_mm_sub_ps(u, _mm_mul_ps(k, _mm_sub_ps(u, s))));
+    s = y;
+    return y;
+}
 
 /** One sample of the voice filter on four lanes. */
 template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, __m128 bandLanes, __m128* s)
@@ -169,21 +183,21 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
         if constexpr ((Kinds & kResonant) != 0)
             in = _mm_sub_ps(x, _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f)));
         in = held(in);
-        const __m128 y1 = stage(a, in, lp[0]);
-        const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), lp[1]);
-        const __m128 y3 = stage(a, held(_mm_add_ps(y2, y2)), lp[2]);
-        lowPass = stage(a, y3, lp[3]);
+        const __m128 y1 = stage<Kinds>(a, in, lp[0]);
+        const __m128 y2 = stage<Kinds>(a, held(_mm_add_ps(y1, y1)), lp[1]);
+        const __m128 y3 = stage<Kinds>(a, held(_mm_add_ps(y2, y2)), lp[2]);
+        lowPass = stage<Kinds>(a, y3, lp[3]);
     }
     if constexpr ((Kinds & kBandPassOnly) != 0)
     {
         const __m128 b = _mm_mul_ps(resonance, _mm_set1_ps(1.0f / 32768.0f));
-        const __m128 y1 = stage(a, x, bp[0]);
-        const __m128 y2 = stage(a, held(_mm_add_ps(y1, y1)), bp[1]);
+        const __m128 y1 = stage<Kinds>(a, x, bp[0]);
+        const __m128 y2 = stage<Kinds>(a, held(_mm_add_ps(y1, y1)), bp[1]);
         const __m128 u = held(_mm_add_ps(y2, y2));
         const __m128 h1 = held(_mm_sub_ps(u, bp[2]));
-        bp[2] = held(_mm_sub_ps(u, _mm_mul_ps(b, h1)));
+        bp[2] = heldOutput<Kinds>(_mm_sub_ps(u, _mm_mul_ps(b, h1)));
         const __m128 h2 = held(_mm_sub_ps(h1, bp[3]));
-        bp[3] = held(_mm_sub_ps(h1, _mm_mul_ps(b, h2)));
+        bp[3] = heldOutput<Kinds>(_mm_sub_ps(h1, _mm_mul_ps(b, h2)));
         bandPass = h2;
     }
     if constexpr ((Kinds & kBothKinds) == kLowPassOnly)
@@ -201,6 +215,24 @@ template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, 
         for (int i = 0; i < 4; ++i) s[i] = select(bandLanes, bp[i], lp[i]);
         return select(bandLanes, bandPass, lowPass);
     }
+}
+
+/** Whether the lanes' filter ramps stay within the ranges of kSteady over a run: each ramp
+    moves only between its position and its target. */
+inline bool steadyFilter(const VoiceGroup& g, int lanes, int bandLanes)
+{
+    auto within = [&](int ramp, int l, int32_t top)
+    {
+        return g.rampCurrent[ramp][l] >= 0 && g.rampCurrent[ramp][l] <= top && g.rampTarget[ramp][l] >= 0 &&
+               g.rampTarget[ramp][l] <= top;
+    };
+    for (int l = 0; l < 4; ++l)
+    {
+        if ((lanes & (1 << l)) == 0) continue;
+        if (!within(kRampGain, l, 32767) || !within(kRampCutoffA, l, 32768)) return false;
+        if ((bandLanes & (1 << l)) != 0 && !within(kRampResonance, l, 32768)) return false;
+    }
+    return true;
 }
 
 /** Two buses that lanes of a group play into during a run (an output pair, or a send's
@@ -714,14 +746,24 @@ void VoiceEngine::renderGroupRun(int gi, unsigned from, unsigned to)
     {
         constexpr int Kinds = decltype(filterKinds)::value;
         constexpr bool ThreePoint = decltype(anyThreePoint)::value;
-        if (lanes.clamp)
+        if constexpr ((Kinds & kSteady) != 0)
+            renderLanes<Kinds, ThreePoint, false>(lanes, state, ramps, from, to, passEnd);
+        else if (lanes.clamp)
             renderLanes<Kinds, ThreePoint, true>(lanes, state, ramps, from, to, passEnd);
         else
             renderLanes<Kinds, ThreePoint, false>(lanes, state, ramps, from, to, passEnd);
     };
-    auto pick = [&](auto filterKinds) {
-        threePoint != 0 ? withReads(filterKinds, std::true_type{})
-                        : withReads(filterKinds, std::false_type{});
+    // Runs at the edges of the wave memory take the general filter: they are rare.
+    const bool steady = !lanes.clamp && steadyFilter(g, aliveAtStart, band);
+    auto pick = [&](auto filterKinds)
+    {
+        constexpr int Kinds = decltype(filterKinds)::value;
+        auto withThreePoint = [&](auto kindsForRun) {
+            threePoint != 0 ? withReads(kindsForRun, std::true_type{})
+                            : withReads(kindsForRun, std::false_type{});
+        };
+        steady ? withThreePoint(std::integral_constant<int, Kinds | kSteady>{})
+               : withThreePoint(std::integral_constant<int, Kinds>{});
     };
     switch (kinds)
     {
