@@ -52,7 +52,8 @@ void BM_RenderLoop44k(benchmark::State& state)
 }
 BENCHMARK(BM_RenderLoop44k)->RangeMultiplier(2)->Range(32, 4096)->Unit(benchmark::kMicrosecond);
 
-/** Stands in for the engine: a sine at the engine rate. */
+/** Stands in for the engine: a sine at the engine rate, from a rotating phasor so that
+    the figure is the adapter's own. */
 class SineSource : public CFsConvListener
 {
 public:
@@ -60,13 +61,16 @@ public:
     {
         for (int i = 0; i < frames; ++i)
         {
-            const float s = static_cast<float>(std::sin(phase));
-            out[0][i] = s;
-            out[1][i] = s;
-            phase += 2.0 * 3.141592653589793 * 1000.0 / 48000.0;
+            const double s = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = s;
+            out[0][i] = static_cast<float>(s);
+            out[1][i] = static_cast<float>(s);
         }
     }
-    double phase = 0.0;
+    double sine = 0.0, cosine = 1.0;
+    const double turnSin = std::sin(2.0 * 3.141592653589793 * 1000.0 / 48000.0);
+    const double turnCos = std::cos(2.0 * 3.141592653589793 * 1000.0 / 48000.0);
 };
 
 /** The adapter alone at 44.1 kHz. */

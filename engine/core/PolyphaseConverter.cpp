@@ -1,5 +1,7 @@
 #include "engine/core/PolyphaseConverter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -149,7 +151,10 @@ CFscBase::CFscBase(unsigned channels) : channels_(channels)
     designer_->setAttenuation(100.0);
     designer_->setSeriesTerms(15);
     rowStorage_.assign(kRowStorage, 0.0f);
-    history_.assign(channels_, std::vector<float>(kHistorySize + 4, 0.0f));
+    // Each input sample is kept twice, one ring length apart, so the window behind any
+    // position is one contiguous run.
+    history_.assign(channels_, std::vector<float>(2 * kHistorySize, 0.0f));
+    silentInputs_.assign(channels_, 0u);
 }
 
 void CFscBase::setAttenuation(double dB)
@@ -165,6 +170,7 @@ void CFscBase::setSeriesTerms(int n)
 void CFscBase::reset()
 {
     for (auto& h : history_) std::fill(h.begin(), h.end(), 0.0f);
+    std::fill(silentInputs_.begin(), silentInputs_.end(), 0u);
     writePos_ = 0;
     outputPos_ = 0;
     fraction_ = 0.0f;
@@ -189,17 +195,19 @@ void CFscBase::design(int taps, int rate, int cutoffHz, int phases, int /*intege
     length = (length + 3u) & ~3u;
     rowLength_ = length;
 
-    if (static_cast<size_t>(p + 1) * length <= rowStorage_.size())
+    if (static_cast<size_t>(p + 1) * length <= rowStorage_.size() && length <= kHistorySize)
     {
         std::fill(rowStorage_.begin(), rowStorage_.end(), 0.0f);
         for (unsigned r = 0; r <= p; ++r)
         {
+            // Stored oldest tap first, in the order of the history window it meets.
             float* row = rowStorage_.data() + static_cast<size_t>(r) * length;
             for (unsigned j = 0; j < length; ++j)
             {
                 const unsigned index = r + j * p;
                 if (index < t)
-                    row[j] = static_cast<float>(designer_->getCoefficient(static_cast<int>(index)));
+                    row[length - 1 - j] =
+                        static_cast<float>(designer_->getCoefficient(static_cast<int>(index)));
             }
             rows_[r] = row;
         }
@@ -242,6 +250,15 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
     for (unsigned ch = 0; ch < channels_; ++ch)
     {
         float* hist = history_[ch].data();
+        // Inputs in a row that were exactly zero: once they fill the window the output is 0.
+        unsigned silent = silentInputs_[ch];
+        auto keep = [&](float x)
+        {
+            ++w;
+            hist[w & kHistoryMask] = x;
+            hist[(w & kHistoryMask) + kHistorySize] = x;
+            silent = x == 0.0f ? silent + 1 : 0;
+        };
         const float* src = in[ch];
         float* dst = out[ch];
         t = outputPos_;
@@ -255,8 +272,7 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
         {
             while (acc <= t)
             {
-                ++w;
-                hist[w & kHistoryMask] = src[read++];
+                keep(src[read++]);
                 acc += inputStep_;
             }
             const uint64_t p = inputStep_ - acc + t;
@@ -266,11 +282,34 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
             const float* r1 = rows_[row + 1];
             float a = 0.0f;
             float b = 0.0f;
-            for (unsigned j = 0; j < length; ++j)
+            if (silent < length)
             {
-                const float x = hist[(w - j) & kHistoryMask];
-                a += x * r0[j];
-                b += x * r1[j];
+                const float* window = hist + (w & kHistoryMask) + kHistorySize - (length - 1);
+                // Two sums per row, so that their additions overlap.
+                __m128 sa = _mm_setzero_ps(), sb = _mm_setzero_ps();
+                __m128 ta = _mm_setzero_ps(), tb = _mm_setzero_ps();
+                unsigned j = 0;
+                for (; j + 8 <= length; j += 8)
+                {
+                    const __m128 x = _mm_loadu_ps(window + j), y = _mm_loadu_ps(window + j + 4);
+                    sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
+                    sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
+                    ta = _mm_add_ps(ta, _mm_mul_ps(y, _mm_loadu_ps(r0 + j + 4)));
+                    tb = _mm_add_ps(tb, _mm_mul_ps(y, _mm_loadu_ps(r1 + j + 4)));
+                }
+                if (j < length)
+                {
+                    const __m128 x = _mm_loadu_ps(window + j);
+                    sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
+                    sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
+                }
+                sa = _mm_add_ps(sa, ta);
+                sb = _mm_add_ps(sb, tb);
+                // a0+a2 b0+b2 a1+a3 b1+b3, then the pairs.
+                const __m128 t2 = _mm_add_ps(_mm_unpacklo_ps(sa, sb), _mm_unpackhi_ps(sa, sb));
+                const __m128 sum = _mm_add_ps(t2, _mm_movehl_ps(t2, t2));
+                a = _mm_cvtss_f32(sum);
+                b = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
             }
             dst[written++] = (1.0f - g) * a + g * b;
 
@@ -284,10 +323,10 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
         }
         while (acc < limit)
         {
-            ++w;
-            hist[w & kHistoryMask] = src[read++];
+            keep(src[read++]);
             acc += inputStep_;
         }
+        silentInputs_[ch] = silent;
         t -= acc;
         produced = written;
     }

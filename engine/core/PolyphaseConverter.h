@@ -119,6 +119,7 @@ protected:
     std::array<float*, kMaxRows + 1> rows_{};
     std::vector<float> rowStorage_;
     std::vector<std::vector<float>> history_;
+    std::vector<unsigned> silentInputs_;
     unsigned writePos_ = 0;
     uint64_t outputPos_ = 0;
     float fraction_ = 0.0f;
