@@ -905,10 +905,21 @@ void VoiceEngine::updateSends(int voice, bool immediate)
 // ---------------------------------------------------------------------------
 // The update
 
+bool VoiceEngine::groupFree(int group) const
+{
+    const auto& state = groups_[static_cast<size_t>(group)].state;
+    return (state[0] & state[1] & state[2] & state[3]) == -1;
+}
+
 void VoiceEngine::runVoiceControls(unsigned sample)
 {
     for (int v = 0; v < maxVoices_; ++v)
     {
+        if ((v & 3) == 0 && groupFree(v >> 2))
+        {
+            v += 3;
+            continue;
+        }
         VoiceGroup& g = group(v);
         const int l = v & 3;
         if (g.state[l] == -1) continue;
@@ -947,6 +958,11 @@ int32_t VoiceEngine::soonestVoiceControl() const
     int32_t soonest = INT32_MAX;
     for (int v = 0; v < maxVoices_; ++v)
     {
+        if ((v & 3) == 0 && groupFree(v >> 2))
+        {
+            v += 3;
+            continue;
+        }
         const VoiceGroup& g = group(v);
         const int l = v & 3;
         const VoiceControl& c = g.control[l];
@@ -964,6 +980,11 @@ void VoiceEngine::skipVoiceControls(int32_t samples)
     if (samples <= 0) return;
     for (int v = 0; v < maxVoices_; ++v)
     {
+        if ((v & 3) == 0 && groupFree(v >> 2))
+        {
+            v += 3;
+            continue;
+        }
         VoiceGroup& g = group(v);
         const int l = v & 3;
         if (g.state[l] != -1 && g.control[l].countdown > 0) g.control[l].countdown -= samples;

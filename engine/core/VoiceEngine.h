@@ -231,6 +231,8 @@ private:
     // Control update (VoiceControls.cpp) --------------------------------------------
     /** The control pass at `sample` of the block: counts every slot down and runs those due. */
     void runVoiceControls(unsigned sample);
+    /** Whether all four slots of a group are free (the control passes step over it). */
+    bool groupFree(int group) const;
     /** The fewest samples any slot waits after this pass before it is due again. */
     int32_t soonestVoiceControl() const;
     /** Counts every slot down by `samples` in which none was due. */

@@ -585,7 +585,8 @@ void VoiceEngine::syncVoices(unsigned sample)
 {
     if (renderBuses_ == nullptr || sample <= syncedTo_) return;
     const int groupCount = (maxVoices_ + 3) / 4;
-    for (int gi = 0; gi < groupCount; ++gi) catchUpGroup(gi, sample);
+    for (int gi = 0; gi < groupCount; ++gi)
+        if (!groupFree(gi)) catchUpGroup(gi, sample);
     syncedTo_ = sample;
     flushRetires();
 }
