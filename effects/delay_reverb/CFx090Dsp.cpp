@@ -44,7 +44,8 @@ constexpr int16_t kTuning[11][kPianoBodyCombs] = {
 // clang-format on
 
 /** The fixed body shaping ahead of the Mid Shape cut (first order, n / 32768). */
-constexpr SFilterCoefficients kShaping{12968.0f / 32768.0f, -5344.0f / 32768.0f, 0.0f, 25144.0f / 32768.0f, 0.0f};
+constexpr SFilterCoefficients kShaping{12968.0f / 32768.0f, -5344.0f / 32768.0f, 0.0f, 25144.0f / 32768.0f,
+                                       0.0f};
 
 SPianoBodyCombLengths combLengthsOfTune(float tune)
 {

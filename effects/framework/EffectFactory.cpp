@@ -15,6 +15,7 @@
 #include "effects/delay_reverb/CFx090Dsp.h"
 #include "effects/delay_reverb/CFx091Dsp.h"
 #include "effects/delay_reverb/CFx092Dsp.h"
+#include "effects/delay_reverb/CFx093Dsp.h"
 #include "effects/delay_reverb/CFx094Dsp.h"
 #include "effects/delay_reverb/CFx095Dsp.h"
 #include "effects/delay_reverb/CFx096Dsp.h"
@@ -164,6 +165,7 @@ std::array<Maker, kEffectTypeCount> makeTable()
     table[51] = &make<CFx051Dsp>;
     table[90] = &make<CFx090Dsp>;
     table[92] = &make<CFx092Dsp>;
+    table[93] = &make<CFx093Dsp>;
     table[94] = &make<CFx094Dsp>;
     table[95] = &make<CFx095Dsp>;
     table[96] = &make<CFx096Dsp>;

@@ -120,6 +120,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {91, FadeIn::FromInput},
 
     {.type = 92, .fadeIn = FadeIn::FromInput, .memoryEnd = 62, .dryScale = 0.999f},
+    {93, FadeIn::FromInput}, // none of the slot memory
     {94, FadeIn::FromInput, 0, 32768, 1.0, true},
     {95, FadeIn::FromInput, 0, 147456, 1.0, true},
     {96, FadeIn::FromInput, 0, 512},

@@ -265,4 +265,49 @@ inline double schroederT60(const std::vector<float>& h, double rate, double from
     return -60.0 / slope;
 }
 
+/** Magnitudes |X(k)| of the DFT over `size` samples (a power of two, zero-padded) of a
+    response that has died away within them: no window, since nothing is cut. */
+inline std::vector<double> responseSpectrum(const std::vector<float>& response, size_t size)
+{
+    std::vector<std::complex<double>> x(size);
+    for (size_t i = 0; i < size && i < response.size(); ++i) x[i] = response[i];
+    fft(x);
+    std::vector<double> mag(size / 2);
+    for (size_t k = 0; k < size / 2; ++k) mag[k] = std::abs(x[k]);
+    return mag;
+}
+
+/** The frequency of the strongest bin of a magnitude spectrum over `size` samples
+    between lo and hi hertz (the whole spectrum by default), refined by a parabola
+    through the logarithms of it and its neighbours. */
+inline double spectrumPeak(const std::vector<double>& mag, size_t size, double rate, double lo = 0.0,
+                           double hi = 1.0e12)
+{
+    const double step = rate / static_cast<double>(size);
+    const size_t first = std::max<size_t>(1, static_cast<size_t>(lo / step));
+    const size_t last = std::min(mag.size() - 2, static_cast<size_t>(hi / step));
+    size_t best = first;
+    for (size_t k = first; k <= last; ++k)
+        if (mag[k] > mag[best]) best = k;
+    const double a = std::log(mag[best - 1] + 1e-300), b = std::log(mag[best] + 1e-300),
+                 c = std::log(mag[best + 1] + 1e-300);
+    const double denominator = a - 2.0 * b + c;
+    return (static_cast<double>(best) + (denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0)) * step;
+}
+
+/** The magnitude at the bin nearest to hz of a magnitude spectrum over `size` samples. */
+inline double spectrumLevelAt(const std::vector<double>& mag, size_t size, double rate, double hz)
+{
+    const size_t k = static_cast<size_t>(std::lround(hz * static_cast<double>(size) / rate));
+    return k < mag.size() ? mag[k] : 0.0;
+}
+
+/** The first index at which two signals differ, -1 when they are the same. */
+inline long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+}
+
 } // namespace vortan_test

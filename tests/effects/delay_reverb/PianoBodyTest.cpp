@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
-#include <complex>
+#include <cmath>
 #include <string>
 
 namespace zorv::vortan::effect::test
@@ -41,31 +40,7 @@ void setMidShape(EffectRig& r, float v, std::size_t offset = 0)
     r.set(35, v, 0.0f, 36.0f, offset);
 }
 
-/** |X(f)| of a response that has died away, on a fine grid (no window: nothing is cut). */
-struct Spectrum
-{
-    explicit Spectrum(const Signal& s, std::size_t size)
-        : bins(size)
-    {
-        for (std::size_t i = 0; i < s.size() && i < size; ++i) bins[i] = s[i];
-        vortan_test::fft(bins);
-        step = kRate / static_cast<double>(size);
-    }
-    double at(std::size_t k) const { return std::abs(bins[k]); }
-    /** The frequency of the strongest bin within [lo, hi], refined by a parabola. */
-    double peakBetween(double lo, double hi) const
-    {
-        std::size_t best = static_cast<std::size_t>(lo / step);
-        for (std::size_t k = best; k <= static_cast<std::size_t>(hi / step); ++k)
-            if (at(k) > at(best)) best = k;
-        const double a = std::log(at(best - 1)), b = std::log(at(best)), c = std::log(at(best + 1));
-        return (static_cast<double>(best) + 0.5 * (a - c) / (a - 2.0 * b + c)) * step;
-    }
-    double levelAt(double hz) const { return at(static_cast<std::size_t>(std::lround(hz / step))); }
-
-    std::vector<std::complex<double>> bins;
-    double step = 1.0;
-};
+constexpr std::size_t kSpectrumSize = 524288;
 
 TEST(PianoBody, CombsRingAtTheTuningTableFrequenciesEvenLeftOddRight)
 {
@@ -88,14 +63,19 @@ TEST(PianoBody, CombsRingAtTheTuningTableFrequenciesEvenLeftOddRight)
         r.route(0, 24, 1.0f);
         setTune(r, tc.tune);
         const Stereo out = r.run(impulse(262144, 0, 0.25f), impulse(262144, 0, 0.25f));
-        const Spectrum spectrum[2] = {Spectrum(out.left, 524288), Spectrum(out.right, 524288)};
+        const std::vector<double> spectrum[2] = {vortan_test::responseSpectrum(out.left, kSpectrumSize),
+                                                 vortan_test::responseSpectrum(out.right, kSpectrumSize)};
         for (int m = 0; m < 12; ++m)
         {
             const double hz = kRate / (2.0 * tc.halfLength[m] + 1.0);
             const int own = m & 1;
-            const double found = spectrum[own].peakBetween(hz * 0.975, hz * 1.025);
+            const double found =
+                vortan_test::spectrumPeak(spectrum[own], kSpectrumSize, kRate, hz * 0.975, hz * 1.025);
             EXPECT_NEAR(found, hz, hz * 0.0005) << "Tune " << tc.tune << " comb " << m;
-            EXPECT_GT(vortan_test::toDb(spectrum[own].levelAt(found) / spectrum[1 - own].levelAt(found)), 10.0)
+            EXPECT_GT(vortan_test::toDb(
+                          vortan_test::spectrumLevelAt(spectrum[own], kSpectrumSize, kRate, found) /
+                          vortan_test::spectrumLevelAt(spectrum[1 - own], kSpectrumSize, kRate, found)),
+                      10.0)
                 << "Tune " << tc.tune << " comb " << m << " on its own side";
         }
     }
@@ -161,7 +141,8 @@ TEST(PianoBody, MidShapeCutsAt1200HzByHalfItsValueAndZeroIsFlat)
             EffectRig r = body();
             setMidShape(r, midShape);
             const Stereo out = r.run(sine(kProbes[p], 48000, 0.1));
-            for (int c = 0; c < 2; ++c) at[p][c] = vortan_test::levelAt(slice(out[c], 24000, 48000), kProbes[p], kRate);
+            for (int c = 0; c < 2; ++c)
+                at[p][c] = vortan_test::levelAt(slice(out[c], 24000, 48000), kProbes[p], kRate);
         }
         return at;
     };
@@ -173,7 +154,8 @@ TEST(PianoBody, MidShapeCutsAt1200HzByHalfItsValueAndZeroIsFlat)
         {
             double db[kProbeCount];
             for (std::size_t p = 0; p < kProbeCount; ++p) db[p] = vortan_test::toDb(cut[p][c] / flat[p][c]);
-            const std::string name = "Mid Shape " + std::to_string(midShape) + ", channel " + std::to_string(c);
+            const std::string name =
+                "Mid Shape " + std::to_string(midShape) + ", channel " + std::to_string(c);
             EXPECT_NEAR(db[2], -0.5 * midShape, 0.1) << name << " at 1200 Hz";
             EXPECT_NEAR(db[1], db[3], 0.2) << name << " an octave either side";
             EXPECT_GE(db[1], db[2]) << name;
@@ -187,8 +169,8 @@ TEST(PianoBody, AChangeAtAnOffsetIsHeardWholeFromThatFrameAlsoAfterAFullQueue)
 {
     // A change reaches the output through the combs, which sound what they held one
     // frame ago: new damping on the next frame, a new comb length on the frame after,
-    // a new excitation once it has gone round the shortest loop of the side. Had the queue applied part of a change at once, the output
-    // would differ earlier.
+    // a new excitation once it has gone round the shortest loop of the side. Had the
+    // queue applied part of a change at once, the output would differ earlier.
     constexpr std::size_t kAt = 1000;
     struct ChangeCase
     {
@@ -218,10 +200,8 @@ TEST(PianoBody, AChangeAtAnOffsetIsHeardWholeFromThatFrameAlsoAfterAFullQueue)
         const Stereo same = render(false), changed = render(true);
         for (int c = 0; c < 2; ++c)
         {
-            long firstDifference = -1;
-            for (std::size_t i = 0; i < same[c].size() && firstDifference < 0; ++i)
-                if (same[c][i] != changed[c][i]) firstDifference = static_cast<long>(i);
-            EXPECT_EQ(firstDifference, cc.heardFrom[c]) << cc.name << ", channel " << c;
+            EXPECT_EQ(vortan_test::firstDifference(same[c], changed[c]), cc.heardFrom[c])
+                << cc.name << ", channel " << c;
         }
     }
 }
