@@ -236,6 +236,40 @@ CFsCwInterpolation::CFsCwInterpolation(unsigned channels) : CFscBase(channels)
     fractionMask_ = 0x3FFF;
 }
 
+namespace
+{
+/** The window's sums against two adjacent phase rows, four taps at a time. */
+inline void windowSums(const float* window, const float* r0, const float* r1, unsigned length, float& a,
+                       float& b)
+{
+    // Two sums per row, so that their additions overlap.
+    __m128 sa = _mm_setzero_ps(), sb = _mm_setzero_ps();
+    __m128 ta = _mm_setzero_ps(), tb = _mm_setzero_ps();
+    unsigned j = 0;
+    for (; j + 8 <= length; j += 8)
+    {
+        const __m128 x = _mm_loadu_ps(window + j), y = _mm_loadu_ps(window + j + 4);
+        sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
+        sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
+        ta = _mm_add_ps(ta, _mm_mul_ps(y, _mm_loadu_ps(r0 + j + 4)));
+        tb = _mm_add_ps(tb, _mm_mul_ps(y, _mm_loadu_ps(r1 + j + 4)));
+    }
+    if (j < length)
+    {
+        const __m128 x = _mm_loadu_ps(window + j);
+        sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
+        sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
+    }
+    sa = _mm_add_ps(sa, ta);
+    sb = _mm_add_ps(sb, tb);
+    // a0+a2 b0+b2 a1+a3 b1+b3, then the pairs.
+    const __m128 t2 = _mm_add_ps(_mm_unpacklo_ps(sa, sb), _mm_unpackhi_ps(sa, sb));
+    const __m128 sum = _mm_add_ps(t2, _mm_movehl_ps(t2, t2));
+    a = _mm_cvtss_f32(sum);
+    b = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+}
+} // namespace
+
 unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, unsigned frames)
 {
     if (!designed_ || inputStep_ == 0 || outputStepInt_ == 0) return 0;
@@ -245,95 +279,59 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
     uint64_t t = outputPos_;
     unsigned w = writePos_;
     float f = fraction_;
-    unsigned produced = 0;
+    uint64_t acc = 0;
+    unsigned read = 0;
+    unsigned written = 0;
 
-    for (unsigned ch = 0; ch < channels_; ++ch)
+    // The channels share the positions: one walk serves them all.
+    auto keep = [&]
     {
-        float* hist = history_[ch].data();
-        // Inputs in a row that were exactly zero: once they fill the window the output is 0.
-        unsigned silent = silentInputs_[ch];
-        auto keep = [&](float x)
+        ++w;
+        for (unsigned ch = 0; ch < channels_; ++ch)
         {
-            ++w;
+            float* hist = history_[ch].data();
+            const float x = in[ch][read];
             hist[w & kHistoryMask] = x;
             hist[(w & kHistoryMask) + kHistorySize] = x;
-            silent = x == 0.0f ? silent + 1 : 0;
-        };
-        const float* src = in[ch];
-        float* dst = out[ch];
-        t = outputPos_;
-        w = writePos_;
-        f = fraction_;
-        uint64_t acc = 0;
-        unsigned read = 0;
-        unsigned written = 0;
+            // Inputs in a row that were exactly zero: once they fill the window the output is 0.
+            silentInputs_[ch] = x == 0.0f ? silentInputs_[ch] + 1 : 0;
+        }
+        ++read;
+        acc += inputStep_;
+    };
 
-        while (t < limit)
+    while (t < limit)
+    {
+        while (acc <= t) keep();
+        const uint64_t p = inputStep_ - acc + t;
+        const unsigned row = static_cast<unsigned>(p >> 14);
+        const float g = static_cast<float>(p & interpolationMask_) * interpolationScale_;
+        const float* r0 = rows_[row];
+        const float* r1 = rows_[row + 1];
+        for (unsigned ch = 0; ch < channels_; ++ch)
         {
-            while (acc <= t)
-            {
-                keep(src[read++]);
-                acc += inputStep_;
-            }
-            const uint64_t p = inputStep_ - acc + t;
-            const unsigned row = static_cast<unsigned>(p >> 14);
-            const float g = static_cast<float>(p & interpolationMask_) * interpolationScale_;
-            const float* r0 = rows_[row];
-            const float* r1 = rows_[row + 1];
             float a = 0.0f;
             float b = 0.0f;
-            if (silent < length)
-            {
-                const float* window = hist + (w & kHistoryMask) + kHistorySize - (length - 1);
-                // Two sums per row, so that their additions overlap.
-                __m128 sa = _mm_setzero_ps(), sb = _mm_setzero_ps();
-                __m128 ta = _mm_setzero_ps(), tb = _mm_setzero_ps();
-                unsigned j = 0;
-                for (; j + 8 <= length; j += 8)
-                {
-                    const __m128 x = _mm_loadu_ps(window + j), y = _mm_loadu_ps(window + j + 4);
-                    sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
-                    sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
-                    ta = _mm_add_ps(ta, _mm_mul_ps(y, _mm_loadu_ps(r0 + j + 4)));
-                    tb = _mm_add_ps(tb, _mm_mul_ps(y, _mm_loadu_ps(r1 + j + 4)));
-                }
-                if (j < length)
-                {
-                    const __m128 x = _mm_loadu_ps(window + j);
-                    sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
-                    sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
-                }
-                sa = _mm_add_ps(sa, ta);
-                sb = _mm_add_ps(sb, tb);
-                // a0+a2 b0+b2 a1+a3 b1+b3, then the pairs.
-                const __m128 t2 = _mm_add_ps(_mm_unpacklo_ps(sa, sb), _mm_unpackhi_ps(sa, sb));
-                const __m128 sum = _mm_add_ps(t2, _mm_movehl_ps(t2, t2));
-                a = _mm_cvtss_f32(sum);
-                b = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
-            }
-            dst[written++] = (1.0f - g) * a + g * b;
+            if (silentInputs_[ch] < length)
+                windowSums(history_[ch].data() + (w & kHistoryMask) + kHistorySize - (length - 1), r0, r1,
+                           length, a, b);
+            out[ch][written] = (1.0f - g) * a + g * b;
+        }
+        ++written;
 
-            f += outputStepFrac_;
-            t += outputStepInt_;
-            if (f >= 1.0f)
-            {
-                ++t;
-                f -= 1.0f;
-            }
-        }
-        while (acc < limit)
+        f += outputStepFrac_;
+        t += outputStepInt_;
+        if (f >= 1.0f)
         {
-            keep(src[read++]);
-            acc += inputStep_;
+            ++t;
+            f -= 1.0f;
         }
-        silentInputs_[ch] = silent;
-        t -= acc;
-        produced = written;
     }
-    outputPos_ = t;
+    while (acc < limit) keep();
+    outputPos_ = t - acc;
     writePos_ = w;
     fraction_ = f;
-    return produced;
+    return written;
 }
 
 } // namespace zorv::vortan
