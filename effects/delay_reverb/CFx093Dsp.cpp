@@ -54,24 +54,34 @@ constexpr SVocoderFormants formantsOfRow(int row)
 {
     SVocoderFormants f{};
     for (int b = 0; b < kVocoderBands; ++b)
-        f.band[b] = {static_cast<float>(kFormantTable[row][b][0]) * kQ15,
-                     2.0f * static_cast<float>(kFormantTable[row][b][1]) * kQ15,
-                     2.0f * static_cast<float>(kFormantTable[row][b][2]) * kQ15};
+    {
+        f.a[b] = static_cast<float>(kFormantTable[row][b][0]) * kQ15;
+        f.c1[b] = 2.0f * static_cast<float>(kFormantTable[row][b][1]) * kQ15;
+        f.c2[b] = 2.0f * static_cast<float>(kFormantTable[row][b][2]) * kQ15;
+    }
     return f;
 }
 
 constexpr SVocoderFormants kAnalysisBank = formantsOfRow(kAnalysisRow);
 
-/** One frame of a band-pass. */
-inline float bandPass(const SVocoderBand& c, SVocoderBandState& s, float x)
+/** One frame of every band of a bank on the input x, into y. */
+inline void runBank(const SVocoderFormants& c, SVocoderBankState& s, float x, float (&y)[kVocoderBands])
 {
-    const float y = c.a * (x - s.x2) - c.c1 * s.y1 - c.c2 * s.y2;
+    const float x2 = s.x2;
+    for (int b = 0; b < kVocoderBands; ++b)
+    {
+        y[b] = c.a[b] * (x - x2) - c.c1[b] * s.y1[b] - c.c2[b] * s.y2[b];
+        s.y2[b] = s.y1[b];
+        s.y1[b] = y[b];
+    }
     s.x2 = s.x1;
     s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
-    return y;
 }
+
+/** Neighbouring bands overlap in opposite phase: the odd-numbered bands are added, the
+    even-numbered ones taken away, each at 16 times its level. */
+constexpr float kBandSign[kVocoderBands] = {16.0f, -16.0f, 16.0f, -16.0f, 16.0f, -16.0f,
+                                            16.0f, -16.0f, 16.0f, -16.0f, 16.0f, -16.0f};
 
 /** A first-order high-pass section of the modulator copy. */
 inline float highPass(float x, float previousInput, float previousOutput)
@@ -83,8 +93,8 @@ inline float highPass(float x, float previousInput, float previousOutput)
 
 void SFx093DspRamFx::clear()
 {
-    for (SVocoderBandState& s : synthesis) s = {};
-    for (SVocoderBandState& s : analysis) s = {};
+    synthesis = {};
+    analysis = {};
     std::fill(std::begin(peak), std::end(peak), 0.0f);
     std::fill(std::begin(envelope), std::end(envelope), 0.0f);
     highPassInput = highPassFirst = highPassSecond = 0.0f;
@@ -248,20 +258,22 @@ void CFx093Dsp::process(const float* const* in, float* const* out, std::size_t n
                  const float noise = static_cast<float>(static_cast<int32_t>(w.noise)) * kTwoPowMinus31;
                  const float carrier = noise * w.noiseLevel + f.effectInput[0] * w.carrierTrim;
                  const float modulator = 2.0f * f.effectInput[1] * w.modulatorTrim;
-                 const SVocoderFormants& formants = w.formants.current();
+                 float ys[kVocoderBands], ya[kVocoderBands], band[kVocoderBands];
+                 runBank(w.formants.current(), w.synthesis, carrier, ys);
+                 runBank(kAnalysisBank, w.analysis, modulator, ya);
                  const SVocoderGains& gains = w.gains.current();
                  const float response = w.response;
-                 float sum = 0.0f;
+                 const float decay = w.peakDecay;
                  for (int b = 0; b < kVocoderBands; ++b)
                  {
-                     const float ys = bandPass(formants.band[b], w.synthesis[b], carrier);
-                     const float ya = bandPass(kAnalysisBank.band[b], w.analysis[b], modulator);
-                     w.peak[b] = std::max(w.peakDecay * w.peak[b], std::fabs(ya));
+                     const float held = decay * w.peak[b];
+                     const float level = std::fabs(ya[b]);
+                     w.peak[b] = held > level ? held : level;
                      w.envelope[b] = (1.0f - response) * w.envelope[b] + response * w.peak[b];
-                     // Neighbouring bands overlap in opposite phase.
-                     const float band = w.envelope[b] * gains.gain[b] * ys * 16.0f;
-                     sum += (b & 1) == 0 ? band : -band;
+                     band[b] = w.envelope[b] * gains.gain[b] * ys[b] * kBandSign[b];
                  }
+                 float sum = 0.0f;
+                 for (float v : band) sum += v;
                  const float first = highPass(modulator, w.highPassInput, w.highPassFirst);
                  w.highPassSecond = highPass(first, w.highPassFirst, w.highPassSecond);
                  w.highPassInput = modulator;

@@ -20,18 +20,14 @@ namespace zorv::vortan::effect
 
 inline constexpr int kVocoderBands = 12;
 
-/** One band-pass of a bank, y = a (x - x2) - c1 y1 - c2 y2: a and the two feedback
-    factors, each twice the row's half coefficient, scaled from their 16-bit form. */
-struct SVocoderBand
-{
-    float a;
-    float c1;
-    float c2;
-};
-
+/** The band-passes of a bank, y = a (x - x2) - c1 y1 - c2 y2 per band: a and the two
+    feedback factors, each twice the row's half coefficient, scaled from their 16-bit
+    form. Stored band by band per coefficient, so that one frame runs all bands at once. */
 struct SVocoderFormants
 {
-    SVocoderBand band[kVocoderBands];
+    float a[kVocoderBands];
+    float c1[kVocoderBands];
+    float c2[kVocoderBands];
 };
 
 struct SVocoderGains
@@ -39,10 +35,13 @@ struct SVocoderGains
     float gain[kVocoderBands];
 };
 
-/** x[n-1], x[n-2], y[n-1], y[n-2] of one band-pass. */
-struct SVocoderBandState
+/** The history of a bank: x[n-1] and x[n-2] (one input feeds every band) and each
+    band's y[n-1] and y[n-2]. */
+struct SVocoderBankState
 {
-    float x1, x2, y1, y2;
+    float x1, x2;
+    float y1[kVocoderBands];
+    float y2[kVocoderBands];
 };
 
 struct SFx093DspRamFx
@@ -50,9 +49,9 @@ struct SFx093DspRamFx
     float carrierTrim;
     float modulatorTrim;
     float noiseLevel; // 0..1
-    SVocoderBandState synthesis[kVocoderBands];
+    SVocoderBankState synthesis;
     StagedCoefficients<SVocoderFormants> formants;
-    SVocoderBandState analysis[kVocoderBands];
+    SVocoderBankState analysis;
     float peakDecay;
     float peak[kVocoderBands];
     float response;
