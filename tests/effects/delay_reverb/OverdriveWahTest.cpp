@@ -32,10 +32,10 @@ EffectRig linearRig(uint64_t type = 92)
 }
 
 /** Level of a sine of hz over the last fifth of a block of n frames. */
-double levelOf(EffectRig& r, double hz, std::size_t n, int channel, double amplitude = 0.01)
+double levelOf(EffectRig& r, double hz, std::size_t n, int channel, double amplitude = 0.01, double fs = 48000.0)
 {
-    const Stereo out = r.run(sine(hz, n, amplitude));
-    return vortan_test::levelAt(slice(out[channel], n - n / 5, n), hz, 48000.0);
+    const Stereo out = r.run(sine(hz, n, amplitude, fs));
+    return vortan_test::levelAt(slice(out[channel], n - n / 5, n), hz, fs);
 }
 
 struct WahStep
@@ -97,12 +97,12 @@ TEST(HyperGainWah, ASourceTogglesTheWahOnRisesOrHoldsIt)
 }
 
 /** |H| of a peaking section of the cabinet at hz. */
-double peakingMagnitude(double gainDb, double centre, double q, double hz)
+double peakingMagnitude(double gainDb, double centre, double q, double hz, double fs)
 {
     SFilterCoefficients c;
     designPeaking(static_cast<float>(std::pow(10.0, gainDb / 20.0)), static_cast<float>(centre), static_cast<float>(q),
-                  48000.0f, c);
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * vortan_test::kPi * hz / 48000.0);
+                  static_cast<float>(fs), c);
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * vortan_test::kPi * hz / fs);
     const std::complex<double> z2 = z1 * z1;
     return std::abs((static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2) /
                     (1.0 - static_cast<double>(c.a1) * z1 - static_cast<double>(c.a2) * z2));
@@ -111,25 +111,29 @@ double peakingMagnitude(double gainDb, double centre, double q, double hz)
 TEST(HyperGainWah, SpeakerSimulationOffLeavesTheCabinetOut)
 {
     // The cabinet in OverDrive: -7 dB at 2 kHz, +15 dB at 3.2 kHz, +6 dB at 5 kHz and
-    // -12 dB at 11.8 kHz, between an input gain of 0.175 and an output gain of 4.
-    auto cabinet = [](double hz)
+    // -12 dB at 11.8 kHz, between an input gain of 0.175 and an output gain of 4. At
+    // 96 kHz, set after the drive mode, all four sections follow the new rate.
+    auto cabinet = [](double hz, double fs)
     {
-        return 4.0 * 0.17496261 * peakingMagnitude(-7.0, 2000.0, 3.2, hz) * peakingMagnitude(15.0, 3200.0, 3.9, hz) *
-               peakingMagnitude(6.0, 5000.0, 2.2, hz) * peakingMagnitude(-12.0, 11800.0, 1.2, hz);
+        return 4.0 * 0.17496261 * peakingMagnitude(-7.0, 2000.0, 3.2, hz, fs) *
+               peakingMagnitude(15.0, 3200.0, 3.9, hz, fs) * peakingMagnitude(6.0, 5000.0, 2.2, hz, fs) *
+               peakingMagnitude(-12.0, 11800.0, 1.2, hz, fs);
     };
-    for (double hz : {500.0, 2000.0, 3200.0, 5000.0, 11800.0})
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            double level[2];
-            for (int on = 0; on < 2; ++on)
+    for (double fs : {48000.0, 96000.0})
+        for (double hz : {500.0, 2000.0, 3200.0, 5000.0, 11800.0})
+            for (int channel = 0; channel < 2; ++channel)
             {
-                EffectRig r = linearRig();
-                r.setX(kSpeaker, static_cast<float>(on));
-                level[on] = levelOf(r, hz, 9600, channel);
+                double level[2];
+                for (int on = 0; on < 2; ++on)
+                {
+                    EffectRig r = linearRig();
+                    r.setX(kSpeaker, static_cast<float>(on));
+                    r->setSampleRate(static_cast<float>(fs));
+                    level[on] = levelOf(r, hz, 9600, channel, 0.01, fs);
+                }
+                EXPECT_NEAR(vortan_test::toDb(level[1] / level[0]), vortan_test::toDb(cabinet(hz, fs)), 0.3)
+                    << hz << " Hz at " << fs << " Hz, channel " << channel;
             }
-            EXPECT_NEAR(vortan_test::toDb(level[1] / level[0]), vortan_test::toDb(cabinet(hz)), 0.3)
-                << hz << " Hz, channel " << channel;
-        }
 }
 
 TEST(HyperGainWah, EqualiserBandsReachTheirGainsAsDoThoseOfType006)

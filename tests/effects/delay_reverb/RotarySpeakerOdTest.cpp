@@ -204,6 +204,37 @@ TEST(RotarySpeakerOd, SourcesToggleOrHoldTheSwitches)
     }
 }
 
+TEST(RotarySpeakerOd, AResetTurnsAtTheSpeedOfTheSwitchAsItIsThen)
+{
+    // A source toggled Speed to Fast; the reset brings back the parameter's Slow, and
+    // the next press turns Fast again.
+    constexpr std::size_t kSegment = 96000;
+    const Signal tone = sine(kHornHz, kSegment, 0.2);
+    EffectRig r = rotary(100.0f);
+    r.setX(kSpeed, 0.0f);
+    r.setX(kSpeedSwitch, 0.0f);
+    r.route(kRouteSpeed, kFxCtrl1, 0.0f);
+    r.setX(18 + 4 * kRouteSpeed, 0.9f);
+    r.setX(18 + 4 * kRouteSpeed, 0.1f);
+    const struct
+    {
+        bool reset;
+        float press;
+        bool fast;
+    } steps[] = {{false, -1.0f, true}, {true, -1.0f, false}, {false, 0.9f, true}};
+    for (std::size_t s = 0; s < std::size(steps); ++s)
+    {
+        if (steps[s].reset) r->reset();
+        if (steps[s].press >= 0.0f) r.setX(18 + 4 * kRouteSpeed, steps[s].press);
+        const Stereo out = r.run(tone);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const double depth = modulationAt(slice(out[channel], kSegment / 2, kSegment), 7.04);
+            EXPECT_EQ(depth > 0.3, steps[s].fast) << "step " << s << ", channel " << channel << ": depth " << depth;
+        }
+    }
+}
+
 TEST(RotarySpeakerOd, ASourceTogglesOrHoldsTheOverdrive)
 {
     struct Step
