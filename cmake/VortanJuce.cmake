@@ -54,7 +54,10 @@ target_compile_definitions(Vortan
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         # The VST3 test host loads the built bundle through JUCE's own hosting code.
         JUCE_PLUGINHOST_VST3=1
-        JUCE_MODAL_LOOPS_PERMITTED=0)
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        # The sanitized build also logs every framework assertion, so the editor tests can
+        # fail on one in a build without debug checks.
+        $<$<BOOL:${VORTAN_SANITIZE}>:JUCE_LOG_ASSERTIONS=1>)
 
 # Users of the library (tests, tools) see the module headers and their configuration.
 target_include_directories(Vortan PUBLIC
@@ -112,6 +115,11 @@ vortan_juce_tests(vortan_ui_tests tests/ui)
 # The benchmark measures the processor too.
 if(TARGET vortan_bench)
     target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/ProcessorBench.cpp)
+    # The editor benches use the editor tests' fixture processor, test editor and controls.
+    file(GLOB VORTAN_UI_BENCH_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
+    list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "UiTestSupport\\.cpp$")
+    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp ${VORTAN_UI_BENCH_SUPPORT})
+    target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(vortan_bench PRIVATE Vortan)
     target_compile_definitions(vortan_bench PRIVATE
         VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")

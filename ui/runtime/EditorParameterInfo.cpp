@@ -48,15 +48,16 @@ bool PluginEditorBase::showControlContextMenu(JSControlBase* control)
     const int n = buildControlContextMenu(control, parameterIndex);
     if (n < 0 || contextMenu.getNumItems() == 0) return false;
     // The result arrives later: by then the editor or the control may be gone.
-    contextMenu.showMenuAsync(
-        juce::PopupMenu::Options(),
-        [editor = juce::Component::SafePointer<PluginEditorBase>(this),
-         target = juce::Component::SafePointer<juce::Component>(control->asComponent()), parameterIndex,
-         n](int result) {
-            if (editor == nullptr || target == nullptr) return;
-            editor->handleContextMenuResult(result, dynamic_cast<JSControlBase*>(target.getComponent()),
-                                            parameterIndex, n);
-        });
+    std::function<void(int)> onResult = [editor = juce::Component::SafePointer<PluginEditorBase>(this),
+                                         target = juce::Component::SafePointer<juce::Component>(control->asComponent()),
+                                         parameterIndex, n](int result) {
+        if (editor == nullptr || target == nullptr) return;
+        editor->handleContextMenuResult(result, dynamic_cast<JSControlBase*>(target.getComponent()), parameterIndex, n);
+    };
+    if (contextMenuOpener)
+        contextMenuOpener(contextMenu, std::move(onResult));
+    else
+        contextMenu.showMenuAsync(juce::PopupMenu::Options(), std::move(onResult));
     return false;
 }
 

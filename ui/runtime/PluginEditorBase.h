@@ -182,6 +182,7 @@ public:
     int getBaseHeight() const { return baseHeight; }
     int getHostMarginY() const { return hostMarginY; }
     JSKeyboard* getKeyboard() const { return keyboard; }
+    JSActionListener* getActionListener() const { return actionListener.get(); }
 
     /** The longest a UI script may run before the run fails. */
     juce::RelativeTime scriptTimeLimit = juce::RelativeTime::seconds(60.0);
@@ -194,6 +195,9 @@ public:
         automatable parameter. Returns the number of the control's own items, -1 when the menu
         is switched off; parameterIndex receives the parameter's index or -1. */
     int buildControlContextMenu(JSControlBase* control, int& parameterIndex);
+    /** Opens a built menu and later delivers its result; empty: the framework's menu at the
+        mouse position. Tests put a recorder here. */
+    std::function<void(juce::PopupMenu& menu, std::function<void(int result)> onResult)> contextMenuOpener;
     /** What a chosen menu item does; the shown menu delivers its result here. */
     void handleContextMenuResult(int result, JSControlBase* control, int parameterIndex, int ownItems);
 

@@ -1,5 +1,7 @@
 #include "FixtureProcessor.h"
 
+#include <string>
+
 namespace zorv::vortan::test
 {
 
@@ -22,8 +24,9 @@ const std::vector<FixtureParameterSpec>& fixtureParameters()
     return table;
 }
 
-FixtureProcessor::FixtureProcessor()
-    : PluginProcessorBase(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+FixtureProcessor::FixtureProcessor(int extraParameters)
+    : PluginProcessorBase(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      extraParameterCount(extraParameters)
 {
     createAllParameters();
 }
@@ -32,7 +35,11 @@ FixtureProcessor::~FixtureProcessor() = default;
 
 void FixtureProcessor::createParameters()
 {
-    for (const FixtureParameterSpec& spec : fixtureParameters())
+    std::vector<FixtureParameterSpec> specs = fixtureParameters();
+    std::vector<std::string> extraIds;
+    for (int i = 0; i < extraParameterCount; ++i) extraIds.push_back("extra_" + std::to_string(i));
+    for (const std::string& id : extraIds) specs.push_back({id.c_str(), id.c_str(), 0, 127, 128, 0, true, true, "", {}});
+    for (const FixtureParameterSpec& spec : specs)
     {
         auto* p = new DSPParameter(this, [this](DSPParameter* changed) { applyParameterAndMarkChanged(*changed); });
         p->setIdentity(spec.id, spec.name, spec.unit);

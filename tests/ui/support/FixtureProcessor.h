@@ -36,7 +36,9 @@ const std::vector<FixtureParameterSpec>& fixtureParameters();
 class FixtureProcessor : public PluginProcessorBase
 {
 public:
-    FixtureProcessor();
+    /** The table's parameters, then extraParameters host parameters "extra_0".. of 0..127
+        (keys 11 on; the non-host parameter moves behind them). */
+    explicit FixtureProcessor(int extraParameters = 0);
     ~FixtureProcessor() override;
 
     DSPParameter& parameter(const juce::String& id);
@@ -63,6 +65,7 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
 
     int pendingProgramChange = -1;
+    const int extraParameterCount;
     std::vector<juce::String> engineWrites;
 };
 

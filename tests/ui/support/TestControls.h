@@ -18,10 +18,10 @@
 namespace zorv::vortan::test
 {
 
-/** Every recorded call, "<component id> <operation> <argument>", in call order. */
-std::vector<juce::String>& callLog();
 /** Recording off: the benches make thousands of controls. */
 bool& callLogEnabled();
+/** Every recorded call, "<component id> <operation> <argument>", in call order. */
+std::vector<juce::String>& callLog();
 /** The entries of one operation, in order. */
 std::vector<juce::String> callsOf(const juce::String& operation);
 
@@ -35,7 +35,11 @@ public:
 
     bool wantsTextUpdates() override { return wantsText; }
     void setTextFromParameter(const juce::String& text) override { record("setTextFromParameter", text); }
-    void setValueFromParameter(float plain) override { record("setValueFromParameter", juce::String(plain)); }
+    void setValueFromParameter(float plain) override
+    {
+        lastValue = plain;
+        if (callLogEnabled()) record("setValueFromParameter", juce::String(plain));
+    }
     void parameterChanged(const juce::String& id) override { record("parameterChanged", id); }
     void onEditorReady() override { record("onEditorReady", {}); }
     void reloadImages() override;
@@ -60,6 +64,7 @@ public:
     bool wantsText = false;
     bool handlesMenu = false;
     juce::var stateValue;
+    float lastValue = 0.0f;
     juce::String imageName;
     EnhancedImage* image = nullptr;
     bool applied = false;
