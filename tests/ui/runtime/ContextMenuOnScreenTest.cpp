@@ -55,7 +55,11 @@ TEST(ContextMenuOnScreen, OpensForRealUnderXvfb)
                 juce::File("/usr/bin/xprop").existsAsFile())
         << "needs xvfb, matchbox-window-manager and x11-utils";
 
-    const int number = 170 + static_cast<int>(getpid() % 100);
+    // A display number no other server holds (other test runs may have theirs open).
+    int number = 170 + static_cast<int>(getpid() % 100);
+    while (juce::File("/tmp/.X" + juce::String(number) + "-lock").exists() ||
+           juce::File("/tmp/.X11-unix/X" + juce::String(number)).exists())
+        ++number;
     const juce::String display = ":" + juce::String(number);
     juce::ChildProcess server;
     ASSERT_TRUE(server.start(juce::StringArray{xvfb, display, "-screen", "0", "1920x1280x24", "-nolisten", "tcp"}, 0));
