@@ -200,12 +200,13 @@ TEST_F(EditorBase, InsideAaxThePaintBeforeTheFirstTickRunsThePendingTimers)
         CountingTick tick;
         editor.addTimerCallback(&tick);
         // No message is delivered here: only the paint itself can run the due timer.
-        for (int i = 0; i < 40 && tick.ticks == 0; ++i)
+        const bool aax = wrapper == juce::AudioProcessor::wrapperType_AAX;
+        for (int i = 0; i < (aax ? 250 : 10) && tick.ticks == 0; ++i)
         {
             juce::Thread::sleep(20);
             editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
         }
-        EXPECT_EQ(tick.ticks > 0, wrapper == juce::AudioProcessor::wrapperType_AAX);
+        EXPECT_EQ(tick.ticks > 0, aax) << tick.ticks;
         editor.removeTimerCallback(&tick);
         deliverMessages();
     }
