@@ -163,10 +163,11 @@ template <int Kinds> inline __m128 heldOutput(__m128 y)
         return held(y);
 }
 
-/** One pole: from the state `s` toward the input `u` by `k`. */
-template <int Kinds> inline __m128 stage(__m128 k, __m128 u, __m128& s)
+/** One pole: from the input `u` toward the state `s` by `k` (`c` is 1 - k). Written as two
+    products and a sum, the input and the state each reach the output in two operations. */
+template <int Kinds> inline __m128 stage(__m128 k, __m128 c, __m128 u, __m128& s)
 {
-    const __m128 y = heldOutput<Kinds>(_mm_sub_ps(u, _mm_mul_ps(k, _mm_sub_ps(u, s))));
+    const __m128 y = heldOutput<Kinds>(_mm_add_ps(_mm_mul_ps(c, u), _mm_mul_ps(k, s)));
     s = y;
     return y;
 }
@@ -175,24 +176,25 @@ template <int Kinds> inline __m128 stage(__m128 k, __m128 u, __m128& s)
 template <int Kinds> inline __m128 filter(__m128 x, __m128 a, __m128 resonance, __m128 bandLanes, __m128* s)
 {
     __m128 lowPass = _mm_setzero_ps(), bandPass = _mm_setzero_ps();
+    const __m128 c = _mm_sub_ps(_mm_set1_ps(1.0f), a);
     __m128 lp[4] = {s[0], s[1], s[2], s[3]};
     __m128 bp[4] = {s[0], s[1], s[2], s[3]};
     if constexpr ((Kinds & kLowPassOnly) != 0)
     {
         __m128 in = x;
         if constexpr ((Kinds & kResonant) != 0)
-            in = _mm_sub_ps(x, _mm_mul_ps(_mm_mul_ps(resonance, lp[3]), _mm_set1_ps(1.0f / 16384.0f)));
+            in = _mm_sub_ps(x, _mm_mul_ps(_mm_mul_ps(resonance, _mm_set1_ps(1.0f / 16384.0f)), lp[3]));
         in = held(in);
-        const __m128 y1 = stage<Kinds>(a, in, lp[0]);
-        const __m128 y2 = stage<Kinds>(a, held(_mm_add_ps(y1, y1)), lp[1]);
-        const __m128 y3 = stage<Kinds>(a, held(_mm_add_ps(y2, y2)), lp[2]);
-        lowPass = stage<Kinds>(a, y3, lp[3]);
+        const __m128 y1 = stage<Kinds>(a, c, in, lp[0]);
+        const __m128 y2 = stage<Kinds>(a, c, held(_mm_add_ps(y1, y1)), lp[1]);
+        const __m128 y3 = stage<Kinds>(a, c, held(_mm_add_ps(y2, y2)), lp[2]);
+        lowPass = stage<Kinds>(a, c, y3, lp[3]);
     }
     if constexpr ((Kinds & kBandPassOnly) != 0)
     {
         const __m128 b = _mm_mul_ps(resonance, _mm_set1_ps(1.0f / 32768.0f));
-        const __m128 y1 = stage<Kinds>(a, x, bp[0]);
-        const __m128 y2 = stage<Kinds>(a, held(_mm_add_ps(y1, y1)), bp[1]);
+        const __m128 y1 = stage<Kinds>(a, c, x, bp[0]);
+        const __m128 y2 = stage<Kinds>(a, c, held(_mm_add_ps(y1, y1)), bp[1]);
         const __m128 u = held(_mm_add_ps(y2, y2));
         const __m128 h1 = held(_mm_sub_ps(u, bp[2]));
         bp[2] = heldOutput<Kinds>(_mm_sub_ps(u, _mm_mul_ps(b, h1)));
