@@ -242,6 +242,30 @@ TEST(VoicePlayback, SamplesOutsideTheWaveMemoryNeverStart)
     EXPECT_EQ(rig.engine.getSoundingVoiceCount(), 1);
 }
 
+TEST(VoicePlayback, ASampleAtTheEdgesOfTheWaveMemoryPlaysInsideIt)
+{
+    // A wave memory that ends as close behind the looped sine as a sample may: forward reads
+    // meet its end and reverse reads its start. ASan would catch a read outside it.
+    for (uint8_t flags : {uint8_t{0}, SampleHeader::kThreePoint, SampleHeader::kStoredReversed,
+                          static_cast<uint8_t>(SampleHeader::kStoredReversed | SampleHeader::kThreePoint)})
+    {
+        VoiceRig rig;
+        const std::vector<int16_t> memory(rig.wave.begin(), rig.wave.begin() + kSineWords + 3);
+        rig.engine.setData(memory.data(), rig.edit->combination, rig.edit->program, rig.edit->globals,
+                           memory.size());
+        rig.setHeaderFlags(0, flags);
+        rig.note(69, 100);
+        const auto out = rig.render(2048 + 48000);
+        const std::vector<float> tail(out.begin() + 2048, out.end());
+        EXPECT_GT(vortan_test::peakAbs(tail), 0.01) << "flags " << int{flags};
+        // Reversed, the loop runs from word 1199 down to word 2: three words short of 11 cycles.
+        const bool reversed = (flags & SampleHeader::kStoredReversed) != 0;
+        const double expected = reversed ? 440.0 * kSineWords / (kSineWords - 3) : 440.0;
+        EXPECT_LT(std::fabs(cents(zeroCrossingFrequency(tail, kRate), expected)), 2.0)
+            << "flags " << int{flags};
+    }
+}
+
 TEST(VoicePlayback, ExtremePitchesStayInsideTheirSample)
 {
     // Pitch far above the limit on a tiny and on a long loop; ASan would catch a stray read.
