@@ -118,7 +118,8 @@ if(TARGET vortan_bench)
     # The editor benches use the editor tests' fixture processor, test editor and controls.
     file(GLOB VORTAN_UI_BENCH_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
     list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "UiTestSupport\\.cpp$")
-    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp ${VORTAN_UI_BENCH_SUPPORT})
+    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
+        ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(vortan_bench PRIVATE Vortan)
     target_compile_definitions(vortan_bench PRIVATE

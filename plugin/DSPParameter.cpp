@@ -1,5 +1,7 @@
 #include "plugin/DSPParameter.h"
 
+#include "plugin/EngineAdapter.h"
+
 #include "engine/params/ParameterId.h"
 #include "engine/params/ValueText.h"
 #include "plugin/PluginProcessorBase.h"
@@ -204,8 +206,66 @@ float DSPParameterVortan::refreshValue()
     return getValue();
 }
 
+int DSPParameterVortan::readEffectType() const
+{
+    VortanLibrary& engine = processor_->getEngine();
+    const auto index = static_cast<uint64_t>(effectTypeIndex_);
+    return space_ == ParameterSpace::Program ? engine.getProgramParameter(index) : engine.getCombinationParameter(index);
+}
+
+std::string DSPParameterVortan::effectColumnText(int type, int value) const
+{
+    const auto effectType = static_cast<size_t>(std::max(type, 0));
+    const auto column = static_cast<size_t>(effectColumn_);
+    if (effectColumn_ >= engine_adapter::getEffectParamCount(type)) return "N/A";
+    const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, column);
+    return VortanLibrary::getEffectColumnValueText(effectType, column, std::clamp(value, std::min(own.min, own.max), own.max));
+}
+
+juce::String DSPParameterVortan::getTextForValue(float v) const
+{
+    if (!isEffectColumn() || processor_ == nullptr || !std::isfinite(v)) return DSPParameter::getTextForValue(v);
+    const double position = static_cast<double>(getStepCount() - 1) * std::clamp(v, 0.0f, 1.0f) + 0.5;
+    const int value = static_cast<int>(getMinValue()) + static_cast<int>(position);
+    return juce::String::fromUTF8(effectColumnText(readEffectType(), value).c_str());
+}
+
+const std::vector<ParameterValueText>& DSPParameterVortan::effectColumnTexts() const
+{
+    const int type = readEffectType();
+    const std::vector<ParameterValueText>* shown = effectTextsShown_.load(std::memory_order_acquire);
+    if (shown != nullptr && effectTextsType_.load(std::memory_order_acquire) == type) return *shown;
+
+    std::lock_guard<std::mutex> lock(effectTextsMutex_);
+    shown = effectTextsShown_.load(std::memory_order_relaxed);
+    if (shown != nullptr && effectTextsType_.load(std::memory_order_relaxed) == type) return *shown;
+
+    // One text per value of the column's own range, then one entry per value of the
+    // parameter's range.
+    const auto effectType = static_cast<size_t>(std::max(type, 0));
+    const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, static_cast<size_t>(effectColumn_));
+    const bool exists = effectColumn_ < engine_adapter::getEffectParamCount(type) && own.min <= own.max;
+    std::vector<std::string> ownTexts;
+    if (exists)
+        for (int v = own.min; v <= own.max; ++v) ownTexts.push_back(effectColumnText(type, v));
+
+    std::vector<ParameterValueText>& fresh = effectTexts_[shown == &effectTexts_[0] ? 1 : 0];
+    fresh.clear();
+    const int lo = static_cast<int>(getMinValue());
+    const int hi = static_cast<int>(getMaxValue());
+    fresh.reserve(static_cast<size_t>(std::max(0, hi - lo + 1)));
+    for (int v = lo; v <= hi; ++v)
+        fresh.push_back({exists ? ownTexts[static_cast<size_t>(std::clamp(v, own.min, own.max) - own.min)]
+                                : std::string("N/A"),
+                         true});
+    effectTextsType_.store(type, std::memory_order_release);
+    effectTextsShown_.store(&fresh, std::memory_order_release);
+    return fresh;
+}
+
 const std::vector<ParameterValueText>& DSPParameterVortan::getValueTexts() const
 {
+    if (isEffectColumn() && processor_ != nullptr) return effectColumnTexts();
     if (isEngineBound() && processor_ != nullptr)
     {
         std::call_once(valueTextsFilled_,

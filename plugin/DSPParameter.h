@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -144,8 +145,20 @@ public:
     /** Always a whole number of engine units. */
     float getPlainValue() const override;
     juce::String getCurrentValueText() const override;
-    /** Engine-bound: filled from the engine once, on the first request, thread-safely. */
+    /** Engine-bound: filled from the engine once, on the first request, thread-safely; an
+        effect column's follow its slot's current type. */
     const std::vector<ParameterValueText>& getValueTexts() const override;
+    /** An effect column's text is looked up for the one value, without the list. */
+    juce::String getTextForValue(float v) const override;
+
+    /** Marks an effect column: `typeIndex` is the engine index of its slot's effect type (same
+        space), `column` 0..24. Its value texts then follow the slot's current type. */
+    void setEffectColumn(int typeIndex, int column)
+    {
+        effectTypeIndex_ = typeIndex;
+        effectColumn_ = column;
+    }
+    bool isEffectColumn() const { return effectColumn_ >= 0; }
 
     ParameterSpace getSpace() const { return space_; }
     void setSpace(ParameterSpace space) { space_ = space; }
@@ -164,6 +177,22 @@ private:
     ParameterSpace space_ = ParameterSpace::Combination;
     bool processorSide_ = false;
     mutable std::once_flag valueTextsFilled_;
+
+    /** An effect column's texts, made for the type its slot had when they were asked for and
+        made again, on use, once the type has changed. A new list is written into the generation
+        not in use and then published, under the column's own lock, so a reader on another
+        thread always gets a whole list of the same length. */
+    const std::vector<ParameterValueText>& effectColumnTexts() const;
+    int readEffectType() const;
+    /** The text of a value of the column under a type, as the engine shows it: values outside
+        the column's range show its nearest end, a column the type lacks shows "N/A". */
+    std::string effectColumnText(int type, int value) const;
+    int effectTypeIndex_ = -1;
+    int effectColumn_ = -1;
+    mutable std::mutex effectTextsMutex_;
+    mutable std::array<std::vector<ParameterValueText>, 2> effectTexts_;
+    mutable std::atomic<const std::vector<ParameterValueText>*> effectTextsShown_{nullptr};
+    mutable std::atomic<int> effectTextsType_{-1};
 };
 
 /** A level meter: a left and a right level beside its value. */

@@ -105,6 +105,11 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
                            juce::String::fromUTF8((prefix + name).c_str()));
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
+    for (const auto& slot : kEffectSlots)
+    {
+        const int first = space == ParameterSpace::Program ? slot.programFirst : slot.combinationFirst;
+        if (index >= first && index < first + 25) parameter->setEffectColumn(slot.typeIndex, index - first);
+    }
     const ValueRange range = engine_->getParameterRange(i, space);
     parameter->setRange(static_cast<float>(range.min), static_cast<float>(range.max),
                         range.max - range.min + 1,

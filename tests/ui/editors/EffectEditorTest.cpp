@@ -354,6 +354,34 @@ TEST_F(EffectEditorTest, RowLabelsAreTranslatedUnitsAndTagsAreNot)
     EXPECT_TRUE(chainTexts.contains("[E]"));
 }
 
+TEST_F(EffectEditorTest, ColumnTextsFollowTheSlotsCurrentType)
+{
+    DSPParameter& column0 = byId("combi_mfx2_specific_parameter_0_24");
+    DSPParameter& column20 = byId("combi_mfx2_specific_parameter_20_24");
+    auto textOf = [](DSPParameter& p, int value)
+    { return p.getTextForValue(p.convertTo0to1(static_cast<float>(value))).toStdString(); };
+    struct Case
+    {
+        int type, value;
+    };
+    for (const Case c : {Case{52, 30}, Case{1, 2}, Case{101, 100}, Case{52, 30}})
+    {
+        writePageValue(byId("combi_mfx2_effect_type"), static_cast<float>(c.type));
+        const size_t count = column0.getValueTexts().size();
+        EXPECT_EQ(count, static_cast<size_t>(column0.getMaxValue() - column0.getMinValue() + 1));
+        EXPECT_EQ(textOf(column0, c.value), VortanLibrary::getEffectColumnValueText(static_cast<size_t>(c.type), 0, c.value))
+            << c.type;
+        const ValueRange range = VortanLibrary::getEffectColumnRange(static_cast<size_t>(c.type), 0);
+        EXPECT_EQ(textOf(column0, range.max + 1000), textOf(column0, range.max)) << "outside: the nearest end";
+        EXPECT_EQ(column0.getValueTexts().size(), count) << "the list keeps its length";
+        const bool hasColumn20 = effect::EffectCatalogue::getParamCount(static_cast<uint64_t>(c.type)) > 20;
+        if (!hasColumn20)
+        {
+            EXPECT_EQ(textOf(column20, 0), "N/A") << c.type;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 
 class MasterEqEditorTest : public EffectEditorTest
