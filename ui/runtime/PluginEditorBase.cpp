@@ -270,7 +270,9 @@ void PluginEditorBase::setUIScale(float newScale)
 
 void PluginEditorBase::resized()
 {
-    if (baseWidth == 0) return;
+    // An editor of no width yet (just constructed) would give the content a transform
+    // without inverse.
+    if (baseWidth == 0 || getWidth() <= 0) return;
     scale = static_cast<float>(getWidth()) / static_cast<float>(baseWidth);
     content->setTransform(juce::AffineTransform::scale(scale));
     scaleChanged(scale);

@@ -329,3 +329,30 @@ TEST_F(EditorBase, ClearsItsControllerCallbackWhenClosed)
 
 } // namespace
 } // namespace zorv::vortan::test
+
+namespace zorv::vortan::test
+{
+namespace
+{
+
+TEST_F(EditorBase, GivesPanelsItsFontsAndImagesByFileName)
+{
+    TestEditor editor(processor);
+    editor.fontSource["Jost-400-Book.ttf"] = juce::Font(17.0f);
+    editor.imageSource["vortan_button_png"] = makeSprite(6, 4, 3);
+    editor.imageSource["vortan_button@2x_png"] = makeSprite(12, 8, 3);
+    editor.initialise();
+    EditorResources& resources = editor;
+    EXPECT_FLOAT_EQ(resources.getFont("Jost-400-Book.ttf").getHeight(), 17.0f);
+    EXPECT_FLOAT_EQ(resources.getFont("Missing.ttf").getHeight(), juce::Font().getHeight());
+    EXPECT_EQ(editor.getFontEntry("Missing.ttf"), nullptr);
+    EXPECT_EQ(resources.getImage("Vortan_Button.png").getWidth(), 6);
+    EXPECT_FALSE(resources.getImage("Missing.png").isValid());
+    editor.createComponentSnapshot(editor.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ(resources.getImage("Vortan_Button.png").getWidth(), 12) << "the double-resolution variant on a 2x display";
+    const juce::Image sprite = resources.getImage("Vortan_Button.png");
+    EXPECT_EQ(frameOfColour(sprite.getPixelAt(3, 8 * 2 + 3)), 2);
+}
+
+} // namespace
+} // namespace zorv::vortan::test
