@@ -26,7 +26,7 @@ EffectEditor::EffectEditor(PluginEditorBase* editorIn, juce::DynamicObject* desc
     setWantsKeyboardFocus(true);
     editor->addTimerCallback(this);
 
-    browserLookAndFeel = std::make_unique<PageLookAndFeel>(font);
+    browserLookAndFeel = makePageBrowserLook(*editor, font);
     comboLookAndFeel = std::make_unique<PageLookAndFeel>(font);
     content = std::make_unique<juce::Component>();
     addAndMakeVisible(*content);

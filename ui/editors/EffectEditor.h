@@ -72,7 +72,7 @@ private:
 
     // Declared in the reverse order of their release: the look-and-feels outlive everything
     // drawn with them, `content` outlives its children.
-    std::unique_ptr<PageLookAndFeel> browserLookAndFeel;
+    std::unique_ptr<VortanBrowserLookAndFeel> browserLookAndFeel;
     std::unique_ptr<PageLookAndFeel> comboLookAndFeel;
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<juce::Label> typeLabel;

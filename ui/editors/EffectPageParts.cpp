@@ -30,16 +30,11 @@ PageLookAndFeel::PageLookAndFeel(juce::Font font) : font_(std::move(font))
     setColour(juce::PopupMenu::textColourId, kPageLabelText);
 }
 
-void PageLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+std::unique_ptr<VortanBrowserLookAndFeel> makePageBrowserLook(EditorResources& editor, const juce::Font& font)
 {
-    // The tick box is as wide as the button is high; the text follows in the editor font.
-    const float side = static_cast<float>(button.getHeight());
-    drawTickBox(g, button, 4.0f, 4.0f, side - 8.0f, side - 8.0f, button.getToggleState(), button.isEnabled(),
-                highlighted, down);
-    g.setColour(button.findColour(juce::ToggleButton::textColourId));
-    g.setFont(font_);
-    g.drawFittedText(button.getButtonText(), button.getLocalBounds().withTrimmedLeft(juce::roundToInt(side) + 5),
-                     juce::Justification::centredLeft, 1);
+    auto look = std::make_unique<VortanBrowserLookAndFeel>(editor);
+    look->baseFont = font;
+    return look;
 }
 
 // ---------------------------------------------------------------------------------------

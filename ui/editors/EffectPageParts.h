@@ -4,6 +4,7 @@
 // make, the look of their labels and boxes, and the components a page control becomes.
 
 #include "plugin/DSPParameter.h"
+#include "ui/browsers/VortanBrowserLookAndFeel.h"
 #include "ui/editors/EffectPageLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,20 +31,22 @@ inline const juce::Colour kPageLabelText{0xFFD9EBFA};
 inline const juce::Colour kPageChoiceText{0xFF8CD4FF};
 inline const juce::Colour kPageValueText{0xFF8CD4FF};
 
-/** The editor font for labels, switches, boxes and their menus. */
+/** The choice boxes' style: the editor font in the boxes and their menus. It stands in for
+    the runtime's combo-box style until that exists. */
 class PageLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     explicit PageLookAndFeel(juce::Font font);
 
-    juce::Font getLabelFont(juce::Label&) override { return font_; }
     juce::Font getComboBoxFont(juce::ComboBox&) override { return font_; }
     juce::Font getPopupMenuFont() override { return font_; }
-    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
 
 private:
     juce::Font font_;
 };
+
+/** The browsers' style with the editor font as its base, for labels and switches. */
+std::unique_ptr<VortanBrowserLookAndFeel> makePageBrowserLook(EditorResources& editor, const juce::Font& font);
 
 /** A draggable value display of one parameter: its text of the value over the background
     image. Dragging writes as the scripted controls do (one gesture per drag, host told); values

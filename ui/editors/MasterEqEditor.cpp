@@ -47,7 +47,7 @@ void MasterEqEditor::applyProperties()
     // The old components go before the look they are drawn with is released.
     clearPage();
     const juce::Font font = getPageFont();
-    browserLookAndFeel = std::make_shared<PageLookAndFeel>(font);
+    browserLookAndFeel = makePageBrowserLook(*editor, font);
     browserLookAndFeel->setColour(juce::ComboBox::textColourId, kPageChoiceText);
 
     // The program page ends with the high modulation source: it has no control channel.

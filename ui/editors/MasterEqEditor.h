@@ -53,7 +53,7 @@ public:
 private:
     void clearPage();
 
-    std::shared_ptr<PageLookAndFeel> browserLookAndFeel;
+    std::shared_ptr<VortanBrowserLookAndFeel> browserLookAndFeel;
     std::vector<std::unique_ptr<juce::Label>> pageLabels;
     std::vector<std::unique_ptr<juce::ComboBox>> pageChoiceBoxes;
     std::vector<std::unique_ptr<PageValueDisplay>> pageValueDisplays;
