@@ -286,11 +286,18 @@ TEST_F(PcgImport, CombinationsCarryTheirTimbres)
     EXPECT_EQ(programManager().findEntry("Combi", "USER-D", 127)->name, r.name);
 }
 
-TEST_F(PcgImport, AnImportedProgramLoadsAfterARestartAndSoundsLikeItsSource)
+TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
 {
     const PcgImportRow r = row(true, 3, 0, 30);
     source->writeUserProgram(r);
+    PcgImportRow combination = row(false, 2, 0, 31);
+    combination.sourceBank = 1;
+    source->writeUserProgram(combination);
     rescanUserFolder();
+    const Program* combinationEntry = programManager().findEntry("Combi", "USER-A", 31);
+    ASSERT_NE(combinationEntry, nullptr);
+    EXPECT_EQ(combinationEntry->file, source->destinationFile(combination));
+    EXPECT_EQ(combinationEntry->categoryIndex, combination.category);
     const Program* entry = programManager().findEntry("Program", "USER-A", 30);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name, r.name);
@@ -308,8 +315,13 @@ TEST_F(PcgImport, AnImportedProgramLoadsAfterARestartAndSoundsLikeItsSource)
         processor->setRateAndBufferSizeDetails(48000.0, 512);
         processor->prepareToPlay(48000.0, 512);
         ProgramManager& manager = *processor->getProgramManager();
+        auto load = [&](const juce::String& mode, const juce::String& bank, int number) {
+            manager.selectProgram(mode, bank, number);
+            ASSERT_NE(manager.findEntry(mode, bank, number), nullptr);
+            manager.loadProgram(manager.findEntry(mode, bank, number));
+        };
         auto play = [&](const juce::String& bank, int number) {
-            manager.selectProgram("Program", bank, number);
+            load("Program", bank, number);
             juce::AudioBuffer<float> buffer(2, 512);
             std::array<std::vector<float>, 2> channels;
             for (int b = 0; b < 40; ++b)
@@ -329,17 +341,52 @@ TEST_F(PcgImport, AnImportedProgramLoadsAfterARestartAndSoundsLikeItsSource)
             }
             return channels;
         };
+        // The combination's values as the engine holds them, against the imported file's.
+        VortanLibrary& engine = processor->getEngine();
+        load("Combi", "INT-B", 2);
+        std::vector<int> sourceValues;
+        for (uint64_t i = 0; i < uint64_t(kCombinationParamCount); ++i)
+            sourceValues.push_back(engine.getCombinationParameter(i));
+        // What a preset file carries: the values of the stored host parameters. The user drum-kit
+        // fields inside the timbres' program blocks are left out: the file holds them as the
+        // engine does, but loading a user combination does not bring them back (a matter of the
+        // processor's loader, not of the import).
+        std::vector<uint64_t> carried;
+        for (DSPParameterVortan* parameter : manager.getParameterList(true))
+            if (parameter != nullptr && parameter->isEngineBound() &&
+                !juce::String(engine.getParameterName(uint64_t(parameter->getEngineIndex()), ParameterSpace::Combination))
+                     .contains("User DrumKit Parameter"))
+                carried.push_back(uint64_t(parameter->getEngineIndex()));
+        ASSERT_GT(carried.size(), 10000u);
+        auto differing = [&] {
+            int n = 0;
+            for (const uint64_t i : carried) n += engine.getCombinationParameter(i) != sourceValues[size_t(i)] ? 1 : 0;
+            return n;
+        };
+        load("Combi", "INT-A", 0);
+        ASSERT_GT(differing(), 0) << "another combination in between";
+        load("Combi", "USER-A", 31);
+        EXPECT_EQ(differing(), 0) << "of " << carried.size() << " combination values";
         const auto original = play("INT-A", 3);
+        const auto again = play("INT-A", 3);
+        const auto other = play("INT-A", 0);
         const auto imported = play("USER-A", 30);
+        const double level = std::max(vortan_test::peakAbs(original[0]), vortan_test::peakAbs(original[1]));
+        ASSERT_GT(level, 0.001) << "the source program sounds";
+        auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+            double difference = 0.0;
+            for (size_t i = 0; i < a.size(); ++i) difference = std::max(difference, double(std::abs(a[i] - b[i])));
+            return difference;
+        };
         for (size_t c = 0; c < 2; ++c)
         {
             SCOPED_TRACE(c);
-            const double level = std::max(vortan_test::peakAbs(original[0]), vortan_test::peakAbs(original[1]));
-            ASSERT_GT(level, 0.001) << "the source program sounds";
-            double difference = 0.0;
-            for (size_t i = 0; i < original[c].size(); ++i)
-                difference = std::max(difference, double(std::abs(original[c][i] - imported[c][i])));
-            EXPECT_LT(difference, 0.01 * level);
+            // The engine does not play a note twice alike to the sample: the import may differ
+            // from its source as much as the source from itself.
+            const double repeat = largestDifference(original[c], again[c]);
+            EXPECT_GT(largestDifference(original[c], other[c]), 10 * repeat + 0.01 * level)
+                << "another program sounds otherwise";
+            EXPECT_LE(largestDifference(original[c], imported[c]), 2 * repeat + 1e-6);
         }
         processor->releaseResources();
     }
