@@ -295,6 +295,9 @@ void PcgImportDialog::browseForZscFile()
 
 void PcgImportDialog::loadSelectedFiles()
 {
+    // The running import uses the source and its engine (its window keeps the user out; this
+    // keeps callers out too).
+    if (isImportRunning()) return;
     const juce::File pcg = typedFile(pcgPath.getText());
     if (!pcg.existsAsFile())
     {
@@ -316,6 +319,7 @@ void PcgImportDialog::loadSelectedFiles()
 
 void PcgImportDialog::setStep(int step)
 {
+    if (isImportRunning()) return;
     currentStep = step;
     if (step == 1)
     {
