@@ -97,9 +97,10 @@ public:
     /** False when the machine lacks the server or the window manager. */
     static bool available() { return access(kServer, X_OK) == 0 && access(kWindowManager, X_OK) == 0; }
 
-    /** Numbers from `base` up keep displays of different tests apart. */
+    /** A display number from `base` up that no other server holds (other test runs may have
+        theirs open). */
     explicit VirtualDisplay(int base)
-        : number_(base + static_cast<int>(getpid() % 100)), name_(joined(":", number_)),
+        : number_(freeNumber(base + static_cast<int>(getpid() % 100))), name_(joined(":", number_)),
           server_({kServer, name_, "-screen", "0", "1920x1280x24", "-nolisten", "tcp"}, {})
     {
         const std::string socket = joined("/tmp/.X11-unix/X", number_);
@@ -126,6 +127,14 @@ public:
     }
 
 private:
+    static int freeNumber(int from)
+    {
+        int n = from;
+        while (access(joined("/tmp/.X", n).append("-lock").c_str(), F_OK) == 0 ||
+               access(joined("/tmp/.X11-unix/X", n).c_str(), F_OK) == 0)
+            ++n;
+        return n;
+    }
     static std::string joined(const char* text, int number)
     {
         std::string out(text);
