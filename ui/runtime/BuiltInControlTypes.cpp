@@ -6,12 +6,18 @@
 
 #include "ui/editors/EffectEditor.h"
 #include "ui/editors/MasterEqEditor.h"
+#include "ui/runtime/GenericControlFactory.h"
+#include "ui/runtime/JSLabel.h"
+#include "ui/runtime/JSToggle.h"
 
 namespace zorv::vortan
 {
 
 void registerBuiltInControlTypes()
 {
+    // Generic controls.
+    ControlTypeRegistry::registerControlType("label", &createInitialisedControl<JSLabel>);
+    ControlTypeRegistry::registerControlType("toggle", &createInitialisedControl<JSToggle>);
 
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);

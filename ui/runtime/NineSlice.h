@@ -1,0 +1,43 @@
+#pragma once
+
+// The nine-slice drawing shared by the image controls: an image's corners keep their size
+// while its edges and centre are stretched or tiled to fill the control. The settings come
+// from a descriptor's "nine_slice" object; sizes are logical pixels, so a double-resolution
+// image uses twice as many source pixels for each border.
+
+#include "plugin/PluginProcessorBase.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zorv::vortan
+{
+
+/** The pixel size of an image, halved for a double-resolution one: the size controls place it at. */
+int logicalWidth(const EnhancedImage& image);
+int logicalHeight(const EnhancedImage& image);
+
+class NineSlice
+{
+public:
+    /** Reads "nine_slice" ("top", "bottom", "left", "right", "stretch"); keys it lacks keep
+        their values. Nothing without the object. */
+    void parse(juce::DynamicObject* descriptor);
+
+    /** Draws the source rectangle (image pixels; a negative width or height is the image's)
+        into the destination rectangle (logical pixels). */
+    void draw(juce::Graphics& g, const EnhancedImage& image, int dx, int dy, int dw, int dh, int sx, int sy,
+              int sw, int sh) const;
+
+    bool sliceEnabled = false;
+    int sliceTop = 0;
+    int sliceBottom = 0;
+    int sliceLeft = 0;
+    int sliceRight = 0;
+    bool sliceStretch = false;
+
+private:
+    void drawSlice(juce::Graphics& g, const juce::Image& source, juce::Rectangle<int> destination,
+                   juce::Rectangle<int> part) const;
+};
+
+} // namespace zorv::vortan
