@@ -16,6 +16,37 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/** The length of the well-formed UTF-8 sequence that starts at text[i] with a byte above
+    0x7F, or 0: no stray continuation byte, no overlong form, no surrogate, nothing above
+    U+10FFFF, nothing cut short. */
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    else
+        return 0;
+    if (text.size() - i < length || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return length;
+}
+
 /** One number token as the scan meets it, character by character. */
 struct NumberToken
 {
@@ -53,8 +84,19 @@ Verdict check(std::string_view text) noexcept
     NumberToken number;
     bool inString = false;
     bool escaped = false;
-    for (const char c : text)
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) > 0x7F)
+        {
+            const std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) return Verdict::notUtf8;
+            // A character outside ASCII ends a number and is no token of its own.
+            i += length - 1;
+            if (!inString) number = {};
+            escaped = false;
+            continue;
+        }
         if (inString)
         {
             if (escaped)
@@ -104,6 +146,8 @@ const char* describe(Verdict verdict) noexcept
         return "nested too deeply";
     case Verdict::numberTooLong:
         return "a number is too long";
+    case Verdict::notUtf8:
+        return "not UTF-8 text";
     case Verdict::ok:
         break;
     }

@@ -22,13 +22,15 @@ enum class Verdict
     tooLarge,
     nestedTooDeeply,
     numberTooLong, // longer than kMaxNumberLength, or more digits than the framework reads exactly
+    notUtf8,       // the framework decodes stray and overlong bytes as ASCII the scan never saw
 };
 
-/** Scans text once (strings and escapes respected) without building anything. */
+/** Scans text once (strings and escapes respected) without building anything. The text must
+    be well-formed UTF-8, so the characters scanned are the characters the parser reads. */
 Verdict check(std::string_view text) noexcept;
 
 /** The reason as it ends an error sentence: "too large", "nested too deeply",
-    "a number is too long"; empty for ok. */
+    "a number is too long", "not UTF-8 text"; empty for ok. */
 const char* describe(Verdict verdict) noexcept;
 
 } // namespace zorv::vortan::json_guard

@@ -50,11 +50,20 @@ TEST(JsonGuard, RefusesWhatTheParserCannotTakeAndPassesTheRest)
         {"[1e99999999999]", Verdict::numberTooLong},
         {"[0." + repeated("1", 29) + "]", Verdict::ok}, // 31 characters
         {"[0." + repeated("1", 31) + "]", Verdict::numberTooLong},
+        // The scan must see the characters the parser reads: the framework decodes a stray
+        // continuation byte or an overlong form as ASCII (0xB7 as '7', C0 A2 as a quote).
+        {"{\"e\":" + std::string(20, '\xB7'), Verdict::notUtf8}, // found by fuzzing, minimised
+        {"[\"\xC0\xA2" + repeated("[", 100) + "\"]", Verdict::notUtf8},
+        {"[\"\xED\xA0\x80\"]", Verdict::notUtf8},     // a surrogate
+        {"[\"\xE2\x82\"]", Verdict::notUtf8},         // cut short
+        {"[\"\xF4\x90\x80\x80\"]", Verdict::notUtf8}, // above U+10FFFF
+        {"{\"name\": \"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9\", \"n\": 1\xC3\xA9}", Verdict::ok},
         {std::string(json_guard::kMaxTextBytes, ' '), Verdict::ok},
         {std::string(json_guard::kMaxTextBytes + 1, ' '), Verdict::tooLarge},
     };
     for (const Case& c : cases) EXPECT_EQ(json_guard::check(c.text), c.verdict) << c.text.substr(0, 60);
     EXPECT_STREQ(json_guard::describe(Verdict::nestedTooDeeply), "nested too deeply");
+    EXPECT_STREQ(json_guard::describe(Verdict::notUtf8), "not UTF-8 text");
     EXPECT_STREQ(json_guard::describe(Verdict::ok), "");
 }
 
@@ -73,6 +82,8 @@ std::vector<std::string> hostileDocuments(const juce::String& key)
         entry("1e99999999999"),
         globals("99999999999999999999"),
         globals("1e99999999999"),
+        entry(std::string(20, '\xB7')),
+        globals(std::string(20, '\xB7')),
         // 20 MB of empty arrays: the parser's memory grew to many times the text.
         R"({"version": 1280, "x": [)" + repeated("[],", 20u * 1024u * 1024u / 3u) + "[]]}",
     };

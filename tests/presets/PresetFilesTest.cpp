@@ -197,15 +197,22 @@ TEST(PresetFiles, HostileFilesGiveTheGuardsErrors)
     const juce::File number = writeFixture(folder.getChildFile("number.patch"),
                                            patchText("\"name\": \"N\", \"categoryIndex\": " +
                                                      juce::String::repeatedString("9", 40)));
+    // Found by fuzzing: bytes that are no UTF-8, which the framework's decoder reads as digits.
+    const juce::File stray = folder.getChildFile("stray.patch");
+    {
+        const std::string bytes = "{\"version\": 1280, \"general_program_information\": {\"categoryIndex\": " +
+                                  std::string(20, '\xB7') + "}, \"dsp_settings\": []}";
+        ASSERT_TRUE(stray.replaceWithData(bytes.data(), bytes.size()));
+    }
     for (const auto& [file, reason] : {std::pair{deep, "nested too deeply"}, std::pair{large, "too large"},
-                                       std::pair{number, "a number is too long"}})
+                                       std::pair{number, "a number is too long"}, std::pair{stray, "not UTF-8 text"}})
     {
         const std::string expected = "Patch file " + file.getFullPathName().toStdString() + " is invalid: " + reason;
         EXPECT_EQ(errorOf([&] { manager.readPatchFile(file); }), expected);
         EXPECT_EQ(errorOf([&] { manager.readPatchHeader(file); }), expected);
     }
     const juce::Array<juce::File> before = folder.findChildFiles(juce::File::findFilesAndDirectories, true);
-    EXPECT_EQ(before.size(), 3) << "reading writes nothing";
+    EXPECT_EQ(before.size(), 4) << "reading writes nothing";
 }
 
 } // namespace

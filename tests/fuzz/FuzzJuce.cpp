@@ -1,0 +1,78 @@
+#include "fuzz/FuzzJuce.h"
+
+#include "plugin/UserFolders.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace juce
+{
+// The event loop's own one-message step (juce_events, Linux).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace zorv::vortan::fuzz
+{
+
+namespace
+{
+std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& initialiser()
+{
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> instance;
+    return instance;
+}
+
+std::unique_ptr<VortanPluginAudioProcessor>& processorHolder()
+{
+    static std::unique_ptr<VortanPluginAudioProcessor> instance;
+    return instance;
+}
+
+void stopJuce()
+{
+    processorHolder().reset();
+    deliverMessages();
+    initialiser().reset();
+}
+} // namespace
+
+void startJuce()
+{
+    if (initialiser()) return;
+    initialiser() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    // Registered after JUCE's own singletons exist, so it runs before they go.
+    std::atexit(stopJuce);
+}
+
+VortanPluginAudioProcessor& processor()
+{
+    if (!processorHolder())
+    {
+        processorHolder() = std::make_unique<VortanPluginAudioProcessor>();
+        deliverMessages();
+    }
+    return *processorHolder();
+}
+
+void deliverMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+juce::File documentsFile(const juce::String& relativePath)
+{
+    return user_folders::documentsRoot().getChildFile(relativePath);
+}
+
+void writeFile(const juce::File& file, Bytes bytes)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData(bytes.data(), bytes.size());
+}
+
+} // namespace zorv::vortan::fuzz
