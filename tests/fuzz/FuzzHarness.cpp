@@ -60,7 +60,10 @@ std::filesystem::path homeFolder()
 
 void writeFile(const std::filesystem::path& file, Bytes bytes)
 {
-    std::filesystem::create_directories(file.parent_path());
+    // Parts of one input may name a file and a folder alike; the second gets no file.
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -35,7 +35,8 @@ std::vector<Bytes> splitInput(Bytes input, std::string_view separator = kFileSep
 const std::filesystem::path& scratchFolder();
 std::filesystem::path homeFolder();
 
-/** Creates or replaces a file (and its missing folders) with the bytes. */
+/** Creates or replaces a file (and its missing folders) with the bytes; nothing when a
+    folder on its path is a file. */
 void writeFile(const std::filesystem::path& file, Bytes bytes);
 /** Removes everything inside a folder, keeping the folder. */
 void clearFolder(const std::filesystem::path& folder);
