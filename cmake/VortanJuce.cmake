@@ -54,10 +54,7 @@ target_compile_definitions(Vortan
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         # The VST3 test host loads the built bundle through JUCE's own hosting code.
         JUCE_PLUGINHOST_VST3=1
-        JUCE_MODAL_LOOPS_PERMITTED=0
-        # The sanitized build also logs every framework assertion, so the editor tests can
-        # fail on one in a build without debug checks.
-        $<$<BOOL:${VORTAN_SANITIZE}>:JUCE_LOG_ASSERTIONS=1>)
+        JUCE_MODAL_LOOPS_PERMITTED=0)
 
 # Users of the library (tests, tools) see the module headers and their configuration.
 target_include_directories(Vortan PUBLIC

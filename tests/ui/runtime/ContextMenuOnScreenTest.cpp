@@ -70,6 +70,10 @@ TEST(ContextMenuOnScreen, OpensForRealUnderXvfb)
     // The children inherit the display; this process itself stays headless.
     setenv("DISPLAY", display.toRawUTF8(), 1);
     setenv(kInsideDisplay, "1", 1);
+    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const juce::String savedSanitizerOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
+    setenv("ASAN_OPTIONS", (savedSanitizerOptions + ":detect_leaks=0").toRawUTF8(), 1);
     juce::ChildProcess manager, inside;
     const bool managerStarted = manager.start(juce::StringArray{wm, "-use_titlebar", "no"}, 0);
     // A window opened before the manager runs ends the process with an X error.
@@ -86,6 +90,10 @@ TEST(ContextMenuOnScreen, OpensForRealUnderXvfb)
         inside.start(juce::StringArray{self, "--gtest_filter=ContextMenuOnScreen.OpensInsideADisplayAndDeliversTheChoice"});
     unsetenv("DISPLAY");
     unsetenv(kInsideDisplay);
+    if (sanitizerOptions != nullptr)
+        setenv("ASAN_OPTIONS", savedSanitizerOptions.toRawUTF8(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(managerStarted);
     ASSERT_TRUE(started);
     const juce::String output = inside.readAllProcessOutput();
