@@ -48,7 +48,7 @@ public:
     const std::vector<std::unique_ptr<juce::Label>>& getPageLabels() const { return pageLabels; }
     const std::vector<std::unique_ptr<juce::ComboBox>>& getPageChoiceBoxes() const { return pageChoiceBoxes; }
     const std::vector<std::unique_ptr<PageValueDisplay>>& getPageValueDisplays() const { return pageValueDisplays; }
-    const juce::LookAndFeel* getPageLookAndFeel() const { return browserLookAndFeel.get(); }
+    std::shared_ptr<const VortanBrowserLookAndFeel> getPageLookAndFeel() const { return browserLookAndFeel; }
 
 private:
     void clearPage();

@@ -414,13 +414,15 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
 TEST_F(MasterEqEditorTest, ASecondBuildReleasesTheOldLookAfterItsComponents)
 {
     MasterEqEditor& page = masterEqFor("combi");
-    const juce::WeakReference<juce::LookAndFeel> first(const_cast<juce::LookAndFeel*>(page.getPageLookAndFeel()));
+    // The framework asserts when a look-and-feel goes while a component still uses it.
+    const std::weak_ptr<const VortanBrowserLookAndFeel> first = page.getPageLookAndFeel();
     juce::Component::SafePointer<juce::Label> oldLabel(page.getPageLabels().front().get());
     page.applyProperties();
     EXPECT_EQ(oldLabel.getComponent(), nullptr);
-    EXPECT_EQ(first.get(), nullptr);
+    EXPECT_TRUE(first.expired());
     EXPECT_EQ(page.getPageLabels().size(), 16u);
-    for (const auto& label : page.getPageLabels()) EXPECT_EQ(&label->getLookAndFeel(), page.getPageLookAndFeel());
+    for (const auto& label : page.getPageLabels())
+        EXPECT_EQ(&label->getLookAndFeel(), page.getPageLookAndFeel().get());
 }
 
 TEST_F(MasterEqEditorTest, ControlsFollowTheirParametersButTheControlChannelKeepsItsBuildValue)
