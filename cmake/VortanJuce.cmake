@@ -102,6 +102,24 @@ function(vortan_juce_tests name dir)
 endfunction()
 
 vortan_juce_tests(vortan_plugin_tests tests/plugin)
+# The real-time test counts the audio thread's calls with rtcount, our measuring library
+# beside the project; it is built from there into this build folder when it is there (not
+# in sanitizer builds: it replaces the allocator the sanitizers need for themselves).
+set(VORTAN_RTCOUNT_DIR ${CMAKE_SOURCE_DIR}/../shared/tools/rtcount CACHE PATH "Where the rtcount tool's source is")
+set(VORTAN_RTCOUNT_SOURCE ${VORTAN_RTCOUNT_DIR}/rtcount.cpp)
+if(TARGET vortan_plugin_tests AND EXISTS ${VORTAN_RTCOUNT_SOURCE} AND NOT VORTAN_SANITIZE AND NOT VORTAN_TSAN)
+    set(VORTAN_RTCOUNT_LIBRARY ${CMAKE_BINARY_DIR}/rtcount/librtcount.so)
+    add_custom_command(OUTPUT ${VORTAN_RTCOUNT_LIBRARY}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/rtcount
+        COMMAND ${CMAKE_CXX_COMPILER} -O2 -g -fPIC -shared -o ${VORTAN_RTCOUNT_LIBRARY}
+                ${VORTAN_RTCOUNT_SOURCE} -ldl -lpthread
+        DEPENDS ${VORTAN_RTCOUNT_SOURCE}
+        COMMENT "Building rtcount from ${VORTAN_RTCOUNT_SOURCE}"
+        VERBATIM)
+    add_custom_target(vortan_rtcount DEPENDS ${VORTAN_RTCOUNT_LIBRARY})
+    add_dependencies(vortan_plugin_tests vortan_rtcount)
+    target_compile_definitions(vortan_plugin_tests PRIVATE VORTAN_RTCOUNT_LIBRARY="${VORTAN_RTCOUNT_LIBRARY}")
+endif()
 vortan_juce_tests(vortan_presets_tests tests/presets)
 # The preset suites drive real processors under the same temporary HOME set-up.
 if(TARGET vortan_presets_tests)

@@ -7,6 +7,8 @@ PerformanceState::PerformanceState()
 {
     for (auto& k : heldKeys_) k.store(0);
     for (auto& v : heldVelocities_) v.store(0);
+    for (auto& c : controllerValues_) c.store(0);
+    for (auto& c : changedControllers_) c.store(0);
 }
 
 int PerformanceState::findHeld(int key) const
@@ -54,26 +56,27 @@ void PerformanceState::allNotesOff()
 void PerformanceState::setControllerValue(int controller, int value)
 {
     if (controller < 0 || controller >= kControllerCount || value < 0 || value > 127) return;
-    std::lock_guard<std::mutex> values(valuesMutex_);
-    if (controllerValues_[static_cast<size_t>(controller)] == value) return;
-    controllerValues_[static_cast<size_t>(controller)] = value;
-    std::lock_guard<std::mutex> changed(changedMutex_);
-    changedControllers_.set(static_cast<size_t>(controller));
+    const auto c = static_cast<size_t>(controller);
+    if (controllerValues_[c].exchange(value, std::memory_order_acq_rel) == value) return;
+    changedControllers_[c / 64].fetch_or(uint64_t{1} << (c % 64), std::memory_order_release);
 }
 
 PerformanceState::ControllerSet PerformanceState::takeChangedControllers()
 {
-    std::lock_guard<std::mutex> changed(changedMutex_);
-    const ControllerSet taken = changedControllers_;
-    changedControllers_.reset();
+    ControllerSet taken;
+    for (size_t word = 0; word < changedControllers_.size(); ++word)
+    {
+        const uint64_t bits = changedControllers_[word].exchange(0, std::memory_order_acq_rel);
+        for (size_t bit = 0; bit < 64; ++bit)
+            if ((bits >> bit) & 1u) taken.set(word * 64 + bit);
+    }
     return taken;
 }
 
 int PerformanceState::getControllerValue(int controller) const
 {
     if (controller < 0 || controller >= kControllerCount) return -2;
-    std::lock_guard<std::mutex> values(valuesMutex_);
-    return controllerValues_[static_cast<size_t>(controller)];
+    return controllerValues_[static_cast<size_t>(controller)].load(std::memory_order_acquire);
 }
 
 const std::atomic<int>* PerformanceState::getHeldNotes(int& count) const

@@ -3,12 +3,13 @@
 // The on-screen performance state: what the editor's keyboard, wheels and controller
 // widgets request, what was last sent to the engine, and the notes currently held.
 // The editor writes requests on the message thread; the audio thread reads them and keeps
-// the held list. Nothing here allocates after construction.
+// the held list. Nothing here allocates after construction or takes a lock: every value
+// is atomic, and the changed controllers are bits of two atomic words.
 
 #include <array>
 #include <atomic>
 #include <bitset>
-#include <mutex>
+#include <cstdint>
 
 namespace zorv::vortan
 {
@@ -33,7 +34,8 @@ public:
     void noteOff(int key);
     void allNotesOff();
 
-    /** Ignored unless both are 0..127; a changed value marks the controller to be sent. */
+    /** Ignored unless both are 0..127; a changed value marks the controller to be sent
+        (value first, then the mark, so the audio block that takes the mark sends it). */
     void setControllerValue(int controller, int value);
     /** The controllers whose value changed since the last call, cleared on return. */
     ControllerSet takeChangedControllers();
@@ -51,10 +53,8 @@ private:
     std::array<std::atomic<int>, 128> heldKeys_{};
     std::array<std::atomic<int>, 128> heldVelocities_{};
 
-    mutable std::mutex valuesMutex_;
-    std::array<int, kControllerCount> controllerValues_{};
-    std::mutex changedMutex_;
-    ControllerSet changedControllers_;
+    std::array<std::atomic<int>, kControllerCount> controllerValues_{};
+    std::array<std::atomic<uint64_t>, kControllerCount / 64> changedControllers_{};
 };
 
 } // namespace zorv::vortan

@@ -17,6 +17,9 @@ juce::MemoryBlock* sharedWaveData = nullptr;
 int waveDataUsers = 0;
 std::atomic<int> waveDataReads{0};
 
+// How often the message thread picks up what the audio thread left for it.
+constexpr int kPickUpIntervalMs = 20;
+
 juce::AudioPlayHead::PositionInfo defaultPosition()
 {
     juce::AudioPlayHead::PositionInfo info;
@@ -64,10 +67,12 @@ VortanPluginAudioProcessor::VortanPluginAudioProcessor()
     drumKitManager_->initialise();
 
     loadGlobalSettings();
+    startTimer(kPickUpIntervalMs);
 }
 
 VortanPluginAudioProcessor::~VortanPluginAudioProcessor()
 {
+    stopTimer();
     cancelPendingUpdate();
     if (programManager_) programManager_->removeListener(this);
     PluginProcessorBase::programManager_ = nullptr;
@@ -192,6 +197,32 @@ juce::AudioProcessorEditor* VortanPluginAudioProcessor::createEditor()
 bool VortanPluginAudioProcessor::isCombiMode() const
 {
     return engine_->getMode() == 0;
+}
+
+bool VortanPluginAudioProcessor::isOnAudioThread() const
+{
+    const std::thread::id me = std::this_thread::get_id();
+    return me != creatorThread_ && me == audioThread_.load(std::memory_order_relaxed);
+}
+
+void VortanPluginAudioProcessor::markEdited()
+{
+    if (programManager_ == nullptr) return;
+    if (isOnAudioThread() || engine_->isAudioThread())
+        editedPending_.store(true, std::memory_order_release);
+    else
+        programManager_->setEdited(true);
+}
+
+void VortanPluginAudioProcessor::timerCallback()
+{
+    // The audio thread only sets flags; the program change, the edited flag and the preset
+    // library's notices happen here, where waiting and allocating are allowed.
+    const int number = takePendingProgramChange();
+    if (number >= 0 && programManager_) programManager_->programChange(number);
+    if (editedPending_.exchange(false, std::memory_order_acq_rel) && programManager_)
+        programManager_->setEdited(true);
+    if (programManager_) programManager_->deliverPendingNotices();
 }
 
 } // namespace zorv::vortan

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace zorv::vortan
@@ -20,7 +21,7 @@ namespace zorv::vortan
 
 class VortanPluginAudioProcessorEditor;
 
-class VortanPluginAudioProcessor : public PluginProcessorBase, public IProgramListener
+class VortanPluginAudioProcessor : public PluginProcessorBase, public IProgramListener, private juce::Timer
 {
 public:
     static constexpr int kStateVersion = 1280;
@@ -108,10 +109,20 @@ public:
     int takePendingProgramChange() override;
     void handleAsyncUpdate() override;
 
+    /** True on the host's audio thread: the thread of the last block call (the host delivers
+        its parameter changes there too, just before the block), never the thread that made
+        the processor. */
+    bool isOnAudioThread() const;
+
     /** The editor registers itself here so the "mode" callback can reach it. */
     void setActiveEditor(VortanPluginAudioProcessorEditor* editor) { activeEditor_.store(editor); }
 
 private:
+    /** Message thread: what the audio thread left to do here (a received program change,
+        the preset library's edited flag and its notices). */
+    void timerCallback() override;
+    /** Marks the edited flag: at once off the audio thread, else by the next timer tick. */
+    void markEdited();
     void attachWaveData();
     void releaseWaveData();
     int globalChannel() const;
@@ -128,6 +139,9 @@ private:
     std::array<int, 2> switchLastValue_{};
     std::atomic<int> pendingProgramChange_{-1};
     std::atomic<bool> pendingProgramChangeSet_{false};
+    std::atomic<bool> editedPending_{false};
+    std::atomic<std::thread::id> audioThread_{};
+    const std::thread::id creatorThread_ = std::this_thread::get_id();
 
     std::vector<DSPParameterVortan*> programParameters_;
     std::vector<DSPParameterVortan*> combinationParameters_;

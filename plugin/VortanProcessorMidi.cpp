@@ -43,6 +43,10 @@ int VortanPluginAudioProcessor::globalChannel() const
 
 void VortanPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Everything below hands its work to the engine without waiting.
+    audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    const VortanLibrary::AudioThreadScope audio(*engine_);
+
     // 1. Tempo from the play head.
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (juce::AudioPlayHead* head = getPlayHead()) position = head->getPosition();
@@ -209,9 +213,10 @@ bool VortanPluginAudioProcessor::handleMidiMessage(uint8_t status, uint8_t data1
     if (kind == 0xC0)
     {
         if (engine_->getGlobalParameter(kEnableProgramChange) == 0 || !onGlobal) return false;
+        // Only flags: the processor's timer (or the editor's) takes the number on the message
+        // thread. Posting from here would allocate, lock and write to a socket.
         pendingProgramChange_.store(data1);
         pendingProgramChangeSet_.store(true);
-        if (activeEditor_.load() == nullptr) triggerAsyncUpdate();
         return false;
     }
     return PluginProcessorBase::handleMidiMessage(status, data1, data2);

@@ -6,6 +6,7 @@
 #include "plugin/VortanPluginAudioProcessorEditor.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zorv::vortan
 {
@@ -59,6 +60,9 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
         this,
         [this](DSPParameter* changed)
         {
+            // The host delivers automation on its audio thread just before the block.
+            std::optional<VortanLibrary::AudioThreadScope> audio;
+            if (isOnAudioThread()) audio.emplace(*engine_);
             auto& p = static_cast<DSPParameterVortan&>(*changed);
             const int engineIndex = p.getEngineIndex();
             int block = -1; // the program block holding the oscillator mode, -1 for none
@@ -95,7 +99,7 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
                 }
             }
             if (!handled) applyParameterAndMarkChanged(p);
-            if (programManager_) programManager_->setEdited(true);
+            markEdited();
         });
     const std::string prefix = space == ParameterSpace::Program ? "Prog " : "Combi ";
     const std::string idPrefix = space == ParameterSpace::Program ? "prog_" : "combi_";
@@ -121,8 +125,13 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
 
 DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
 {
-    auto* parameter = new DSPParameterVortan(this, [this](DSPParameter* changed)
-                                             { applyParameterAndMarkChanged(*changed); });
+    auto* parameter = new DSPParameterVortan(this,
+                                             [this](DSPParameter* changed)
+                                             {
+                                                 std::optional<VortanLibrary::AudioThreadScope> audio;
+                                                 if (isOnAudioThread()) audio.emplace(*engine_);
+                                                 applyParameterAndMarkChanged(*changed);
+                                             });
     const auto i = static_cast<uint64_t>(index);
     const std::string name = engine_->getParameterName(i, ParameterSpace::Global);
     parameter->setIdentity(makeParameterIDString(juce::String::fromUTF8(("global_" + name).c_str())),
@@ -176,9 +185,10 @@ void VortanPluginAudioProcessor::createParameters()
                                        engine_->setMode(static_cast<uint8_t>(mode));
                                        if (programManager_)
                                        {
-                                           if (juce::MessageManager::existsAndIsCurrentThread())
+                                           if (!isOnAudioThread() && !engine_->isAudioThread() &&
+                                               juce::MessageManager::existsAndIsCurrentThread())
                                                programManager_->followEngineMode(mode == 1);
-                                           programManager_->setEdited(true);
+                                           markEdited();
                                        }
                                        if (auto* editor = activeEditor_.load()) editor->syncModeState();
                                    });

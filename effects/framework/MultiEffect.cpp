@@ -60,20 +60,27 @@ uint64_t MultiEffect::resolveType(uint64_t type) const
 
 void MultiEffect::append(const EffectCommand& command)
 {
-    std::lock_guard<std::mutex> lock(commandMutex);
-    if (commandCount >= commands.size())
-    {
+    if (incoming.size() + commandCount.load(std::memory_order_relaxed) >= kCommandCapacity ||
+        !incoming.push(command))
         dropped.fetch_add(1, std::memory_order_relaxed);
-        return;
+}
+
+void MultiEffect::takeIncoming()
+{
+    std::size_t count = commandCount.load(std::memory_order_relaxed);
+    EffectCommand command;
+    while (count < commands.size() && incoming.pop(command))
+    {
+        // Stable insertion: after every command with the same or a smaller offset.
+        std::size_t at = count;
+        while (at > 0 && commands[at - 1].sampleOffset > command.sampleOffset) --at;
+        std::move_backward(commands.begin() + static_cast<std::ptrdiff_t>(at),
+                           commands.begin() + static_cast<std::ptrdiff_t>(count),
+                           commands.begin() + static_cast<std::ptrdiff_t>(count + 1));
+        commands[at] = command;
+        ++count;
     }
-    // Stable insertion: after every command with the same or a smaller offset.
-    std::size_t at = commandCount;
-    while (at > 0 && commands[at - 1].sampleOffset > command.sampleOffset) --at;
-    std::move_backward(commands.begin() + static_cast<std::ptrdiff_t>(at),
-                       commands.begin() + static_cast<std::ptrdiff_t>(commandCount),
-                       commands.begin() + static_cast<std::ptrdiff_t>(commandCount + 1));
-    commands[at] = command;
-    ++commandCount;
+    commandCount.store(count, std::memory_order_relaxed);
 }
 
 void MultiEffect::setEffectType(uint64_t sampleOffset, uint64_t type)
@@ -143,8 +150,7 @@ void MultiEffect::resetController(uint8_t controllerNumber)
 
 std::size_t MultiEffect::pendingCommandCount() const
 {
-    std::lock_guard<std::mutex> lock(commandMutex);
-    return commandCount;
+    return incoming.size() + commandCount.load(std::memory_order_relaxed);
 }
 
 void MultiEffect::execute(const EffectCommand& c, std::size_t offset)
@@ -187,10 +193,11 @@ void MultiEffect::process(const float* const* in, float* const* out, uint32_t sa
 {
     const ScopedDenormalFlush flush;
     std::size_t dueCount = 0;
-    if (commandMutex.try_lock())
+    takeIncoming();
     {
+        const std::size_t listed = commandCount.load(std::memory_order_relaxed);
         std::size_t done = 0;
-        for (; done < commandCount; ++done)
+        for (; done < listed; ++done)
         {
             EffectCommand& c = commands[done];
             const uint64_t t = std::max(c.sampleOffset, earliestOffset);
@@ -199,14 +206,13 @@ void MultiEffect::process(const float* const* in, float* const* out, uint32_t sa
             dueCommands[dueCount++] = c;
         }
         // Later commands move up and count from the start of the next block.
-        for (std::size_t i = done; i < commandCount; ++i)
+        for (std::size_t i = done; i < listed; ++i)
         {
             EffectCommand& c = commands[i];
             c.sampleOffset = c.sampleOffset > sampleCount ? c.sampleOffset - sampleCount : 0;
             commands[i - done] = c;
         }
-        commandCount -= done;
-        commandMutex.unlock();
+        commandCount.store(listed - done, std::memory_order_relaxed);
     }
     for (std::size_t i = 0; i < dueCount; ++i)
         execute(dueCommands[i], static_cast<std::size_t>(dueCommands[i].sampleOffset));

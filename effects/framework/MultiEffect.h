@@ -6,26 +6,26 @@
 // delay memory; only the active one processes.
 //
 // Every change from outside (choose a type, set a parameter, reset, reset the
-// modulation, set the tempo) becomes a timed command in the slot's command list,
-// appended under the slot's mutex from any thread. The audio thread drains the list at
-// the start of each block: each command whose offset lies inside the block runs at its
+// modulation, set the tempo) becomes a timed command, pushed from any thread into the
+// slot's lock-free hand-over queue. The audio thread moves the new commands into its
+// command list, sorted by offset, at the start of each block: each command whose offset
+// lies inside the block runs at its
 // own sample offset, in offset order (commands with equal offsets in the order they
 // were appended); a command whose offset lies beyond the block stays for the next
 // block with its offset reduced by the block length, so it still runs at its own
-// sample. The list has a fixed capacity reserved at construction; nothing on the audio
-// path allocates, sorts with allocation or waits for the mutex (a block that finds the
-// list busy leaves its commands for the next block).
+// sample. Queue and list have fixed capacities reserved at construction; nothing on the
+// audio path allocates, sorts with allocation, locks or waits.
 
 #include "effects/framework/DomainObject.h"
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/FxDsp.h"
+#include "engine/params/BoundedQueue.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,6 +107,8 @@ public:
 
 private:
     void append(const EffectCommand& command);
+    /** Audio thread: moves the pushed commands into the sorted list while it has room. */
+    void takeIncoming();
     void execute(const EffectCommand& command, std::size_t offset);
     uint64_t resolveType(uint64_t type) const;
 
@@ -116,9 +118,9 @@ private:
     uint64_t activeType = 0;
     const bool wetOnly;
     std::vector<std::shared_ptr<CFxDsp>> effects;
-    mutable std::mutex commandMutex;
-    std::vector<EffectCommand> commands; // sorted by offset, stable; fixed capacity
-    std::size_t commandCount = 0;
+    BoundedQueue<EffectCommand, kCommandCapacity> incoming;
+    std::vector<EffectCommand> commands; // audio thread: sorted by offset, stable; fixed capacity
+    std::atomic<std::size_t> commandCount{0};
     std::vector<EffectCommand> dueCommands; // audio thread only
     std::atomic<uint64_t> dropped{0};
     alignas(16) std::array<float, kSlotDelayMemorySize> delayMemory{};

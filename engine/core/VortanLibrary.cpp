@@ -12,6 +12,7 @@
 #include "engine/params/Selection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,17 @@ constexpr int kCombinationArpeggiatorSwitch = 81;
 
 constexpr float kOutputGainTable[9] = {0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 4.0f};
 
+// A chunk that started less than this long ago means audio runs: other threads hand their
+// changes to it rather than take the engine (longer than the gap between two host blocks).
+constexpr int64_t kAudioIdleNs = 250'000'000;
+
+int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 constexpr float kMinTempo = 1.0f;
 constexpr float kMaxTempo = 999.0f;
 
@@ -65,7 +77,6 @@ VortanLibrary::VortanLibrary()
 {
     ParameterRegistry::build();
     std::memset(memory_.get(), 0, sizeof(ParameterMemory));
-    writeQueue_.reserve(8192);
 
     lfoWaveTable_ = std::make_unique<LfoWaveTable>();
 
@@ -94,7 +105,7 @@ VortanLibrary::VortanLibrary()
     staging_[0] = stagingStorage_.data();
     staging_[1] = stagingStorage_.data() + kMaxChunk;
 
-    timbreStates_.fill(0);
+    for (auto& state : timbreStates_) state.store(0, std::memory_order_relaxed);
     meters_.reset();
     midiFilter_.setCurrentMode(currentMode_);
     clearOutputTypeRings();
@@ -124,11 +135,191 @@ VortanLibrary::~VortanLibrary()
 }
 
 // ---------------------------------------------------------------------------
+// Holding the engine
+//
+// The audio thread holds the engine for each chunk and never waits for it. Other threads
+// take turns under queueMutex_: while audio runs they hand their change to the audio thread
+// (it runs between two chunks, after the writes queued before it) and wait; while no audio
+// runs they hold the engine themselves. Readers on other threads share the edit buffers with
+// the chunk that renders; they only hold back the audio thread's change step.
+
+VortanLibrary::AudioThreadScope::AudioThreadScope(VortanLibrary& engine) : engine_(engine)
+{
+    outer_ = !engine.isAudioThread();
+    if (outer_) engine.audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+VortanLibrary::AudioThreadScope::~AudioThreadScope()
+{
+    if (outer_) engine_.audioThread_.store(std::thread::id{}, std::memory_order_relaxed);
+}
+
+VortanLibrary::ReadScope::ReadScope(const VortanLibrary& engine) : e_(const_cast<VortanLibrary&>(engine))
+{
+    if (e_.holdsEngine() || e_.isAudioThread()) return;
+    e_.queueMutex_.lock();
+    active_ = true;
+    if (e_.readerDepth_++ > 0) return;
+    // The audio thread asked for its change step and found a reader: let it have one first
+    // (bounded, in case it stopped rendering meanwhile).
+    for (int wait = 0; wait < 200 && e_.audioWaiting_.load(std::memory_order_acquire); ++wait)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    e_.readerActive_.store(true, std::memory_order_seq_cst);
+    while (e_.audioChanging_.load(std::memory_order_seq_cst)) std::this_thread::yield();
+}
+
+VortanLibrary::ReadScope::~ReadScope()
+{
+    if (!active_) return;
+    if (--e_.readerDepth_ == 0) e_.readerActive_.store(false, std::memory_order_release);
+    e_.queueMutex_.unlock();
+}
+
+bool VortanLibrary::beginAudioChange()
+{
+    audioChanging_.store(true, std::memory_order_seq_cst);
+    if (readerActive_.load(std::memory_order_seq_cst))
+    {
+        audioChanging_.store(false, std::memory_order_release);
+        audioWaiting_.store(true, std::memory_order_release);
+        return false;
+    }
+    audioWaiting_.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+void VortanLibrary::endAudioChange()
+{
+    audioChanging_.store(false, std::memory_order_release);
+}
+
+bool VortanLibrary::audioRunsElsewhere() const
+{
+    const int hold = hold_.load(std::memory_order_acquire);
+    if (hold == kHoldAudio) return true;
+    if (lastRenderThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return false;
+    const int64_t last = lastChunkStart_.load(std::memory_order_relaxed);
+    return last != 0 && steadyNow() - last < kAudioIdleNs;
+}
+
+void VortanLibrary::claimEngine()
+{
+    for (;;)
+    {
+        int expected = kHoldFree;
+        if (hold_.compare_exchange_weak(expected, kHoldOther, std::memory_order_acquire)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(50)); // a chunk is rendering
+    }
+    holder_.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
+void VortanLibrary::releaseEngine()
+{
+    holder_.store(std::thread::id{}, std::memory_order_release);
+    hold_.store(kHoldFree, std::memory_order_release);
+}
+
+bool VortanLibrary::runOnAudioThread(void* object, void (*call)(void*))
+{
+    postedObject_ = object;
+    postedCall_ = call;
+    opState_.store(kOpPosted, std::memory_order_release);
+    const int64_t posted = steadyNow();
+    for (;;)
+    {
+        const int state = opState_.load(std::memory_order_acquire);
+        if (state == kOpDone)
+        {
+            opState_.store(kOpNone, std::memory_order_relaxed);
+            return true;
+        }
+        if (state == kOpPosted)
+        {
+            // No chunk for a while: the host stopped rendering; take the work back.
+            const int64_t since = std::max(posted, lastChunkStart_.load(std::memory_order_relaxed));
+            int expected = kOpPosted;
+            if (steadyNow() - since > kAudioIdleNs &&
+                opState_.compare_exchange_strong(expected, kOpNone, std::memory_order_acq_rel))
+                return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+void VortanLibrary::runPostedOperation()
+{
+    int expected = kOpPosted;
+    if (!opState_.compare_exchange_strong(expected, kOpRunning, std::memory_order_acquire)) return;
+    try
+    {
+        postedCall_(postedObject_);
+    }
+    catch (...)
+    {
+        // The poster's work failed; the chunk goes on.
+    }
+    opState_.store(kOpDone, std::memory_order_release);
+}
+
+void VortanLibrary::runHeld(void* object, void (*call)(void*))
+{
+    if (holdsEngine())
+    {
+        call(object);
+        return;
+    }
+    if (isAudioThread())
+    {
+        // Between chunks the audio thread takes the engine only when it is free and nobody
+        // reads; it never waits (its own changes reach the engine as commands).
+        int expected = kHoldFree;
+        if (!hold_.compare_exchange_strong(expected, kHoldAudio, std::memory_order_acquire)) return;
+        holder_.store(std::this_thread::get_id(), std::memory_order_release);
+        if (beginAudioChange())
+        {
+            call(object);
+            endAudioChange();
+        }
+        releaseEngine();
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    if (audioRunsElsewhere() && runOnAudioThread(object, call)) return;
+    claimEngine();
+    struct Release
+    {
+        VortanLibrary& e;
+        ~Release() { e.releaseEngine(); }
+    } release{*this};
+    call(object);
+}
+
+void VortanLibrary::pushCommand(const EngineCommand& command)
+{
+    if (commands_.push(command)) return;
+    // Full: 65,536 writes wait. The audio thread drops this one rather than wait; another
+    // thread waits for room, or applies the queue itself when no audio runs.
+    if (isAudioThread()) return;
+    while (!commands_.push(command))
+    {
+        if (holdsEngine() || !audioRunsElsewhere())
+            withEngine(
+                [&]
+                {
+                    while (!drainCommands()) {}
+                });
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Rendering
 
 void VortanLibrary::process(const float* const* input, float* const* output, int frames)
 {
     if (output == nullptr || frames <= 0) return;
+    const AudioThreadScope audio(*this);
     adapter_->process(input, output, frames);
 }
 
@@ -150,8 +341,7 @@ void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* out
         }
         catch (...)
         {
-            // Nothing on the audio path may throw past the host's callback: a chunk that
-            // failed (a lock that could not be taken) is silence.
+            // Nothing on the audio path may throw past the host's callback.
             renderSilence(out, chunk);
         }
         out[0] += chunk;
@@ -167,47 +357,74 @@ void VortanLibrary::renderSilence(float* const* output, int n)
 
 void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 {
-    // Writers hold the queue mutex for a few microseconds (an append, a cache store); a
-    // bounded number of attempts rides over those. Longer changes (a selection, a cache
-    // refill) leave this chunk silent rather than let it wait or play a half-written edit
-    // buffer; queued writes and MIDI simply move on to the next chunk.
-    constexpr int kLockAttempts = 256;
-    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::defer_lock);
-    for (int attempt = 0; attempt < kLockAttempts && !lock.owns_lock(); ++attempt) (void)lock.try_lock();
-    if (!lock.owns_lock())
+    // The audio thread holds the engine for the chunk. Another thread holds it only while no
+    // chunk has started for a while (the host had stopped rendering); finding it held means
+    // the host resumed during such a change, and only then a chunk cannot play.
+    int expected = kHoldFree;
+    if (!hold_.compare_exchange_strong(expected, kHoldAudio, std::memory_order_acquire))
     {
+        chunksHeldElsewhere_.fetch_add(1, std::memory_order_relaxed);
         renderSilence(output, n);
         return;
     }
-    flushDeferredMidi();
-
-    // 1. Mode switch.
-    const uint8_t m = requestedMode_.load();
-    bool switched = false;
-    if (!modeInitialised_ || m != currentMode_)
+    const std::thread::id me = std::this_thread::get_id();
+    holder_.store(me, std::memory_order_release);
+    lastRenderThread_.store(me, std::memory_order_relaxed);
+    lastChunkStart_.store(steadyNow(), std::memory_order_relaxed);
+    struct Release
     {
-        modeInitialised_ = true;
-        currentMode_ = m;
-        midiFilter_.setCurrentMode(m);
-        if (m == 0)
-            voiceEngine_->enterCombinationMode();
-        else
-            voiceEngine_->enterProgramMode();
-        if (effectSystem_) effectSystem_->applyMode();
-        switched = true;
+        VortanLibrary& e;
+        ~Release()
+        {
+            e.holder_.store(std::thread::id{}, std::memory_order_release);
+            e.hold_.store(kHoldFree, std::memory_order_release);
+        }
+    } release{*this};
+
+    // 1. to 4.: what changed since the last chunk. While another thread reads the edit
+    // buffers it all waits for the next chunk; the chunk still plays what it has.
+    if (beginAudioChange())
+    {
+        flushDeferredMidi();
+
+        // 1. Mode switch.
+        const uint8_t m = requestedMode_.load();
+        bool switched = false;
+        if (!modeInitialised_ || m != currentMode_)
+        {
+            modeInitialised_ = true;
+            currentMode_ = m;
+            midiFilter_.setCurrentMode(m);
+            if (m == 0)
+                voiceEngine_->enterCombinationMode();
+            else
+                voiceEngine_->enterProgramMode();
+            if (effectSystem_) effectSystem_->applyMode();
+            switched = true;
+        }
+
+        // 2. Change flags and the host's tempo.
+        bool tempoPending = switched;
+        bool arpeggiatorPending = switched;
+        const float bpm = requestedHostTempo_.load(std::memory_order_relaxed);
+        if (bpm != hostTempo_ || std::isnan(bpm) || std::isnan(hostTempo_))
+        {
+            hostTempo_ = bpm;
+            tempoPending = true;
+        }
+        if (tempoChanged_.exchange(false)) tempoPending = true;
+        if (arpeggiatorChanged_.exchange(false)) arpeggiatorPending = true;
+        if (tempoPending) applyTempo();
+        if (arpeggiatorPending) applyArpeggiatorSwitch();
+
+        // 4. Drain the queue; work handed over by another thread follows the writes queued
+        // before it.
+        if (drainCommands()) runPostedOperation();
+        endAudioChange();
     }
 
-    // 2. Change flags.
-    bool tempoPending = switched;
-    bool arpeggiatorPending = switched;
-    if (tempoChanged_.exchange(false)) tempoPending = true;
-    if (arpeggiatorChanged_.exchange(false)) arpeggiatorPending = true;
-    if (tempoPending) applyTempo();
-    if (arpeggiatorPending) applyArpeggiatorSwitch();
-
-    // 3. Clear, 4. drain the queue.
+    // 3. Clear.
     clearBuses(n);
-    drainCommands();
 
     // 5. Voices into the buses.
     voiceEngine_->render(buses_.data(), static_cast<unsigned>(n), flushEvents);
@@ -289,15 +506,11 @@ void VortanLibrary::clearBuses(int n)
 
 void VortanLibrary::applyTimbreMuteSolo(int n)
 {
-    // The play states change only on a solo or mute write; when their mutex is busy this
-    // chunk keeps the states it applied last.
-    if (std::unique_lock<std::mutex> guard(timbreStateMutex_, std::try_to_lock); guard.owns_lock())
-    {
-        const bool anySolo =
-            std::any_of(timbreStates_.begin(), timbreStates_.end(), [](int32_t s) { return s == 1; });
-        for (size_t t = 0; t < timbreStates_.size(); ++t)
-            effectiveTimbreStates_[t] = anySolo && timbreStates_[t] == 0 ? 2 : timbreStates_[t];
-    }
+    // The play states are single atomic values, written on a solo or mute write.
+    std::array<int32_t, 8> states{};
+    for (size_t t = 0; t < states.size(); ++t) states[t] = timbreStates_[t].load(std::memory_order_relaxed);
+    const bool anySolo = std::any_of(states.begin(), states.end(), [](int32_t s) { return s == 1; });
+    for (size_t t = 0; t < states.size(); ++t) effectiveTimbreStates_[t] = anySolo && states[t] == 0 ? 2 : states[t];
     for (int t = 0; t < 8; ++t)
     {
         const int state = effectiveTimbreStates_[static_cast<size_t>(t)];
@@ -423,12 +636,8 @@ void VortanLibrary::clearOutputTypeRings()
 
 void VortanLibrary::setHostTempo(float bpm)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    if (bpm != hostTempo_ || std::isnan(bpm) || std::isnan(hostTempo_))
-    {
-        hostTempo_ = bpm;
-        applyTempo();
-    }
+    // The next chunk applies it (any thread, the audio thread included: one atomic value).
+    requestedHostTempo_.store(bpm, std::memory_order_relaxed);
 }
 
 void VortanLibrary::applyTempo()
@@ -481,36 +690,52 @@ void VortanLibrary::setMasterVolume(int32_t volume)
 
 void VortanLibrary::setHostSampleRate(float rate)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    adapter_->setHostRate(rate);
-    midiFilter_.setHostRate(static_cast<double>(rate));
-    clearOutputTypeRings();
+    withEngine(
+        [&]
+        {
+            adapter_->setHostRate(rate);
+            midiFilter_.setHostRate(static_cast<double>(rate));
+            clearOutputTypeRings();
+        });
 }
 
 void VortanLibrary::allNotesOff()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    voiceEngine_->resetAllChannels();
-    clearOutputTypeRings();
+    withEngine(
+        [&]
+        {
+            voiceEngine_->resetAllChannels();
+            clearOutputTypeRings();
+        });
 }
 
 void VortanLibrary::resetVoices()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    voiceEngine_->resetAll();
-    clearOutputTypeRings();
+    withEngine(
+        [&]
+        {
+            voiceEngine_->resetAll();
+            clearOutputTypeRings();
+        });
 }
 
 void VortanLibrary::allSoundOff()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    voiceEngine_->allNotesOff();
-    if (effectSystem_) effectSystem_->resetAll(0);
+    withEngine(
+        [&]
+        {
+            voiceEngine_->allNotesOff();
+            if (effectSystem_) effectSystem_->resetAll(0);
+        });
 }
 
 bool VortanLibrary::setWaveData(uint8_t* data, size_t length, bool scrambled)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    return withEngine([&] { return applyWaveData(data, length, scrambled); });
+}
+
+bool VortanLibrary::applyWaveData(uint8_t* data, size_t length, bool scrambled)
+{
     const bool ok = data != nullptr && length != 0;
     if (ok && scrambled) scrambleWaveData(data, length);
 
@@ -535,27 +760,41 @@ bool VortanLibrary::setWaveData(uint8_t* data, size_t length, bool scrambled)
 
 void VortanLibrary::handleMidiInput(uint8_t status, uint8_t data1, uint8_t data2, int32_t hostOffset)
 {
-    std::unique_lock<std::recursive_mutex> lock(queueMutex_, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (holdsEngine())
     {
-        // Keep the message for the next time the audio thread gets the lock.
-        if (deferredMidiCount_ < kDeferredMidiCapacity)
-            deferredMidi_[static_cast<size_t>(deferredMidiCount_++)] = {status, data1, data2, hostOffset};
+        flushDeferredMidi();
+        midiFilter_.handleMidiInput(status, data1, data2, hostOffset);
         return;
     }
-    flushDeferredMidi();
-    midiFilter_.handleMidiInput(status, data1, data2, hostOffset);
+    if (!isAudioThread())
+    {
+        withEngine([&] { midiFilter_.handleMidiInput(status, data1, data2, hostOffset); });
+        return;
+    }
+    // The audio thread between chunks: it takes the engine for the message when it is free
+    // and nobody reads; otherwise the message waits for the next chunk, in order.
+    int expected = kHoldFree;
+    if (hold_.compare_exchange_strong(expected, kHoldAudio, std::memory_order_acquire))
+    {
+        holder_.store(std::this_thread::get_id(), std::memory_order_release);
+        if (beginAudioChange())
+        {
+            flushDeferredMidi();
+            midiFilter_.handleMidiInput(status, data1, data2, hostOffset);
+            endAudioChange();
+            status = 0;
+        }
+        holder_.store(std::thread::id{}, std::memory_order_release);
+        hold_.store(kHoldFree, std::memory_order_release);
+        if (status == 0) return;
+    }
+    (void)deferredMidi_.push({status, data1, data2, hostOffset});
 }
 
 void VortanLibrary::flushDeferredMidi()
 {
-    const int count = deferredMidiCount_;
-    deferredMidiCount_ = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const DeferredMidi& m = deferredMidi_[static_cast<size_t>(i)];
-        midiFilter_.handleMidiInput(m.status, m.data1, m.data2, m.hostOffset);
-    }
+    DeferredMidi m{};
+    while (deferredMidi_.pop(m)) midiFilter_.handleMidiInput(m.status, m.data1, m.data2, m.hostOffset);
 }
 
 void VortanLibrary::postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime)
@@ -677,15 +916,17 @@ private:
 
 void VortanLibrary::clearWriteQueue()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.clear();
+    withEngine([&] { commands_.clear(); });
 }
 
 void VortanLibrary::resetVoicesAndControllers()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    voiceEngine_->reset(-1);
-    if (effectSystem_) effectSystem_->resetAllControllers(0);
+    withEngine(
+        [&]
+        {
+            voiceEngine_->reset(-1);
+            if (effectSystem_) effectSystem_->resetAllControllers(0);
+        });
 }
 
 void VortanLibrary::requestTempoAndArpeggiatorUpdate()
@@ -694,37 +935,53 @@ void VortanLibrary::requestTempoAndArpeggiatorUpdate()
     arpeggiatorChanged_.store(true);
 }
 
+template <typename Select> bool VortanLibrary::runSelection(Select&& select)
+{
+    // Between two chunks (on the audio thread when audio runs): the records are copied into
+    // the edit area and the sound reset while nothing renders from it.
+    return withEngine(
+        [&]
+        {
+            SelectionBridge bridge(*this);
+            SelectionState state{currentProgramBank_, currentProgramNumber_, currentCombinationBank_,
+                                 currentCombinationNumber_};
+            const SelectionSources sources{bankSource(), memory_->sets[activeBankSet_ & 3],
+                                           BuiltinBanks::instance()};
+            const bool ok = select(sources, state, bridge);
+            currentProgramBank_ = state.programBank;
+            currentProgramNumber_ = state.programNumber;
+            currentCombinationBank_ = state.combinationBank;
+            currentCombinationNumber_ = state.combinationNumber;
+            return ok;
+        });
+}
+
 void VortanLibrary::selectProgram(int bank, int number)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    SelectionBridge bridge(*this);
-    SelectionState state{currentProgramBank_, currentProgramNumber_, currentCombinationBank_,
-                         currentCombinationNumber_};
-    const SelectionSources sources{bankSource(), memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance()};
-    zorv::vortan::selectProgram(memory_->edit, sources, bank, number, state, bridge);
-    currentProgramBank_ = state.programBank;
-    currentProgramNumber_ = state.programNumber;
+    runSelection(
+        [&](const SelectionSources& sources, SelectionState& state, ISelectionListener& bridge)
+        {
+            zorv::vortan::selectProgram(memory_->edit, sources, bank, number, state, bridge);
+            return true;
+        });
+}
+
+bool VortanLibrary::selectCombination(int bank, int number)
+{
+    return runSelection(
+        [&](const SelectionSources& sources, SelectionState& state, ISelectionListener& bridge)
+        { return zorv::vortan::selectCombination(memory_->edit, sources, bank, number, state, bridge); });
 }
 
 void VortanLibrary::setActiveBankSet(uint64_t set)
 {
     if (set >= static_cast<uint64_t>(kBankSetCount)) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    activeBankSet_ = set;
-    banks_.setBankSet(memory_->sets[set]);
-}
-
-bool VortanLibrary::selectCombination(int bank, int number)
-{
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    SelectionBridge bridge(*this);
-    SelectionState state{currentProgramBank_, currentProgramNumber_, currentCombinationBank_,
-                         currentCombinationNumber_};
-    const SelectionSources sources{bankSource(), memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance()};
-    const bool ok = zorv::vortan::selectCombination(memory_->edit, sources, bank, number, state, bridge);
-    currentCombinationBank_ = state.combinationBank;
-    currentCombinationNumber_ = state.combinationNumber;
-    return ok;
+    withEngine(
+        [&]
+        {
+            activeBankSet_ = set;
+            banks_.setBankSet(memory_->sets[set]);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -757,19 +1014,21 @@ int VortanLibrary::readOscillatorField(int mode, int timbre, int oscillator, int
 
 int VortanLibrary::registerUserMultisample(const UserMultisample& record)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    // The registry may grow its name map: never on the audio thread, so the engine is taken
+    // here, between chunks when audio runs (the oscillator start reads the slots).
+    const ReadScope scope(*this);
     return userMultisamples_.registerMultisample(record);
 }
 
 int VortanLibrary::findUserMultisample(const std::string& name)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return userMultisamples_.find(name);
 }
 
 std::vector<std::string> VortanLibrary::getUserMultisampleNames()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return userMultisamples_.names();
 }
 
@@ -779,7 +1038,7 @@ std::string VortanLibrary::getUserMultisampleName(int mode, int timbre, int osci
     const int bank = readOscillatorField(mode, timbre, oscillator, hi ? kHiBank : kLowBank);
     const int number = readOscillatorField(mode, timbre, oscillator, hi ? kHiSampleNo : kLowSampleNo);
     if (bank != kUserBank) return {};
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return userMultisamples_.slotName(number);
 }
 
@@ -789,7 +1048,7 @@ void VortanLibrary::assignUserMultisample(int mode, int timbre, int oscillator, 
     if (mode != 0 && mode != 1) return;
     int slot = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const ReadScope scope(*this);
         const std::string key = trimPresetName(name);
         if (!key.empty() && userMultisamples_.find(key) >= 0) slot = userMultisamples_.find(key);
     }
@@ -811,7 +1070,7 @@ std::string VortanLibrary::getMultisampleName(int sampleBank, int index)
 {
     if (sampleBank != kUserBank)
         return zorv::vortan::getMultisampleName(BuiltinBanks::instance(), sampleBank, index);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     if (userMultisamples_.get(index) == nullptr) return "N/A";
     return userMultisamples_.slotName(index);
 }
@@ -838,7 +1097,7 @@ std::string VortanLibrary::getOscillatorSampleName(int mode, int timbre, int osc
     int bank = 0;
     int number = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const ReadScope scope(*this);
         const auto field = [&](int programIndex)
         {
             const auto index = static_cast<uint64_t>(oscillatorIndex(mode, timbre, oscillator, programIndex));

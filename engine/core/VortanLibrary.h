@@ -7,6 +7,7 @@
 #include "engine/core/UserMultisampleRegistry.h"
 #include "engine/core/VoiceEngine.h"
 #include "engine/params/BankSource.h"
+#include "engine/params/BoundedQueue.h"
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/ParameterCache.h"
 #include "engine/params/ParameterMemory.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "presets/SamplingDataManager.h"
@@ -39,6 +42,7 @@ struct EngineCommand
     {
         ParameterWrite = 0,
         Reload = 2,
+        GlobalWrite = 3, // a global value already stored: its side effects on the engine
     };
     int32_t value = 0;  // the clamped value of a write
     uint64_t index = 0; // the parameter index of a write
@@ -66,27 +70,64 @@ public:
     VortanLibrary(const VortanLibrary&) = delete;
     VortanLibrary& operator=(const VortanLibrary&) = delete;
 
+    /** Marks the calling thread as the audio thread for its lifetime (the processor's block
+        call, and process). On it nothing waits: writes and MIDI are handed over and taken
+        at the start of the next chunk. */
+    class AudioThreadScope
+    {
+    public:
+        explicit AudioThreadScope(VortanLibrary& engine);
+        ~AudioThreadScope();
+        AudioThreadScope(const AudioThreadScope&) = delete;
+        AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+
+    private:
+        VortanLibrary& engine_;
+        bool outer_ = false;
+    };
+
+    /** Runs f while this thread holds the engine (the edit buffers, the bank sets and the
+        engine objects): at once when it holds it already; while the audio thread renders,
+        f runs on it between two chunks and this thread waits; otherwise here. f must not
+        allocate when audio may run: it may run on the audio thread. */
+    template <typename F> auto withEngine(F&& f) -> decltype(f())
+    {
+        using Result = decltype(f());
+        if constexpr (std::is_void_v<Result>)
+        {
+            runHeld(&f, [](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); });
+        }
+        else
+        {
+            Result result{};
+            auto call = [&] { result = f(); };
+            runHeld(&call, [](void* object) { (*static_cast<decltype(call)*>(object))(); });
+            return result;
+        }
+    }
+
     // Audio thread ----------------------------------------------------------
     void process(const float* const* input, float* const* output, int frames);
     void renderAudio(const float* const* input, float* const* output, int frames) override;
     /** One channel message from the host at a host-frame offset into the block: through the
         MIDI input filter (transpose, octave switches, curves, enable switches, controller
-        locks) to postMidiMessage. Never waits: when the queue mutex is busy the message is
-        kept and filtered the next time the audio thread holds it. */
+        locks) to postMidiMessage. On the audio thread it never waits: while another thread
+        reads the edit buffers the message is kept and filtered at the start of the next
+        chunk. */
     void handleMidiInput(uint8_t status, uint8_t data1, uint8_t data2, int32_t hostOffset);
     /** Queues a message for the voice engine and feeds the effects' modulation input;
         controllers 8, 91 and 93 also move the listening insert slots' Pan, Send 2 and Send 1.
         Notes reach the effects per timbre (forwardNoteToEffects). The caller holds the
-        queue mutex. */
+        engine. */
     void postMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t engineTime) override;
     /** A note of a timbre as the voice engine handles it, for the effects' modulation input. */
     void forwardNoteToEffects(uint8_t status, uint8_t key, uint8_t velocity, int32_t time, int timbre);
     /** Writes `value` into field 4 (Pan), 6 (Send 1) or 7 (Send 2) of every insert slot that
         listens on the status byte's channel, in the current mode's edit buffer. The caller
-        holds the queue mutex. */
+        holds the engine. */
     void applyInsertEffectController(uint8_t status, int field, uint8_t value);
 
-    // Controller locks of the assignable switches (the caller holds the queue mutex) -------
+    // Controller locks of the assignable switches (the caller holds the engine) -------
     /** The locks follow the two switch bytes of a program record or of a combination record;
         a lock that ends sends its held value on the global channel at time 0. */
     void updateControllerLocks(const uint8_t* programRecord);
@@ -164,13 +205,13 @@ public:
     void queueParameterWrite(ParameterSpace space, int index, int value);
 
     /** The value unpacked from the edit buffers and clamped by its value type. The caller
-        holds the queue mutex (or is the audio thread inside a chunk). */
+        holds the engine or reads under a read scope (or is the audio thread). */
     int readProgramParameter(uint64_t index) const;
     int readCombinationParameter(uint64_t index) const;
     /** The raw field of an index in the edit buffers (not clamped). */
     int unpackProgramParameter(uint64_t index) const;
     int unpackCombinationParameter(uint64_t index) const;
-    /** Clamp, store and apply side effects at once. The caller holds the queue mutex. */
+    /** Clamp, store and apply side effects at once, holding the engine (withEngine). */
     void writeProgramParameter(uint64_t index, int value);
     void writeCombinationParameter(uint64_t index, int value);
 
@@ -276,8 +317,9 @@ public:
     // Bank records ----------------------------------------------------------------
     /** How often the pattern of combination arpeggiator 0 (A) or 1 (B) has been loaded. */
     uint64_t getPatternLoadCount(int arpeggiator) const;
-    /** The engine's re-entrant queue mutex, which guards the edit buffers and bank sets. */
-    std::recursive_mutex& queueMutex() { return queueMutex_; }
+    /** Chunks left silent because another thread held the engine when the audio thread
+        resumed after a pause (see renderBlock). */
+    uint64_t getChunksHeldElsewhere() const { return chunksHeldElsewhere_.load(std::memory_order_relaxed); }
 
     // Inspection ------------------------------------------------------------
     ParameterMemory& memory() { return *memory_; }
@@ -293,7 +335,48 @@ public:
     double getBeatPhase() const { return voiceEngine_->getBeatPhase(); }
     const MidiInputFilter& midiInputFilter() const { return midiFilter_; }
 
+    /** True on the thread inside an AudioThreadScope. */
+    bool isAudioThread() const { return audioThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
 private:
+    // Holding the engine (VortanLibrary.cpp) ---------------------------------------------
+    /** A read of the edit buffers, the bank sets or the engine objects by another thread: it
+        shares them with the chunk that renders and only holds back the audio thread's change
+        step (drain, MIDI, handed-over work), waiting for one in progress to end. Nothing to
+        do for the thread that holds the engine or for the audio thread. */
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(const VortanLibrary& engine);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        VortanLibrary& e_;
+        bool active_ = false;
+    };
+    void runHeld(void* object, void (*call)(void*));
+    bool holdsEngine() const { return holder_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+    /** True when a chunk may start any moment on another thread. */
+    bool audioRunsElsewhere() const;
+    /** Hands f to the audio thread and waits until it ran; false (f not run) when no chunk
+        took it in time. The caller holds queueMutex_. */
+    bool runOnAudioThread(void* object, void (*call)(void*));
+    void claimEngine();
+    void releaseEngine();
+    /** The audio thread's changes of shared state (drain, MIDI, posted work) happen only
+        while no other thread reads; false when one does (the change waits a chunk). */
+    bool beginAudioChange();
+    void endAudioChange();
+    void runPostedOperation();
+    /** Queues a command; a non-audio thread waits for room (draining itself when no audio
+        runs), the audio thread drops it when the queue is full. */
+    void pushCommand(const EngineCommand& command);
+    void applyGlobalSideEffects(size_t index, int value);
+    void applyKnobValue(int knob, uint8_t mode, int value);
+    void applySwitchState(int switchIndex, uint8_t mode, bool on);
+
     void renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
     float rampGains(float gain, float target, int frames);
@@ -301,7 +384,10 @@ private:
         from that one on, and those the voices left silent are skipped. */
     void applyGains(float* const* buses, int count, int frames, int firstVoiceBus = -1);
     void clearBuses(int frames);
-    void drainCommands();
+    /** Applies queued commands in order, at most kDrainPerChunk of them; true when the queue
+        was emptied. */
+    bool drainCommands();
+    void applyCommand(const EngineCommand& command);
     void applyTimbreMuteSolo(int frames);
     void mixBusesToEffects(float* const* output, int frames);
     void applyOutputType(float* const* output, int frames);
@@ -316,6 +402,8 @@ private:
     void flushDeferredMidi();
 
     void renderSilence(float* const* output, int frames);
+    bool applyWaveData(uint8_t* data, size_t length, bool scrambled);
+    template <typename Select> bool runSelection(Select&& select);
 
     // Parameter plumbing (VortanLibraryParameters.cpp).
     template <typename Interface> class WriterHooks;
@@ -323,6 +411,8 @@ private:
     class CombinationHooks;
     void fillProgramCache();
     void fillCombinationCache();
+    /** Puts the queued, not yet applied writes of [first, last] into the cache, repeating
+        until no write arrived during the pass. */
     void overlayPendingWrites(ParameterCache& cache, ParameterSpace space, size_t first, size_t last);
     void refreshProgramCache(size_t first, size_t last);
     void refreshCombinationCache(size_t first, size_t last);
@@ -348,9 +438,32 @@ private:
 
     ParameterCache programCache_{static_cast<size_t>(kProgramParamCount)};
     ParameterCache combinationCache_{static_cast<size_t>(kCombinationParamCount)};
+    // Threads other than the audio thread take turns on the engine under this mutex; the
+    // audio thread never takes it.
     std::recursive_mutex queueMutex_;
-    std::vector<EngineCommand> writeQueue_;
-    size_t drainNext_ = 0; // while draining: the first command not yet applied
+    static constexpr size_t kCommandCapacity = size_t{1} << 16;
+    static constexpr int kDrainPerChunk = 8192;
+    BoundedQueue<EngineCommand, kCommandCapacity> commands_;
+
+    // Who holds the engine: free, the audio thread for a chunk, or another thread while no
+    // audio runs. holder_ is the thread that holds it.
+    static constexpr int kHoldFree = 0, kHoldAudio = 1, kHoldOther = 2;
+    std::atomic<int> hold_{kHoldFree};
+    std::atomic<std::thread::id> holder_{};
+    std::atomic<std::thread::id> audioThread_{};
+    std::atomic<std::thread::id> lastRenderThread_{};
+    std::atomic<int64_t> lastChunkStart_{0}; // steady clock, nanoseconds
+    std::atomic<uint64_t> chunksHeldElsewhere_{0};
+    // A reader of the edit buffers on another thread, and the audio thread changing them.
+    std::atomic<bool> readerActive_{false};
+    std::atomic<bool> audioChanging_{false};
+    std::atomic<bool> audioWaiting_{false}; // the change step found a reader
+    int readerDepth_ = 0;                    // under queueMutex_
+    // Work handed to the audio thread: posted, taken, done.
+    static constexpr int kOpNone = 0, kOpPosted = 1, kOpRunning = 2, kOpDone = 3;
+    std::atomic<int> opState_{kOpNone};
+    void* postedObject_ = nullptr;
+    void (*postedCall_)(void*) = nullptr;
 
     std::array<int32_t, 4> programKnobs_{};
     std::array<int32_t, 4> combinationKnobs_{};
@@ -378,8 +491,7 @@ private:
     bool unityGainRamp_ = false; // gainRamp_ holds 1.0 throughout
     int voiceBusFrames_ = 0;     // the length the voices last wrote their buses to
 
-    mutable std::mutex timbreStateMutex_;
-    std::array<int32_t, 8> timbreStates_{};
+    std::array<std::atomic<int32_t>, 8> timbreStates_{};
     std::array<int32_t, 8> effectiveTimbreStates_{}; // audio thread: last states it applied
 
     std::unique_ptr<SampleRateAdapter> adapter_;
@@ -394,7 +506,8 @@ private:
     LevelMeters meters_;
     std::array<bool, 8> timbreDrumRouting_{};
 
-    float hostTempo_ = 120.0f;
+    std::atomic<float> requestedHostTempo_{120.0f};
+    float hostTempo_ = 120.0f; // as the render loop applied it
     std::atomic<float> currentTempo_{0.0f};
     std::atomic<bool> tempoChanged_{true};
     std::atomic<bool> arpeggiatorChanged_{true};
@@ -407,9 +520,7 @@ private:
         uint8_t status, data1, data2;
         int32_t hostOffset;
     };
-    static constexpr int kDeferredMidiCapacity = 512;
-    std::array<DeferredMidi, kDeferredMidiCapacity> deferredMidi_{};
-    int deferredMidiCount_ = 0;
+    BoundedQueue<DeferredMidi, 1024> deferredMidi_;
 
     uint64_t chunksRendered_ = 0;
     int lastChunkLength_ = 0;

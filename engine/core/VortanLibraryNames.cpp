@@ -23,20 +23,20 @@ PresetNameEntry VortanLibrary::getFactoryPresetName(int mode, int bank, int numb
 
 std::string VortanLibrary::getProgramName(int bank, int number)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return zorv::vortan::getProgramName(memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance(), bank, number);
 }
 
 std::string VortanLibrary::getCombinationName(int bank, int number)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return zorv::vortan::getCombinationName(memory_->sets[activeBankSet_ & 3], BuiltinBanks::instance(), bank,
                                             number);
 }
 
 std::string VortanLibrary::getTimbreProgramName(int timbre, int mode)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    const ReadScope scope(*this);
     return zorv::vortan::getTimbreProgramName(memory_->edit, timbre, mode);
 }
 

@@ -257,16 +257,22 @@ int VortanLibrary::readCombinationParameter(uint64_t index) const
 
 void VortanLibrary::writeProgramParameter(uint64_t index, int value)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    ProgramHooks hooks(*this);
-    writeProgramEditBlock(memory_->edit.program, index, value, hooks);
+    withEngine(
+        [&]
+        {
+            ProgramHooks hooks(*this);
+            writeProgramEditBlock(memory_->edit.program, index, value, hooks);
+        });
 }
 
 void VortanLibrary::writeCombinationParameter(uint64_t index, int value)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    CombinationHooks hooks(*this);
-    writeCombinationArea(memory_->edit, index, value, hooks);
+    withEngine(
+        [&]
+        {
+            CombinationHooks hooks(*this);
+            writeCombinationArea(memory_->edit, index, value, hooks);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -277,32 +283,41 @@ void VortanLibrary::overlayPendingWrites(ParameterCache& cache, ParameterSpace s
 {
     // A write that is queued but not yet applied already counts as the value: the cache
     // must not fall back to the edit buffers' older one when it is refilled or refreshed.
-    for (size_t c = drainNext_; c < writeQueue_.size(); ++c)
+    // A write pushed during the pass makes it run again; one pushed after it stores its
+    // value itself, later than this pass.
+    uint64_t seen = 0;
+    do
     {
-        const EngineCommand& command = writeQueue_[c];
-        if (command.kind == EngineCommand::ParameterWrite && command.space == static_cast<uint8_t>(space) &&
-            command.index >= first && command.index <= last)
-            cache.set(static_cast<size_t>(command.index), command.value);
-    }
+        seen = commands_.pushedCount();
+        commands_.forEachPending(
+            [&](const EngineCommand& command)
+            {
+                if (command.kind == EngineCommand::ParameterWrite &&
+                    command.space == static_cast<uint8_t>(space) && command.index >= first &&
+                    command.index <= last)
+                    cache.set(static_cast<size_t>(command.index), command.value);
+            });
+    } while (seen != commands_.pushedCount());
 }
 
 void VortanLibrary::fillProgramCache()
 {
-    if (programCache_.isFilled()) return;
-    programCache_.fill([this](size_t i) { return readProgramParameter(i); });
-    overlayPendingWrites(programCache_, ParameterSpace::Program, 0, kProgramParamCount - 1);
+    programCache_.fill([this](size_t i) { return readProgramParameter(i); },
+                       [this] { overlayPendingWrites(programCache_, ParameterSpace::Program, 0, kProgramParamCount - 1); });
 }
 
 void VortanLibrary::fillCombinationCache()
 {
-    if (combinationCache_.isFilled()) return;
-    combinationCache_.fill([this](size_t i) { return readCombinationParameter(i); });
-    overlayPendingWrites(combinationCache_, ParameterSpace::Combination, 0, kCombinationParamCount - 1);
+    combinationCache_.fill(
+        [this](size_t i) { return readCombinationParameter(i); },
+        [this]
+        { overlayPendingWrites(combinationCache_, ParameterSpace::Combination, 0, kCombinationParamCount - 1); });
 }
 
+// The writers refresh ranges while they apply a command (the engine is held, so no refill
+// runs); the entries are atomic, so this takes no mutex.
 void VortanLibrary::refreshProgramCache(size_t first, size_t last)
 {
-    std::lock_guard<std::mutex> guard(programCache_.mutex());
     if (!programCache_.isFilled()) return;
     for (size_t i = first; i <= last; ++i) programCache_.set(i, readProgramParameter(i));
     overlayPendingWrites(programCache_, ParameterSpace::Program, first, last);
@@ -310,7 +325,6 @@ void VortanLibrary::refreshProgramCache(size_t first, size_t last)
 
 void VortanLibrary::refreshCombinationCache(size_t first, size_t last)
 {
-    std::lock_guard<std::mutex> guard(combinationCache_.mutex());
     if (!combinationCache_.isFilled()) return;
     for (size_t i = first; i <= last; ++i) combinationCache_.set(i, readCombinationParameter(i));
     overlayPendingWrites(combinationCache_, ParameterSpace::Combination, first, last);
@@ -318,25 +332,25 @@ void VortanLibrary::refreshCombinationCache(size_t first, size_t last)
 
 void VortanLibrary::invalidateProgramCache()
 {
-    std::lock_guard<std::mutex> guard(programCache_.mutex());
     programCache_.invalidate();
 }
 
 void VortanLibrary::invalidateCombinationCache()
 {
-    std::lock_guard<std::mutex> guard(combinationCache_.mutex());
     combinationCache_.invalidate();
 }
 
 int VortanLibrary::readCached(ParameterCache& cache, ParameterSpace space, uint64_t index)
 {
-    {
-        std::lock_guard<std::mutex> guard(cache.mutex());
-        if (cache.isFilled()) return cache.get(static_cast<size_t>(index));
-    }
-    // Refilling reads the edit buffers, which the queue mutex guards; it comes first.
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    std::lock_guard<std::mutex> guard(cache.mutex());
+    if (cache.isFilled()) return cache.get(static_cast<size_t>(index));
+    // The audio thread never refills (47,029 reads): it reads the edit buffers, which hold
+    // what it has applied.
+    if (isAudioThread())
+        return space == ParameterSpace::Program ? readProgramParameter(index) : readCombinationParameter(index);
+    // The refill reads the edit buffers beside the rendering chunk, outside anything the
+    // audio thread waits for.
+    const ReadScope scope(*this);
+    const std::lock_guard<std::mutex> guard(cache.mutex());
     if (space == ParameterSpace::Program)
         fillProgramCache();
     else
@@ -344,21 +358,24 @@ int VortanLibrary::readCached(ParameterCache& cache, ParameterSpace space, uint6
     return cache.get(static_cast<size_t>(index));
 }
 
-void VortanLibrary::storeInCache(ParameterCache& cache, ParameterSpace space, uint64_t index, int value)
+void VortanLibrary::storeInCache(ParameterCache& cache, ParameterSpace /*space*/, uint64_t index, int value)
 {
-    // The caller holds the queue mutex.
-    std::lock_guard<std::mutex> guard(cache.mutex());
-    if (space == ParameterSpace::Program)
-        fillProgramCache();
-    else
-        fillCombinationCache();
+    // The write is queued already. An empty cache takes it from the queue when it is
+    // refilled; a refill in progress holds the mutex, so a store waits for it to end (the
+    // audio thread stores without the mutex: the refill's last pass sees its write).
+    if (isAudioThread() || holdsEngine())
+    {
+        cache.set(static_cast<size_t>(index), value);
+        return;
+    }
+    const std::lock_guard<std::mutex> guard(cache.mutex());
     cache.set(static_cast<size_t>(index), value);
 }
 
 void VortanLibrary::syncParameterCaches()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    if (!writeQueue_.empty()) return;
+    const ReadScope scope(*this);
+    if (!commands_.empty()) return;
     const auto syncSlots = [](ParameterCache& cache, const uint8_t* record)
     {
         for (size_t k = 0; k < kInsertSlotCount; ++k)
@@ -392,7 +409,7 @@ int VortanLibrary::getProgramParameter(uint64_t index)
     if (index >= static_cast<uint64_t>(kProgramParamCount)) return 0;
     if (isProgramDirect(index))
     {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const ReadScope scope(*this);
         return readProgramParameter(index);
     }
     return readCached(programCache_, ParameterSpace::Program, index);
@@ -403,7 +420,7 @@ int VortanLibrary::getCombinationParameter(uint64_t index)
     if (index >= static_cast<uint64_t>(kCombinationParamCount)) return 0;
     if (isCombinationDirectRead(index))
     {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+        const ReadScope scope(*this);
         return readCombinationParameter(index);
     }
     return readCached(combinationCache_, ParameterSpace::Combination, index);
@@ -414,14 +431,16 @@ void VortanLibrary::setProgramParameter(uint64_t index, int value)
     if (index >= static_cast<uint64_t>(kProgramParamCount)) return;
     if (isProgramDirect(index))
     {
-        writeProgramParameter(index, value);
+        // The audio thread queues even these: the next chunk applies them.
+        if (isAudioThread() && !holdsEngine())
+            pushCommand({value, index, static_cast<uint8_t>(ParameterSpace::Program), EngineCommand::ParameterWrite});
+        else
+            writeProgramParameter(index, value);
         return;
     }
     const int v =
         ParameterRegistry::clampValue(ParameterRegistry::getValueType(index, ParameterSpace::Program), value);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back(
-        {v, index, static_cast<uint8_t>(ParameterSpace::Program), EngineCommand::ParameterWrite});
+    pushCommand({v, index, static_cast<uint8_t>(ParameterSpace::Program), EngineCommand::ParameterWrite});
     storeInCache(programCache_, ParameterSpace::Program, index, v);
 }
 
@@ -430,14 +449,16 @@ void VortanLibrary::setCombinationParameter(uint64_t index, int value)
     if (index >= static_cast<uint64_t>(kCombinationParamCount)) return;
     if (isCombinationDirectWrite(index))
     {
-        writeCombinationParameter(index, value);
+        if (isAudioThread() && !holdsEngine())
+            pushCommand(
+                {value, index, static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
+        else
+            writeCombinationParameter(index, value);
         return;
     }
     const int v = ParameterRegistry::clampValue(
         ParameterRegistry::getValueType(index, ParameterSpace::Combination), value);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back(
-        {v, index, static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
+    pushCommand({v, index, static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
     storeInCache(combinationCache_, ParameterSpace::Combination, index, v);
 }
 
@@ -445,19 +466,16 @@ void VortanLibrary::setParameters(ParameterSpace space, const std::vector<Parame
 {
     ParameterCache& cache = space == ParameterSpace::Program ? programCache_ : combinationCache_;
     const size_t size = spaceSize(space);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    std::lock_guard<std::mutex> guard(cache.mutex());
-    if (space == ParameterSpace::Program)
-        fillProgramCache();
-    else
-        fillCombinationCache();
+    // One writer's batch at a time, in order; each change is queued before it is stored.
+    const std::unique_lock<std::recursive_mutex> lock =
+        isAudioThread() ? std::unique_lock<std::recursive_mutex>() : std::unique_lock<std::recursive_mutex>(queueMutex_);
     for (const ParameterChange& change : changes)
     {
         if (change.index >= size) continue;
         const int v =
             ParameterRegistry::clampValue(ParameterRegistry::getValueType(change.index, space), change.value);
-        writeQueue_.push_back({v, change.index, static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
-        cache.set(static_cast<size_t>(change.index), v);
+        pushCommand({v, change.index, static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
+        storeInCache(cache, space, change.index, v);
     }
 }
 
@@ -474,45 +492,51 @@ void VortanLibrary::setCombinationParameters(const std::vector<ParameterChange>&
 void VortanLibrary::queueParameterWrite(ParameterSpace space, int index, int value)
 {
     if (index < 0) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back(
-        {value, static_cast<uint64_t>(index), static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
+    pushCommand({value, static_cast<uint64_t>(index), static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
 }
 
 void VortanLibrary::queueReload(uint8_t mode)
 {
     if (mode > 1) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeQueue_.push_back({0, 0, mode, EngineCommand::Reload});
+    pushCommand({0, 0, mode, EngineCommand::Reload});
 }
 
-void VortanLibrary::drainCommands()
+bool VortanLibrary::drainCommands()
 {
-    // The queue mutex is held by the chunk. Writers may refresh cache entries while the
-    // queue is applied; drainNext_ tells them which commands are still to come.
-    for (size_t c = 0; c < writeQueue_.size(); ++c)
+    // The engine is held (the chunk, or a thread while no audio runs). Writers may refresh
+    // cache entries while the queue is applied; the commands still queued are those to come.
+    // A long queue (a restored state) is spread over several chunks, in order.
+    EngineCommand command;
+    for (int applied = 0; applied < kDrainPerChunk; ++applied)
     {
-        const EngineCommand command = writeQueue_[c];
-        drainNext_ = c + 1;
-        if (command.kind == EngineCommand::ParameterWrite)
-        {
-            if (command.space == static_cast<uint8_t>(ParameterSpace::Combination))
-                writeCombinationParameter(command.index, command.value);
-            else if (command.space == static_cast<uint8_t>(ParameterSpace::Program))
-                writeProgramParameter(command.index, command.value);
-        }
-        else if (command.kind == EngineCommand::Reload)
-        {
-            if (effectSystem_) effectSystem_->applyCurrentSettings();
-            applyTempo();
-            applyArpeggiatorSwitch();
-            voiceEngine_->reset(-1);
-            if (effectSystem_) effectSystem_->resetAllControllers(0);
-            sendSwitchStates(command.space);
-        }
+        if (!commands_.pop(command)) return true;
+        applyCommand(command);
     }
-    writeQueue_.clear(); // keeps its capacity
-    drainNext_ = 0;
+    return commands_.empty();
+}
+
+void VortanLibrary::applyCommand(const EngineCommand& command)
+{
+    if (command.kind == EngineCommand::ParameterWrite)
+    {
+        if (command.space == static_cast<uint8_t>(ParameterSpace::Combination))
+            writeCombinationParameter(command.index, command.value);
+        else if (command.space == static_cast<uint8_t>(ParameterSpace::Program))
+            writeProgramParameter(command.index, command.value);
+    }
+    else if (command.kind == EngineCommand::Reload)
+    {
+        if (effectSystem_) effectSystem_->applyCurrentSettings();
+        applyTempo();
+        applyArpeggiatorSwitch();
+        voiceEngine_->reset(-1);
+        if (effectSystem_) effectSystem_->resetAllControllers(0);
+        sendSwitchStates(command.space);
+    }
+    else if (command.kind == EngineCommand::GlobalWrite)
+    {
+        applyGlobalSideEffects(static_cast<size_t>(command.index), command.value);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -520,15 +544,14 @@ void VortanLibrary::drainCommands()
 
 int VortanLibrary::ownPlayState(int timbre) const
 {
-    return timbreStates_[static_cast<size_t>(timbre)];
+    return timbreStates_[static_cast<size_t>(timbre)].load(std::memory_order_relaxed);
 }
 
 int VortanLibrary::getTimbrePlayState(int timbre) const
 {
     if (timbre < 0 || timbre >= kTimbreCount) return 0;
-    std::lock_guard<std::mutex> guard(timbreStateMutex_);
-    const bool anySolo =
-        std::any_of(timbreStates_.begin(), timbreStates_.end(), [](int32_t s) { return s == 1; });
+    const bool anySolo = std::any_of(timbreStates_.begin(), timbreStates_.end(),
+                                     [](const std::atomic<int32_t>& s) { return s.load(std::memory_order_relaxed) == 1; });
     const int own = ownPlayState(timbre);
     return anySolo && own == 0 ? 2 : own;
 }
@@ -536,17 +559,21 @@ int VortanLibrary::getTimbrePlayState(int timbre) const
 void VortanLibrary::setTimbrePlayState(int timbre, int state)
 {
     if (timbre < 0 || timbre >= kTimbreCount || state < 0 || state > 2) return;
-    std::lock_guard<std::mutex> guard(timbreStateMutex_);
-    timbreStates_[static_cast<size_t>(timbre)] = state;
+    timbreStates_[static_cast<size_t>(timbre)].store(state, std::memory_order_relaxed);
 }
 
 void VortanLibrary::setTimbreProgram(int timbre, int bank, int number)
 {
     if (timbre < 0 || timbre >= kTimbreCount) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    writeCombinationParameter(ci::timbreSetup(timbre, 1), bank);
-    writeCombinationParameter(ci::timbreSetup(timbre, 0), number);
-    invalidateCombinationCache();
+    // Two record copies between two chunks; the refill that the next reader makes runs
+    // outside the engine, beside the rendering.
+    withEngine(
+        [&]
+        {
+            writeCombinationParameter(ci::timbreSetup(timbre, 1), bank);
+            writeCombinationParameter(ci::timbreSetup(timbre, 0), number);
+            invalidateCombinationCache();
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -587,12 +614,8 @@ std::string VortanLibrary::getParameterValueText(uint64_t index, ParameterSpace 
     if (!effectColumnOf(index, space, slot, column))
         return ParameterRegistry::formatValue(index, space, value);
 
-    int type = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-        if (!effectSystem_) return "N/A";
-        type = effectSystem_->getSlotEffectType(slot);
-    }
+    if (!effectSystem_) return "N/A";
+    const int type = effectSystem_->getSlotEffectType(slot); // an atomic value
     const auto effectType = static_cast<uint64_t>(std::max(type, 0));
     if (static_cast<uint64_t>(column) >= effect::EffectCatalogue::getParamCount(effectType)) return "N/A";
     const uint8_t dsp = effectColumnDspIndex(effectType, static_cast<uint64_t>(column));
@@ -628,9 +651,21 @@ int VortanLibrary::writeGlobalParameter(int index, int value)
     const auto i = static_cast<size_t>(index);
     const int v =
         ParameterRegistry::clampValue(ParameterRegistry::getValueType(i, ParameterSpace::Global), value);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
+    // The value is one atomic, stored at once for every reader; its side effects touch the
+    // engine objects: now when this thread holds the engine or no audio runs, else at the
+    // start of the next chunk.
     storeGlobal(memory_->edit.globals[index], v);
+    if (holdsEngine())
+        applyGlobalSideEffects(i, v);
+    else if (isAudioThread() || audioRunsElsewhere())
+        pushCommand({v, i, static_cast<uint8_t>(ParameterSpace::Global), EngineCommand::GlobalWrite});
+    else
+        withEngine([&] { applyGlobalSideEffects(i, v); });
+    return v;
+}
 
+void VortanLibrary::applyGlobalSideEffects(size_t i, int v)
+{
     // Side effects; further ones (scales, curves) are read where they are used.
     switch (i)
     {
@@ -675,12 +710,10 @@ int VortanLibrary::writeGlobalParameter(int index, int value)
     default:
         break;
     }
-    return v;
 }
 
 void VortanLibrary::setGlobalParameter(int index, int value)
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
     const int v = writeGlobalParameter(index, value);
     const auto i = static_cast<size_t>(index);
     if (i < gi::kControlAssignFirst || i > gi::kControlAssignLast || v == -1) return;
@@ -701,8 +734,12 @@ int VortanLibrary::getKnobValue(int knob, uint8_t mode) const
 
 void VortanLibrary::setKnobValue(int knob, uint8_t mode, int value)
 {
+    withEngine([&] { applyKnobValue(knob, mode, value); });
+}
+
+void VortanLibrary::applyKnobValue(int knob, uint8_t mode, int value)
+{
     const int k = std::clamp(knob, 0, 3);
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
     auto& knobs = mode == kCombinationMode ? combinationKnobs_ : programKnobs_;
     std::atomic_ref<int32_t>(knobs[static_cast<size_t>(k)]).store(value, std::memory_order_relaxed);
 
@@ -726,8 +763,12 @@ void VortanLibrary::setKnobValue(int knob, uint8_t mode, int value)
 
 void VortanLibrary::sendSwitchState(int switchIndex, uint8_t mode, bool on)
 {
+    withEngine([&] { applySwitchState(switchIndex, mode, on); });
+}
+
+void VortanLibrary::applySwitchState(int switchIndex, uint8_t mode, bool on)
+{
     const int sw = switchIndex != 0 ? 1 : 0;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
     const int type = mode == kCombinationMode
                          ? readCombinationParameter(sw == 0 ? ci::kSw1AssignType : ci::kSw2AssignType)
                          : readProgramParameter(sw == 0 ? pi::kSw1AssignType : pi::kSw2AssignType);
@@ -754,14 +795,17 @@ void VortanLibrary::sendSwitchState(int switchIndex, uint8_t mode, bool on)
 void VortanLibrary::sendSwitchStates(uint8_t mode)
 {
     if (mode > 1) return;
-    std::lock_guard<std::recursive_mutex> lock(queueMutex_);
-    for (int sw = 0; sw < 2; ++sw)
-    {
-        const bool on = mode == kCombinationMode
-                            ? readCombinationParameter(sw == 0 ? ci::kSw1OnOff : ci::kSw2OnOff) != 0
-                            : readProgramParameter(sw == 0 ? pi::kSw1OnOff : pi::kSw2OnOff) != 0;
-        sendSwitchState(sw, mode, on);
-    }
+    withEngine(
+        [&]
+        {
+            for (int sw = 0; sw < 2; ++sw)
+            {
+                const bool on = mode == kCombinationMode
+                                    ? readCombinationParameter(sw == 0 ? ci::kSw1OnOff : ci::kSw2OnOff) != 0
+                                    : readProgramParameter(sw == 0 ? pi::kSw1OnOff : pi::kSw2OnOff) != 0;
+                applySwitchState(sw, mode, on);
+            }
+        });
 }
 
 int VortanLibrary::getControllerValue(int channel, int controller) const

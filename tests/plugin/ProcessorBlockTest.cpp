@@ -150,8 +150,13 @@ TEST_F(Processor, AProgramChangeOnTheGlobalChannelIsNotedAndPassedOn)
     const auto program = processor->getProgramManager()->getCurrentProgram();
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->number, 0) << "the pending change was taken before delivery";
+    // The audio thread only notes it; the processor's timer takes it on the message thread.
     processor->handleMidiMessage(0xC0, 7, 0);
-    test::deliverMessages();
+    for (int tick = 0; tick < 200 && processor->getProgramManager()->getCurrentProgram()->number != 7; ++tick)
+    {
+        juce::Thread::sleep(5);
+        test::deliverMessages();
+    }
     EXPECT_EQ(processor->getProgramManager()->getCurrentProgram()->number, 7);
 }
 

@@ -14,14 +14,17 @@ using namespace zorv::vortan;
 /** The first program of bank INT-A whose name holds "Piano"; 0 when none does. */
 int findPianoProgram(VortanLibrary& engine)
 {
-    std::lock_guard<std::recursive_mutex> lock(engine.queueMutex());
-    for (int n = 0; n < kRecordsPerBank; ++n)
-    {
-        const auto* record = engine.memory().sets[0].programs[0][n];
-        if (std::string(reinterpret_cast<const char*>(record), 16).find("Piano") != std::string::npos)
-            return n;
-    }
-    return 0;
+    return engine.withEngine(
+        [&]
+        {
+            for (int n = 0; n < kRecordsPerBank; ++n)
+            {
+                const auto* record = engine.memory().sets[0].programs[0][n];
+                if (std::string(reinterpret_cast<const char*>(record), 16).find("Piano") != std::string::npos)
+                    return n;
+            }
+            return 0;
+        });
 }
 
 void BM_ProcessorChord16(benchmark::State& state)

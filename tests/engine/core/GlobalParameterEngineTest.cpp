@@ -125,10 +125,7 @@ TEST_F(GlobalEngine, KnobTypeTable)
     // Off, and the types past 124 that only a record from outside holds, send nothing.
     for (int type : {0, 125, 127})
     {
-        {
-            std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-            engine->memory().edit.program[kKnob1AssignByte] = static_cast<uint8_t>(type);
-        }
+        engine->withEngine([&] { engine->memory().edit.program[kKnob1AssignByte] = static_cast<uint8_t>(type); });
         taken.clear();
         engine->setKnobValue(0, 1, 50);
         block();

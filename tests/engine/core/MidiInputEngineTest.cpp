@@ -268,11 +268,14 @@ TEST_F(MidiInputEngine, InsertControllersMoveTheListeningSlots)
     }
     block();
     send(0xB2, 91, 100);
-    std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-    for (int slot = 0; slot < 5; ++slot)
-        EXPECT_EQ(engine->readCombinationParameter(static_cast<uint64_t>(16 + 8 * slot + 7)),
-                  slot == 0 || slot == 2 ? 100 : 10)
-            << "IFX" << slot + 1 << " Send 2 Level";
+    engine->withEngine(
+        [&]
+        {
+            for (int slot = 0; slot < 5; ++slot)
+                EXPECT_EQ(engine->readCombinationParameter(static_cast<uint64_t>(16 + 8 * slot + 7)),
+                          slot == 0 || slot == 2 ? 100 : 10)
+                    << "IFX" << slot + 1 << " Send 2 Level";
+        });
     EXPECT_EQ(engine->getControllerValue(2, 91), 100); // and the voices still get it
 }
 
@@ -280,27 +283,37 @@ TEST_F(MidiInputEngine, InsertControllersInProgramMode)
 {
     send(0xB0, 8, 20);  // IFXn Pan
     send(0xB0, 93, 30); // IFXn Send 1 Level
-    std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-    for (int slot = 0; slot < 5; ++slot)
-    {
-        EXPECT_EQ(engine->readProgramParameter(static_cast<uint64_t>(16 + 8 * slot + 4)), 20);
-        EXPECT_EQ(engine->readProgramParameter(static_cast<uint64_t>(16 + 8 * slot + 6)), 30);
-    }
+    engine->withEngine(
+        [&]
+        {
+            for (int slot = 0; slot < 5; ++slot)
+            {
+                EXPECT_EQ(engine->readProgramParameter(static_cast<uint64_t>(16 + 8 * slot + 4)), 20);
+                EXPECT_EQ(engine->readProgramParameter(static_cast<uint64_t>(16 + 8 * slot + 6)), 30);
+            }
+        });
 }
 
-TEST_F(MidiInputEngine, MessagesKeptWhileTheMutexIsBusyAreStillFiltered)
+TEST_F(MidiInputEngine, MessagesKeptWhileAnotherThreadHoldsTheEngineAreStillFiltered)
 {
     engine->setGlobalParameter(kGlobalTranspose, 12);
     std::promise<void> held, done;
     std::thread writer(
         [&]
         {
-            std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-            held.set_value();
-            done.get_future().wait();
+            engine->withEngine(
+                [&]
+                {
+                    held.set_value();
+                    done.get_future().wait();
+                });
         });
     held.get_future().wait();
-    engine->handleMidiInput(0x90, 57, 100, 0); // cannot take the mutex: kept for later
+    {
+        // The audio thread cannot take the engine now and does not wait: the note is kept.
+        const VortanLibrary::AudioThreadScope audio(*engine);
+        engine->handleMidiInput(0x90, 57, 100, 0);
+    }
     done.set_value();
     writer.join();
     EXPECT_NEAR(pitch(), 440.0, 1.0);

@@ -72,10 +72,13 @@ TEST(ParameterStress, TwoWritersAndTheAudioThreadLoseNothing)
     const int last = 5 + (kWrites - 1) % 200;
     EXPECT_EQ(engine.getCombinationParameter(ci::kArpeggiatorAFirst), last);
     EXPECT_EQ(engine.getCombinationParameter(ci::kArpeggiatorBFirst), last);
-    std::lock_guard<std::recursive_mutex> lock(engine.queueMutex());
-    EXPECT_EQ(engine.readCombinationParameter(ci::kArpeggiatorAFirst), last);
-    EXPECT_EQ(engine.readProgramParameter(139), (kWrites - 1) % 128);
-    EXPECT_EQ(engine.readProgramParameter(144), (kWrites - 1) % 128);
+    engine.withEngine(
+        [&]
+        {
+            EXPECT_EQ(engine.readCombinationParameter(ci::kArpeggiatorAFirst), last);
+            EXPECT_EQ(engine.readProgramParameter(139), (kWrites - 1) % 128);
+            EXPECT_EQ(engine.readProgramParameter(144), (kWrites - 1) % 128);
+        });
 }
 
 } // namespace

@@ -178,10 +178,7 @@ TEST_F(EngineParameters, CacheSyncWaitsForAnEmptyQueue)
 {
     const uint64_t pan = ci::timbreSetup(3, 9);
     EXPECT_EQ(engine->getCombinationParameter(pan), 0); // fills the cache
-    {
-        std::lock_guard<std::recursive_mutex> lock(engine->queueMutex());
-        edit().combination[combination::timbreByte(3, combination::kTimbrePanByte)] = 90; // a pan controller
-    }
+    engine->withEngine([&] { edit().combination[combination::timbreByte(3, combination::kTimbrePanByte)] = 90; }); // a pan controller
     engine->setCombinationParameter(ci::timbreSetup(3, 4), 10);
     engine->syncParameterCaches();
     EXPECT_EQ(engine->getCombinationParameter(pan), 0);

@@ -1,0 +1,342 @@
+// What the host's audio thread calls inside the processor's block while other threads change
+// programs, parameters and state. rtcount, a measuring library of ours beside the project
+// (../shared/tools/rtcount, loaded with LD_PRELOAD), counts every heap, lock, sleep and I/O
+// call of the audio thread between the bracket marks. The test runs itself again with the
+// library preloaded; without the library (or in a sanitizer build) it is skipped.
+
+#include "PluginTestSupport.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+/** The tool's entry points, when it is loaded into this process. */
+struct RtCount
+{
+    void (*arm)(int, int) = nullptr;
+    void (*enter)() = nullptr;
+    void (*leave)() = nullptr;
+    long (*count)(int) = nullptr;
+    const char* (*name)(int) = nullptr;
+    int (*kinds)() = nullptr;
+    void (*reset)() = nullptr;
+    void (*dump)(FILE*, const char*, int) = nullptr;
+
+    bool load()
+    {
+        const auto find = [](auto& function, const char* symbol)
+        {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(RTLD_DEFAULT, symbol));
+            return function != nullptr;
+        };
+        return find(arm, "rtc_arm") && find(enter, "rtc_enter") && find(leave, "rtc_leave") &&
+               find(count, "rtc_count") && find(name, "rtc_name") && find(kinds, "rtc_kinds") &&
+               find(reset, "rtc_reset") && find(dump, "rtc_dump");
+    }
+};
+
+/** A try-lock neither waits nor blocks; every other kind the tool counts must stay at 0. */
+bool allowed(const std::string& kind)
+{
+    return kind == "pthread_mutex_trylock";
+}
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kBlocksPerPhase = 2000;
+constexpr int kWarmUpBlocks = 300;
+
+enum Phase
+{
+    NotesControllersBends,
+    ProgramAndBankChanges,
+    HostParameters,
+    StateFromTheMessageThread,
+    TimbreProgramsWithReads,
+    kPhaseCount
+};
+constexpr const char* kPhaseNames[kPhaseCount] = {
+    "notes, controllers and bends", "MIDI program and bank changes",
+    "host parameter changes from another thread", "set/getStateInformation from the message thread",
+    "setTimbreProgram with reads from another thread (combination)"};
+// Program changes and restored states reset the voices on purpose; there a silent block says
+// nothing about waiting.
+constexpr bool kCountsSilence[kPhaseCount] = {true, false, true, false, true};
+
+struct PhaseResult
+{
+    std::array<long, 32> counts{};
+    int silentBlocks = 0;
+    uint64_t heldElsewhere = 0;
+    std::atomic<int> work{0}; // what the other threads did meanwhile
+};
+
+void measure(RtCount& rtc)
+{
+    ASSERT_TRUE(test::installWaveData());
+    VortanPluginAudioProcessor& processor = test::sharedProcessor();
+    ASSERT_TRUE(processor.isWaveDataLoaded());
+    VortanLibrary& engine = processor.getEngine();
+    processor.setPlayConfigDetails(0, 2, kRate, kBlock);
+    processor.prepareToPlay(kRate, kBlock);
+
+    // The phase the audio thread plays; between two phases it is kBetween + the next one,
+    // and the audio thread goes on (uncounted) until the message thread has finished what
+    // the last phase gave it (a program change, a restored state).
+    constexpr int kBetween = 100;
+    std::atomic<int> phase{kBetween};
+    std::atomic<int> messageSeen{-1};
+    std::atomic<bool> finished{false};
+    std::array<PhaseResult, kPhaseCount> results{};
+    const int kinds = std::min(rtc.kinds(), 32);
+
+    DSPParameterVortan* filterCutoff = processor.getProgramParameter(206);
+    DSPParameterVortan* insertType = processor.getProgramParameter(16);
+    DSPParameterVortan* transpose = processor.getGlobalParameterObject(13);
+    DSPParameterVortan* volume = processor.findParameter("master_volume");
+    DSPParameterVortan* timbrePan = processor.getCombinationParameter(126 + 9);
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            midi.ensureSize(8192);
+            const int chord[3] = {60, 64, 67};
+            // Blocks come eight times faster than real time, so that the other threads get
+            // through a good number of changes in a phase.
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(kBlock / kRate / 8.0));
+            auto next = std::chrono::steady_clock::now();
+            auto play = [&](int b, int p)
+            {
+                midi.clear();
+                // The chord, struck again every 50 blocks so that it never dies away.
+                if (b % 50 == 0)
+                    for (int note : chord)
+                    {
+                        midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+                        midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 1);
+                    }
+                if (p == NotesControllersBends)
+                {
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 72 + b % 12, static_cast<juce::uint8>(90)), 40);
+                    midi.addEvent(juce::MidiMessage::noteOff(1, 72 + (b + 6) % 12), 80);
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, b % 128), 100);
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, (b * 7) % 128), 120);
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 10, 40 + b % 48), 140);
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 11, 100 + b % 28), 160);
+                    midi.addEvent(juce::MidiMessage::pitchWheel(1, (b * 397) % 16384), 200);
+                    midi.addEvent(juce::MidiMessage::channelPressureChange(1, b % 128), 300);
+                }
+                if (p == ProgramAndBankChanges && b % 20 == 5)
+                {
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 0, 0), 0);
+                    midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, (b / 20) % 2), 0);
+                    midi.addEvent(juce::MidiMessage::programChange(1, (b / 20) % 16), 2);
+                }
+                buffer.clear();
+                rtc.enter();
+                if (p == HostParameters)
+                {
+                    // The host's changes delivered on the audio thread just before the block,
+                    // as the VST3 wrapper does.
+                    filterCutoff->setValue(static_cast<float>(50 + b % 50) / 100.0f);
+                    if (b % 10 == 0) transpose->setValue(transpose->convertTo0to1(static_cast<float>(b % 5)));
+                }
+                processor.processBlock(buffer, midi);
+                rtc.leave();
+                next = std::max(next + period, std::chrono::steady_clock::now() - period);
+                std::this_thread::sleep_until(next);
+            };
+
+            for (int b = 0; b < kWarmUpBlocks; ++b) play(b, b % kPhaseCount);
+            rtc.arm(1, 1);
+            for (int p = 0; p < kPhaseCount; ++p)
+            {
+                phase.store(kBetween + p);
+                for (int b = 0; messageSeen.load() != kBetween + p; ++b) play(b, -1);
+                // Each phase starts from the first program or combination (outside the count).
+                if (p == TimbreProgramsWithReads)
+                {
+                    engine.setMode(0);
+                    engine.selectCombination(0, 0);
+                }
+                else
+                {
+                    engine.setMode(1);
+                    engine.selectProgram(0, 0);
+                }
+                for (int b = 0; b < 60; ++b) play(b, -1);
+                const uint64_t heldBefore = engine.getChunksHeldElsewhere();
+                rtc.reset();
+                phase.store(p);
+                PhaseResult& r = results[static_cast<size_t>(p)];
+                for (int b = 0; b < kBlocksPerPhase; ++b)
+                {
+                    play(b, p);
+                    // A block is silent on a channel when it holds nothing above -120 dB.
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto range = buffer.findMinMax(ch, 0, kBlock);
+                        if (std::max(-range.getStart(), range.getEnd()) < 1.0e-6f && b % 50 != 0) ++r.silentBlocks;
+                    }
+                }
+                for (int k = 0; k < kinds; ++k) r.counts[static_cast<size_t>(k)] = rtc.count(k);
+                r.heldElsewhere = engine.getChunksHeldElsewhere() - heldBefore;
+                bool clean = true;
+                for (int k = 0; k < kinds; ++k)
+                    clean = clean && (allowed(rtc.name(k)) || r.counts[static_cast<size_t>(k)] == 0);
+                if (!clean)
+                {
+                    std::printf("stacks of phase \"%s\":\n", kPhaseNames[p]);
+                    rtc.dump(stdout, nullptr, 12);
+                }
+            }
+            rtc.arm(0, 0);
+            phase.store(kPhaseCount);
+            finished.store(true);
+        });
+
+    // The host's own thread in its phase; the editor's in the timbre phase.
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; !finished.load(); ++i)
+            {
+                if (phase.load() != HostParameters)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                results[HostParameters].work.fetch_add(1);
+                insertType->setValueNotifyingHost(insertType->convertTo0to1(static_cast<float>(i % 2)));
+                volume->setValueNotifyingHost(static_cast<float>(90 + i % 37) / 127.0f);
+                timbrePan->setValueNotifyingHost(static_cast<float>(i % 7) / 7.0f);
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    std::thread editor(
+        [&]
+        {
+            for (int i = 0; !finished.load(); ++i)
+            {
+                if (phase.load() != TimbreProgramsWithReads)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                // Timbres 3 to 8; the chord's timbres 1 and 2 keep their programs.
+                engine.setTimbreProgram(2 + i % 6, 0, i % 32);
+                results[TimbreProgramsWithReads].work.fetch_add(1);
+                for (int r = 0; r < 20; ++r)
+                    (void)engine.getCombinationParameter(static_cast<uint64_t>((i * 977 + r * 2311) % 47029));
+                (void)engine.getTimbreProgramName(2 + i % 6, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+
+    // This thread is the message thread: timers, posted messages and the state calls.
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    const Program* shown = nullptr;
+    while (!finished.load())
+    {
+        const int now = phase.load();
+        if (now == StateFromTheMessageThread)
+        {
+            juce::MemoryBlock chunk;
+            processor.getStateInformation(chunk);
+            processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            results[StateFromTheMessageThread].work.fetch_add(1);
+        }
+        if (now == ProgramAndBankChanges && processor.getProgramManager()->getCurrentProgram() != shown)
+        {
+            shown = processor.getProgramManager()->getCurrentProgram();
+            results[ProgramAndBankChanges].work.fetch_add(1);
+        }
+        if (now >= kBetween) (void)processor.takePendingProgramChange(); // one the last phase left
+        test::deliverMessages();
+        messageSeen.store(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    audio.join();
+    host.join();
+    editor.join();
+    test::deliverMessages();
+    processor.releaseResources();
+
+    for (int p = 0; p < kPhaseCount; ++p)
+    {
+        const PhaseResult& r = results[static_cast<size_t>(p)];
+        std::string line = "rtcount \"" + std::string(kPhaseNames[p]) + "\": " + std::to_string(kBlocksPerPhase) +
+                           " blocks, silent " +
+                           (kCountsSilence[p] ? std::to_string(r.silentBlocks) : std::string("-")) +
+                           ", held elsewhere " + std::to_string(r.heldElsewhere) + ", other threads' changes " +
+                           std::to_string(r.work.load());
+        for (int k = 0; k < kinds; ++k) line += ", " + std::string(rtc.name(k)) + " " + std::to_string(r.counts[static_cast<size_t>(k)]);
+        std::printf("%s\n", line.c_str());
+        for (int k = 0; k < kinds; ++k)
+        {
+            if (allowed(rtc.name(k))) continue;
+            EXPECT_EQ(r.counts[static_cast<size_t>(k)], 0) << kPhaseNames[p] << ": " << rtc.name(k);
+        }
+        if (kCountsSilence[p])
+        {
+            EXPECT_EQ(r.silentBlocks, 0) << kPhaseNames[p];
+        }
+        EXPECT_EQ(r.heldElsewhere, 0u) << kPhaseNames[p];
+        if (p != NotesControllersBends)
+        {
+            EXPECT_GT(r.work.load(), 0) << kPhaseNames[p] << ": nothing changed meanwhile";
+        }
+    }
+    std::fflush(stdout);
+}
+
+TEST(RealTime, TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTheSound)
+{
+    RtCount rtc;
+    if (rtc.load())
+    {
+        measure(rtc);
+        return;
+    }
+#ifdef VORTAN_RTCOUNT_LIBRARY
+    const juce::File library(VORTAN_RTCOUNT_LIBRARY);
+    if (!library.existsAsFile()) GTEST_SKIP() << "rtcount was not built: " << VORTAN_RTCOUNT_LIBRARY;
+    // Again, in a child process with the library preloaded; its counts appear here.
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    const std::string command = "LD_PRELOAD='" + library.getFullPathName().toStdString() + "' '" +
+                                std::string(self, static_cast<size_t>(length)) +
+                                "' --gtest_filter=RealTime.* 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char line[4096];
+    while (std::fgets(line, sizeof(line), child) != nullptr) output += line;
+    const int status = pclose(child);
+    std::printf("%s", output.c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(output.find("rtcount \""), std::string::npos) << "the child measured nothing";
+#else
+    GTEST_SKIP() << "rtcount is not part of this build (a sanitizer build, or ../shared/tools/rtcount is absent)";
+#endif
+}
+
+} // namespace
+} // namespace zorv::vortan
