@@ -17,7 +17,8 @@ void VortanCollectionViewCell::mouseDown(const juce::MouseEvent& event)
         onClick(this);
     else if (event.mods.isRightButtonDown() && onRightClick)
         onRightClick(this);
-    if (collectionView != nullptr) collectionView->grabKeyboardFocus();
+    // Only a view on screen can take the focus (off screen the framework refuses and asserts).
+    if (collectionView != nullptr && collectionView->isShowing()) collectionView->grabKeyboardFocus();
 }
 
 void VortanCollectionViewCell::mouseDoubleClick(const juce::MouseEvent& event)
