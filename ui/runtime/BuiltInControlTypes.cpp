@@ -7,8 +7,10 @@
 #include "ui/editors/EffectEditor.h"
 #include "ui/editors/MasterEqEditor.h"
 #include "ui/runtime/GenericControlFactory.h"
+#include "ui/runtime/JSKnob.h"
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSToggle.h"
+#include "ui/runtime/JSValueDisplay.h"
 
 namespace zorv::vortan
 {
@@ -18,6 +20,8 @@ void registerBuiltInControlTypes()
     // Generic controls.
     ControlTypeRegistry::registerControlType("label", &createInitialisedControl<JSLabel>);
     ControlTypeRegistry::registerControlType("toggle", &createInitialisedControl<JSToggle>);
+    ControlTypeRegistry::registerControlType("knob", &createInitialisedControl<JSKnob>);
+    ControlTypeRegistry::registerControlType("value_display", &createInitialisedControl<JSValueDisplay>);
 
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);

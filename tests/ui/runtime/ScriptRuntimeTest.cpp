@@ -42,7 +42,7 @@ TEST_F(ScriptRuntime, MakesAndBindsControlsByTheirDescriptors)
          "\nParameter not found: Key: x1\nParameter not found: Key: x2", {}, false},
         {"\"type\": \"test_control\", \"param_identifier\": \"nope\"", false, "\nParameter not found: Key: nope", {},
          false},
-        {"\"type\": \"Knob!\", \"param_identifier\": \"prog_cutoff\"", false, "\nUnknown Control Type: Type: knob!", {},
+        {"\"type\": \"No_Such!\", \"param_identifier\": \"prog_cutoff\"", false, "\nUnknown Control Type: Type: no_such!", {},
          false},
         {"\"type\": \"test_control\", \"param_identifier\": [\"prog_cutoff\"]", false,
          "\nUnknown Control Type: Type: test_control", {}, false},

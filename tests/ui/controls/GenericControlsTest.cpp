@@ -1,0 +1,145 @@
+// Every generic control type through the registry: made from a minimal descriptor and a
+// fixture parameter, it validates, is bound by the script run, shows a pushed plain value or
+// text, and a user change writes the plain value. Then the value display's own cases.
+
+#include "ControlTestSupport.h"
+
+#include "ui/runtime/JSKnob.h"
+#include "ui/runtime/JSLabel.h"
+#include "ui/runtime/JSToggle.h"
+#include "ui/runtime/JSValueDisplay.h"
+
+#include <functional>
+
+namespace zorv::vortan::test
+{
+namespace
+{
+
+class GenericControls : public UiTest
+{
+protected:
+    FixtureProcessor processor;
+};
+
+/** A parameter whose value text is given, with a unit of its own. */
+struct TextParameter : DSPParameter
+{
+    TextParameter(FixtureProcessor& owner, const char* unit) : DSPParameter(&owner, [](DSPParameter*) {})
+    {
+        setIdentity("text_parameter", "Level", unit);
+        setRange(0, 127, 128, 0);
+    }
+    juce::String getCurrentValueText() const override { return text; }
+    juce::String text = "0";
+};
+
+TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
+{
+    struct Case
+    {
+        const char* type;
+        const char* parameter; // "" : an unbound type
+        float pushed;
+        std::function<bool(juce::Component&)> shows;
+        std::function<void(juce::Component&)> change; // empty: read-only
+        float written;
+    };
+    const Case cases[] = {
+        {"knob", "prog_level", 100.0f,
+         [](juce::Component& c) { return dynamic_cast<JSKnob&>(c).getValue() == 100.0; },
+         [](juce::Component& c) { dynamic_cast<JSKnob&>(c).setValue(37.0, juce::sendNotificationSync); }, 37.0f},
+        {"toggle", "mode", 0.0f, [](juce::Component& c) { return !dynamic_cast<JSToggle&>(c).getToggleState(); },
+         [](juce::Component& c) { click(c, {5, 5}); }, 1.0f},
+        {"value_display", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<JSValueDisplay&>(c).getText() == "Drums"; }, {}, 0.0f},
+        {"label", "", 0.0f,
+         [](juce::Component& c) {
+             snapshot(c);
+             return dynamic_cast<JSLabel&>(c).getText() == "caption";
+         },
+         {}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const bool bound = *c.parameter != 0;
+        const juce::String members = bound ? "\"param_identifier\": \"" + juce::String(c.parameter) + "\""
+                                           : juce::String("\"text\": \"caption\"");
+        // Validates when made through the registry alone.
+        TestEditor plain(processor);
+        auto alone = makeControl<juce::Component>(c.type, plain,
+                                                  "\"x\": 0, \"y\": 0, \"width\": 10, \"height\": 10, " + members,
+                                                  bound ? &processor.parameter(c.parameter) : nullptr);
+        ASSERT_NE(alone, nullptr) << c.type;
+        EXPECT_TRUE(dynamic_cast<JSControlBase&>(*alone).validateProperties()) << c.type;
+
+        TestEditor editor(processor, testControlLine("c", members, c.type) +
+                                         (bound ? "" : testControlLine("b", "\"param_identifier\": \"prog_cutoff\"")));
+        editor.initialise();
+        juce::Component* control = editor.findControl("c");
+        ASSERT_NE(control, nullptr) << c.type;
+        if (bound)
+        {
+            const int index = processor.indexOf(c.parameter);
+            ASSERT_EQ(editor.getParameterBindings().count(index), 1u) << c.type;
+            EXPECT_EQ(editor.getParameterBindings().find(index)->second.control, control) << c.type;
+            processor.changeFromEngine(c.parameter, c.pushed);
+            editor.update();
+        }
+        EXPECT_TRUE(c.shows(*control)) << c.type;
+        if (c.change)
+        {
+            c.change(*control);
+            EXPECT_FLOAT_EQ(processor.parameter(c.parameter).getPlainValue(), c.written) << c.type;
+        }
+    }
+}
+
+TEST_F(GenericControls, AValueDisplayShowsValueAndUnitOrTheName)
+{
+    struct Case
+    {
+        const char* unit;
+        const char* members;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"dB", "", "12 dB"},
+        {"", "", "12"},
+        {"dB", ", \"show_param_name\": true", "Level"},
+        {"dB", ", \"show_param_name\": false", "12 dB"},
+    };
+    TestEditor editor(processor);
+    for (const Case& c : cases)
+    {
+        TextParameter p(processor, c.unit);
+        auto display = makeControl<JSValueDisplay>(
+            "value_display", editor,
+            juce::String("\"x\": 0, \"y\": 0, \"width\": 60, \"height\": 20, \"param_identifier\": \"p\"") +
+                c.members,
+            &p);
+        ASSERT_NE(display, nullptr);
+        p.text = "12";
+        display->setTextFromParameter(p.getCurrentValueText());
+        EXPECT_EQ(display->getText(), juce::String(c.shown)) << c.unit << c.members;
+    }
+    struct Align
+    {
+        const char* members;
+        int flags;
+    };
+    for (const Align& a : {Align{"", juce::Justification::centredLeft},
+                           Align{", \"textAlign\": \"left\"", juce::Justification::centredLeft},
+                           Align{", \"textAlign\": \"center\"", juce::Justification::centred}})
+    {
+        auto display = makeControl<JSValueDisplay>(
+            "value_display", editor,
+            juce::String("\"x\": 0, \"y\": 0, \"width\": 60, \"height\": 20, \"param_identifier\": \"prog_level\"") +
+                a.members,
+            &processor.parameter("prog_level"));
+        EXPECT_EQ(display->getJustificationType().getFlags(), a.flags) << a.members;
+    }
+}
+
+} // namespace
+} // namespace zorv::vortan::test
