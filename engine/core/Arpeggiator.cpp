@@ -4,6 +4,7 @@
 #include "engine/params/ByteFields.h"
 #include "engine/params/CombinationRecordLayout.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 
@@ -866,7 +867,10 @@ ArpeggiatorController::ArpeggiatorController(IArpeggiatorHost& host, uint8_t* pr
 
 int ArpeggiatorController::globalValue(int index) const
 {
-    return (globals_ != nullptr && index >= 0 && index < kGlobalCount) ? globals_[index] : 0;
+    // Written by other threads as single atomic values.
+    return (globals_ != nullptr && index >= 0 && index < kGlobalCount)
+               ? std::atomic_ref<int32_t>(const_cast<int32_t&>(globals_[index])).load(std::memory_order_relaxed)
+               : 0;
 }
 
 int ArpeggiatorController::globalChannel() const

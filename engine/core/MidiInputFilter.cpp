@@ -3,6 +3,7 @@
 #include "engine/core/ControlTables.h"
 #include "engine/params/ByteFields.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +58,10 @@ MidiInputFilter::MidiInputFilter(IMidiFilterSink& sink, const int32_t* globals, 
 
 int MidiInputFilter::globalValue(int index) const
 {
-    return (globals_ != nullptr && index >= 0 && index < kGlobalCount) ? globals_[index] : 0;
+    // Written by other threads as single atomic values.
+    return (globals_ != nullptr && index >= 0 && index < kGlobalCount)
+               ? std::atomic_ref<int32_t>(const_cast<int32_t&>(globals_[index])).load(std::memory_order_relaxed)
+               : 0;
 }
 
 int MidiInputFilter::globalChannel() const
