@@ -84,6 +84,14 @@ Verdict check(std::string_view text) noexcept
     NumberToken number;
     bool inString = false;
     bool escaped = false;
+    // After a minus that starts a token the framework skips blanks and takes the next
+    // character, whatever it is, as the number's first digit.
+    bool afterMinus = false;
+    const auto takeAsDigit = [&]
+    {
+        afterMinus = false;
+        return number.add('0');
+    };
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         const char c = text[i];
@@ -91,11 +99,26 @@ Verdict check(std::string_view text) noexcept
         {
             const std::size_t length = utf8SequenceLength(text, i);
             if (length == 0) return Verdict::notUtf8;
-            // A character outside ASCII ends a number and is no token of its own.
             i += length - 1;
-            if (!inString) number = {};
             escaped = false;
+            if (afterMinus)
+            {
+                if (!takeAsDigit()) return Verdict::numberTooLong;
+                continue;
+            }
+            // A character outside ASCII ends a number and is no token of its own.
+            if (!inString) number = {};
             continue;
+        }
+        if (afterMinus)
+        {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+            if (!isDigit(c))
+            {
+                if (!takeAsDigit()) return Verdict::numberTooLong;
+                continue;
+            }
+            afterMinus = false;
         }
         if (inString)
         {
@@ -112,6 +135,7 @@ Verdict check(std::string_view text) noexcept
         const bool numberChar = isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
         if (numberChar)
         {
+            if (c == '-' && number.length == 0) afterMinus = true;
             if (!number.add(c)) return Verdict::numberTooLong;
             continue;
         }

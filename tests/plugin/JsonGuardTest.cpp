@@ -58,6 +58,14 @@ TEST(JsonGuard, RefusesWhatTheParserCannotTakeAndPassesTheRest)
         {"[\"\xE2\x82\"]", Verdict::notUtf8},         // cut short
         {"[\"\xF4\x90\x80\x80\"]", Verdict::notUtf8}, // above U+10FFFF
         {"{\"name\": \"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB9\", \"n\": 1\xC3\xA9}", Verdict::ok},
+        // After a minus the framework takes any next character as a digit and the digits
+        // after it as one integer (found by fuzzing, minimised: the first two).
+        {R"({"e":-.2222222226222222220)", Verdict::numberTooLong},
+        {"[-z" + repeated("0", 18) + "]", Verdict::numberTooLong},
+        {"[-  e" + repeated("1", 18) + "]", Verdict::numberTooLong},
+        {"[-\"" + repeated("1", 18) + "]", Verdict::numberTooLong},
+        {"[-\xC3\xA9" + repeated("1", 18) + "]", Verdict::numberTooLong},
+        {"[-0." + repeated("1", 25) + ", 0.5e-3, -.5, - 7, \"-\"]", Verdict::ok},
         {std::string(json_guard::kMaxTextBytes, ' '), Verdict::ok},
         {std::string(json_guard::kMaxTextBytes + 1, ' '), Verdict::tooLarge},
     };
@@ -83,6 +91,8 @@ std::vector<std::string> hostileDocuments(const juce::String& key)
         globals("99999999999999999999"),
         globals("1e99999999999"),
         entry(std::string(20, '\xB7')),
+        entry("-.2222222226222222220"),
+        globals("-z" + repeated("0", 18)),
         globals(std::string(20, '\xB7')),
         // 20 MB of empty arrays: the parser's memory grew to many times the text.
         R"({"version": 1280, "x": [)" + repeated("[],", 20u * 1024u * 1024u / 3u) + "[]]}",
