@@ -5,9 +5,9 @@
 namespace zorv::vortan::test
 {
 
-const std::vector<FixtureParameterSpec>& fixtureParameters()
+const std::vector<FixtureParameter>& fixtureParameters()
 {
-    static const std::vector<FixtureParameterSpec> table = {
+    static const std::vector<FixtureParameter> table = {
         {"prog_cutoff", "Cutoff", 0, 127, 128, 64, true, true, "", {}},
         {"prog_resonance", "Resonance", 0, 127, 128, 0, true, true, "", {}},
         {"prog_level", "Level", 0, 127, 128, 100, true, true, "dB", {}},
@@ -35,18 +35,18 @@ FixtureProcessor::~FixtureProcessor() = default;
 
 void FixtureProcessor::createParameters()
 {
-    std::vector<FixtureParameterSpec> specs = fixtureParameters();
+    std::vector<FixtureParameter> entries = fixtureParameters();
     std::vector<std::string> extraIds;
     for (int i = 0; i < extraParameterCount; ++i) extraIds.push_back("extra_" + std::to_string(i));
-    for (const std::string& id : extraIds) specs.push_back({id.c_str(), id.c_str(), 0, 127, 128, 0, true, true, "", {}});
-    for (const FixtureParameterSpec& spec : specs)
+    for (const std::string& id : extraIds) entries.push_back({id.c_str(), id.c_str(), 0, 127, 128, 0, true, true, "", {}});
+    for (const FixtureParameter& entry : entries)
     {
         auto* p = new DSPParameter(this, [this](DSPParameter* changed) { applyParameterAndMarkChanged(*changed); });
-        p->setIdentity(spec.id, spec.name, spec.unit);
-        p->setRange(spec.minimum, spec.maximum, spec.steps, spec.defaultPlain);
-        p->setFlags(spec.host ? 7 : 6, spec.automatable);
+        p->setIdentity(entry.id, entry.name, entry.unit);
+        p->setRange(entry.minimum, entry.maximum, entry.steps, entry.defaultPlain);
+        p->setFlags(entry.host ? 7 : 6, entry.automatable);
         std::vector<ParameterValueText> texts;
-        for (const char* text : spec.valueTexts) texts.push_back({text, true});
+        for (const char* text : entry.valueTexts) texts.push_back({text, true});
         p->setValueTexts(std::move(texts));
         registerParameter(p);
     }

@@ -14,7 +14,7 @@ namespace zorv::vortan::test
 
 /** One fixture parameter. Host parameters take their host index as key, in table order; the
     others follow. */
-struct FixtureParameterSpec
+struct FixtureParameter
 {
     const char* id;
     const char* name;
@@ -31,7 +31,7 @@ struct FixtureParameterSpec
     3 prog_pan -64..63 | 4 prog_osc_mode 0..3 with texts | 5 prog_knob1 | 6 prog_knob12 |
     7 combi_knob3 | 8 combi_timbre1_cutoff ("Timbre 1 Cutoff") | 9 mode 0..1, not automatable |
     10 global_tempo 40..300 "BPM" | 11 global_hidden 0..1, not a host parameter. */
-const std::vector<FixtureParameterSpec>& fixtureParameters();
+const std::vector<FixtureParameter>& fixtureParameters();
 
 class FixtureProcessor : public PluginProcessorBase
 {
