@@ -39,11 +39,18 @@ void stopJuce()
 }
 } // namespace
 
+// JUCE keeps its shutdown list in a function-local static made by the first object put on
+// it (the timer thread, made later by the processor). One object of our own puts it there
+// now, so the exit handler registered next runs before that list is destroyed.
+struct ShutdownListAnchor final : juce::DeletedAtShutdown
+{
+};
+
 void startJuce()
 {
     if (initialiser()) return;
     initialiser() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    // Registered after JUCE's own singletons exist, so it runs before they go.
+    new ShutdownListAnchor();
     std::atexit(stopJuce);
 }
 
