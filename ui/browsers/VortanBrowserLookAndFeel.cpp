@@ -54,4 +54,15 @@ juce::Font VortanBrowserLookAndFeel::getComboBoxFont(juce::ComboBox&)
     return baseFont.withHeight(kComboBoxFontHeight);
 }
 
+void restrictToPrintableAscii(juce::TextEditor& box, int maxLength)
+{
+    static const juce::String printable = []
+    {
+        juce::String characters;
+        for (juce::juce_wchar c = 0x20; c <= 0x7E; ++c) characters += juce::String::charToString(c);
+        return characters;
+    }();
+    box.setInputRestrictions(maxLength, printable);
+}
+
 } // namespace zorv::vortan

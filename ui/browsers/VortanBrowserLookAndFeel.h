@@ -39,4 +39,8 @@ private:
     EditorResources& editor;
 };
 
+/** Limits a search or name box to the printable ASCII characters, blank to tilde; typed or
+    pasted characters outside them are dropped. maxLength 0: no limit. */
+void restrictToPrintableAscii(juce::TextEditor& box, int maxLength);
+
 } // namespace zorv::vortan
