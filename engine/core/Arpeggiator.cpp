@@ -299,7 +299,7 @@ void Arpeggiator::restart(bool releaseSounding)
     position_ = lastTick_;
     nextStepTime_ = 0;
     stepIndex_ = 0;
-    stepCounter_ = 0;
+    stepCounter_.store(0, std::memory_order_relaxed);
     octave_ = 0;
     currentTone_ = -1;
     toneCount_ = 0;
@@ -497,7 +497,7 @@ void Arpeggiator::runStep(int32_t t)
     else
         runPresetStep(t);
     ++stepIndex_;
-    ++stepCounter_;
+    stepCounter_.store(stepCounter_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     nextStepTime_ = stepTime(stepIndex_);
 }
 

@@ -7,6 +7,7 @@
 // held to their ranges.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -123,7 +124,8 @@ public:
     int heldCount() const { return heldCount_; }
     const std::array<uint8_t, 128>& heldKeys() const { return heldKeys_; }
     int soundingCount() const { return soundingCount_; }
-    int stepCounter() const { return stepCounter_; }
+    /** Readable from any thread: the editor shows it while the audio thread advances it. */
+    int stepCounter() const { return stepCounter_.load(std::memory_order_relaxed); }
     int stepLength() const { return stepLength_; }
     int octave() const { return octave_; }
     bool restartPending() const { return restartPending_; }
@@ -196,7 +198,7 @@ private:
     int32_t index_;
     bool clocked_ = false;
     bool inUse_ = false;
-    int32_t stepCounter_ = 0;
+    std::atomic<int32_t> stepCounter_{0};
     int32_t ticksPerQuarter_;
     int32_t stepStarted_ = 0;
     bool restartPending_ = true;

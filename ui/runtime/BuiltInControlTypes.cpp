@@ -5,6 +5,8 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 
 #include "ui/editors/EffectEditor.h"
+#include "ui/editors/EnvelopeGenerator.h"
+#include "ui/editors/FilterEditor.h"
 #include "ui/editors/MasterEqEditor.h"
 #include "ui/runtime/GenericControlFactory.h"
 #include "ui/runtime/JSKnob.h"
@@ -26,6 +28,10 @@ void registerBuiltInControlTypes()
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);
     ControlTypeRegistry::registerMultiParameterControlType("master_eq_editor", &MasterEqEditor::create);
+    ControlTypeRegistry::registerMultiParameterControlType("filter_editor", &FilterEditor::create);
+    ControlTypeRegistry::registerMultiParameterControlType("amp_eg", &EnvelopeGenerator::createAmpEg);
+    ControlTypeRegistry::registerMultiParameterControlType("filter_eg", &EnvelopeGenerator::createFilterEg);
+    ControlTypeRegistry::registerMultiParameterControlType("pitch_eg", &EnvelopeGenerator::createPitchEg);
 }
 
 } // namespace zorv::vortan

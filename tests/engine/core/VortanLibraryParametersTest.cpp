@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -485,6 +488,32 @@ TEST_F(ArpeggiatedProgramEngine, EnableProgramArpeggiatorOffLetsTheKeyPlayDirect
     engine->handleMidiInput(0x90, 69, 100, 0);
     expectSteps(stepOnsets(40960), 6000.0);
     EXPECT_GT(engine->getArpeggiatorStep(0), 0);
+}
+
+TEST_F(ArpeggiatedProgramEngine, StepCounterIsReadWhileAnotherThreadRenders)
+{
+    // The editor polls the counter while the audio thread advances it (and restarts it when the
+    // pattern restarts): every read is a count the renderer really held, never a torn value,
+    // and the last one is the renderer's own, one step every 6000 samples.
+    engine->handleMidiInput(0x90, 69, 100, 0);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        stepOnsets(40960);
+        done.store(true);
+    });
+    int lowest = 0, highest = 0;
+    while (!done.load())
+    {
+        const int now = engine->getArpeggiatorStep(0);
+        lowest = std::min(lowest, now);
+        highest = std::max(highest, now);
+        std::this_thread::yield();
+    }
+    audio.join();
+    EXPECT_EQ(lowest, 0);
+    EXPECT_LE(highest, engine->getArpeggiatorStep(0));
+    EXPECT_EQ(engine->getArpeggiatorStep(0), 7);
+    EXPECT_EQ(engine->getArpeggiatorStep(1), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/VortanLibrary.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/editors/EditorTestResources.h"
+#include "ui/editors/ProductProcessor.h"
 #include "ui/support/TestEditor.h"
 #include "ui/support/UiTestSupport.h"
 
@@ -20,38 +21,7 @@ namespace zorv::vortan
 namespace
 {
 
-/** The product processor of these suites, one per suite (it makes 53,000 parameters), under a
-    temporary HOME so that nothing real is touched. */
-class ProductProcessor
-{
-public:
-    static VortanPluginAudioProcessor& get() { return *instance(); }
-    static void create()
-    {
-        const char* base = std::getenv("VORTAN_TEST_TMP");
-        const juce::File root = juce::File(base != nullptr && *base != '\0' ? base : "/tmp")
-                                    .getChildFile("ui-editors-" + juce::String(juce::Time::currentTimeMillis()));
-        root.getChildFile("home").createDirectory();
-        root.getChildFile("resources").createDirectory();
-        setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
-        setenv("VORTAN_RESOURCE_DIR", root.getChildFile("resources").getFullPathName().toRawUTF8(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        unsetenv("XDG_CONFIG_HOME");
-        instance() = std::make_unique<VortanPluginAudioProcessor>();
-    }
-    static void release()
-    {
-        instance().reset();
-        test::deliverMessages();
-    }
-
-private:
-    static std::unique_ptr<VortanPluginAudioProcessor>& instance()
-    {
-        static std::unique_ptr<VortanPluginAudioProcessor> processor;
-        return processor;
-    }
-};
+using test::ProductProcessor;
 
 DSPParameter& byId(const juce::String& id)
 {

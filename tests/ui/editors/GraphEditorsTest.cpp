@@ -1,0 +1,691 @@
+// The filter editor and the envelope editors: the geometry and rules they share, their handles
+// and points, drags through synthesised mouse events checked by a host-side gesture spy, and
+// snapshot probes of the curve, the fill and the zero line.
+
+#include "ui/editors/DraggableGraph.h"
+#include "ui/editors/EnvelopeGenerator.h"
+#include "ui/editors/FilterEditor.h"
+
+#include "engine/core/VortanLibrary.h"
+#include "ui/editors/ProductProcessor.h"
+#include "ui/support/TestEditor.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+using test::productParameter;
+using test::ProductProcessor;
+using EnvelopeKind = EnvelopeGenerator::EnvelopeKind;
+
+// ---------------------------------------------------------------------------------------------
+// Pure parts
+
+TEST(GraphGeometry, HandleCentresAndBoxesSitInsideTheLabelMargin)
+{
+    struct Case
+    {
+        int width, height, label, dot;
+        bool labelled;
+        float fx, fy;
+        juce::Point<float> centre;
+        juce::Rectangle<float> box, held;
+    };
+    const Case cases[] = {
+        // 280 x 180 with the script's sizes: area 264 x 164, half label 8.
+        {280, 180, 16, 10, true, 0.0f, 0.0f, {8, 8}, {1, 1, 14, 14}, {1, 1, 14, 14}},
+        {280, 180, 16, 10, true, 1.0f, 0.5f, {272, 90}, {265, 83, 14, 14}, {265, 83, 14, 14}},
+        {280, 180, 16, 10, false, 0.5f, 1.0f, {140, 172}, {136, 168, 8, 8}, {133, 165, 14, 14}},
+        // An odd label size halves to the integer below; an odd gap offsets by its integer half.
+        {300, 180, 15, 10, false, 0.0f, 0.0f, {7, 7}, {3, 3, 8, 8}, {1, 1, 13, 13}},
+        // Sizes below 2 draw nothing rather than a negative box.
+        {100, 100, 1, 1, false, 0.0f, 0.0f, {0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " L" << c.label << " at " << c.fx << ","
+                                        << c.fy);
+        EXPECT_EQ(graph_geometry::handleCentre(c.width, c.height, c.label, c.fx, c.fy), c.centre);
+        EXPECT_EQ(graph_geometry::handleBox(c.width, c.height, c.label, c.dot, c.labelled, c.fx, c.fy), c.box);
+        EXPECT_EQ(graph_geometry::heldBox(c.width, c.height, c.label, c.fx, c.fy), c.held);
+    }
+}
+
+TEST(GraphGeometry, PickTakesTheLastMovableHandleWithinTheLabelSize)
+{
+    using graph_geometry::PickCandidate;
+    const std::vector<PickCandidate> overlapping{{{50, 50}, true}, {{52, 50}, true}};
+    const std::vector<PickCandidate> fixedLast{{{50, 50}, true}, {{50, 50}, false}};
+    struct Case
+    {
+        const std::vector<PickCandidate>* candidates;
+        juce::Point<int> press;
+        int label;
+        int expected;
+    };
+    const Case cases[] = {
+        {&overlapping, {51, 50}, 16, 1},  // both in reach: the later wins
+        {&overlapping, {36, 50}, 16, 0},  // 14 from the first, 16 from the second (not below 16)
+        {&overlapping, {50, 66}, 16, -1}, // 16 below the first and sqrt(260) from the second: out of reach
+        {&overlapping, {80, 80}, 16, -1}, // none
+        {&fixedLast, {50, 50}, 16, 0},    // a handle that cannot move is never picked
+        {&overlapping, {50, 50}, 0, -1},  // no reach at all
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "press " << c.press.x << "," << c.press.y);
+        EXPECT_EQ(graph_geometry::pickHandle(c.press, *c.candidates, c.label), c.expected);
+    }
+}
+
+TEST(GraphGeometry, ShiftLocksTheAxisOfTheLargerMovementOneEventLate)
+{
+    struct Step
+    {
+        juce::Point<float> pointer;
+        bool shift;
+        bool x, y;
+        int axis;
+    };
+    const std::vector<Step> steps{
+        {{10, 10}, false, true, true, -1},  // free
+        {{12, 14}, true, false, false, -1}, // Shift first seen: start recorded, nothing moves
+        {{20, 15}, true, true, false, 0},   // 8 across > 1 down: horizontal
+        {{20, 60}, true, true, false, 0},   // stays locked
+        {{25, 65}, false, true, true, 0},   // released: both free
+        {{25, 65}, true, false, false, -1}, // pressed again: a new start
+        {{28, 68}, true, false, true, 1},   // a tie locks vertically
+    };
+    AxisLock lock;
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "event " << i);
+        const AxisLock::Axes axes = lock.update(steps[i].pointer, steps[i].shift);
+        EXPECT_EQ(axes.x, steps[i].x);
+        EXPECT_EQ(axes.y, steps[i].y);
+        EXPECT_EQ(lock.axis(), steps[i].axis);
+    }
+    lock.reset();
+    EXPECT_EQ(lock.axis(), -1);
+    EXPECT_FALSE(lock.isPending());
+}
+
+TEST(EnvelopeSegments, AccumulateOverEqualSlotsAndHoldTheLevelBefore)
+{
+    std::vector<EnvelopePoint> points(6);
+    const float times[] = {0.0f, 0.5f, 1.0f, 0.25f, 1.0f, 0.0f};
+    const float levels[] = {0.2f, 0.0f, 0.6f, 0.4f, EnvelopeGenerator::holdLevel, 1.0f};
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        points[i].time = times[i];
+        points[i].level = levels[i];
+    }
+    EnvelopeGenerator::accumulateSegments(points);
+    const float starts[] = {0.0f, 0.0f, 0.1f, 0.3f, 0.35f, 0.55f};
+    const float ends[] = {0.0f, 0.1f, 0.3f, 0.35f, 0.55f, 0.55f};
+    const std::vector<float> shown = EnvelopeGenerator::displayedLevels(points);
+    const float expectedShown[] = {0.2f, 0.0f, 0.6f, 0.4f, 0.4f, 1.0f};
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "point " << i);
+        EXPECT_NEAR(points[i].segmentStart, starts[i], 1e-6);
+        EXPECT_NEAR(points[i].segmentEnd, ends[i], 1e-6);
+        EXPECT_FLOAT_EQ(shown[i], expectedShown[i]);
+    }
+}
+
+TEST(EnvelopeSegments, ATimeStaysInsideItsOwnSlot)
+{
+    struct Case
+    {
+        float fx, start;
+        size_t count;
+        float time;
+    };
+    const Case cases[] = {
+        {0.3f, 0.2f, 6, 0.5f}, // half of a 0.2 slot past its start
+        {0.1f, 0.2f, 6, 0.0f}, // before the start
+        {0.9f, 0.2f, 6, 1.0f}, // past the end
+        {0.5f, 0.0f, 5, 1.0f}, // four slots of 0.25
+        {0.5f, 0.0f, 1, 0.5f}, // a single point has one slot rather than none
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(EnvelopeGenerator::timeInSlot(c.fx, c.start, c.count), c.time, 1e-6)
+            << c.fx << " from " << c.start;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controls on the product's parameters
+
+/** Records, in order, what the host sees of a set of parameters: "begin id", "end id" and
+    "value id". */
+class GestureSpy : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureSpy(std::vector<DSPParameter*> watchedIn) : watched(std::move(watchedIn))
+    {
+        for (DSPParameter* p : watched) p->addListener(this);
+    }
+    ~GestureSpy() override
+    {
+        for (DSPParameter* p : watched) p->removeListener(this);
+    }
+    GestureSpy(const GestureSpy&) = delete;
+    GestureSpy& operator=(const GestureSpy&) = delete;
+
+    juce::StringArray events;
+    /** The ids written between the first begin and the last end, each once. */
+    juce::StringArray writtenInside() const
+    {
+        juce::StringArray ids;
+        bool inside = false;
+        for (const juce::String& e : events)
+        {
+            if (e.startsWith("begin")) inside = true;
+            if (e.startsWith("end")) inside = false;
+            if (e.startsWith("value ") && inside) ids.addIfNotAlreadyThere(e.fromFirstOccurrenceOf(" ", false, false));
+        }
+        return ids;
+    }
+    int count(const juce::String& kind) const
+    {
+        int n = 0;
+        for (const juce::String& e : events) n += e.startsWith(kind + " ") ? 1 : 0;
+        return n;
+    }
+    bool anyWriteOutside() const
+    {
+        bool inside = false;
+        for (const juce::String& e : events)
+        {
+            if (e.startsWith("begin")) inside = true;
+            if (e.startsWith("end")) inside = false;
+            if (e.startsWith("value") && !inside) return true;
+        }
+        return false;
+    }
+
+private:
+    juce::String idOf(int index) const
+    {
+        for (DSPParameter* p : watched)
+            if (p->getParameterIndex() == index) return p->getParameterID();
+        return "?";
+    }
+    void parameterValueChanged(int index, float) override { events.add("value " + idOf(index)); }
+    void parameterGestureChanged(int index, bool starting) override
+    {
+        // Gestures of several parameters open together: one "begin" per drag is what counts.
+        const juce::String kind = starting ? "begin" : "end";
+        if (events.isEmpty() || !events[events.size() - 1].startsWith(kind)) events.add(kind + " " + idOf(index));
+    }
+
+    std::vector<DSPParameter*> watched;
+};
+
+juce::MouseEvent pointerEvent(juce::Component& component, juce::Point<float> at, bool shift = false)
+{
+    juce::ModifierKeys mods(juce::ModifierKeys::leftButtonModifier);
+    if (shift) mods = mods.withFlags(juce::ModifierKeys::shiftModifier);
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, at, now, 1, false);
+}
+
+juce::StringArray filterIds(const juce::String& prefix)
+{
+    return {prefix + "_filter_type", prefix + "_filter_a_frequency", prefix + "_filter_resonance",
+            prefix + "_filter_b_frequency"};
+}
+
+juce::StringArray envelopeIds(EnvelopeKind kind, const juce::String& prefix)
+{
+    if (kind == EnvelopeKind::Pitch)
+    {
+        juce::StringArray ids;
+        for (const char* s : {"start_level", "attack_time", "attack_level", "decay_time", "release_time",
+                              "release_level"})
+            ids.add(prefix + "_common_pitch_eg_" + s);
+        return ids;
+    }
+    const juce::String eg = prefix + (kind == EnvelopeKind::Amp ? "_osc_1_amp_eg_" : "_osc_1_filter_eg_");
+    juce::StringArray ids;
+    for (const char* s : {"start_level", "attack_time", "attack_level", "decay_time", "break_point_level",
+                          "slope_time", "sustain_level", "release_time"})
+        ids.add(eg + s);
+    if (kind == EnvelopeKind::Filter) ids.add(eg + "release_level");
+    return ids;
+}
+
+const char* typeName(EnvelopeKind kind)
+{
+    return kind == EnvelopeKind::Amp ? "amp_eg" : kind == EnvelopeKind::Filter ? "filter_eg" : "pitch_eg";
+}
+
+void setNormalised(const juce::String& id, float normalised)
+{
+    productParameter(id).setValueNotifyingHost(normalised);
+}
+
+class GraphEditorsTest : public test::UiTest
+{
+protected:
+    static void SetUpTestSuite() { ProductProcessor::create(); }
+    static void TearDownTestSuite() { ProductProcessor::release(); }
+
+    void SetUp() override
+    {
+        test::UiTest::SetUp();
+        ProductProcessor::get().getEngine().setMode(1);
+    }
+    void TearDown() override
+    {
+        editors.clear();
+        test::UiTest::TearDown();
+    }
+
+    test::TestEditor& editorRunning(const juce::String& script)
+    {
+        editors.push_back(std::make_unique<test::TestEditor>(ProductProcessor::get(), script));
+        editors.back()->suppressFallback = true;
+        editors.back()->initialise();
+        return *editors.back();
+    }
+
+    template <typename T>
+    T& placed(const juce::String& type, const juce::StringArray& ids, juce::Rectangle<int> bounds,
+              const juce::String& members = ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10")
+    {
+        test::TestEditor& editor = editorRunning(test::placementLine(type, "graph", ids, bounds, members));
+        auto* control = editor.find<T>("graph");
+        if (control == nullptr) throw std::runtime_error("nothing placed");
+        return *control;
+    }
+
+    FilterEditor& filterEditor(int type, juce::Rectangle<int> bounds = {0, 0, 280, 180})
+    {
+        setNormalised("prog_osc_1_filter_type", static_cast<float>(type));
+        return placed<FilterEditor>("filter_editor", filterIds("prog_osc_1"), bounds);
+    }
+
+    /** A "LPF + Resonance" editor with its dot at cutoff 0.5 and resonance 0. */
+    struct ResonantFilter
+    {
+        FilterEditor& editor;
+        DSPParameter& cutoff;
+        DSPParameter& resonance;
+        juce::Point<float> centre; // of the dot
+    };
+    ResonantFilter resonantFilter()
+    {
+        setNormalised("prog_osc_1_filter_a_frequency", 0.5f);
+        setNormalised("prog_osc_1_filter_resonance", 0.0f);
+        FilterEditor& editor = filterEditor(0);
+        const FilterDot& dot = editor.getDots().at(0);
+        return {editor, productParameter("prog_osc_1_filter_a_frequency"),
+                productParameter("prog_osc_1_filter_resonance"),
+                graph_geometry::handleCentre(280, 180, 16, dot.posX, dot.posY)};
+    }
+
+    std::vector<std::unique_ptr<test::TestEditor>> editors;
+};
+
+TEST_F(GraphEditorsTest, FilterTypeChoosesTheHandlesAndAChangeFromOutsideRebuildsThem)
+{
+    FilterEditor& editor = filterEditor(0);
+    EXPECT_EQ(editor.getLabelSize(), 16);
+    EXPECT_EQ(editor.getDotSize(), 10);
+    EXPECT_FLOAT_EQ(editor.getLabelFont().getHeight(), 10.0f); // no "font": height 10 whatever "font_size" says
+    ASSERT_EQ(editor.getDots().size(), 1u);
+    EXPECT_EQ(editor.getDots()[0].label, "L");
+    EXPECT_TRUE(editor.getDots()[0].xMovable && editor.getDots()[0].yMovable);
+
+    setNormalised("prog_osc_1_filter_type", 1.0f);
+    editor.parameterChanged("prog_osc_1_filter_type");
+    ASSERT_EQ(editor.getDots().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const FilterDot& dot = editor.getDots()[i];
+        EXPECT_EQ(dot.label, i == 0 ? "L" : "H");
+        EXPECT_TRUE(dot.xMovable);
+        EXPECT_FALSE(dot.yMovable);
+        EXPECT_EQ(dot.yParameter, nullptr);
+        EXPECT_FLOAT_EQ(dot.posY, 0.5f);
+    }
+}
+
+TEST_F(GraphEditorsTest, DotsAndTheirParametersConvertBothWays)
+{
+    FilterEditor& editor = filterEditor(0);
+    DSPParameter& cutoff = productParameter("prog_osc_1_filter_a_frequency");
+    DSPParameter& resonance = productParameter("prog_osc_1_filter_resonance");
+    struct Case
+    {
+        float posX, posY;
+    };
+    for (const Case c : {Case{0.0f, 0.5f}, Case{1.0f, 0.0f}, Case{0.5f, 0.25f}})
+    {
+        FilterDot dot{&cutoff, &resonance, true, true, c.posX, c.posY, "L"};
+        FilterEditor::writeDotParameters(dot, *editor.getEditor());
+        FilterDot back{&cutoff, &resonance, true, true, -1.0f, -1.0f, "L"};
+        FilterEditor::refreshDot(back);
+        // The parameters hold whole engine steps, so the round trip lands within one step.
+        EXPECT_NEAR(back.posX, c.posX, 1.0f / 127.0f);
+        EXPECT_NEAR(back.posY, c.posY, 0.5f / 99.0f);
+    }
+    FilterDot horizontal{&cutoff, nullptr, true, false, 0.3f, 0.5f, "H"};
+    FilterEditor::refreshDot(horizontal);
+    EXPECT_FLOAT_EQ(horizontal.posY, 0.5f); // an axis without a parameter keeps its place
+}
+
+TEST_F(GraphEditorsTest, AFilterDragWritesTheHeldDotsParametersInsideOneGestureAndClamps)
+{
+    const ResonantFilter f = resonantFilter();
+    FilterEditor& editor = f.editor;
+    DSPParameter& cutoff = f.cutoff;
+    DSPParameter& resonance = f.resonance;
+    const juce::Point<float> centre = f.centre;
+
+    struct Case
+    {
+        juce::Point<float> to; // pointer offset from the press
+        float cutoff, resonance;
+    };
+    const Case cases[] = {
+        {{-1000, 0}, 0.0f, 0.0f},  // far left: cutoff at its minimum, still on the centre line
+        {{1000, 0}, 1.0f, 0.0f},   // far right: its maximum
+        {{0, 1000}, 0.5f, 0.0f},   // below the centre line: resonance stays 0
+        {{0, -1000}, 0.5f, 1.0f},  // above the top edge: resonance at its maximum
+        {{66, -41}, 0.75f, 0.5f},  // inside: a quarter of 264 across, a quarter of 164 up
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "to " << c.to.x << "," << c.to.y);
+        setNormalised("prog_osc_1_filter_a_frequency", 0.5f);
+        setNormalised("prog_osc_1_filter_resonance", 0.0f);
+        editor.parameterChanged({});
+        GestureSpy spy({&cutoff, &resonance});
+        const juce::Point<float> press = centre + juce::Point<float>(3, 2); // the grab offset is kept
+        editor.mouseDown(pointerEvent(editor, press));
+        EXPECT_EQ(editor.getHeldHandle(), 0);
+        editor.mouseDrag(pointerEvent(editor, press + c.to));
+        editor.mouseUp(pointerEvent(editor, press + c.to));
+        EXPECT_EQ(editor.getHeldHandle(), -1);
+        EXPECT_EQ(spy.count("begin"), 1);
+        EXPECT_EQ(spy.count("end"), 1);
+        EXPECT_FALSE(spy.anyWriteOutside());
+        EXPECT_TRUE(spy.writtenInside().contains(cutoff.getParameterID()));
+        EXPECT_NEAR(cutoff.getValue(), c.cutoff, 1.0f / 127.0f);
+        EXPECT_NEAR(resonance.getValue(), c.resonance, 1.0f / 99.0f);
+    }
+}
+
+TEST_F(GraphEditorsTest, ShiftDragsFollowTheAxisLockAndAMissAsNothing)
+{
+    const ResonantFilter f = resonantFilter();
+    FilterEditor& editor = f.editor;
+    DSPParameter& cutoff = f.cutoff;
+    DSPParameter& resonance = f.resonance;
+    const juce::Point<float> centre = f.centre;
+
+    editor.mouseDown(pointerEvent(editor, centre));
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(10, -5), true)); // start, no move
+    EXPECT_NEAR(cutoff.getValue(), 0.5f, 1.0f / 127.0f);
+    EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6);
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -10), true)); // 20 across: horizontal
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -80), true));
+    EXPECT_GT(cutoff.getValue(), 0.55f);
+    EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6); // the vertical movement is locked out
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -41), false)); // released: free
+    EXPECT_NEAR(resonance.getValue(), 0.5f, 1.0f / 99.0f);
+    editor.mouseUp(pointerEvent(editor, centre));
+
+    // A press away from every dot takes nothing; the drags after it write nothing.
+    GestureSpy spy({&cutoff, &resonance});
+    editor.mouseDown(pointerEvent(editor, {2, 170}));
+    EXPECT_EQ(editor.getHeldHandle(), -1);
+    editor.mouseDrag(pointerEvent(editor, {100, 100}));
+    editor.mouseUp(pointerEvent(editor, {100, 100}));
+    EXPECT_TRUE(spy.events.isEmpty());
+}
+
+TEST_F(GraphEditorsTest, OverlappingDotsPickTheHighPassOneAndATypeChangeEndsTheDrag)
+{
+    setNormalised("prog_osc_1_filter_a_frequency", 0.5f);
+    setNormalised("prog_osc_1_filter_b_frequency", 0.5f);
+    FilterEditor& editor = filterEditor(1);
+    DSPParameter& highPass = productParameter("prog_osc_1_filter_b_frequency");
+    GestureSpy spy({&highPass});
+    const juce::Point<float> centre = graph_geometry::handleCentre(280, 180, 16, editor.getDots()[1].posX, 0.5f);
+    editor.mouseDown(pointerEvent(editor, centre));
+    EXPECT_EQ(editor.getHeldHandle(), 1);
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(20, 0)));
+
+    setNormalised("prog_osc_1_filter_type", 0.0f);
+    editor.parameterChanged("prog_osc_1_filter_type");
+    EXPECT_EQ(editor.getHeldHandle(), -1);
+    EXPECT_EQ(spy.count("end"), 1); // the host's gesture is closed with the held dot
+    const float after = highPass.getValue();
+    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(60, 0)));
+    editor.mouseUp(pointerEvent(editor, centre));
+    EXPECT_FLOAT_EQ(highPass.getValue(), after);
+    EXPECT_EQ(spy.count("end"), 1);
+}
+
+TEST_F(GraphEditorsTest, UnusableSizesAndShortListsTakeNoDrags)
+{
+    // No larger than the label size: no handle area, so nothing is picked (nothing divides by 0).
+    FilterEditor& tiny = filterEditor(0, {0, 0, 16, 180});
+    tiny.mouseDown(pointerEvent(tiny, {8, 90}));
+    EXPECT_EQ(tiny.getHeldHandle(), -1);
+    tiny.mouseDrag(pointerEvent(tiny, {12, 40}));
+    tiny.mouseUp(pointerEvent(tiny, {12, 40}));
+
+    juce::StringArray three = filterIds("prog_osc_1");
+    three.remove(3);
+    FilterEditor& shortFilter = placed<FilterEditor>("filter_editor", three, {0, 0, 280, 180});
+    EXPECT_TRUE(shortFilter.getDots().empty());
+    shortFilter.parameterChanged("prog_osc_1_filter_type");
+    EXPECT_TRUE(shortFilter.getDots().empty());
+    (void)shortFilter.createComponentSnapshot(shortFilter.getLocalBounds());
+
+    for (EnvelopeKind kind : {EnvelopeKind::Amp, EnvelopeKind::Filter, EnvelopeKind::Pitch})
+    {
+        juce::StringArray ids = envelopeIds(kind, "prog");
+        ids.remove(ids.size() - 1);
+        auto& envelope = placed<EnvelopeGenerator>(typeName(kind), ids, {0, 0, 300, 180});
+        EXPECT_TRUE(envelope.getPoints().empty()) << typeName(kind);
+        envelope.mouseDown(pointerEvent(envelope, {8, 8}));
+        EXPECT_EQ(envelope.getHeldHandle(), -1);
+        (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
+    }
+}
+
+TEST_F(GraphEditorsTest, TheFilterGraphDrawsTheEnginesCurveOverItsFillAndTheDotsOnTop)
+{
+    setNormalised("prog_osc_1_filter_a_frequency", 0.6f);
+    setNormalised("prog_osc_1_filter_resonance", 0.0f);
+    FilterEditor& editor = filterEditor(0);
+    const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds());
+    const std::vector<GraphPoint> curve = ProductProcessor::get().getEngine().getFilterAResponse(0, 0, true);
+    ASSERT_FALSE(curve.empty());
+
+    // The pass band is flat: a point of it is drawn in the curve colour, the ground below it
+    // in the fill over the ground colour, the top-left corner above it in the ground colour.
+    const GraphPoint& pass = curve[curve.size() / 8];
+    const int x = static_cast<int>(std::lround(280.0f * pass.x));
+    const int y = static_cast<int>(std::lround(180.0f * pass.y));
+    bool stroke = false;
+    for (int dy = -1; dy <= 1; ++dy) stroke = stroke || image.getPixelAt(x, y + dy) == juce::Colour(0xFF6DC3EAu);
+    EXPECT_TRUE(stroke) << "no curve pixel near " << x << "," << y;
+    const juce::Colour fill = juce::Colour(0xFF151516u).overlaidWith(juce::Colour(0x7F1F3440u));
+    const juce::Colour below = image.getPixelAt(x + 1, 178);
+    EXPECT_NEAR(below.getRed(), fill.getRed(), 1);
+    EXPECT_NEAR(below.getBlue(), fill.getBlue(), 1);
+    EXPECT_EQ(image.getPixelAt(3, 2), juce::Colour(0xFF151516u)) << "above the curve";
+
+    // The "L" dot's box: the labelled fill at its top middle, above the label.
+    const FilterDot& dot = editor.getDots()[0];
+    const juce::Rectangle<float> box = graph_geometry::handleBox(280, 180, 16, 10, true, dot.posX, dot.posY);
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(box.getCentreX()), static_cast<int>(box.getY()) + 2),
+              juce::Colour(0xFF161618u));
+}
+
+TEST_F(GraphEditorsTest, EachEnvelopeKindBuildsItsPointsFromItsParameters)
+{
+    struct Case
+    {
+        EnvelopeKind kind;
+        size_t parameters;
+        const char* labels;    // one character per point, '.' for the hold point
+        const char* movable;   // t time, l level, b both, - neither
+        float baseline;
+    };
+    const Case cases[] = {
+        {EnvelopeKind::Amp, 8, "SADS.R", "lbbb-t", 1.0f},
+        {EnvelopeKind::Filter, 9, "SADS.R", "lbbb-b", 0.5f},
+        {EnvelopeKind::Pitch, 6, "SAD.R", "lbt-b", 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(typeName(c.kind));
+        EXPECT_EQ(EnvelopeGenerator::parameterCount(c.kind), c.parameters);
+        const juce::StringArray ids = envelopeIds(c.kind, "prog");
+        ASSERT_EQ(static_cast<size_t>(ids.size()), c.parameters);
+        for (int i = 0; i < ids.size(); ++i) setNormalised(ids[i], 0.25f);
+        auto& envelope = placed<EnvelopeGenerator>(typeName(c.kind), ids, {0, 0, 300, 180});
+        EXPECT_EQ(envelope.getKind(), c.kind);
+        EXPECT_FLOAT_EQ(envelope.getBaseline(), c.baseline);
+        const auto& points = envelope.getPoints();
+        ASSERT_EQ(points.size(), std::strlen(c.labels));
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "point " << i);
+            const char label = c.labels[i];
+            EXPECT_EQ(points[i].label, label == '.' ? juce::String() : juce::String::charToString(label));
+            const char m = c.movable[i];
+            EXPECT_EQ(points[i].timeMovable, m == 't' || m == 'b');
+            EXPECT_EQ(points[i].levelMovable, m == 'l' || m == 'b');
+            if (label == '.')
+            {
+                EXPECT_FLOAT_EQ(points[i].level, EnvelopeGenerator::holdLevel);
+            }
+            if (points[i].levelParameter != nullptr)
+            {
+                EXPECT_NEAR(points[i].level, 0.75f, 0.02f);
+            }
+            if (points[i].timeParameter != nullptr)
+            {
+                EXPECT_NEAR(points[i].time, 0.25f, 0.02f);
+            }
+        }
+        // A change of any bound parameter from outside refreshes every point.
+        setNormalised(ids[0], 1.0f);
+        envelope.parameterChanged(ids[0]);
+        EXPECT_NEAR(envelope.getPoints()[0].level, 0.0f, 1e-6);
+    }
+}
+
+TEST_F(GraphEditorsTest, AnEnvelopeDragMovesOnlyInsideTheSlotAndLaterPointsFollow)
+{
+    const juce::StringArray ids = envelopeIds(EnvelopeKind::Amp, "prog");
+    for (int i = 0; i < ids.size(); ++i) setNormalised(ids[i], 0.5f);
+    auto& envelope = placed<EnvelopeGenerator>("amp_eg", ids, {0, 0, 300, 180});
+    (void)envelope.createComponentSnapshot(envelope.getLocalBounds()); // the paint places the segments
+    DSPParameter& attackTime = productParameter(ids[1]);
+    DSPParameter& attackLevel = productParameter(ids[2]);
+    const float decayTime = productParameter(ids[3]).getValue();
+    const float releaseEndBefore = envelope.getPoints()[5].segmentEnd;
+
+    struct Case
+    {
+        float dx;
+        float time;
+    };
+    // Slots are 284/5 = 56.8 wide; the attack starts at 0 with time 0.5.
+    for (const Case c : {Case{1000.0f, 1.0f}, Case{-1000.0f, 0.0f}, Case{28.4f, 1.0f}, Case{-14.2f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx);
+        setNormalised(ids[1], 0.5f);
+        envelope.parameterChanged(ids[1]);
+        (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
+        const EnvelopePoint& attack = envelope.getPoints()[1];
+        const juce::Point<float> centre = graph_geometry::handleCentre(300, 180, 16, attack.segmentEnd, attack.level);
+        GestureSpy spy({&attackTime, &attackLevel});
+        envelope.mouseDown(pointerEvent(envelope, centre));
+        ASSERT_EQ(envelope.getHeldHandle(), 1);
+        envelope.mouseDrag(pointerEvent(envelope, centre, true)); // the lock starts here
+        envelope.mouseDrag(pointerEvent(envelope, centre + juce::Point<float>(c.dx, 0), true)); // and locks across
+        envelope.mouseUp(pointerEvent(envelope, centre));
+        EXPECT_EQ(spy.count("begin"), 1);
+        EXPECT_EQ(spy.count("end"), 1);
+        EXPECT_FALSE(spy.anyWriteOutside());
+        EXPECT_NEAR(attackTime.getValue(), c.time, 0.02f);
+        EXPECT_NEAR(attackLevel.getValue(), 0.5f, 0.01f); // Shift held the level
+    }
+    // Later points moved by the attack's change alone; their times are untouched.
+    (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
+    EXPECT_FLOAT_EQ(productParameter(ids[3]).getValue(), decayTime);
+    EXPECT_NEAR(envelope.getPoints()[5].segmentEnd - releaseEndBefore, (0.25f - 0.5f) / 5.0f, 0.01f);
+}
+
+TEST_F(GraphEditorsTest, PitchDecayMovesInTimeOnlyAndTheHoldPointCannotBePicked)
+{
+    const juce::StringArray ids = envelopeIds(EnvelopeKind::Pitch, "prog");
+    for (int i = 0; i < ids.size(); ++i) setNormalised(ids[i], 0.5f);
+    auto& envelope = placed<EnvelopeGenerator>("pitch_eg", ids, {0, 0, 300, 180});
+    (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
+    const auto& points = envelope.getPoints();
+    const juce::Point<float> decay = graph_geometry::handleCentre(300, 180, 16, points[2].segmentEnd, 0.5f);
+    envelope.mouseDown(pointerEvent(envelope, decay));
+    ASSERT_EQ(envelope.getHeldHandle(), 2);
+    envelope.mouseDrag(pointerEvent(envelope, decay + juce::Point<float>(0, -60)));
+    envelope.mouseUp(pointerEvent(envelope, decay));
+    EXPECT_FLOAT_EQ(envelope.getPoints()[2].level, 0.5f);
+    EXPECT_NEAR(productParameter(ids[3]).getValue(), 0.5f, 0.01f);
+
+    // Move the release away, so only the hold point is under the press.
+    setNormalised(ids[4], 1.0f);
+    envelope.parameterChanged(ids[4]);
+    (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
+    const juce::Point<float> hold = graph_geometry::handleCentre(300, 180, 16, points[3].segmentEnd, 0.5f);
+    envelope.mouseDown(pointerEvent(envelope, hold));
+    EXPECT_EQ(envelope.getHeldHandle(), -1);
+    envelope.mouseUp(pointerEvent(envelope, hold));
+}
+
+TEST_F(GraphEditorsTest, OnlyBipolarEnvelopesDrawTheZeroLine)
+{
+    for (EnvelopeKind kind : {EnvelopeKind::Amp, EnvelopeKind::Filter, EnvelopeKind::Pitch})
+    {
+        SCOPED_TRACE(typeName(kind));
+        const juce::StringArray ids = envelopeIds(kind, "prog");
+        for (int i = 0; i < ids.size(); ++i) setNormalised(ids[i], 1.0f); // every level at the top
+        auto& envelope = placed<EnvelopeGenerator>(typeName(kind), ids, {0, 0, 300, 180});
+        const juce::Image image = envelope.createComponentSnapshot(envelope.getLocalBounds());
+        const juce::Colour fill(0xFF1C262Eu);
+        // Away from the grid (x 7) and from the points (the first slot is at the left).
+        EXPECT_EQ(image.getPixelAt(7, 70), fill) << "the area under the envelope";
+        if (kind == EnvelopeKind::Amp)
+        {
+            EXPECT_EQ(image.getPixelAt(7, 90), fill);
+            EXPECT_EQ(image.getPixelAt(7, 177), fill) << "filled down to the bottom edge";
+        }
+        else
+        {
+            EXPECT_NE(image.getPixelAt(7, 90), fill) << "the zero line";
+            EXPECT_EQ(image.getPixelAt(7, 120), juce::Colour(0xFF151516u)) << "nothing filled below zero";
+        }
+    }
+}
+
+} // namespace
+} // namespace zorv::vortan
