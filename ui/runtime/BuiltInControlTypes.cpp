@@ -4,6 +4,7 @@
 
 #include "ui/runtime/ControlTypeRegistry.h"
 
+#include "ui/editors/ArpEditor.h"
 #include "ui/editors/EffectEditor.h"
 #include "ui/editors/EnvelopeGenerator.h"
 #include "ui/editors/FilterEditor.h"
@@ -32,6 +33,7 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerMultiParameterControlType("amp_eg", &EnvelopeGenerator::createAmpEg);
     ControlTypeRegistry::registerMultiParameterControlType("filter_eg", &EnvelopeGenerator::createFilterEg);
     ControlTypeRegistry::registerMultiParameterControlType("pitch_eg", &EnvelopeGenerator::createPitchEg);
+    ControlTypeRegistry::registerMultiParameterControlType("arp_editor", &ArpEditor::create);
 }
 
 } // namespace zorv::vortan
