@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -414,6 +415,8 @@ private:
     /** Puts the queued, not yet applied writes of [first, last] into the cache, repeating
         until no write arrived during the pass. */
     void overlayPendingWrites(ParameterCache& cache, ParameterSpace space, size_t first, size_t last);
+    /** The last write of index still in the queue, if any. */
+    std::optional<int> findQueuedWrite(ParameterSpace space, uint64_t index) const;
     void refreshProgramCache(size_t first, size_t last);
     void refreshCombinationCache(size_t first, size_t last);
     void storeInCache(ParameterCache& cache, ParameterSpace space, uint64_t index, int value);

@@ -300,6 +300,24 @@ void VortanLibrary::overlayPendingWrites(ParameterCache& cache, ParameterSpace s
     } while (seen != commands_.pushedCount());
 }
 
+std::optional<int> VortanLibrary::findQueuedWrite(ParameterSpace space, uint64_t index) const
+{
+    // Direct indexes bypass the caches, but a batch (a loaded preset) queues them with the
+    // rest: the last write still queued is the value, as it is for the cached indexes. The
+    // caller's read scope keeps the audio thread from draining meanwhile; the audio thread
+    // itself reads what it has applied.
+    if (isAudioThread() || commands_.empty()) return std::nullopt;
+    std::optional<int> value;
+    commands_.forEachPending(
+        [&](const EngineCommand& command)
+        {
+            if (command.kind == EngineCommand::ParameterWrite && command.space == static_cast<uint8_t>(space) &&
+                command.index == index)
+                value = command.value;
+        });
+    return value;
+}
+
 void VortanLibrary::fillProgramCache()
 {
     programCache_.fill([this](size_t i) { return readProgramParameter(i); },
@@ -410,6 +428,7 @@ int VortanLibrary::getProgramParameter(uint64_t index)
     if (isProgramDirect(index))
     {
         const ReadScope scope(*this);
+        if (const std::optional<int> queued = findQueuedWrite(ParameterSpace::Program, index)) return *queued;
         return readProgramParameter(index);
     }
     return readCached(programCache_, ParameterSpace::Program, index);
@@ -421,6 +440,7 @@ int VortanLibrary::getCombinationParameter(uint64_t index)
     if (isCombinationDirectRead(index))
     {
         const ReadScope scope(*this);
+        if (const std::optional<int> queued = findQueuedWrite(ParameterSpace::Combination, index)) return *queued;
         return readCombinationParameter(index);
     }
     return readCached(combinationCache_, ParameterSpace::Combination, index);

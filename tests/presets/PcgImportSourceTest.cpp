@@ -347,15 +347,11 @@ TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
         std::vector<int> sourceValues;
         for (uint64_t i = 0; i < uint64_t(kCombinationParamCount); ++i)
             sourceValues.push_back(engine.getCombinationParameter(i));
-        // What a preset file carries: the values of the stored host parameters. The user drum-kit
-        // fields inside the timbres' program blocks are left out: the file holds them as the
-        // engine does, but loading a user combination does not bring them back (a matter of the
-        // processor's loader, not of the import).
+        // What a preset file carries: the values of the stored host parameters, the timbres'
+        // drum kits included.
         std::vector<uint64_t> carried;
         for (DSPParameterVortan* parameter : manager.getParameterList(true))
-            if (parameter != nullptr && parameter->isEngineBound() &&
-                !juce::String(engine.getParameterName(uint64_t(parameter->getEngineIndex()), ParameterSpace::Combination))
-                     .contains("User DrumKit Parameter"))
+            if (parameter != nullptr && parameter->isEngineBound())
                 carried.push_back(uint64_t(parameter->getEngineIndex()));
         ASSERT_GT(carried.size(), 10000u);
         auto differing = [&] {
@@ -363,9 +359,20 @@ TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
             for (const uint64_t i : carried) n += engine.getCombinationParameter(i) != sourceValues[size_t(i)] ? 1 : 0;
             return n;
         };
+        // A loaded preset reaches the engine over the next few chunks.
+        auto settle = [&] {
+            juce::AudioBuffer<float> buffer(2, 512);
+            for (int b = 0; b < 8; ++b)
+            {
+                juce::MidiBuffer none;
+                processor->processBlock(buffer, none);
+            }
+        };
         load("Combi", "INT-A", 0);
+        settle();
         ASSERT_GT(differing(), 0) << "another combination in between";
         load("Combi", "USER-A", 31);
+        settle();
         EXPECT_EQ(differing(), 0) << "of " << carried.size() << " combination values";
         const auto original = play("INT-A", 3);
         const auto again = play("INT-A", 3);

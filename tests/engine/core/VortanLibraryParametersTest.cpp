@@ -152,10 +152,18 @@ TEST_F(EngineParameters, DirectRangesApplyAtOnceExceptInABatch)
 
     engine->setCombinationParameters({{kitField, 4}, {ci::timbreSetup(1, 4), 55}});
     EXPECT_EQ(*kitByte, 9);
+    // Read back at once all the same, as every other queued write is: a loaded preset's kit
+    // must not read as the one before it until the next chunk.
+    EXPECT_EQ(engine->getCombinationParameter(kitField), 4);
     EXPECT_EQ(engine->getCombinationParameter(ci::timbreSetup(1, 4)), 55);
+    engine->setProgramParameters({{4599 + 20, 5}});
+    EXPECT_EQ(engine->getProgramParameter(4599 + 20), 5);
     block();
     EXPECT_EQ(*kitByte, 4);
     EXPECT_EQ(edit().combination[combination::timbreByte(1, 5)], 55);
+
+    EXPECT_EQ(engine->getCombinationParameter(kitField), 4);
+    EXPECT_EQ(engine->getProgramParameter(4599 + 20), 5);
 
     engine->setProgramParameter(4599 + 20, 7); // pattern Length, straight into the block
     EXPECT_EQ(engine->getProgramParameter(4599 + 20), 7);
