@@ -45,6 +45,8 @@ public:
     // Accessors ------------------------------------------------------------------------
     VortanLibrary& getEngine() { return *engine_; }
     ProgramManager* getProgramManager() { return programManager_.get(); }
+    ArpeggioPatternManager* getArpeggioPatternManager() { return arpeggioPatternManager_.get(); }
+    DrumKitManager* getDrumKitManager() { return drumKitManager_.get(); }
     bool isCombiMode() const;
     bool isWaveDataLoaded() const { return waveDataLoaded_; }
     struct WaveDataView

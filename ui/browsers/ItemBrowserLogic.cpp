@@ -9,7 +9,7 @@
 namespace zorv::vortan
 {
 
-void parseSampleParameterId(const std::string& id, SampleParameterTarget& target)
+bool parseSampleParameterId(const std::string& id, SampleParameterTarget& target)
 {
     // The closing full stop of each form matches any character, as in the ids it meets the
     // full stop that ends them.
@@ -18,16 +18,20 @@ void parseSampleParameterId(const std::string& id, SampleParameterTarget& target
     std::smatch m;
     if (std::regex_match(id, m, program))
     {
-        target = {false, 0, static_cast<size_t>(std::stoi(m[1].str()) - 1), m[2].str() == "hi"};
-        return;
+        // Digit 0 would give oscillator -1: such ids do not exist, so leave them out.
+        const int oscillator = std::stoi(m[1].str());
+        if (oscillator < 1) return false;
+        target = {false, 0, static_cast<size_t>(oscillator - 1), m[2].str() == "hi"};
+        return true;
     }
     if (std::regex_match(id, m, combination))
     {
-        // Digit 0 would give timbre or oscillator -1: such ids do not exist, so leave them out.
         const int timbre = std::stoi(m[1].str()), oscillator = std::stoi(m[2].str());
-        if (timbre < 1 || oscillator < 1) return;
+        if (timbre < 1 || oscillator < 1) return false;
         target = {true, static_cast<size_t>(timbre - 1), static_cast<size_t>(oscillator - 1), m[3].str() == "hi"};
+        return true;
     }
+    return false;
 }
 
 int currentDrumKey(float editKey, float transpose, float octave)

@@ -22,8 +22,9 @@ struct SampleParameterTarget
 };
 
 /** Fills `target` from "prog_osc_N_(hi|low)_sample_no." or
-    "combi_timbre_T_osc_N_(hi|low)_sample_no."; leaves it unchanged for any other id. */
-void parseSampleParameterId(const std::string& id, SampleParameterTarget& target);
+    "combi_timbre_T_osc_N_(hi|low)_sample_no."; leaves it unchanged for any other id and
+    then returns false. */
+bool parseSampleParameterId(const std::string& id, SampleParameterTarget& target);
 
 /** The key a drum kit edits: edit key + transpose + 12 x octave, each plain value truncated
     toward zero first, clamped to the keys 0..127. */

@@ -27,12 +27,13 @@ TEST(ItemBrowserLogic, SampleNumberIdsNameTheirZone)
         {"prog_osc_1_hi_bank", false, {}},
         {"xprog_osc_1_hi_sample_no.", false, {}},
         {"combi_timbre_0_osc_1_hi_sample_no.", false, {}},
+        {"prog_osc_0_hi_sample_no.", false, {}},
         {"", false, {}},
     };
     for (const auto& c : cases)
     {
         SampleParameterTarget target{true, 5, 5, false}; // left alone when the id does not parse
-        parseSampleParameterId(c.id, target);
+        EXPECT_EQ(parseSampleParameterId(c.id, target), c.parsed) << c.id;
         const SampleParameterTarget want = c.parsed ? c.expected : SampleParameterTarget{true, 5, 5, false};
         EXPECT_EQ(target.isCombination, want.isCombination) << c.id;
         EXPECT_EQ(target.timbre, want.timbre) << c.id;
