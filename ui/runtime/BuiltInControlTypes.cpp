@@ -5,6 +5,7 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 
 #include "ui/editors/ArpEditor.h"
+#include "ui/editors/DrumKitEditor.h"
 #include "ui/editors/EffectEditor.h"
 #include "ui/editors/EnvelopeGenerator.h"
 #include "ui/editors/FilterEditor.h"
@@ -34,6 +35,7 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerMultiParameterControlType("filter_eg", &EnvelopeGenerator::createFilterEg);
     ControlTypeRegistry::registerMultiParameterControlType("pitch_eg", &EnvelopeGenerator::createPitchEg);
     ControlTypeRegistry::registerMultiParameterControlType("arp_editor", &ArpEditor::create);
+    ControlTypeRegistry::registerMultiParameterControlType("drumkit_editor", &DrumKitEditor::create);
 }
 
 } // namespace zorv::vortan
