@@ -1,0 +1,204 @@
+// The graphical editors in a real window: the test starts Xvfb with a window manager and runs
+// itself inside that display, where one editor holds a filter editor, an amplifier envelope,
+// an arpeggio pattern editor and a drum kit editor. The window system's own mouse path (the
+// peer) drags a filter handle, an envelope point and the length bar and clicks a drum-sample
+// button; pictures of the four pages go to the build's screenshots folder.
+
+#include "ui/editors/ArpEditor.h"
+#include "ui/editors/DrumKitEditor.h"
+#include "ui/editors/EnvelopeGenerator.h"
+#include "ui/editors/FilterEditor.h"
+
+#include "support/XDisplay.h"
+#include "ui/editors/ProductProcessor.h"
+#include "ui/support/TestEditor.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+using test::productParameter;
+using test::ProductProcessor;
+
+constexpr const char* kInsideDisplay = "VORTAN_EDITORS_INSIDE_XVFB";
+
+juce::StringArray idsWithPrefix(const juce::String& prefix, std::initializer_list<const char*> suffixes)
+{
+    juce::StringArray ids;
+    for (const char* s : suffixes) ids.add(prefix + s);
+    return ids;
+}
+
+juce::StringArray arpIds()
+{
+    const juce::String p = "prog_user_arp_pattern_parameter_";
+    juce::StringArray ids = idsWithPrefix(p, {"octave_motion", "arpeggio_type", "tone_mode", "fixed_note_mode", "length"});
+    for (int n = 1; n <= 12; ++n) ids.add(p + "tone_note_no." + juce::String(n));
+    for (int s = 0; s < 48; ++s)
+    {
+        const juce::String step = p + "step_" + juce::String(s) + "_";
+        for (const char* f : {"pitch_offset", "gate", "velocity", "flam"}) ids.add(step + f);
+        for (int t = 0; t < 12; ++t) ids.add(step + "tone_" + juce::String(t));
+    }
+    ids.add("prog_arpeggiator_pattern_no.");
+    return ids;
+}
+
+juce::StringArray kitIds()
+{
+    const char* suffixes[] = {"_higher_bank", "_higher_start_offset", "_higher_reverse", "_higher_sample_no",
+                              "_higher_level", "_higher_transpose", "_higher_tune", "_higher_attack_level",
+                              "_higher_decay_level", "_higher_cutoff_level", "_higher_resonance_level", "_lower_bank",
+                              "_lower_start_offset", "_lower_reverse", "_lower_sample_no", "_lower_level",
+                              "_lower_transpose", "_lower_tune", "_lower_attack_level", "_lower_decay_level",
+                              "_lower_cutoff_level", "_lower_resonance_level", "_pan", "_bus_select",
+                              "_send_1_level", "_send_2_level", "_exclusive_group", "_voice_assign",
+                              "_single_trigger", "_receive_note_on", "_receive_note_off", "_velocity_sample_switch"};
+    const char* notes[] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+    juce::StringArray ids;
+    for (int key = 0; key < 128; ++key)
+        for (const char* s : suffixes)
+            ids.add("prog_user_drumkit_parameter_" + juce::String(notes[key % 12]) + juce::String(key / 12 - 1) + s);
+    for (const char* s : {"_osc_1_output_use_drum_kit_setting", "_osc_1_hi_sample_no.", "_osc_1_octave",
+                          "_osc_1_transpose", "_drumkit_edit_key"})
+        ids.add(juce::String("prog") + s);
+    return ids;
+}
+
+/** One press, moves and release through the window's peer, as the window system delivers them. */
+void peerDrag(juce::ComponentPeer& peer, juce::Point<float> from, juce::Point<float> to, int steps = 8)
+{
+    const auto send = [&peer](juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                              juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        test::pumpMessagesFor(10);
+    };
+    const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);
+    send(from, {});
+    send(from, down);
+    for (int i = 1; i <= steps; ++i) send(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), down);
+    send(to, {});
+}
+
+void saveScreenshot(juce::Component& page, const juce::String& name)
+{
+    const char* base = std::getenv("VORTAN_TEST_TMP");
+    if (base == nullptr || *base == '\0') return;
+    const juce::File folder = juce::File(base).getParentDirectory().getChildFile("screenshots");
+    folder.createDirectory();
+    const juce::File file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(page.createComponentSnapshot(page.getLocalBounds()), out);
+}
+
+TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
+{
+    if (std::getenv(kInsideDisplay) == nullptr) GTEST_SKIP() << "runs inside the display started by UnderXvfb";
+    ProductProcessor::create();
+    {
+        ProductProcessor::get().getEngine().setMode(1);
+        productParameter("prog_osc_1_filter_type").setValueNotifyingHost(0.0f);
+        productParameter("prog_osc_1_filter_a_frequency").setValueNotifyingHost(0.5f);
+        productParameter("prog_osc_1_filter_resonance").setValueNotifyingHost(0.0f);
+        DSPParameter& pattern = productParameter("prog_arpeggiator_pattern_no.");
+        pattern.setValueNotifyingHost(pattern.convertTo0to1(10.0f));
+        const juce::String script =
+            juce::String("JSObject.setProperties({\"width\": 1620, \"height\": 1040, \"host_margin_y\": 0});\n") +
+            test::placementLine("filter_editor", "filter",
+                                idsWithPrefix("prog_osc_1_", {"filter_type", "filter_a_frequency", "filter_resonance",
+                                                              "filter_b_frequency"}),
+                                {0, 0, 280, 180}, ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10") +
+            test::placementLine("amp_eg", "amp",
+                                idsWithPrefix("prog_osc_1_amp_eg_", {"start_level", "attack_time", "attack_level",
+                                                                     "decay_time", "break_point_level", "slope_time",
+                                                                     "sustain_level", "release_time"}),
+                                {300, 0, 300, 180}, ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10") +
+            test::placementLine("arp_editor", "arp", arpIds(), {0, 200, 1588, 337}, ", \"arpId\": 0") +
+            test::placementLine("drumkit_editor", "kit", kitIds(), {0, 560, 800, 460});
+        test::TestEditor editor(ProductProcessor::get(), script);
+        editor.suppressFallback = true;
+        editor.initialise();
+        editor.setUIScale(1.0f);
+        editor.addToDesktop(0);
+        editor.setVisible(true);
+        test::pumpMessagesFor(300);
+        juce::ComponentPeer* peer = editor.getPeer();
+        ASSERT_NE(peer, nullptr);
+        auto* filter = editor.find<FilterEditor>("filter");
+        auto* amp = editor.find<EnvelopeGenerator>("amp");
+        auto* arp = editor.find<ArpEditor>("arp");
+        auto* kit = editor.find<DrumKitEditor>("kit");
+        ASSERT_TRUE(filter != nullptr && amp != nullptr && arp != nullptr && kit != nullptr);
+        const auto inEditor = [&editor](juce::Component& c, juce::Point<float> local)
+        { return editor.getLocalPoint(&c, local); };
+
+        // The filter's "L" a quarter of the handle area to the right and up.
+        const FilterDot& dot = filter->getDots().at(0);
+        const juce::Point<float> dotCentre = graph_geometry::handleCentre(280, 180, 16, dot.posX, dot.posY);
+        peerDrag(*peer, inEditor(*filter, dotCentre), inEditor(*filter, dotCentre + juce::Point<float>(66, -41)));
+        EXPECT_NEAR(productParameter("prog_osc_1_filter_a_frequency").getValue(), 0.75f, 1.0f / 127.0f);
+        EXPECT_NEAR(productParameter("prog_osc_1_filter_resonance").getValue(), 0.5f, 1.0f / 99.0f);
+        EXPECT_EQ(filter->getHeldHandle(), -1);
+
+        // The envelope's start level to the top edge.
+        const juce::Point<float> start = graph_geometry::handleCentre(300, 180, 16, 0.0f, amp->getPoints()[0].level);
+        peerDrag(*peer, inEditor(*amp, start), inEditor(*amp, start + juce::Point<float>(0, -400)));
+        EXPECT_FLOAT_EQ(productParameter("prog_osc_1_amp_eg_start_level").getValue(), 1.0f);
+
+        // The length bar to 6 steps.
+        ArpEditor::LengthComponent& bar = arp->getLengthBar();
+        peerDrag(*peer, inEditor(bar, {40, 4}), inEditor(bar, {100, 4}));
+        EXPECT_FLOAT_EQ(productParameter("prog_user_arp_pattern_parameter_length").getPlainValue(), 6.0f);
+        EXPECT_EQ(bar.length, 6);
+
+        // A drum-sample button's click (a press and release in place).
+        int clicks = 0;
+        kit->getSampleButton(0).onClick = [&clicks] { ++clicks; };
+        const juce::Point<float> button = inEditor(kit->getSampleButton(0), {125, 14});
+        peerDrag(*peer, button, button, 1);
+        EXPECT_EQ(clicks, 1);
+
+        editor.update();
+        test::pumpMessagesFor(100);
+        saveScreenshot(*filter, "filter_editor");
+        saveScreenshot(*amp, "amp_eg");
+        saveScreenshot(*arp, "arp_editor");
+        saveScreenshot(*kit, "drumkit_editor");
+        editor.removeFromDesktop();
+    }
+    ProductProcessor::release();
+}
+
+TEST(EditorsOnScreen, UnderXvfb)
+{
+    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
+    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
+    vortan_test::VirtualDisplay display(190);
+    ASSERT_TRUE(display.started()) << "Xvfb did not start";
+    std::vector<std::string> env = display.environment();
+    env.push_back(std::string(kInsideDisplay) + "=1");
+    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
+    const juce::File output = juce::File::createTempFile("editors-on-screen.txt");
+    const std::string self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+    vortan_test::Child child({self, "--gtest_filter=EditorsOnScreen.DragsAndClicksArriveThroughTheWindow"}, env,
+                             output.getFullPathName().toStdString());
+    ASSERT_TRUE(child.wait(120000)) << "the child did not end";
+    const juce::String text = output.loadFileAsString();
+    output.deleteFile();
+    EXPECT_EQ(child.exitCode(), 0) << text;
+    EXPECT_TRUE(text.contains("[  PASSED  ] 1 test")) << text;
+    EXPECT_FALSE(text.contains("JUCE Assertion failure")) << text;
+}
+
+} // namespace
+} // namespace zorv::vortan
