@@ -1,5 +1,7 @@
 #include "plugin/PerformanceState.h"
 
+#include <algorithm>
+
 namespace zorv::vortan
 {
 
@@ -23,34 +25,64 @@ void PerformanceState::noteOn(int key, int velocity)
 {
     lastNoteOn.store(key);
     const int at = findHeld(key);
+    heldSequence_.fetch_add(1);
     if (at >= 0)
     {
         heldVelocities_[static_cast<size_t>(at)].store(velocity);
+        heldSequence_.fetch_add(1);
         return;
     }
     const int count = heldCount_.load();
-    if (count >= static_cast<int>(heldKeys_.size())) return;
-    heldKeys_[static_cast<size_t>(count)].store(key);
-    heldVelocities_[static_cast<size_t>(count)].store(velocity);
-    heldCount_.store(count + 1);
-    heldChangeCount.fetch_add(1);
+    if (count < static_cast<int>(heldKeys_.size()))
+    {
+        heldKeys_[static_cast<size_t>(count)].store(key);
+        heldVelocities_[static_cast<size_t>(count)].store(velocity);
+        heldCount_.store(count + 1);
+        heldChangeCount.fetch_add(1);
+    }
+    heldSequence_.fetch_add(1);
 }
 
 void PerformanceState::noteOff(int key)
 {
     const int at = findHeld(key);
     if (at < 0) return;
-    const int last = heldCount_.load() - 1;
-    heldKeys_[static_cast<size_t>(at)].store(heldKeys_[static_cast<size_t>(last)].load());
-    heldVelocities_[static_cast<size_t>(at)].store(heldVelocities_[static_cast<size_t>(last)].load());
-    heldCount_.store(last);
+    // The later notes move down one place, so the list keeps the order of the presses.
+    heldSequence_.fetch_add(1);
+    const int count = heldCount_.load();
+    for (int i = at; i + 1 < count; ++i)
+    {
+        heldKeys_[static_cast<size_t>(i)].store(heldKeys_[static_cast<size_t>(i + 1)].load());
+        heldVelocities_[static_cast<size_t>(i)].store(heldVelocities_[static_cast<size_t>(i + 1)].load());
+    }
+    heldCount_.store(count - 1);
     heldChangeCount.fetch_add(1);
+    heldSequence_.fetch_add(1);
 }
 
 void PerformanceState::allNotesOff()
 {
+    heldSequence_.fetch_add(1);
     heldCount_.store(0);
     heldChangeCount.fetch_add(1);
+    heldSequence_.fetch_add(1);
+}
+
+PerformanceState::HeldNotes PerformanceState::readHeldNotes() const
+{
+    HeldNotes copy;
+    for (int attempt = 0; attempt < 64; ++attempt)
+    {
+        const unsigned before = heldSequence_.load();
+        copy.count = std::min(heldCount_.load(), static_cast<int>(copy.notes.size()));
+        for (int i = 0; i < copy.count; ++i)
+        {
+            copy.notes[static_cast<size_t>(i)] = heldKeys_[static_cast<size_t>(i)].load();
+            copy.velocities[static_cast<size_t>(i)] = heldVelocities_[static_cast<size_t>(i)].load();
+        }
+        if ((before & 1u) == 0 && heldSequence_.load() == before) break;
+    }
+    return copy;
 }
 
 void PerformanceState::setControllerValue(int controller, int value)

@@ -42,13 +42,28 @@ public:
     /** The stored value; -2 for a controller above 127. */
     int getControllerValue(int controller) const;
 
-    /** The held keys and velocities, unordered; count receives their number. */
+    /** The held keys and velocities in the order they were pressed; count receives their
+        number. The audio thread may change the list while the caller reads these:
+        readHeldNotes gives a consistent copy. */
     const std::atomic<int>* getHeldNotes(int& count) const;
     const std::atomic<int>* getHeldVelocities(int& count) const;
+
+    struct HeldNotes
+    {
+        int count = 0;
+        std::array<int, 128> notes{};
+        std::array<int, 128> velocities{};
+    };
+    /** A copy of the held list taken while no change ran: read again whenever the list's
+        sequence moved during the copy (a change in flight gives up after a few tries and
+        returns the last copy, which is still made of notes that were held). */
+    HeldNotes readHeldNotes() const;
 
 private:
     int findHeld(int key) const;
 
+    /** Odd while the audio thread changes the list; advanced before and after each change. */
+    std::atomic<unsigned> heldSequence_{0};
     std::atomic<int> heldCount_{0};
     std::array<std::atomic<int>, 128> heldKeys_{};
     std::array<std::atomic<int>, 128> heldVelocities_{};

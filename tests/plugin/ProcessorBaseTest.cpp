@@ -182,8 +182,14 @@ TEST(ProcessorBase, KeepsTheHeldNotesOfEveryChannel)
     int count = 0;
     const std::atomic<int>* keys = processor.getPerformanceState().getHeldNotes(count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(keys[0].load(), 67);
-    EXPECT_EQ(keys[1].load(), 64);
+    EXPECT_EQ(keys[0].load(), 64) << "the list keeps the order of the presses";
+    EXPECT_EQ(keys[1].load(), 67);
+    const PerformanceState::HeldNotes copy = processor.getPerformanceState().readHeldNotes();
+    ASSERT_EQ(copy.count, 2);
+    EXPECT_EQ(copy.notes[0], 64);
+    EXPECT_EQ(copy.velocities[0], 90);
+    EXPECT_EQ(copy.notes[1], 67);
+    EXPECT_EQ(copy.velocities[1], 80);
     processor.setMidiChannelMask(2);
     processor.getPerformanceState().getHeldNotes(count);
     EXPECT_EQ(count, 0) << "a new channel mask empties the held list";

@@ -15,6 +15,7 @@
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
+#include "ui/runtime/ProductControlTypes.h"
 
 namespace zorv::vortan
 {
@@ -26,6 +27,9 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerControlType("toggle", &createInitialisedControl<JSToggle>);
     ControlTypeRegistry::registerControlType("knob", &createInitialisedControl<JSKnob>);
     ControlTypeRegistry::registerControlType("value_display", &createInitialisedControl<JSValueDisplay>);
+
+    // Product controls.
+    registerProductControlTypes();
 
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);

@@ -49,6 +49,20 @@ juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<int> at, Pre
 /** A press and release at a local point, through the component's public mouse handlers. */
 void click(juce::Component& component, juce::Point<int> at, Press press = Press::Left);
 
+/** A parameter whose current value text the test sets, with a unit of its own. */
+struct TextParameter : DSPParameter
+{
+    TextParameter(FixtureProcessor& owner, const char* unit, const char* id = "text_parameter",
+                  const char* name = "Level")
+        : DSPParameter(&owner, [](DSPParameter*) {})
+    {
+        setIdentity(id, name, unit);
+        setRange(0, 127, 128, 0);
+    }
+    juce::String getCurrentValueText() const override { return text; }
+    juce::String text = "0";
+};
+
 /** Counts the begin and end gestures and the value changes the host would see on one parameter. */
 class GestureCounter : private juce::AudioProcessorParameter::Listener
 {

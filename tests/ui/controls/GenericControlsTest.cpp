@@ -22,18 +22,6 @@ protected:
     FixtureProcessor processor;
 };
 
-/** A parameter whose value text is given, with a unit of its own. */
-struct TextParameter : DSPParameter
-{
-    TextParameter(FixtureProcessor& owner, const char* unit) : DSPParameter(&owner, [](DSPParameter*) {})
-    {
-        setIdentity("text_parameter", "Level", unit);
-        setRange(0, 127, 128, 0);
-    }
-    juce::String getCurrentValueText() const override { return text; }
-    juce::String text = "0";
-};
-
 TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
 {
     struct Case

@@ -19,7 +19,8 @@ class ProductProcessor
 {
 public:
     static VortanPluginAudioProcessor& get() { return *instance(); }
-    static void create()
+    /** With the build's wave data the processor's notes sound; without, it runs silent. */
+    static void create(bool withWaveData = false)
     {
         const char* base = std::getenv("VORTAN_TEST_TMP");
         const juce::File root = juce::File(base != nullptr && *base != '\0' ? base : "/tmp")
@@ -27,7 +28,14 @@ public:
         root.getChildFile("home").createDirectory();
         root.getChildFile("resources").createDirectory();
         setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
-        setenv("VORTAN_RESOURCE_DIR", root.getChildFile("resources").getFullPathName().toRawUTF8(), 1);
+        juce::File resources = root.getChildFile("resources");
+#ifdef VORTAN_CONTENT_BUILD_RESOURCES
+        // The build's own folder: the processor only reads its wave data there.
+        if (withWaveData) resources = juce::File(VORTAN_CONTENT_BUILD_RESOURCES);
+#else
+        (void)withWaveData;
+#endif
+        setenv("VORTAN_RESOURCE_DIR", resources.getFullPathName().toRawUTF8(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
         unsetenv("XDG_CONFIG_HOME");
         instance() = std::make_unique<VortanPluginAudioProcessor>();
