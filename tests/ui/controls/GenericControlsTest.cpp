@@ -8,6 +8,11 @@
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
+#include "ui/runtime/JSKeyboard.h"
+#include "ui/runtime/PerformanceControls.h"
+#include "ui/runtime/ProductParameterControls.h"
+#include "ui/runtime/VortanTrackControls.h"
+#include "ui/runtime/VortanValueDisplay.h"
 
 #include <functional>
 
@@ -47,6 +52,41 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
              return dynamic_cast<JSLabel&>(c).getText() == "caption";
          },
          {}, 0.0f},
+        // Product controls.
+        {"vortan_value_display", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<VortanValueDisplay&>(c).getDisplayedText() == "Drums"; },
+         [](juce::Component& c) { dynamic_cast<VortanValueDisplay&>(c).setValue(3.0, juce::sendNotificationSync); },
+         3.0f},
+        {"vortan_track_selector_label", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<VortanTrackSelectorLabel&>(c).getText() == "Drums"; }, {}, 0.0f},
+        {"effect_combobox", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<VortanEffectCombobox&>(c).getSelectedId() == 3; },
+         [](juce::Component& c) { dynamic_cast<VortanEffectCombobox&>(c).setSelectedId(2, juce::sendNotificationSync); },
+         1.0f},
+        {"wave_form_view", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) {
+             snapshot(c);
+             return dynamic_cast<LFOWaveFormView&>(c).currentPoints().empty(); // no engine behind the fixture
+         },
+         {}, 0.0f},
+        {"vortan_meter", "prog_level", 127.0f,
+         [](juce::Component& c) {
+             auto& meter = dynamic_cast<VortanLevelMeter&>(c);
+             meter.timerCallback();
+             return meter.getShownLevel() == -1.0f; // a parameter that is no meter has no level
+         },
+         {}, 0.0f},
+        {"keyboard", "", 0.0f, [](juce::Component& c) { return dynamic_cast<JSKeyboard&>(c).getWidth() == 10; }, {}, 0.0f},
+        {"vortan_keyboard", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<VortanKeyboard&>(c).getKeys().size() == 61u; }, {}, 0.0f},
+        {"pitchbendWheel", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getValue() == 0.5; }, {}, 0.0f},
+        {"pitchbendupbutton", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getValue() == 0.0; }, {}, 0.0f},
+        {"pitchbenddownbutton", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getValue() == 0.0; }, {}, 0.0f},
+        {"modWheel", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getMaximum() == 1.0; }, {}, 0.0f},
     };
     for (const Case& c : cases)
     {
