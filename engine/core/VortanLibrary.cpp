@@ -1098,9 +1098,13 @@ std::string VortanLibrary::getOscillatorSampleName(int mode, int timbre, int osc
     int number = 0;
     {
         const ReadScope scope(*this);
+        // A write still queued for the next chunk counts: the name follows a new choice at
+        // once, whether or not audio runs.
         const auto field = [&](int programIndex)
         {
             const auto index = static_cast<uint64_t>(oscillatorIndex(mode, timbre, oscillator, programIndex));
+            const ParameterSpace space = mode == 1 ? ParameterSpace::Program : ParameterSpace::Combination;
+            if (const std::optional<int> queued = findQueuedWrite(space, index)) return *queued;
             return mode == 1 ? unpackProgramParameter(index) : unpackCombinationParameter(index);
         };
         bank = field(low ? kLowBank : kHiBank);

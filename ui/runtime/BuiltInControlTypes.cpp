@@ -4,6 +4,8 @@
 
 #include "ui/runtime/ControlTypeRegistry.h"
 
+#include "ui/browsers/ItemBrowser.h"
+#include "ui/browsers/ItemSelectorDisplay.h"
 #include "ui/editors/ArpEditor.h"
 #include "ui/editors/DrumKitEditor.h"
 #include "ui/editors/EffectEditor.h"
@@ -40,6 +42,10 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerMultiParameterControlType("pitch_eg", &EnvelopeGenerator::createPitchEg);
     ControlTypeRegistry::registerMultiParameterControlType("arp_editor", &ArpEditor::create);
     ControlTypeRegistry::registerMultiParameterControlType("drumkit_editor", &DrumKitEditor::create);
+
+    // Item popups and their displays.
+    ControlTypeRegistry::registerMultiParameterControlType("item_browser", &ItemBrowser::create);
+    ControlTypeRegistry::registerMultiParameterControlType("item_display", &ItemSelectorDisplay::create);
 }
 
 } // namespace zorv::vortan

@@ -61,6 +61,15 @@ TEST(EngineNames, AnOscillatorsSampleNameComesFromItsBankAndNumber)
     engine.writeProgramParameter(kOsc1HiSample, 500);
     EXPECT_EQ(engine.getOscillatorSampleName(1, 0, 0, false), "N/A");
     EXPECT_EQ(engine.getOscillatorSampleName(2, 0, 0, false), "N/A");
+
+    // A choice still queued for the next chunk (no audio runs) is named at once, in either mode.
+    engine.setProgramParameter(kOsc1HiBank, 5);
+    engine.setProgramParameter(kOsc1HiSample, 9);
+    EXPECT_EQ(engine.getOscillatorSampleName(1, 0, 0, false), getMultisampleName(BuiltinBanks::instance(), 5, 9));
+    constexpr uint64_t kTimbre3Osc2LowBank = 502 + 5590 * 2 + 176 + 143, kTimbre3Osc2LowSample = kTimbre3Osc2LowBank - 1;
+    engine.setCombinationParameter(kTimbre3Osc2LowBank, 6);
+    engine.setCombinationParameter(kTimbre3Osc2LowSample, 11);
+    EXPECT_EQ(engine.getOscillatorSampleName(0, 2, 1, true), getMultisampleName(BuiltinBanks::instance(), 6, 11));
 }
 
 TEST(EngineNames, DrumKitAndDrumSampleNamesByNumber)
