@@ -134,7 +134,8 @@ if(TARGET vortan_bench)
     file(GLOB VORTAN_UI_BENCH_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
     list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "UiTestSupport\\.cpp$")
     target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
-        ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${VORTAN_UI_BENCH_SUPPORT})
+        ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/ProductControlsBench.cpp
+        ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(vortan_bench PRIVATE Vortan)
     target_compile_definitions(vortan_bench PRIVATE

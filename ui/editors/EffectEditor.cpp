@@ -1,5 +1,8 @@
 #include "ui/editors/EffectEditor.h"
 
+#include "ui/runtime/ComboBoxLaF.h"
+#include "ui/runtime/ControlBuilders.h"
+
 namespace zorv::vortan
 {
 
@@ -27,7 +30,7 @@ EffectEditor::EffectEditor(PluginEditorBase* editorIn, juce::DynamicObject* desc
     editor->addTimerCallback(this);
 
     browserLookAndFeel = makePageBrowserLook(*editor, font);
-    comboLookAndFeel = std::make_unique<PageLookAndFeel>(font);
+    comboLookAndFeel = ComboBoxLaF::create(editor, nullptr);
     content = std::make_unique<juce::Component>();
     addAndMakeVisible(*content);
 
@@ -115,7 +118,6 @@ void EffectEditor::buildPage()
     const std::vector<PageControl> page =
         buildEffectPage(pageType, mode, [this](int position) { return valueTextsOf(bound(position)); });
 
-    const juce::Image background = editor->getImage("Vortan_Selector_Light.png");
     for (const PageControl& control : page)
     {
         if (isLabelKind(control.kind))
@@ -144,11 +146,11 @@ void EffectEditor::buildPage()
         }
         else
         {
-            auto display = std::make_unique<PageValueDisplay>(target, font, background);
-            display->setBounds(toRectangle(control.bounds));
+            const juce::Rectangle<int> at = toRectangle(control.bounds);
+            auto display = makeValueDisplay(editor, at.getX(), at.getY(), at.getWidth(), &target, content.get());
+            display->setBounds(at);
             display->setRange(control.range.min, control.range.max, 1.0);
             display->setValueFromParameter(target.getPlainValue());
-            content->addAndMakeVisible(*display);
             pageValueDisplays.push_back(std::move(display));
         }
     }
@@ -169,9 +171,9 @@ void EffectEditor::parameterChanged(const juce::String& parameterId)
         return;
     }
     for (const auto& display : pageValueDisplays)
-        if (display->getParameter().getParameterID() == parameterId)
+        if (display->getParameter()->getParameterIDRef() == parameterId)
         {
-            display->setValueFromParameter(display->getParameter().getPlainValue());
+            display->setValueFromParameter(display->getParameter()->getPlainValue());
             return;
         }
     if (const auto found = switchCallbacks.find(parameterId); found != switchCallbacks.end()) found->second();
@@ -194,10 +196,10 @@ void EffectEditor::timerTick()
     {
         const int limit = getAutoReverseTimeLimit(roundedPlainValue(bound(kFirstEffectColumnParameter)) != 0);
         if (pageValueDisplays.size() <= static_cast<size_t>(kAutoReverseDisplay)) return;
-        PageValueDisplay& reverseTime = *pageValueDisplays[static_cast<size_t>(kAutoReverseDisplay)];
+        VortanValueDisplay& reverseTime = *pageValueDisplays[static_cast<size_t>(kAutoReverseDisplay)];
         if (static_cast<int>(reverseTime.getMaximum()) == limit) return;
-        if (roundedPlainValue(reverseTime.getParameter()) > limit)
-            writePageValue(reverseTime.getParameter(), static_cast<float>(limit));
+        if (roundedPlainValue(*reverseTime.getParameter()) > limit)
+            writePageValue(*reverseTime.getParameter(), static_cast<float>(limit));
         reverseTime.setRange(kAutoReverseMinimum, limit, 1.0);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "plugin/DSPParameter.h"
 #include "ui/editors/EffectPageParts.h"
+#include "ui/runtime/VortanValueDisplay.h"
 #include "ui/runtime/JSControlBase.h"
 #include "ui/runtime/PluginEditorBase.h"
 
@@ -58,7 +59,7 @@ public:
     juce::ComboBox& getTypeSelector() const { return *typeSelector; }
     const std::vector<std::unique_ptr<juce::Label>>& getPageLabels() const { return pageLabels; }
     const std::vector<std::unique_ptr<juce::ComboBox>>& getPageChoiceBoxes() const { return pageChoiceBoxes; }
-    const std::vector<std::unique_ptr<PageValueDisplay>>& getPageValueDisplays() const { return pageValueDisplays; }
+    const std::vector<std::unique_ptr<VortanValueDisplay>>& getPageValueDisplays() const { return pageValueDisplays; }
     const std::vector<std::unique_ptr<juce::Label>>& getBandLabels() const { return bandLabels; }
     /** The type the page was last built for. */
     int getPageType() const { return pageType; }
@@ -73,7 +74,7 @@ private:
     // Declared in the reverse order of their release: the look-and-feels outlive everything
     // drawn with them, `content` outlives its children.
     std::unique_ptr<VortanBrowserLookAndFeel> browserLookAndFeel;
-    std::unique_ptr<PageLookAndFeel> comboLookAndFeel;
+    std::unique_ptr<juce::LookAndFeel> comboLookAndFeel;
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<juce::Label> typeLabel;
     std::unique_ptr<juce::ComboBox> typeSelector;
@@ -82,7 +83,7 @@ private:
     std::map<juce::String, std::function<void()>> choiceCallbacks;
     std::vector<std::unique_ptr<juce::Label>> pageLabels;
     std::vector<std::unique_ptr<juce::ComboBox>> pageChoiceBoxes;
-    std::vector<std::unique_ptr<PageValueDisplay>> pageValueDisplays;
+    std::vector<std::unique_ptr<VortanValueDisplay>> pageValueDisplays;
     std::vector<std::unique_ptr<juce::Label>> bandLabels;
     int shownEqVariation = -1;
     int pageType = 0;

@@ -25,11 +25,6 @@ bool isSwitchedOn(const DSPParameter& parameter)
 
 // ---------------------------------------------------------------------------------------
 
-PageLookAndFeel::PageLookAndFeel(juce::Font font) : font_(std::move(font))
-{
-    setColour(juce::PopupMenu::textColourId, kPageLabelText);
-}
-
 std::unique_ptr<VortanBrowserLookAndFeel> makePageBrowserLook(EditorResources& editor, const juce::Font& font)
 {
     auto look = std::make_unique<VortanBrowserLookAndFeel>(editor);
@@ -38,63 +33,6 @@ std::unique_ptr<VortanBrowserLookAndFeel> makePageBrowserLook(EditorResources& e
 }
 
 // ---------------------------------------------------------------------------------------
-
-PageValueDisplay::PageValueDisplay(DSPParameter& parameter, juce::Font font, juce::Image background)
-    : juce::Slider(juce::Slider::LinearBarVertical, juce::Slider::NoTextBox),
-      parameter_(parameter),
-      font_(std::move(font)),
-      background_(std::move(background))
-{
-    setName(parameter.getParameterID());
-    setRange(parameter.getMinValue(), parameter.getMaxValue(), 1.0);
-    setValue(parameter.getPlainValue(), juce::dontSendNotification);
-    setColour(juce::Slider::textBoxTextColourId, kPageValueText);
-}
-
-void PageValueDisplay::setValueFromParameter(float plainValue)
-{
-    setValue(plainValue, juce::dontSendNotification);
-}
-
-juce::String PageValueDisplay::getTextFromValue(double value)
-{
-    return parameter_.getTextForValue(parameter_.convertTo0to1(static_cast<float>(value)));
-}
-
-void PageValueDisplay::paint(juce::Graphics& g)
-{
-    if (background_.isValid())
-        g.drawImage(background_, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    g.setColour(findColour(juce::Slider::textBoxTextColourId));
-    g.setFont(font_);
-    g.drawFittedText(getTextFromValue(getValue()), getLocalBounds().reduced(4, 0), juce::Justification::centred, 1);
-}
-
-void PageValueDisplay::startedDragging()
-{
-    dragging_ = true;
-    parameter_.beginChangeGesture();
-}
-
-void PageValueDisplay::stoppedDragging()
-{
-    parameter_.endChangeGesture();
-    dragging_ = false;
-}
-
-void PageValueDisplay::valueChanged()
-{
-    // Only the user's edits arrive here: pushed values are shown without notification.
-    const float normalised = std::clamp(parameter_.convertTo0to1(static_cast<float>(getValue())), 0.0f, 1.0f);
-    if (dragging_)
-    {
-        parameter_.setValueNotifyingHost(normalised);
-        return;
-    }
-    parameter_.beginChangeGesture();
-    parameter_.setValueNotifyingHost(normalised);
-    parameter_.endChangeGesture();
-}
 
 // ---------------------------------------------------------------------------------------
 

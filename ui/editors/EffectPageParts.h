@@ -29,50 +29,9 @@ bool isSwitchedOn(const DSPParameter& parameter);
 
 inline const juce::Colour kPageLabelText{0xFFD9EBFA};
 inline const juce::Colour kPageChoiceText{0xFF8CD4FF};
-inline const juce::Colour kPageValueText{0xFF8CD4FF};
-
-/** The choice boxes' style: the editor font in the boxes and their menus. It stands in for
-    the runtime's combo-box style until that exists. */
-class PageLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    explicit PageLookAndFeel(juce::Font font);
-
-    juce::Font getComboBoxFont(juce::ComboBox&) override { return font_; }
-    juce::Font getPopupMenuFont() override { return font_; }
-
-private:
-    juce::Font font_;
-};
 
 /** The browsers' style with the editor font as its base, for labels and switches. */
 std::unique_ptr<VortanBrowserLookAndFeel> makePageBrowserLook(EditorResources& editor, const juce::Font& font);
-
-/** A draggable value display of one parameter: its text of the value over the background
-    image. Dragging writes as the scripted controls do (one gesture per drag, host told); values
-    pushed by the owner are shown without being written back. */
-class PageValueDisplay : public juce::Slider
-{
-public:
-    PageValueDisplay(DSPParameter& parameter, juce::Font font, juce::Image background);
-
-    DSPParameter& getParameter() const { return parameter_; }
-    /** Shows a plain value without notification, so nothing is written back. */
-    void setValueFromParameter(float plainValue);
-
-    void paint(juce::Graphics& g) override;
-    juce::String getTextFromValue(double value) override;
-
-private:
-    void startedDragging() override;
-    void stoppedDragging() override;
-    void valueChanged() override;
-
-    DSPParameter& parameter_;
-    juce::Font font_;
-    juce::Image background_;
-    bool dragging_ = false;
-};
 
 /** A label of a page control: text translated for row labels only, editor font, look, colour,
     justification of the control. */

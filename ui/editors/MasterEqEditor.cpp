@@ -1,5 +1,7 @@
 #include "ui/editors/MasterEqEditor.h"
 
+#include "ui/runtime/ControlBuilders.h"
+
 namespace zorv::vortan
 {
 
@@ -58,7 +60,6 @@ void MasterEqEditor::applyProperties()
         mode, timbreIndex == 0,
         [this](int position) { return valueTextsOf(*parameters[static_cast<size_t>(position)]); });
 
-    const juce::Image background = editor->getImage("Vortan_Selector_Light.png");
     for (const PageControl& control : page)
     {
         if (isLabelKind(control.kind))
@@ -86,9 +87,9 @@ void MasterEqEditor::applyProperties()
         }
         else
         {
-            auto display = std::make_unique<PageValueDisplay>(bound, font, background);
-            display->setBounds(toRectangle(control.bounds));
-            addAndMakeVisible(*display);
+            const juce::Rectangle<int> at = toRectangle(control.bounds);
+            auto display = makeValueDisplay(editor, at.getX(), at.getY(), at.getWidth(), &bound, this);
+            display->setBounds(at);
             pageValueDisplays.push_back(std::move(display));
         }
     }
@@ -97,9 +98,9 @@ void MasterEqEditor::applyProperties()
 void MasterEqEditor::parameterChanged(const juce::String& parameterId)
 {
     for (const auto& display : pageValueDisplays)
-        if (display->getParameter().getParameterID() == parameterId)
+        if (display->getParameter()->getParameterIDRef() == parameterId)
         {
-            display->setValueFromParameter(display->getParameter().getPlainValue());
+            display->setValueFromParameter(display->getParameter()->getPlainValue());
             return;
         }
     size_t box = 0;

@@ -9,6 +9,7 @@
 
 #include "plugin/DSPParameter.h"
 #include "ui/editors/EffectPageParts.h"
+#include "ui/runtime/VortanValueDisplay.h"
 #include "ui/runtime/JSControlBase.h"
 #include "ui/runtime/PluginEditorBase.h"
 
@@ -47,7 +48,7 @@ public:
 
     const std::vector<std::unique_ptr<juce::Label>>& getPageLabels() const { return pageLabels; }
     const std::vector<std::unique_ptr<juce::ComboBox>>& getPageChoiceBoxes() const { return pageChoiceBoxes; }
-    const std::vector<std::unique_ptr<PageValueDisplay>>& getPageValueDisplays() const { return pageValueDisplays; }
+    const std::vector<std::unique_ptr<VortanValueDisplay>>& getPageValueDisplays() const { return pageValueDisplays; }
     std::shared_ptr<const VortanBrowserLookAndFeel> getPageLookAndFeel() const { return browserLookAndFeel; }
 
 private:
@@ -56,7 +57,7 @@ private:
     std::shared_ptr<VortanBrowserLookAndFeel> browserLookAndFeel;
     std::vector<std::unique_ptr<juce::Label>> pageLabels;
     std::vector<std::unique_ptr<juce::ComboBox>> pageChoiceBoxes;
-    std::vector<std::unique_ptr<PageValueDisplay>> pageValueDisplays;
+    std::vector<std::unique_ptr<VortanValueDisplay>> pageValueDisplays;
     std::vector<DSPParameter*> choiceParameters;
 };
 

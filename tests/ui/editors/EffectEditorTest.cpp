@@ -117,10 +117,10 @@ protected:
         return *page;
     }
 
-    static const PageValueDisplay* displayOf(const EffectEditor& editor, const juce::String& id)
+    static const VortanValueDisplay* displayOf(const EffectEditor& editor, const juce::String& id)
     {
         for (const auto& d : editor.getPageValueDisplays())
-            if (d->getParameter().getParameterID() == id) return d.get();
+            if (d->getParameter()->getParameterID() == id) return d.get();
         return nullptr;
     }
 
@@ -191,7 +191,7 @@ TEST_F(EffectEditorTest, ChangesReachTheirControlInDispatchOrderAndNothingIsWrit
                                   juce::String(VortanLibrary::findEffectColumnByBit(32, 9, 0)) + "_24";
     const juce::String depth = "prog_ifx3_specific_parameter_" +
                                juce::String(VortanLibrary::findEffectColumnByBit(32, 3, 0)) + "_24";
-    const PageValueDisplay* depthDisplay = displayOf(editor, depth);
+    const VortanValueDisplay* depthDisplay = displayOf(editor, depth);
     ASSERT_NE(depthDisplay, nullptr);
     juce::ComboBox& waveformBox = *editor.getPageChoiceBoxes().front();
 
@@ -269,8 +269,8 @@ TEST_F(EffectEditorTest, AutoReverseNarrowsTheReverseTimeWhileRecording)
     auto& editor = editorFor("prog_mfx1", kAutoReverseType);
     const std::vector<DSPParameter*> slot = slotParameters("prog_mfx1");
     ASSERT_GE(editor.getPageValueDisplays().size(), 4u);
-    const PageValueDisplay& reverseTime = *editor.getPageValueDisplays()[3];
-    ASSERT_EQ(&reverseTime.getParameter(), slot[9]) << "the fourth display shows column 8";
+    const VortanValueDisplay& reverseTime = *editor.getPageValueDisplays()[3];
+    ASSERT_EQ(reverseTime.getParameter(), slot[9]) << "the fourth display shows column 8";
 
     writePageValue(*slot[1], 1.0f);   // "Rec Mode" on
     writePageValue(*slot[9], 200.0f); // reverse time
@@ -371,7 +371,7 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
         EXPECT_EQ(page.getPageValueDisplays().size(), 7u) << c.prefix;
         EXPECT_EQ(page.getPageChoiceBoxes().size(), c.boxes) << c.prefix;
         EXPECT_EQ(page.getPageLabels().size(), c.labels) << c.prefix;
-        EXPECT_EQ(page.getPageValueDisplays()[0]->getParameter().getParameterID(),
+        EXPECT_EQ(page.getPageValueDisplays()[0]->getParameter()->getParameterID(),
                   juce::String(c.prefix) + "_master_eq_low_gain");
         for (const auto& box : page.getPageChoiceBoxes()) EXPECT_GT(box->getNumItems(), 0);
 
