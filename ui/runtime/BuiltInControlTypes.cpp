@@ -13,8 +13,15 @@
 #include "ui/editors/FilterEditor.h"
 #include "ui/editors/MasterEqEditor.h"
 #include "ui/runtime/GenericControlFactory.h"
+#include "ui/runtime/JSAnimatedButton.h"
+#include "ui/runtime/JSButtonStateTrigger.h"
+#include "ui/runtime/JSImageButton.h"
+#include "ui/runtime/JSImageJukebox.h"
 #include "ui/runtime/JSKnob.h"
 #include "ui/runtime/JSLabel.h"
+#include "ui/runtime/JSNextPrevButton.h"
+#include "ui/runtime/JSPSButton.h"
+#include "ui/runtime/JSTextButtons.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
 #include "ui/runtime/ProductControlTypes.h"
@@ -29,6 +36,25 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerControlType("toggle", &createInitialisedControl<JSToggle>);
     ControlTypeRegistry::registerControlType("knob", &createInitialisedControl<JSKnob>);
     ControlTypeRegistry::registerControlType("value_display", &createInitialisedControl<JSValueDisplay>);
+
+    // Image controls and buttons.
+    ControlTypeRegistry::registerControlType("image_jukebox", &createInitialisedControl<JSImageJukebox>);
+    ControlTypeRegistry::registerControlType(
+        "image", [](PluginEditorBase* editor, juce::DynamicObject* descriptor, DSPParameter* parameter) {
+            auto image = createInitialisedUnboundControl<JSImage>(editor, descriptor, parameter);
+            image->setVisible(true);
+            return image;
+        });
+    ControlTypeRegistry::registerControlType("animation", &createInitialisedControl<JSAnimation>);
+    ControlTypeRegistry::registerControlType("image_button", &createInitialisedUnboundControl<JSImageButton>);
+    ControlTypeRegistry::registerControlType("segmented_button", &createInitialisedControl<JSSegmentedButton>);
+    ControlTypeRegistry::registerControlType("rc_text_button", &createInitialisedControl<JSRCTextButton>);
+    ControlTypeRegistry::registerControlType("next_button", &createInitialisedControl<JSNextButton>);
+    ControlTypeRegistry::registerControlType("previous_button", &createInitialisedControl<JSPreviousButton>);
+    ControlTypeRegistry::registerControlType("psbutton", &createInitialisedControl<JSPSButton>);
+    ControlTypeRegistry::registerControlType("state_trigger_button",
+                                             &createInitialisedUnboundControl<JSButtonStateTrigger>);
+    ControlTypeRegistry::registerControlType("animated_button", &createInitialisedControl<JSAnimatedButton>);
 
     // Product controls.
     registerProductControlTypes();

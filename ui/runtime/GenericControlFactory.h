@@ -19,4 +19,14 @@ std::unique_ptr<juce::Component> createInitialisedControl(PluginEditorBase* edit
     return control;
 }
 
+/** The same for a control that binds no parameter, even when the script names one. */
+template <typename Control>
+std::unique_ptr<juce::Component> createInitialisedUnboundControl(PluginEditorBase* editor,
+                                                                 juce::DynamicObject* descriptor, DSPParameter*)
+{
+    auto control = std::make_unique<Control>(editor, descriptor);
+    control->initialise();
+    return control;
+}
+
 } // namespace zorv::vortan

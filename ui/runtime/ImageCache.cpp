@@ -47,6 +47,21 @@ std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* 
     return result;
 }
 
+bool NumberedImageNames::read(const juce::DynamicObject& images)
+{
+    if (!images.hasProperty("file_name_initial") || !images.hasProperty("file_extension")) return false;
+    initial = images.getProperty("file_name_initial").toString();
+    extension = images.getProperty("file_extension").toString();
+    if (images.hasProperty("number_of_index_digits"))
+        digits = static_cast<int>(images.getProperty("number_of_index_digits"));
+    return true;
+}
+
+juce::String NumberedImageNames::name(int index) const
+{
+    return initial + juce::String(index).paddedLeft('0', digits) + "." + extension;
+}
+
 juce::Font* findFont(FontMap& fonts, const juce::String& fileName)
 {
     const auto found = fonts.find(foldName(fileName));

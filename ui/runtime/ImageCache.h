@@ -35,6 +35,19 @@ EnhancedImage* findImage(SharedImageCache& cache, const juce::String& fileName,
     null when the data does not decode. */
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size);
 
+/** Image files numbered from 0, as image sets name them: "file_name_initial", then the index
+    padded with zeros to "number_of_index_digits" (5), then "." and "file_extension". */
+struct NumberedImageNames
+{
+    juce::String initial, extension;
+    int digits = 5;
+
+    /** Reads the three keys; false when the set lacks the name start or the extension. */
+    bool read(const juce::DynamicObject& images);
+    /** "Knob_" 7 "png" -> "Knob_00007.png". */
+    juce::String name(int index) const;
+};
+
 /** The font of fileName's key, or null. */
 juce::Font* findFont(FontMap& fonts, const juce::String& fileName);
 

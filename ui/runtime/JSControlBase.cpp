@@ -138,6 +138,21 @@ bool JSControlBase::handleRightClick(const juce::MouseEvent& event)
     return editor->showControlContextMenu(this);
 }
 
+bool JSControlBase::handleMenuOrResetPress(const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+    {
+        handleRightClick(event);
+        return true;
+    }
+    if (event.mods.isAltDown())
+    {
+        resetToDefault();
+        return true;
+    }
+    return false;
+}
+
 void JSControlBase::setStateTrigger(juce::DynamicObject* trigger)
 {
     stateTriggerGroup.clear();

@@ -77,6 +77,10 @@ public:
     void resetToDefault();
     /** A right-button press opens the editor's context menu for this control. */
     bool handleRightClick(const juce::MouseEvent& event);
+    /** The presses the switches treat alike: the right button opens the context menu, Alt
+        with the left button resets the parameter to its default. True when the press was one
+        of those and goes no further. */
+    bool handleMenuOrResetPress(const juce::MouseEvent& event);
 
     void setStateTrigger(juce::DynamicObject* trigger);
     bool isStateTriggerSet() const { return isStateTrigger; }

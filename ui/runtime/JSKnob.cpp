@@ -86,18 +86,12 @@ void JSKnob::loadImages()
         if (images->hasProperty("file_name_handle_pressed"))
             handlePressedImage = editor->getImageEntry(images->getProperty("file_name_handle_pressed").toString());
     }
-    else if (images->hasProperty("file_name_initial") && images->hasProperty("file_extension"))
+    else if (NumberedImageNames numbered; numbered.read(*images))
     {
-        const juce::String initial = images->getProperty("file_name_initial").toString();
-        const juce::String extension = images->getProperty("file_extension").toString();
-        const int digits = images->hasProperty("number_of_index_digits")
-                               ? static_cast<int>(images->getProperty("number_of_index_digits"))
-                               : 5;
         std::vector<EnhancedImage> frames;
         for (int i = 0; i < frameCount; ++i)
         {
-            const EnhancedImage* image =
-                editor->getImageEntry(initial + juce::String(i).paddedLeft('0', digits) + "." + extension);
+            const EnhancedImage* image = editor->getImageEntry(numbered.name(i));
             frames.push_back(image != nullptr ? *image : EnhancedImage());
         }
         frameImages = std::move(frames);
@@ -208,13 +202,7 @@ void JSKnob::paint(juce::Graphics& g)
             if (rising ? candidate > target : candidate < target) candidate = target;
             drawnValue = candidate;
         }
-        // A strip without a frame count has no frames to show.
-        if (frameCount > 0 && spriteImage->image.isValid())
-        {
-            const int frameHeight = spriteImage->image.getHeight() / frameCount;
-            g.drawImage(spriteImage->image, 0, 0, getWidth(), getHeight(), 0, frameIndexFor(drawnValue) * frameHeight,
-                        spriteImage->image.getWidth(), frameHeight);
-        }
+        drawSpriteFrame(g, *spriteImage, frameCount, frameIndexFor(drawnValue), getWidth(), getHeight());
     }
     else if (handleImage != nullptr || handlePressedImage != nullptr)
     {

@@ -58,8 +58,6 @@ protected:
     EnhancedImage* handleImage = nullptr;
     EnhancedImage* handlePressedImage = nullptr;
     juce::BorderSize<int> textInset;
-
-private:
     std::unique_ptr<JSSliderListener> listener;
 };
 

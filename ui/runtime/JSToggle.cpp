@@ -190,22 +190,12 @@ void JSToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)
     EnhancedImage* off = down && offPressedImage != nullptr ? offPressedImage : offImage;
     if (on != nullptr || off != nullptr)
     {
-        if (EnhancedImage* image = displayedOn() ? on : off)
-        {
-            const int w = logicalWidth(*image), h = logicalHeight(*image);
-            g.drawImage(image->image, getWidth() / 2 - w / 2, getHeight() / 2 - h / 2, w, h, 0, 0,
-                        image->image.getWidth(), image->image.getHeight());
-        }
+        if (EnhancedImage* image = displayedOn() ? on : off) drawCentred(g, *image, getWidth(), getHeight());
         return;
     }
     if (spriteImage != nullptr)
     {
-        // A strip without a frame count has no frames to show.
-        if (frameCount <= 0) return;
-        const int frameHeight = spriteImage->image.getHeight() / frameCount;
-        const int frame = spriteFrameFor(highlighted, down);
-        NineSlice::draw(g, *spriteImage, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight,
-                        spriteImage->image.getWidth(), frameHeight);
+        drawSpriteFrame(g, *spriteImage, frameCount, spriteFrameFor(highlighted, down), getWidth(), getHeight(), this);
         return;
     }
     if (toggleText.isNotEmpty())
@@ -223,17 +213,7 @@ void JSToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)
 
 void JSToggle::mouseDown(const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown())
-    {
-        handleRightClick(event);
-        return;
-    }
-    if (event.mods.isAltDown())
-    {
-        resetToDefault();
-        return;
-    }
-    juce::ToggleButton::mouseDown(event);
+    if (!handleMenuOrResetPress(event)) juce::ToggleButton::mouseDown(event);
 }
 
 } // namespace zorv::vortan

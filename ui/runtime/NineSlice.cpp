@@ -13,6 +13,27 @@ int logicalHeight(const EnhancedImage& image)
     return image.isDoubleResolution ? image.image.getHeight() / 2 : image.image.getHeight();
 }
 
+void drawCentred(juce::Graphics& g, const EnhancedImage& image, int width, int height)
+{
+    if (!image.image.isValid()) return;
+    const int w = logicalWidth(image), h = logicalHeight(image);
+    g.drawImage(image.image, width / 2 - w / 2, height / 2 - h / 2, w, h, 0, 0, image.image.getWidth(),
+                image.image.getHeight());
+}
+
+void drawSpriteFrame(juce::Graphics& g, const EnhancedImage& sprite, int frameCount, int frame, int width,
+                     int height, const NineSlice* slicing)
+{
+    if (frameCount <= 0 || !sprite.image.isValid()) return;
+    const int frameHeight = sprite.image.getHeight() / frameCount;
+    if (frameHeight <= 0) return;
+    const int shown = juce::jlimit(0, frameCount - 1, frame);
+    if (slicing != nullptr)
+        slicing->draw(g, sprite, 0, 0, width, height, 0, shown * frameHeight, sprite.image.getWidth(), frameHeight);
+    else
+        g.drawImage(sprite.image, 0, 0, width, height, 0, shown * frameHeight, sprite.image.getWidth(), frameHeight);
+}
+
 void NineSlice::parse(juce::DynamicObject* descriptor)
 {
     if (descriptor == nullptr || !descriptor->hasProperty("nine_slice")) return;

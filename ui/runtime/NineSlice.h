@@ -16,6 +16,18 @@ namespace zorv::vortan
 int logicalWidth(const EnhancedImage& image);
 int logicalHeight(const EnhancedImage& image);
 
+/** The whole image at its logical size, centred in a width x height area (integer halves). */
+void drawCentred(juce::Graphics& g, const EnhancedImage& image, int width, int height);
+
+class NineSlice;
+
+/** Frame `frame` of a strip of frameCount frames stacked top to bottom, drawn over (0, 0,
+    width, height): nine-sliced through slicing when given, else stretched. The frame is held
+    inside the strip; a strip of no frames (a count of 0 or less, or more frames than pixel
+    rows) draws nothing. */
+void drawSpriteFrame(juce::Graphics& g, const EnhancedImage& sprite, int frameCount, int frame, int width,
+                     int height, const NineSlice* slicing = nullptr);
+
 class NineSlice
 {
 public:

@@ -22,6 +22,23 @@ int frameAt(const juce::Image& image, int x, int y, float scale)
     return c.getAlpha() == 0xFF ? frameOfColour(c) : -1;
 }
 
+juce::Image flatImage(int width, int height, int frame)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), frameColour(frame));
+    return image;
+}
+
+void cacheImage(const juce::String& key, const juce::Image& image)
+{
+    SharedImageCache& cache = PluginProcessorBase::getSharedImageCache();
+    auto entry = std::make_shared<EnhancedImage>();
+    entry->image = image;
+    entry->isDoubleResolution = key.contains("@2x");
+    std::lock_guard<std::mutex> lock(cache.accessMutex);
+    cache.images[key] = std::move(entry);
+}
+
 juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<int> at, Press press, juce::Point<int> downAt)
 {
     juce::ModifierKeys mods(press == Press::Right ? juce::ModifierKeys::rightButtonModifier

@@ -10,6 +10,7 @@
 #include "ui/support/TestEditor.h"
 #include "ui/support/UiTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace zorv::vortan::test
@@ -35,6 +36,25 @@ std::unique_ptr<T> makeControl(const juce::String& type, PluginEditorBase& edito
 juce::Image snapshot(juce::Component& component, float scale = 1.0f);
 /** The sprite frame (TestEditor's frame colours) at a logical point of a snapshot; -1 for none. */
 int frameAt(const juce::Image& image, int x, int y, float scale = 1.0f);
+
+/** What a button paints in a state (hovered, down), at a scale of 1 or 2. */
+template <typename Button>
+juce::Image paintState(Button& button, bool highlighted, bool down, float scale = 1.0f)
+{
+    juce::Image out(juce::Image::ARGB, std::max(1, static_cast<int>(static_cast<float>(button.getWidth()) * scale)),
+                    std::max(1, static_cast<int>(static_cast<float>(button.getHeight()) * scale)), true);
+    juce::Graphics g(out);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    button.paintButton(g, highlighted, down);
+    return out;
+}
+
+/** A picture of one flat frame colour. */
+juce::Image flatImage(int width, int height, int frame);
+
+/** Puts a picture in the editors' shared image cache under a folded key ("gn_a_png"), for
+    editors the test does not make itself; it stays while a processor lives. */
+void cacheImage(const juce::String& key, const juce::Image& image);
 
 /** A left, right or Alt-left mouse event on a component at a local point. */
 enum class Press

@@ -4,11 +4,18 @@
 
 #include "ControlTestSupport.h"
 
+#include "ui/runtime/JSAnimatedButton.h"
+#include "ui/runtime/JSButtonStateTrigger.h"
+#include "ui/runtime/JSImageButton.h"
+#include "ui/runtime/JSImageJukebox.h"
+#include "ui/runtime/JSKeyboard.h"
 #include "ui/runtime/JSKnob.h"
 #include "ui/runtime/JSLabel.h"
+#include "ui/runtime/JSNextPrevButton.h"
+#include "ui/runtime/JSPSButton.h"
+#include "ui/runtime/JSTextButtons.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
-#include "ui/runtime/JSKeyboard.h"
 #include "ui/runtime/PerformanceControls.h"
 #include "ui/runtime/ProductParameterControls.h"
 #include "ui/runtime/VortanTrackControls.h"
@@ -24,6 +31,12 @@ namespace
 class GenericControls : public UiTest
 {
 protected:
+    GenericControls()
+    {
+        cacheImage("gn_a_png", flatImage(10, 10, 1));
+        cacheImage("gn_b_png", flatImage(10, 10, 2));
+    }
+
     FixtureProcessor processor;
 };
 
@@ -37,6 +50,8 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
         std::function<bool(juce::Component&)> shows;
         std::function<void(juce::Component&)> change; // empty: read-only
         float written;
+        const char* members = "";  // further descriptor members of the type
+        const char* script = "";   // script lines run before the control is added
     };
     const Case cases[] = {
         {"knob", "prog_level", 100.0f,
@@ -52,6 +67,42 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
              return dynamic_cast<JSLabel&>(c).getText() == "caption";
          },
          {}, 0.0f},
+        {"image_jukebox", "prog_cutoff", 127.0f,
+         [](juce::Component& c) { return dynamic_cast<JSImageJukebox&>(c).getCurrentImageIndex() == 1; }, {}, 0.0f,
+         "\"file_names\": [\"gn_a.png\", \"gn_b.png\"]"},
+        {"animation", "prog_cutoff", 0.0f,
+         [](juce::Component& c) { return frameAt(snapshot(c), 5, 5) == 1; }, {}, 0.0f,
+         "\"file_names\": [\"gn_a.png\", \"gn_b.png\"]"},
+        {"image", "", 0.0f, [](juce::Component& c) { return frameAt(snapshot(c), 5, 5) == 2; }, {}, 0.0f,
+         "\"file_name\": \"gn_b.png\""},
+        {"image_button", "", 0.0f,
+         [](juce::Component& c) { return frameAt(paintState(dynamic_cast<JSImageButton&>(c), true, false), 5, 5) == 1; },
+         {}, 0.0f, "\"file_name_image\": \"gn_a.png\""},
+        {"segmented_button", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<JSSegmentedButton&>(c).getSelectedSegment() == 2; },
+         [](juce::Component& c) { click(c, {3, 5}); }, 1.0f},
+        {"rc_text_button", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSRCTextButton&>(c).getButtonText() == "caption"; }, {}, 0.0f,
+         "\"no_default_listener\": true"},
+        {"next_button", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<JSNextPrevButton&>(c).getCurrentValue() == 2.0f; },
+         [](juce::Component& c) { click(c, {5, 5}); }, 3.0f},
+        {"previous_button", "prog_osc_mode", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSNextPrevButton&>(c).getCurrentValue() == 0.0f; },
+         [](juce::Component& c) { click(c, {5, 5}); }, 3.0f},
+        {"psbutton", "prog_cutoff", 64.0f, [](juce::Component& c) { return dynamic_cast<JSPSButton&>(c).getValue() == 64.0; },
+         [](juce::Component& c) { click(c, {5, 5}); }, 0.0f},
+        {"state_trigger_button", "", 0.0f,
+         [](juce::Component& c) {
+             click(c, {5, 5});
+             PluginEditorBase* editor = dynamic_cast<JSControlBase&>(c).getEditor();
+             return editor->getProcessor().uiStateMemory["GenPage"] == "TWO";
+         },
+         {}, 0.0f, "\"ui_state_trigger\": {\"group_name\": \"GenPage\", \"states\": [\"two\"]}",
+         "JSObject.addUIStateGroup({\"name\": \"GenPage\", \"states\": [\"ONE\", \"TWO\"]});\n"},
+        {"animated_button", "mode", 0.0f,
+         [](juce::Component& c) { return !dynamic_cast<JSAnimatedButton&>(c).getToggleState(); },
+         [](juce::Component& c) { click(c, {5, 5}); }, 1.0f, "\"file_names\": [\"gn_a.png\"]"},
         // Product controls.
         {"vortan_value_display", "prog_osc_mode", 2.0f,
          [](juce::Component& c) { return dynamic_cast<VortanValueDisplay&>(c).getDisplayedText() == "Drums"; },
@@ -91,8 +142,9 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
     for (const Case& c : cases)
     {
         const bool bound = *c.parameter != 0;
-        const juce::String members = bound ? "\"param_identifier\": \"" + juce::String(c.parameter) + "\""
-                                           : juce::String("\"text\": \"caption\"");
+        const juce::String members = (bound ? "\"param_identifier\": \"" + juce::String(c.parameter) + "\""
+                                            : juce::String("\"text\": \"caption\"")) +
+                                     (*c.members != 0 ? ", " + juce::String(c.members) : juce::String());
         // Validates when made through the registry alone.
         TestEditor plain(processor);
         auto alone = makeControl<juce::Component>(c.type, plain,
@@ -101,7 +153,7 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
         ASSERT_NE(alone, nullptr) << c.type;
         EXPECT_TRUE(dynamic_cast<JSControlBase&>(*alone).validateProperties()) << c.type;
 
-        TestEditor editor(processor, testControlLine("c", members, c.type) +
+        TestEditor editor(processor, c.script + testControlLine("c", members, c.type) +
                                          (bound ? "" : testControlLine("b", "\"param_identifier\": \"prog_cutoff\"")));
         editor.initialise();
         juce::Component* control = editor.findControl("c");

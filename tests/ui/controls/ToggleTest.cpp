@@ -10,17 +10,6 @@ namespace zorv::vortan::test
 namespace
 {
 
-/** What the button paints in a state, at a scale of 1 or 2. */
-juce::Image paintState(JSToggle& toggle, bool highlighted, bool down, float scale = 1.0f)
-{
-    juce::Image out(juce::Image::ARGB, static_cast<int>(static_cast<float>(toggle.getWidth()) * scale),
-                    static_cast<int>(static_cast<float>(toggle.getHeight()) * scale), true);
-    juce::Graphics g(out);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    toggle.paintButton(g, highlighted, down);
-    return out;
-}
-
 class Toggle : public UiTest
 {
 protected:
@@ -29,12 +18,8 @@ protected:
         editor.imageSource["gc_toggle_strip_png"] = makeSprite(20, 10, 3);
         editor.imageSource["gc_toggle_strip@2x_png"] = makeSprite(40, 20, 3);
         editor.imageSource["gc_toggle_big@2x_png"] = makeSprite(200, 100, 3);
-        juce::Image off(juce::Image::ARGB, 12, 8, true);
-        off.clear(off.getBounds(), frameColour(6));
-        juce::Image on(juce::Image::ARGB, 12, 8, true);
-        on.clear(on.getBounds(), frameColour(5));
-        editor.imageSource["gc_toggle_on_png"] = on;
-        editor.imageSource["gc_toggle_off_png"] = off;
+        editor.imageSource["gc_toggle_on_png"] = flatImage(12, 8, 5);
+        editor.imageSource["gc_toggle_off_png"] = flatImage(12, 8, 6);
     }
 
     std::unique_ptr<JSToggle> toggle(const juce::String& members, DSPParameter* parameter = nullptr)
