@@ -32,6 +32,16 @@ std::unique_ptr<T> makeControl(const juce::String& type, PluginEditorBase& edito
     return std::unique_ptr<T>(typed);
 }
 
+/** The same, made visible as the script run would, so that its button takes presses. */
+template <typename T>
+std::unique_ptr<T> makeShownControl(const juce::String& type, PluginEditorBase& editor, const juce::String& members,
+                                    DSPParameter* parameter = nullptr)
+{
+    auto control = makeControl<T>(type, editor, members, parameter);
+    if (control != nullptr) control->setVisible(true);
+    return control;
+}
+
 /** The component painted on its own, at a scale of 1 or 2. */
 juce::Image snapshot(juce::Component& component, float scale = 1.0f);
 /** The sprite frame (TestEditor's frame colours) at a logical point of a snapshot; -1 for none. */
