@@ -13,7 +13,7 @@ juce::String itemPopupScript(int lastTimbre)
 {
     juce::String s;
     s << "var W = 1400, H = 900;\n"
-         "JSObject.setProperties({\"width\": W, \"height\": H});\n"
+         "JSObject.setProperties({\"width\": W, \"height\": H, \"host_margin_y\": 0});\n"
          "var notes = [\"c\", \"c#\", \"d\", \"d#\", \"e\", \"f\", \"f#\", \"g\", \"g#\", \"a\", \"a#\", \"b\"];\n"
          "// Whole numbers only: the engine writes a quotient as a fraction (\"-1.0\").\n"
          "var keyNames = [];\n"

@@ -181,23 +181,8 @@ TEST(EditorsOnScreen, UnderXvfb)
 {
     if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
     if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    vortan_test::VirtualDisplay display(190);
-    ASSERT_TRUE(display.started()) << "Xvfb did not start";
-    std::vector<std::string> env = display.environment();
-    env.push_back(std::string(kInsideDisplay) + "=1");
-    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
-    const juce::File output = juce::File::createTempFile("editors-on-screen.txt");
-    const std::string self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
-    vortan_test::Child child({self, "--gtest_filter=EditorsOnScreen.DragsAndClicksArriveThroughTheWindow"}, env,
-                             output.getFullPathName().toStdString());
-    ASSERT_TRUE(child.wait(120000)) << "the child did not end";
-    const juce::String text = output.loadFileAsString();
-    output.deleteFile();
-    EXPECT_EQ(child.exitCode(), 0) << text;
-    EXPECT_TRUE(text.contains("[  PASSED  ] 1 test")) << text;
-    EXPECT_FALSE(text.contains("JUCE Assertion failure")) << text;
+    test::expectPassedInDisplay(
+        test::runInVirtualDisplay(190, kInsideDisplay, "EditorsOnScreen.DragsAndClicksArriveThroughTheWindow"));
 }
 
 } // namespace

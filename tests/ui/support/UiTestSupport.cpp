@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
 
 #include "TestControls.h"
+#include "support/XDisplay.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -96,6 +98,36 @@ void UiTest::TearDown()
 {
     deliverMessages();
     EXPECT_EQ(assertionFailures(), assertionsBefore_) << "JUCE Assertion failure during the test";
+}
+
+DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, const std::string& testName)
+{
+    DisplayRun run;
+    vortan_test::VirtualDisplay display(displayBase);
+    run.displayStarted = display.started();
+    if (!run.displayStarted) return run;
+    std::vector<std::string> env = display.environment();
+    env.push_back(std::string(insideVariable) + "=1");
+    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
+    const juce::File output = juce::File::createTempFile("on-screen.txt");
+    const std::string self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+    vortan_test::Child child({self, "--gtest_filter=" + testName}, env, output.getFullPathName().toStdString());
+    run.ended = child.wait(120000);
+    run.exitCode = child.exitCode();
+    run.output = output.loadFileAsString();
+    output.deleteFile();
+    return run;
+}
+
+void expectPassedInDisplay(const DisplayRun& run)
+{
+    ASSERT_TRUE(run.displayStarted) << "Xvfb did not start";
+    ASSERT_TRUE(run.ended) << "the child did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output;
+    EXPECT_FALSE(run.output.contains("JUCE Assertion failure")) << run.output;
 }
 
 } // namespace zorv::vortan::test

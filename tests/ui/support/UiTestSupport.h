@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
 #include <vector>
 
 namespace juce
@@ -33,6 +34,21 @@ int assertionFailures();
     further members ("\"param_identifier\": \"prog_cutoff\""). */
 juce::String testControlLine(const juce::String& componentId, const juce::String& members = {},
                              const juce::String& type = "test_control");
+
+/** One test of this executable run as a child inside a virtual display of its own (Xvfb and
+    a window manager), with insideVariable set so that the child knows it is inside. */
+struct DisplayRun
+{
+    bool displayStarted = false;
+    bool ended = false;
+    int exitCode = -1;
+    juce::String output;
+};
+DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, const std::string& testName);
+
+/** Checks a run: the display started, the child ended, its one test passed, exit code 0 and no
+    framework assertion in its output. */
+void expectPassedInDisplay(const DisplayRun& run);
 
 /** The base of the editor tests: a clean call log before, no framework assertion and no
     pending message after. */
