@@ -88,6 +88,12 @@ TEST_F(NextPrevButton, AClickStepsOnceAndWrapsAtTheEnds)
     auto fresh = button("previous_button", "\"width\": 10, \"height\": 10", &p);
     click(*fresh, {5, 5});
     EXPECT_FLOAT_EQ(p.getPlainValue(), 49.0f);
+    // Alt is no reset on these buttons: the click steps.
+    click(*fresh, {5, 5}, Press::AltLeft);
+    EXPECT_FLOAT_EQ(p.getPlainValue(), 49.0f) << "still stepping from the value it was made with";
+    fresh->setValueFromParameter(49);
+    click(*fresh, {5, 5}, Press::AltLeft);
+    EXPECT_FLOAT_EQ(p.getPlainValue(), 48.0f);
 }
 
 TEST_F(NextPrevButton, DrawsTheFrameOrPictureOfEachState)

@@ -116,6 +116,8 @@ TEST_F(TextButtons, ASegmentedButtonWritesTheSegmentLetGoOver)
         // Let go outside: nothing changes.
         {four, {260, 10}, Press::Left, 2.0f},
         {four, {10, 40}, Press::Left, 2.0f},
+        // Alt is no reset on this button: the click writes its segment.
+        {four, {160, 10}, Press::AltLeft, 3.0f},
         // The right button opens the menu and writes nothing.
         {four, {10, 10}, Press::Right, 2.0f},
         // Without "segments" the count is the parameter's step count (4).
