@@ -100,20 +100,30 @@ public:
     /** A display number from `base` up that no other server holds (other test runs may have
         theirs open). */
     explicit VirtualDisplay(int base)
-        : number_(freeNumber(base + static_cast<int>(getpid() % 100))), name_(joined(":", number_)),
-          server_({kServer, name_, "-screen", "0", "1920x1280x24", "-nolisten", "tcp"}, {})
     {
-        const std::string socket = joined("/tmp/.X11-unix/X", number_);
-        for (int i = 0; i < 250 && access(socket.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        started_ = access(socket.c_str(), F_OK) == 0;
+        // Another run may take the same free number between the look and the start: then our
+        // server ends at once, and the next number is tried.
+        int from = base + static_cast<int>(getpid() % 100);
+        for (int attempt = 0; attempt < 10 && !started_; ++attempt)
+        {
+            number_ = freeNumber(from);
+            name_ = joined(":", number_);
+            server_ = std::make_unique<Child>(
+                std::vector<std::string>{kServer, name_, "-screen", "0", "1920x1280x24", "-nolisten", "tcp"},
+                std::vector<std::string>{});
+            const std::string socket = joined("/tmp/.X11-unix/X", number_);
+            for (int i = 0; i < 250 && server_->running() && access(socket.c_str(), F_OK) != 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            started_ = server_->running() && access(socket.c_str(), F_OK) == 0;
+            from = number_ + 1;
+        }
         if (started_) manager_ = std::make_unique<Child>(std::vector<std::string>{kWindowManager, "-use_titlebar", "no"},
                                                          environment());
     }
     ~VirtualDisplay()
     {
         if (manager_) manager_->signal(SIGTERM);
-        server_.signal(SIGTERM);
+        if (server_) server_->signal(SIGTERM);
     }
 
     bool started() const { return started_; }
@@ -142,9 +152,9 @@ private:
         return out;
     }
 
-    int number_;
+    int number_ = 0;
     std::string name_;
-    Child server_;
+    std::unique_ptr<Child> server_;
     bool started_ = false;
     std::unique_ptr<Child> manager_;
 };

@@ -106,6 +106,20 @@ DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, cons
     vortan_test::VirtualDisplay display(displayBase);
     run.displayStarted = display.started();
     if (!run.displayStarted) return run;
+    // A window opened before the window manager runs ends the child with an X error: wait
+    // until the manager has announced itself (longer on a busy machine).
+    for (int i = 0; i < 500; ++i)
+    {
+        juce::ChildProcess probe;
+        if (probe.start(juce::StringArray{"/usr/bin/xprop", "-display", juce::String(display.name()), "-root",
+                                          "_NET_SUPPORTING_WM_CHECK"}) &&
+            probe.readAllProcessOutput().contains("window id"))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its atoms follow
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::vector<std::string> env = display.environment();
     env.push_back(std::string(insideVariable) + "=1");
     // Under the address sanitizer the X and font libraries' own allocations count as leaks.
