@@ -341,15 +341,17 @@ void DrumKitEditor::refreshAll()
 void DrumKitEditor::uiStateChanged(const juce::String&, const juce::String& state)
 {
     refreshPending = state == "OSC";
+    // Posted in any case: the page's own components may become visible after this call, in
+    // the same change of state; the message finds out whether the editor shows by then.
     if (refreshPending)
-        scheduleRefresh();
+        triggerAsyncUpdate();
     else
         cancelPendingUpdate();
 }
 
 void DrumKitEditor::visibilityChanged()
 {
-    if (refreshPending) scheduleRefresh();
+    if (refreshPending && isOnView()) triggerAsyncUpdate();
 }
 
 bool DrumKitEditor::isOnView() const
@@ -357,11 +359,6 @@ bool DrumKitEditor::isOnView() const
     for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
         if (!c->isVisible()) return false;
     return true;
-}
-
-void DrumKitEditor::scheduleRefresh()
-{
-    if (isOnView()) triggerAsyncUpdate();
 }
 
 void DrumKitEditor::handleAsyncUpdate()

@@ -98,8 +98,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
-    /** Starts the pending refresh when the editor is on view. */
-    void scheduleRefresh();
+    /** The editor and every component above it visible. */
     bool isOnView() const;
 
     void selectCurrentKey();

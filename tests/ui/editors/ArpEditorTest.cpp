@@ -380,5 +380,36 @@ TEST_F(ArpEditorTest, BasicPatternsAreCoveredAndTheRunningStepFollowsTheCounter)
     EXPECT_EQ(other.getPixelAt(0, 0).getAlpha(), 0);
 }
 
+TEST_F(ArpEditorTest, MissingParametersLeaveTheirSlotsEmptyAndNothingBreaks)
+{
+    // An empty list and one with a single step's tones and gate: whatever is missing is
+    // skipped by every loop, clearing included.
+    const juce::StringArray some{kProgPrefix + "step_2_tone_0", kProgPrefix + "step_2_tone_11",
+                                 kProgPrefix + "step_2_gate", kProgPrefix + "tone_mode", kProgPattern};
+    for (const juce::StringArray& ids : {juce::StringArray(), some})
+    {
+        SCOPED_TRACE(ids.size());
+        test::TestEditor host(ProductProcessor::get());
+        juce::DynamicObject::Ptr descriptor = new juce::DynamicObject();
+        std::vector<DSPParameter*> list;
+        for (const juce::String& id : ids) list.push_back(&productParameter(id));
+        ArpEditor arp(&host, descriptor.get(), list);
+        arp.initialise();
+        arp.setVisible(true);
+        arp.setBounds(0, 0, 1588, 337);
+        EXPECT_EQ(arp.getDot(2, 0) != nullptr, !ids.isEmpty());
+        EXPECT_EQ(arp.getDot(3, 0), nullptr);
+        EXPECT_EQ(arp.getToneNoteButton(0), nullptr);
+        arp.showRunningStep();
+        arp.clearPattern();
+        arp.toneNoteButtonClicked(4);
+        for (const juce::String& id : ids) arp.parameterChanged(id);
+        arp.parameterChanged(kProgPrefix + "length");
+        arp.parameterChanged(kProgPrefix + "tone_note_no.1");
+        (void)arp.createComponentSnapshot(arp.getLocalBounds());
+        EXPECT_TRUE(arp.isUserPatternShown() || !ids.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace zorv::vortan

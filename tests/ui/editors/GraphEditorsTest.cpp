@@ -7,14 +7,17 @@
 #include "ui/editors/FilterEditor.h"
 
 #include "engine/core/VortanLibrary.h"
+#include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/editors/ProductProcessor.h"
 #include "ui/support/TestEditor.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace zorv::vortan
 {
@@ -685,6 +688,58 @@ TEST_F(GraphEditorsTest, OnlyBipolarEnvelopesDrawTheZeroLine)
             EXPECT_EQ(image.getPixelAt(7, 120), juce::Colour(0xFF151516u)) << "nothing filled below zero";
         }
     }
+}
+
+TEST_F(GraphEditorsTest, PaintsWhileTheAudioThreadRendersAndAHostAutomatesTheFilter)
+{
+    // Meant for the ThreadSanitizer build: the curves are read from the engine while the audio
+    // thread renders and the host moves the four bound parameters before each block.
+    VortanPluginAudioProcessor& processor = ProductProcessor::get();
+    FilterEditor& editor = filterEditor(1);
+    processor.prepareToPlay(48000.0, 256);
+    std::vector<DSPParameter*> bound;
+    for (const juce::String& id : filterIds("prog_osc_1")) bound.push_back(&productParameter(id));
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            for (int i = 0; !stop.load() || i < 50; ++i)
+            {
+                midi.clear();
+                if (i % 8 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+                for (size_t p = 1; p < bound.size(); ++p)
+                    bound[p]->setValueNotifyingHost(static_cast<float>((i * 7 + static_cast<int>(p) * 13) % 100) / 99.0f);
+                processor.processBlock(buffer, midi);
+                blocks.fetch_add(1);
+            }
+        });
+    int differentCurves = 0;
+    bool sane = true;
+    std::vector<GraphPoint> last;
+    for (int i = 0; i < 60; ++i)
+    {
+        editor.parameterChanged({});
+        const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds());
+        EXPECT_EQ(image.getWidth(), 280);
+        const std::vector<GraphPoint> curve = processor.getEngine().getFilterAResponse(0, 0, true);
+        for (const GraphPoint& point : curve)
+            sane = sane && std::isfinite(point.x) && std::isfinite(point.y) && point.x > -1.0f && point.x < 2.0f;
+        if (!last.empty() && curve.size() == last.size() &&
+            std::memcmp(curve.data(), last.data(), curve.size() * sizeof(GraphPoint)) != 0)
+            ++differentCurves;
+        last = curve;
+        for (const FilterDot& dot : editor.getDots()) sane = sane && dot.posX >= 0.0f && dot.posX <= 1.0f;
+        test::pumpMessagesFor(2);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GE(blocks.load(), 50);
+    EXPECT_TRUE(sane) << "a curve point or a dot outside the graph";
+    EXPECT_GT(differentCurves, 0) << "the curves followed the automation";
+    processor.releaseResources();
 }
 
 } // namespace
