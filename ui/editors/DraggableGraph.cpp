@@ -188,9 +188,12 @@ void DraggableGraph::paintGround(juce::Graphics& g) const
 
 void DraggableGraph::paintDots(juce::Graphics& g) const
 {
-    g.setColour(juce::Colour(0xFF29292Bu));
+    // A 1 by 1 outline of thickness 1 is that one pixel: filled as a list, in one call.
+    juce::RectangleList<float> dots;
     for (int x = 0; x < getWidth(); x += 5)
-        for (int y = 0; y < getHeight(); y += 5) g.drawRect(x, y, 1, 1, 1);
+        for (int y = 0; y < getHeight(); y += 5) dots.addWithoutMerging({static_cast<float>(x), static_cast<float>(y), 1, 1});
+    g.setColour(juce::Colour(0xFF29292Bu));
+    g.fillRectList(dots);
 }
 
 void DraggableGraph::paintHandle(juce::Graphics& g, juce::Rectangle<float> box, const juce::String& label,

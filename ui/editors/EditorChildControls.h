@@ -1,11 +1,9 @@
 #pragma once
 
 // The standard small controls that the arpeggio pattern editor and the drum kit editor place
-// in their own components: each is made through the control-type registry from a descriptor
-// written as the script would write it, bound to one parameter, initialised and added to its
-// parent. Whatever type a build has not registered is simply not made (null), and the editors
-// skip the missing control. The product's own control builders take this over when they
-// exist; the editors call nothing else.
+// in their own components, by kind, through the product's control builders, with the
+// parameter's current value shown at once. Whatever type a build has not registered is not
+// made (null), and the editors skip the missing control.
 
 #include "plugin/DSPParameter.h"
 #include "ui/runtime/JSControlBase.h"

@@ -94,7 +94,7 @@ size_t controlsPerPage()
     // 8 check boxes, 6 value displays (one with velocity), 1 combo box, 3 knobs, 8 bipolar
     // knobs, 2 sliders.
     count += single.contains("toggle") ? 8u : 0u;
-    count += single.contains("value_display") ? 6u : 0u;
+    count += 6u; // the value displays are made directly, not by type
     count += single.contains("combobox") ? 1u : 0u;
     count += single.contains("knob") ? 11u : 0u;
     count += multi.contains("vortan_slider") ? 2u : 0u;

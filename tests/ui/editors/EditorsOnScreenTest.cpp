@@ -129,9 +129,13 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         editor.setUIScale(1.0f);
         editor.addToDesktop(0);
         editor.setVisible(true);
-        test::pumpMessagesFor(300);
         juce::ComponentPeer* peer = editor.getPeer();
         ASSERT_NE(peer, nullptr);
+        // The window is mapped and placed by the window manager in its own time.
+        for (int i = 0; i < 100 && !(editor.isShowing() && peer->getBounds().getWidth() == 1620); ++i)
+            test::pumpMessagesFor(20);
+        test::pumpMessagesFor(200);
+        peerDrag(*peer, {1610, 1030}, {1610, 1030}, 1); // a first press on an empty spot settles focus
         auto* filter = editor.find<FilterEditor>("filter");
         auto* amp = editor.find<EnvelopeGenerator>("amp");
         auto* arp = editor.find<ArpEditor>("arp");
