@@ -6,6 +6,7 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 #include "ui/runtime/GenericControlFactory.h"
 #include "ui/runtime/JSKeyboard.h"
+#include "ui/runtime/JSMeter.h"
 #include "ui/runtime/PerformanceControls.h"
 #include "ui/runtime/ProductParameterControls.h"
 #include "ui/runtime/VortanTrackControls.h"
@@ -36,6 +37,7 @@ void registerProductControlTypes()
     R::registerControlType("joystick", &Joystick::create);
 
     // Parameter-bound product controls.
+    R::registerControlType("meter", &JSMeter::create);
     R::registerControlType("vortan_meter", &VortanLevelMeter::create);
     R::registerControlType("effect_combobox", &VortanEffectCombobox::create);
     R::registerControlType("wave_form_view", &LFOWaveFormView::create);
