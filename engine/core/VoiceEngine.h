@@ -280,7 +280,10 @@ private:
     /** Brings every group up to `sample` and retires the voices that ended before it. */
     void syncVoices(unsigned sample);
     void catchUpGroup(int group, unsigned sample);
-    void renderGroupRun(int group, unsigned from, unsigned to);
+    /** Renders `count` neighbouring groups (one or two) from `first` over [from, to). */
+    void renderGroups(int first, int count, unsigned from, unsigned to);
+    /** Whether a slot of the group sounds. */
+    bool groupSounding(int group) const;
     /** Marks a voice that ended at `sample` for retirement; `afterRender` when the end
         came from the sample data (after that sample's control pass). */
     void deferRetire(int voice, unsigned sample, bool afterRender);

@@ -5,6 +5,7 @@
 
 #include "EngineTestRig.h"
 #include "engine/core/Arpeggiator.h"
+#include "engine/core/VoiceLanes.h"
 #include "engine/params/CombinationIndexes.h"
 
 #include <gtest/gtest.h>
@@ -234,9 +235,18 @@ std::string referencePath(const Phrase& phrase)
     return std::string(VORTAN_REFERENCE_RENDER_DIR) + "/" + phrase.name + ".f32";
 }
 
-TEST(VoiceRenderReference, EveryPhraseMatchesItsReferenceOnBothChannels)
+/** Four-lane runs only, or neighbouring groups in eight lanes where the processor can. */
+class VoiceRenderReference : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { zorv::vortan::allowWideLanes(GetParam()); }
+    void TearDown() override { zorv::vortan::allowWideLanes(true); }
+};
+
+TEST_P(VoiceRenderReference, EveryPhraseMatchesItsReferenceOnBothChannels)
 {
     const bool record = std::getenv("VORTAN_RECORD_REFERENCE") != nullptr;
+    if (record && GetParam()) GTEST_SKIP() << "recorded from the four-lane runs only";
     for (const Phrase& phrase : phrases())
     {
         const std::vector<float> rendered = renderPhrase(phrase);
@@ -263,5 +273,9 @@ TEST(VoiceRenderReference, EveryPhraseMatchesItsReferenceOnBothChannels)
             << phrase.name << (i % 2 == 0 ? " left" : " right") << " departs at frame " << i / 2;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, VoiceRenderReference, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& lanes)
+                         { return lanes.param ? "WideWhereAvailable" : "FourLanes"; });
 
 } // namespace

@@ -1,0 +1,461 @@
+#pragma once
+
+// The voice renderer's kernel, written once over a vector of lanes `V` (four lanes in SSE2
+// registers, eight in AVX2 registers; see VoiceRender.cpp and VoiceRenderWide.cpp, each of
+// which includes this inside an unnamed namespace after defining its `V`). Per sample: the
+// eight ramps, the interpolated sample reads with loops and reverse playback, the voice
+// filter, amplitude and the bus writes.
+//
+// Lanes differ in interpolation kind, direction and filter kind; those are settled once per
+// run as lane masks and as the choice of filter kernel, so no sample branches on them.
+// `V` gives the float vector `F` (whose + - * are the lanes' own), the integer vector `I`
+// and the few operations below; every lane sees the same operations in the same order,
+// whatever the width.
+
+#include "engine/core/VoiceLanes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+/** The eight ramps of a run: each lane moves by its step until it reaches its target.
+    Ramps already at their target on every lane stay there and are not stepped. Between
+    the samples where a lane reaches its target the ramps only add their steps; whole
+    numbers below 2^24 add exactly in single precision, so there the values are summed as
+    they are used. */
+template <typename V> struct Ramps
+{
+    using F = typename V::F;
+    using I = typename V::I;
+    static constexpr int W = V::kWidth;
+    I current[kRampCount], step[kRampCount], target[kRampCount], rising[kRampCount];
+    F value[kRampCount], freeStep[kRampCount];
+    int moving = 0;
+
+    explicit Ramps(const LaneRun& run)
+    {
+        for (int r = 0; r < kRampCount; ++r)
+        {
+            current[r] = V::load(run.rampCurrent[r]);
+            step[r] = V::load(run.rampStep[r]);
+            target[r] = V::load(run.rampTarget[r]);
+            rising[r] = V::greater(step[r], V::zeroI());
+            if (!V::equal(current[r], target[r])) moving |= 1 << r;
+            value[r] = V::toFloat(current[r]);
+            freeStep[r] = V::zero();
+        }
+    }
+    /** The samples from now, at most `limit`, in which no lane reaches its target and the
+        ramps only add; 0 when the next sample needs advance(). */
+    unsigned plan(unsigned limit)
+    {
+        unsigned samples = limit;
+        int stillMoving = 0;
+        for (int r = 0; r < kRampCount; ++r)
+        {
+            if ((moving & (1 << r)) == 0) continue;
+            alignas(32) int32_t c[W], s[W], t[W], free[W];
+            V::store(c, current[r]);
+            V::store(s, step[r]);
+            V::store(t, target[r]);
+            for (int l = 0; l < W; ++l)
+            {
+                free[l] = 0;
+                if (c[l] == t[l]) continue; // stays there
+                stillMoving |= 1 << r;
+                constexpr int32_t kExact = 1 << 24;
+                if (c[l] <= -kExact || c[l] >= kExact || t[l] <= -kExact || t[l] >= kExact) return 0;
+                // The first sample at which the lane reaches its target (advance()).
+                int64_t reach = 1;
+                if (s[l] > 0 && t[l] > c[l])
+                    reach = (int64_t{t[l]} - c[l] + s[l] - 1) / s[l];
+                else if (s[l] < 0 && t[l] < c[l])
+                    reach = (int64_t{c[l]} - t[l]) / -int64_t{s[l]} + 1;
+                else if (s[l] == 0 && t[l] < c[l])
+                    continue; // never moves
+                samples = static_cast<unsigned>(std::min<int64_t>(samples, reach - 1));
+                free[l] = s[l];
+            }
+            freeStep[r] = V::toFloat(V::load(free));
+        }
+        moving = stillMoving;
+        return samples;
+    }
+    /** After a stretch from plan(): the sums become the ramps' positions again. */
+    void settle()
+    {
+        for (int r = 0; r < kRampCount; ++r)
+            if ((moving & (1 << r)) != 0) current[r] = V::toInt(value[r]);
+    }
+    /** One sample in which lanes may reach their targets. */
+    void advance()
+    {
+        for (int r = 0; r < kRampCount; ++r)
+        {
+            if ((moving & (1 << r)) == 0) continue;
+            const I next = V::add(current[r], step[r]);
+            // Rising: reached when next >= target; otherwise when next < target.
+            const I below = V::greater(target[r], next);
+            const I reached = V::bitXor(below, rising[r]);
+            current[r] = V::select(reached, target[r], next);
+            value[r] = V::toFloat(current[r]);
+        }
+    }
+    void store(LaneRun& run) const
+    {
+        for (int r = 0; r < kRampCount; ++r) V::store(run.rampCurrent[r], current[r]);
+    }
+};
+
+enum FilterKinds : int
+{
+    kLowPassOnly = 1,  // low-pass with resonance on every lane
+    kBandPassOnly = 2, // low-pass into high-pass on every lane
+    kBothKinds = 3,
+    kResonant = 4, // the low-pass lanes feed back: otherwise their resonance is 0 for the run
+    // Coefficients within 0..1 and the input gain at most 1/2 for the run: a stage's output
+    // then lies between its input and its state, so only the inputs need holding and the
+    // stages' own feedback is three operations long.
+    kSteady = 8,
+};
+
+template <typename V> inline typename V::F held(typename V::F z)
+{
+    return V::min(V::max(z, V::set(-32767.0f)), V::set(32767.0f));
+}
+
+/** Holds a stage's output at full scale, unless the run's coefficients keep it there. */
+template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y)
+{
+    if constexpr ((Kinds & kSteady) != 0)
+        return y;
+    else
+        return held<V>(y);
+}
+
+/** One pole: from the input `u` toward the state `s` by `k` (`c` is 1 - k). Written as two
+    products and a sum, the input and the state each reach the output in two operations. */
+template <typename V, int Kinds>
+inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, typename V::F& s)
+{
+    const typename V::F y = heldOutput<V, Kinds>(c * u + k * s);
+    s = y;
+    return y;
+}
+
+/** One sample of the voice filter on the lanes. */
+template <typename V, int Kinds>
+inline typename V::F filter(typename V::F x, typename V::F a, typename V::F resonance, typename V::F bandLanes,
+                            typename V::F* s)
+{
+    using F = typename V::F;
+    F lowPass = V::zero(), bandPass = V::zero();
+    const F c = V::set(1.0f) - a;
+    F lp[4] = {s[0], s[1], s[2], s[3]};
+    F bp[4] = {s[0], s[1], s[2], s[3]};
+    if constexpr ((Kinds & kLowPassOnly) != 0)
+    {
+        F in = x;
+        if constexpr ((Kinds & kResonant) != 0) in = x - (resonance * V::set(1.0f / 16384.0f)) * lp[3];
+        in = held<V>(in);
+        const F y1 = stage<V, Kinds>(a, c, in, lp[0]);
+        const F y2 = stage<V, Kinds>(a, c, held<V>(y1 + y1), lp[1]);
+        const F y3 = stage<V, Kinds>(a, c, held<V>(y2 + y2), lp[2]);
+        lowPass = stage<V, Kinds>(a, c, y3, lp[3]);
+    }
+    if constexpr ((Kinds & kBandPassOnly) != 0)
+    {
+        const F b = resonance * V::set(1.0f / 32768.0f);
+        const F y1 = stage<V, Kinds>(a, c, x, bp[0]);
+        const F y2 = stage<V, Kinds>(a, c, held<V>(y1 + y1), bp[1]);
+        const F u = held<V>(y2 + y2);
+        const F h1 = held<V>(u - bp[2]);
+        bp[2] = heldOutput<V, Kinds>(u - b * h1);
+        const F h2 = held<V>(h1 - bp[3]);
+        bp[3] = heldOutput<V, Kinds>(h1 - b * h2);
+        bandPass = h2;
+    }
+    if constexpr ((Kinds & kBothKinds) == kLowPassOnly)
+    {
+        for (int i = 0; i < 4; ++i) s[i] = lp[i];
+        return lowPass;
+    }
+    else if constexpr ((Kinds & kBothKinds) == kBandPassOnly)
+    {
+        for (int i = 0; i < 4; ++i) s[i] = bp[i];
+        return bandPass;
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i) s[i] = V::select(bandLanes, bp[i], lp[i]);
+        return V::select(bandLanes, bandPass, lowPass);
+    }
+}
+
+/** The words a sample's interpolation needs: at the position, then one and two words on in
+    the lane's direction. */
+template <typename V> struct Words
+{
+    typename V::F s0, s1, s2;
+};
+
+template <typename V> inline typename V::I low16(typename V::I v)
+{
+    return V::template shiftRight<16>(V::template shiftLeft<16>(v));
+}
+
+template <typename V, bool ThreePoint, bool Clamped>
+inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename V::I backwards,
+                          const int32_t* at)
+{
+    using I = typename V::I;
+    constexpr int W = V::kWidth;
+    Words<V> w{};
+    if constexpr (Clamped)
+    {
+        auto words = [&](int k)
+        {
+            alignas(32) int32_t v[W];
+            for (int l = 0; l < W; ++l) v[l] = r.wave[l][std::clamp(at[l] + k * r.dir[l], r.low[l], r.high[l])];
+            return V::toFloat(V::load(v));
+        };
+        w.s0 = words(0);
+        w.s1 = words(1);
+        if constexpr (ThreePoint) w.s2 = words(2);
+    }
+    else if constexpr (ThreePoint)
+    {
+        // Four words per lane from the position on (forward) or up to it (reverse).
+        uint64_t q[W];
+        for (int l = 0; l < W; ++l) std::memcpy(&q[l], load[l] + at[l], sizeof(q[l]));
+        I first, second; // words 0 and 1 of each lane, words 2 and 3
+        V::quads(q, first, second);
+        const I w0 = low16<V>(first), w1 = V::template shiftRight<16>(first), w2 = low16<V>(second),
+                w3 = V::template shiftRight<16>(second);
+        w.s0 = V::toFloat(V::select(backwards, w3, w0));
+        w.s1 = V::toFloat(V::select(backwards, w2, w1));
+        w.s2 = V::toFloat(V::select(backwards, w1, w2));
+    }
+    else
+    {
+        // Two words per lane from the position (forward) or one word before it (reverse).
+        int32_t v[W];
+        for (int l = 0; l < W; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
+        const I x = V::pairs(v);
+        const I w0 = low16<V>(x), w1 = V::template shiftRight<16>(x);
+        w.s0 = V::toFloat(V::select(backwards, w1, w0));
+        w.s1 = V::toFloat(V::select(backwards, w0, w1));
+    }
+    return w;
+}
+
+/** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
+template <typename V>
+inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a, typename V::F b, unsigned i)
+{
+    float sa, sb;
+    V::sums(V::keep(lanes, a), V::keep(lanes, b), sa, sb);
+    p.first[i] += sa;
+    p.second[i] += sb;
+}
+
+/** Renders the run's lanes over [from, to) or until none sounds. */
+template <typename V, int Kinds, bool ThreePoint, bool Clamped>
+void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
+{
+    using F = typename V::F;
+    using I = typename V::I;
+    constexpr int W = V::kWidth;
+    // Everything the samples need lives in locals (registers) and goes back at the end.
+    I pos = V::load(lanes.position), frac = V::load(lanes.fraction), inc = V::load(lanes.increment);
+    F st[4];
+    for (int k = 0; k < 4; ++k) st[k] = V::loadFloats(lanes.filter[k]);
+    Ramps<V> r(lanes);
+    const int16_t* load[W];
+    std::copy(lanes.load, lanes.load + W, load);
+    int reading = lanes.reading;
+    const I backwards = V::mask(lanes.reverse), end = V::load(lanes.end);
+    const F interpolate3 = V::floatMask(lanes.threePoint), bandLanes = V::floatMask(lanes.band);
+    const LaneRun::BusPairs& outputs = lanes.outputs;
+    const LaneRun::BusPairs& sends1 = lanes.sends1;
+    const LaneRun::BusPairs& sends2 = lanes.sends2;
+    F outputMask[W], send1Mask[W], send2Mask[W];
+    auto setMasks = [&]
+    {
+        for (int k = 0; k < W; ++k)
+        {
+            outputMask[k] = V::floatMask(outputs.pair[k].lanes & lanes.alive);
+            send1Mask[k] = V::floatMask(sends1.pair[k].lanes & lanes.alive);
+            send2Mask[k] = V::floatMask(sends2.pair[k].lanes & lanes.alive);
+        }
+    };
+    setMasks();
+    const F toBus = V::set(1.0f / 32768.0f);
+
+    // The samples go in tiles, each in three passes: the reads into the filter input, the
+    // filter, then amplitude, pan and the buses. A pass has little work per sample, so the
+    // processor overlaps many samples of it; only the filter's own feedback stays serial.
+    constexpr unsigned kTile = 64;
+    F tile[kTile];
+    F noSteps[kRampCount];
+    for (auto& s : noSteps) s = V::zero();
+    for (unsigned i = from; i < to;)
+    {
+        // A stretch of samples in which the ramps only add, or one in which they may stop.
+        const unsigned free = r.plan(to - i);
+        const unsigned stop = free != 0 ? i + free : i + 1;
+        if (free == 0) r.advance();
+        const F* step = free != 0 ? r.freeStep : noSteps;
+        while (i < stop)
+        {
+            unsigned n = std::min(kTile, stop - i);
+            const int aliveBefore = lanes.alive;
+
+            F gain = r.value[kRampGain];
+            for (unsigned k = 0; k < n; ++k)
+            {
+                gain = gain + step[kRampGain];
+                // The interpolated read at the position.
+                alignas(32) int32_t at[W];
+                V::store(at, pos);
+                const Words<V> w = readWords<V, ThreePoint, Clamped>(lanes, load, backwards, at);
+                const F f = V::toFloat(frac) * V::set(1.0f / 8192.0f);
+                F d = w.s1 - w.s0;
+                if constexpr (ThreePoint)
+                {
+                    const F curve = ((w.s2 + w.s0) * V::set(0.5f) - w.s1) * (f - V::set(1.0f)) + d;
+                    d = V::select(interpolate3, curve, d);
+                }
+                const F value = w.s0 + d * f;
+                tile[k] = (gain * V::set(1.0f / 65536.0f)) * value;
+
+                // The step along the sample: forward lanes add, reverse lanes take away.
+                const I sum = V::add(frac, inc);
+                frac = V::bitAnd(sum, V::setInt(8191));
+                pos = V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
+                const I beyond = V::sub(V::bitXor(V::sub(pos, end), backwards), backwards); // >= 0: passed
+                const int passed = V::lanes(V::greater(beyond, V::setInt(-1))) & reading;
+                if (passed != 0)
+                {
+                    alignas(32) int32_t p[W], fr[W], nx[W];
+                    V::store(p, pos);
+                    V::store(fr, frac);
+                    V::store(nx, inc);
+                    lanes.passEnd(lanes.context, lanes, passed, i + k, p, fr, nx);
+                    pos = V::load(p);
+                    frac = V::load(fr);
+                    inc = V::load(nx);
+                    std::copy(lanes.load, lanes.load + W, load);
+                    reading = lanes.reading;
+                    // A lane that ended here still sounds in this sample: the tile ends with it.
+                    if (lanes.alive != aliveBefore) n = k + 1;
+                }
+            }
+
+            F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
+            for (unsigned k = 0; k < n; ++k)
+            {
+                cutoff = cutoff + step[kRampCutoffA];
+                resonance = resonance + step[kRampResonance];
+                const F a = cutoff * V::set(1.0f / 32768.0f);
+                tile[k] = filter<V, Kinds>(tile[k], a, resonance, bandLanes, st);
+            }
+
+            F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft], rightLevel = r.value[kRampRight],
+              send1Level = r.value[kRampSend1], send2Level = r.value[kRampSend2];
+            for (unsigned k = 0; k < n; ++k)
+            {
+                amplitude = amplitude + step[kRampAmplitude];
+                leftLevel = leftLevel + step[kRampLeft];
+                rightLevel = rightLevel + step[kRampRight];
+                send1Level = send1Level + step[kRampSend1];
+                send2Level = send2Level + step[kRampSend2];
+                const F m = (amplitude * tile[k]) * V::set(1.0f / 65536.0f);
+                const F left = (leftLevel * m) * toBus;
+                const F right = (rightLevel * m) * toBus;
+                for (int q = 0; q < outputs.count; ++q)
+                    addLanes<V>(outputs.pair[q], outputMask[q], left, right, i + k);
+                if (sends1.count != 0)
+                {
+                    const F send1 = (send1Level * toBus) * m;
+                    const F send2 = (send2Level * toBus) * m;
+                    for (int q = 0; q < sends1.count; ++q)
+                        addLanes<V>(sends1.pair[q], send1Mask[q], send1, send1, i + k);
+                    for (int q = 0; q < sends2.count; ++q)
+                        addLanes<V>(sends2.pair[q], send2Mask[q], send2, send2, i + k);
+                }
+            }
+            r.value[kRampGain] = gain;
+            r.value[kRampCutoffA] = cutoff;
+            r.value[kRampResonance] = resonance;
+            r.value[kRampAmplitude] = amplitude;
+            r.value[kRampLeft] = leftLevel;
+            r.value[kRampRight] = rightLevel;
+            r.value[kRampSend1] = send1Level;
+            r.value[kRampSend2] = send2Level;
+            i += n;
+            if (lanes.alive != aliveBefore)
+            {
+                if (lanes.alive == 0)
+                {
+                    to = i; // nothing sounds on
+                    break;
+                }
+                setMasks();
+            }
+        }
+        if (free != 0) r.settle();
+    }
+    V::store(lanes.position, pos);
+    V::store(lanes.fraction, frac);
+    V::store(lanes.increment, inc);
+    for (int k = 0; k < 4; ++k) V::storeFloats(lanes.filter[k], st[k]);
+    r.store(lanes);
+}
+
+/** Renders a run with the kernel its lanes need: filter kinds present, resonance, steady
+    coefficients, three-point reads, reads held inside the wave memory. */
+template <typename V> void renderRun(LaneRun& run, unsigned from, unsigned to)
+{
+    auto withReads = [&](auto filterKinds, auto anyThreePoint)
+    {
+        constexpr int Kinds = decltype(filterKinds)::value;
+        constexpr bool ThreePoint = decltype(anyThreePoint)::value;
+        if constexpr ((Kinds & kSteady) != 0)
+            renderLanes<V, Kinds, ThreePoint, false>(run, from, to);
+        else if (run.clamp)
+            renderLanes<V, Kinds, ThreePoint, true>(run, from, to);
+        else
+            renderLanes<V, Kinds, ThreePoint, false>(run, from, to);
+    };
+    auto pick = [&](auto filterKinds)
+    {
+        constexpr int Kinds = decltype(filterKinds)::value;
+        auto withThreePoint = [&](auto kindsForRun)
+        {
+            run.threePoint != 0 ? withReads(kindsForRun, std::true_type{})
+                                : withReads(kindsForRun, std::false_type{});
+        };
+        run.steady ? withThreePoint(std::integral_constant<int, Kinds | kSteady>{})
+                   : withThreePoint(std::integral_constant<int, Kinds>{});
+    };
+    switch (run.kinds)
+    {
+    case kLowPassOnly:
+        pick(std::integral_constant<int, kLowPassOnly>{});
+        break;
+    case kLowPassOnly | kResonant:
+        pick(std::integral_constant<int, kLowPassOnly | kResonant>{});
+        break;
+    case kBandPassOnly:
+    case kBandPassOnly | kResonant:
+        pick(std::integral_constant<int, kBandPassOnly>{});
+        break;
+    case kBothKinds:
+        pick(std::integral_constant<int, kBothKinds>{});
+        break;
+    default:
+        pick(std::integral_constant<int, kBothKinds | kResonant>{});
+        break;
+    }
+}

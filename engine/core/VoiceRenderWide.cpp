@@ -1,0 +1,106 @@
+// The voice renderer's kernel on eight lanes in AVX2 registers. Only this file's own
+// functions are built for AVX2 (everything it includes is built before the target is
+// set), and they run only where the processor has it (wideLanesAvailable()).
+
+#include "engine/core/VoiceLanes.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace zorv::vortan
+{
+
+namespace
+{
+/** Eight lanes in AVX2 registers: lanes 0 to 3 in the low half, 4 to 7 in the high. */
+struct Lanes8
+{
+    static constexpr int kWidth = 8;
+    using F = __m256;
+    using I = __m256i;
+
+    static F zero() { return _mm256_setzero_ps(); }
+    static I zeroI() { return _mm256_setzero_si256(); }
+    static F set(float x) { return _mm256_set1_ps(x); }
+    static I setInt(int32_t x) { return _mm256_set1_epi32(x); }
+    static I load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void store(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static F loadFloats(const float* p) { return _mm256_loadu_ps(p); }
+    static void storeFloats(float* p, F v) { _mm256_storeu_ps(p, v); }
+    static F toFloat(I v) { return _mm256_cvtepi32_ps(v); }
+    static I toInt(F v) { return _mm256_cvtps_epi32(v); }
+    static F min(F a, F b) { return _mm256_min_ps(a, b); }
+    static F max(F a, F b) { return _mm256_max_ps(a, b); }
+    static F keep(F mask, F a) { return _mm256_and_ps(mask, a); }
+    static F select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
+    static I select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
+    static I add(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I sub(I a, I b) { return _mm256_sub_epi32(a, b); }
+    static I bitAnd(I a, I b) { return _mm256_and_si256(a, b); }
+    static I bitXor(I a, I b) { return _mm256_xor_si256(a, b); }
+    static I greater(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static bool equal(I a, I b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+    template <int N> static I shiftRight(I v) { return _mm256_srai_epi32(v, N); }
+    template <int N> static I shiftLeft(I v) { return _mm256_slli_epi32(v, N); }
+    static int lanes(I m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
+    static I mask(int bits)
+    {
+        const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), bit), bit);
+    }
+    static F floatMask(int bits) { return _mm256_castsi256_ps(mask(bits)); }
+    /** Each lane's two words, low word first. */
+    static I pairs(const int32_t* v) { return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }
+    /** Each lane's four words: words 0 and 1 into `first`, 2 and 3 into `second`. */
+    static void quads(const uint64_t* q, I& first, I& second)
+    {
+        // Per half: lanes 0 1 (4 5) then 2 3 (6 7), each two words as one 32-bit pair.
+        const __m256i x01 = _mm256_shuffle_epi32(
+            _mm256_setr_epi64x(static_cast<long long>(q[0]), static_cast<long long>(q[1]),
+                               static_cast<long long>(q[4]), static_cast<long long>(q[5])),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i x23 = _mm256_shuffle_epi32(
+            _mm256_setr_epi64x(static_cast<long long>(q[2]), static_cast<long long>(q[3]),
+                               static_cast<long long>(q[6]), static_cast<long long>(q[7])),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        first = _mm256_unpacklo_epi64(x01, x23);
+        second = _mm256_unpackhi_epi64(x01, x23);
+    }
+    /** The sums of the lanes of `a` and of `b`. */
+    static void sums(F a, F b, float& sa, float& sb)
+    {
+        const __m128 a4 = _mm_add_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1));
+        const __m128 b4 = _mm_add_ps(_mm256_castps256_ps128(b), _mm256_extractf128_ps(b, 1));
+        const __m128 t = _mm_add_ps(_mm_unpacklo_ps(a4, b4), _mm_unpackhi_ps(a4, b4));
+        const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));
+        sa = _mm_cvtss_f32(u);
+        sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
+    }
+};
+
+#include "engine/core/VoiceLaneKernel.h"
+} // namespace
+
+void renderLaneRun8(LaneRun& run, unsigned from, unsigned to)
+{
+    renderRun<Lanes8>(run, from, to);
+}
+
+} // namespace zorv::vortan
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
