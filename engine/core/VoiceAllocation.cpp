@@ -900,6 +900,7 @@ void VoiceEngine::assignVoice(VoiceRecord& r)
     else
     {
         g.state[l] = 0;
+        markGroupInUse(r.voice);
     }
     c.countdown = r.delay >= 0 ? r.delay + 48 : 2147483647;
     c.startAtNoteOff = r.delay == -1 ? 1 : 0;

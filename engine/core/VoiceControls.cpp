@@ -913,82 +913,75 @@ bool VoiceEngine::groupFree(int group) const
 
 void VoiceEngine::runVoiceControls(unsigned sample)
 {
-    for (int v = 0; v < maxVoices_; ++v)
-    {
-        if ((v & 3) == 0 && groupFree(v >> 2))
+    forEachGroupInUse(
+        [&](int gi)
         {
-            v += 3;
-            continue;
-        }
-        VoiceGroup& g = group(v);
-        const int l = v & 3;
-        if (g.state[l] == -1) continue;
-        VoiceControl& c = g.control[l];
-        if (c.countdown > 0)
-        {
-            --c.countdown;
-            continue;
-        }
-        if (c.killFlag != 0 || c.startPending != 0)
-        {
-            // Both change other voices or the lists: everything is brought up to here first.
-            syncVoices(sample);
-            if (g.state[l] == -1) continue;
-            if (c.killFlag != 0)
+            VoiceGroup& g = groups_[static_cast<size_t>(gi)];
+            for (int l = 0; l < 4 && gi * 4 + l < maxVoices_; ++l)
             {
-                g.state[l] = -1;
-                c.killFlag = 0;
-                retireVoice(v);
-                continue;
+                const int v = gi * 4 + l;
+                if (g.state[l] == -1) continue;
+                VoiceControl& c = g.control[l];
+                if (c.countdown > 0)
+                {
+                    --c.countdown;
+                    continue;
+                }
+                if (c.killFlag != 0 || c.startPending != 0)
+                {
+                    // Both change other voices or the lists: everything is brought up to here first.
+                    syncVoices(sample);
+                    if (g.state[l] == -1) continue;
+                    if (c.killFlag != 0)
+                    {
+                        g.state[l] = -1;
+                        c.killFlag = 0;
+                        retireVoice(v);
+                        continue;
+                    }
+                    c.startPending = 0;
+                    startOscillator(v);
+                }
+                else
+                {
+                    catchUpGroup(gi, sample);
+                    if (g.state[l] != 1) continue;
+                    updateVoice(v);
+                }
             }
-            c.startPending = 0;
-            startOscillator(v);
-        }
-        else
-        {
-            catchUpGroup(v >> 2, sample);
-            if (g.state[l] != 1) continue;
-            updateVoice(v);
-        }
-    }
+        });
 }
 
-int32_t VoiceEngine::soonestVoiceControl() const
+int32_t VoiceEngine::soonestVoiceControl()
 {
     int32_t soonest = INT32_MAX;
-    for (int v = 0; v < maxVoices_; ++v)
-    {
-        if ((v & 3) == 0 && groupFree(v >> 2))
+    forEachGroupInUse(
+        [&](int gi)
         {
-            v += 3;
-            continue;
-        }
-        const VoiceGroup& g = group(v);
-        const int l = v & 3;
-        const VoiceControl& c = g.control[l];
-        // A waiting slot with nothing pending does nothing until an event moves it.
-        if (g.state[l] == -1 ||
-            (c.countdown == 0 && g.state[l] != 1 && c.killFlag == 0 && c.startPending == 0))
-            continue;
-        soonest = std::min(soonest, c.countdown);
-    }
+            const VoiceGroup& g = groups_[static_cast<size_t>(gi)];
+            for (int l = 0; l < 4 && gi * 4 + l < maxVoices_; ++l)
+            {
+                const VoiceControl& c = g.control[l];
+                // A waiting slot with nothing pending does nothing until an event moves it.
+                if (g.state[l] == -1 ||
+                    (c.countdown == 0 && g.state[l] != 1 && c.killFlag == 0 && c.startPending == 0))
+                    continue;
+                soonest = std::min(soonest, c.countdown);
+            }
+        });
     return soonest;
 }
 
 void VoiceEngine::skipVoiceControls(int32_t samples)
 {
     if (samples <= 0) return;
-    for (int v = 0; v < maxVoices_; ++v)
-    {
-        if ((v & 3) == 0 && groupFree(v >> 2))
+    forEachGroupInUse(
+        [&](int gi)
         {
-            v += 3;
-            continue;
-        }
-        VoiceGroup& g = group(v);
-        const int l = v & 3;
-        if (g.state[l] != -1 && g.control[l].countdown > 0) g.control[l].countdown -= samples;
-    }
+            VoiceGroup& g = groups_[static_cast<size_t>(gi)];
+            for (int l = 0; l < 4 && gi * 4 + l < maxVoices_; ++l)
+                if (g.state[l] != -1 && g.control[l].countdown > 0) g.control[l].countdown -= samples;
+        });
 }
 
 void VoiceEngine::updateVoice(int v)

@@ -5,6 +5,7 @@
 #include "engine/core/VoiceTypes.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -233,8 +234,14 @@ private:
     void runVoiceControls(unsigned sample);
     /** Whether all four slots of a group are free (the control passes step over it). */
     bool groupFree(int group) const;
+    /** A slot of the voice's group leaves the free state: the walks visit the group again. */
+    void markGroupInUse(int voice) { groupsInUse_ |= uint64_t{1} << (voice >> 2); }
+    /** Calls `visit(group)` for the groups within the voice limit that have a slot in use, in
+        order (groups after the current one that come into use on the way too); groups found
+        free drop out of the set. */
+    template <typename Visit> void forEachGroupInUse(Visit visit);
     /** The fewest samples any slot waits after this pass before it is due again. */
-    int32_t soonestVoiceControl() const;
+    int32_t soonestVoiceControl();
     /** Counts every slot down by `samples` in which none was due. */
     void skipVoiceControls(int32_t samples);
     void updateVoice(int voice);
@@ -330,6 +337,8 @@ private:
     int32_t noteSerial_ = 0;
 
     std::array<VoiceGroup, kMaxVoices / 4> groups_{};
+    // The groups that may have a slot in use (every group that has one is in it).
+    uint64_t groupsInUse_ = 0;
     int32_t maxVoices_ = 128;
 
     std::array<VoiceRecord, kMaxVoices> records_{};
@@ -366,5 +375,22 @@ private:
     const uint8_t* combinationPatternA_ = nullptr;
     const uint8_t* combinationPatternB_ = nullptr;
 };
+
+template <typename Visit> void VoiceEngine::forEachGroupInUse(Visit visit)
+{
+    static_assert(kMaxVoices / 4 == 64, "one bit per group");
+    const int groupCount = (maxVoices_ + 3) / 4;
+    const uint64_t within = groupCount >= 64 ? ~uint64_t{0} : (uint64_t{1} << groupCount) - 1;
+    uint64_t pending = groupsInUse_ & within;
+    while (pending != 0)
+    {
+        const int g = std::countr_zero(pending);
+        if (groupFree(g))
+            groupsInUse_ &= ~(uint64_t{1} << g);
+        else
+            visit(g);
+        pending = g == 63 ? 0 : groupsInUse_ & within & (~uint64_t{0} << (g + 1));
+    }
+}
 
 } // namespace zorv::vortan

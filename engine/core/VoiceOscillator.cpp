@@ -353,6 +353,7 @@ bool VoiceEngine::startOscillator(int voice)
     if (!drums) c.drumLayer = nullptr;
     c.countdown = 768;
     g.state[l] = 1;
+    markGroupInUse(voice);
     startControls(voice);
     return true;
 }

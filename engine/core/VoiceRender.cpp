@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -78,6 +79,53 @@ struct Lanes4
         const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));                       // a.. b..
         sa = _mm_cvtss_f32(u);
         sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
+    }
+};
+
+/** One lane in scalar registers: a group with a single voice sounding. */
+struct Lanes1
+{
+    static constexpr int kWidth = 1;
+    using F = float;
+    using I = int32_t;
+
+    static F zero() { return 0.0f; }
+    static I zeroI() { return 0; }
+    static F set(float x) { return x; }
+    static I setInt(int32_t x) { return x; }
+    static I load(const int32_t* p) { return *p; }
+    static void store(int32_t* p, I v) { *p = v; }
+    static F loadFloats(const float* p) { return *p; }
+    static void storeFloats(float* p, F v) { *p = v; }
+    static F toFloat(I v) { return static_cast<float>(v); }
+    static I toInt(F v) { return _mm_cvtss_si32(_mm_set_ss(v)); } // to nearest, as the vectors do
+    // As minps and maxps have it: the second operand unless the first is below (above) it.
+    static F min(F a, F b) { return a < b ? a : b; }
+    static F max(F a, F b) { return a > b ? a : b; }
+    static F keep(F mask, F a) { return std::bit_cast<uint32_t>(mask) != 0 ? a : 0.0f; }
+    static F select(F mask, F a, F b) { return std::bit_cast<uint32_t>(mask) != 0 ? a : b; }
+    static I select(I mask, I a, I b) { return mask != 0 ? a : b; }
+    static I add(I a, I b) { return static_cast<I>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+    static I sub(I a, I b) { return static_cast<I>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+    static I bitAnd(I a, I b) { return a & b; }
+    static I bitXor(I a, I b) { return a ^ b; }
+    static I greater(I a, I b) { return a > b ? -1 : 0; }
+    static bool equal(I a, I b) { return a == b; }
+    template <int N> static I shiftRight(I v) { return v >> N; }
+    template <int N> static I shiftLeft(I v) { return static_cast<I>(static_cast<uint32_t>(v) << N); }
+    static int lanes(I m) { return m & 1; }
+    static I mask(int bits) { return (bits & 1) != 0 ? -1 : 0; }
+    static F floatMask(int bits) { return std::bit_cast<float>(static_cast<uint32_t>(mask(bits))); }
+    static I pairs(const int32_t* v) { return *v; }
+    static void quads(const uint64_t* q, I& first, I& second)
+    {
+        first = static_cast<I>(static_cast<uint32_t>(*q));
+        second = static_cast<I>(static_cast<uint32_t>(*q >> 32));
+    }
+    static void sums(F a, F b, float& sa, float& sb)
+    {
+        sa = a;
+        sb = b;
     }
 };
 
@@ -177,9 +225,7 @@ void VoiceEngine::endRenderRuns()
 void VoiceEngine::syncVoices(unsigned sample)
 {
     if (renderBuses_ == nullptr || sample <= syncedTo_) return;
-    const int groupCount = (maxVoices_ + 3) / 4;
-    for (int gi = 0; gi < groupCount; ++gi)
-        if (!groupFree(gi)) catchUpGroup(gi, sample);
+    forEachGroupInUse([&](int gi) { catchUpGroup(gi, sample); });
     syncedTo_ = sample;
     flushRetires();
 }
@@ -235,19 +281,49 @@ void VoiceEngine::flushRetires()
 
 void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
 {
+    // The run's lanes: the groups' slots in order, or the one slot that sounds in a group
+    // whose other slots' ramps stand still (the run would move nothing else).
     LaneRun run;
-    run.width = 4 * count;
-    auto groupOf = [&](int lane) -> VoiceGroup& { return groups_[static_cast<size_t>(first + (lane >> 2))]; };
-    for (int l = 0; l < run.width; ++l)
-        if (groupOf(l).state[l & 3] == 1 && first * 4 + l < maxVoices_) run.alive |= 1 << l;
-    if (run.alive == 0) return;
+    VoiceGroup* laneGroup[LaneRun::kMaxLanes];
+    int laneSlot[LaneRun::kMaxLanes];
+    int sounding = 0;
+    for (int v = 0; v < 4 * count; ++v)
+        if (groups_[static_cast<size_t>(first + (v >> 2))].state[v & 3] == 1 && first * 4 + v < maxVoices_)
+            sounding |= 1 << v;
+    if (sounding == 0) return;
+    if (count == 1 && std::popcount(static_cast<unsigned>(sounding)) == 1)
+    {
+        const VoiceGroup& g = groups_[static_cast<size_t>(first)];
+        bool still = true;
+        for (int r = 0; r < kRampCount; ++r)
+            for (int s = 0; s < 4; ++s)
+                if ((sounding & (1 << s)) == 0 && g.rampCurrent[r][s] != g.rampTarget[r][s]) still = false;
+        if (still)
+        {
+            run.width = 1;
+            laneGroup[0] = &groups_[static_cast<size_t>(first)];
+            laneSlot[0] = std::countr_zero(static_cast<unsigned>(sounding));
+            run.alive = 1;
+        }
+    }
+    if (run.width != 1)
+    {
+        run.width = 4 * count;
+        for (int l = 0; l < run.width; ++l)
+        {
+            laneGroup[l] = &groups_[static_cast<size_t>(first + (l >> 2))];
+            laneSlot[l] = l & 3;
+        }
+        run.alive = sounding;
+    }
+    auto groupOf = [&](int lane) -> VoiceGroup& { return *laneGroup[lane]; };
 
     // Lane constants for the run.
     int32_t lowest[LaneRun::kMaxLanes] = {}, highest[LaneRun::kMaxLanes] = {};
     for (int l = 0; l < run.width; ++l)
     {
         const VoiceGroup& g = groupOf(l);
-        const int s = l & 3;
+        const int s = laneSlot[l];
         run.wave[l] = run.load[l] = kSilentWave;
         run.dir[l] = 1;
         run.end[l] = g.end[s];
@@ -319,8 +395,9 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
     struct Context
     {
         VoiceEngine* engine;
-        int first;
-    } context{this, first};
+        VoiceGroup** group;
+        int* slot;
+    } context{this, laneGroup, laneSlot};
     run.context = &context;
     run.passEnd = [](void* c, LaneRun& lanes, int passed, unsigned sample, int32_t* p, int32_t* f, int32_t* n)
     {
@@ -328,8 +405,8 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
         for (int l = 0; l < lanes.width; ++l)
         {
             if ((passed & (1 << l)) == 0) continue;
-            VoiceGroup& g = self.engine->groups_[static_cast<size_t>(self.first + (l >> 2))];
-            const int s = l & 3;
+            VoiceGroup& g = *self.group[l];
+            const int s = self.slot[l];
             const int32_t e = g.end[s], loopStart = g.loopStart[s];
             bool ended = false;
             if (g.reverse[s] == 0)
@@ -361,23 +438,25 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
                 g.position[s] = p[l];
                 g.fraction[s] = f[l];
                 g.state[s] = -1;
-                self.engine->deferRetire(self.first * 4 + l, sample, true);
+                self.engine->deferRetire(static_cast<int>(&g - self.engine->groups_.data()) * 4 + s, sample, true);
                 lanes.silence(l);
                 p[l] = f[l] = n[l] = 0;
             }
         }
     };
 
-    if (count == 2)
+    if (run.width == 8)
         renderLaneRun8(run, from, to);
-    else
+    else if (run.width == 4)
         renderLaneRun4(run, from, to);
+    else
+        renderRun<Lanes1>(run, from, to);
 
     // The state goes back to the groups.
     for (int l = 0; l < run.width; ++l)
     {
         VoiceGroup& g = groupOf(l);
-        const int s = l & 3;
+        const int s = laneSlot[l];
         for (int r = 0; r < kRampCount; ++r) g.rampCurrent[r][s] = run.rampCurrent[r][l];
         if ((run.reading & (1 << l)) != 0)
         {
