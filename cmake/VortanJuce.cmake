@@ -126,6 +126,10 @@ if(TARGET vortan_presets_tests)
     target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
 endif()
 vortan_juce_tests(vortan_ui_tests tests/ui)
+# The product editor's import tests write their user-sample files with the preset tests' writers.
+if(TARGET vortan_ui_tests)
+    target_sources(vortan_ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/presets/UserSampleFiles.cpp)
+endif()
 
 # The benchmark measures the processor too.
 if(TARGET vortan_bench)

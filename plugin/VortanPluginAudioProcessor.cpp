@@ -1,7 +1,7 @@
 #include "plugin/VortanPluginAudioProcessor.h"
 
 #include "plugin/NamedMutex.h"
-#include "plugin/VortanPluginAudioProcessorEditor.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 #include "plugin/WaveDataPaths.h"
 
 #include <mutex>
@@ -223,6 +223,8 @@ void VortanPluginAudioProcessor::timerCallback()
     if (editedPending_.exchange(false, std::memory_order_acq_rel) && programManager_)
         programManager_->setEdited(true);
     if (programManager_) programManager_->deliverPendingNotices();
+    if (modeSyncPending_.exchange(false, std::memory_order_acq_rel))
+        if (auto* editor = activeEditor_.load()) editor->syncModeState();
 }
 
 } // namespace zorv::vortan

@@ -47,6 +47,7 @@ public:
     ProgramManager* getProgramManager() { return programManager_.get(); }
     ArpeggioPatternManager* getArpeggioPatternManager() { return arpeggioPatternManager_.get(); }
     DrumKitManager* getDrumKitManager() { return drumKitManager_.get(); }
+    UserSampleImporter* getUserSampleImporter() { return userSampleImporter_.get(); }
     bool isCombiMode() const;
     bool isWaveDataLoaded() const { return waveDataLoaded_; }
     struct WaveDataView
@@ -116,8 +117,9 @@ public:
         the processor. */
     bool isOnAudioThread() const;
 
-    /** The editor registers itself here so the "mode" callback can reach it. */
+    /** The editor registers itself here so that "mode" changes reach it (message thread). */
     void setActiveEditor(VortanPluginAudioProcessorEditor* editor) { activeEditor_.store(editor); }
+    VortanPluginAudioProcessorEditor* getActiveEditor() const { return activeEditor_.load(); }
 
 private:
     /** Message thread: what the audio thread left to do here (a received program change,
@@ -142,6 +144,8 @@ private:
     std::atomic<int> pendingProgramChange_{-1};
     std::atomic<bool> pendingProgramChangeSet_{false};
     std::atomic<bool> editedPending_{false};
+    /** A "mode" change made off the message thread, for the editor at the next timer tick. */
+    std::atomic<bool> modeSyncPending_{false};
     std::atomic<std::thread::id> audioThread_{};
     const std::thread::id creatorThread_ = std::this_thread::get_id();
 

@@ -3,7 +3,7 @@
 
 #include "plugin/EngineAdapter.h"
 #include "plugin/VortanPluginAudioProcessor.h"
-#include "plugin/VortanPluginAudioProcessorEditor.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <cmath>
 #include <optional>
@@ -190,7 +190,14 @@ void VortanPluginAudioProcessor::createParameters()
                                                programManager_->followEngineMode(mode == 1);
                                            markEdited();
                                        }
-                                       if (auto* editor = activeEditor_.load()) editor->syncModeState();
+                                       // The editor lives on the message thread; from any other
+                                       // thread the timer hands the change over.
+                                       if (juce::MessageManager::existsAndIsCurrentThread() && !isOnAudioThread())
+                                       {
+                                           if (auto* editor = activeEditor_.load()) editor->syncModeState();
+                                       }
+                                       else
+                                           modeSyncPending_.store(true, std::memory_order_release);
                                    });
     modeParameter_->setValueTexts({{"Combi", true}, {"Prog", true}});
     registerParameter(modeParameter_);

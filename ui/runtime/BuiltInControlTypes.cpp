@@ -12,6 +12,7 @@
 #include "ui/editors/EnvelopeGenerator.h"
 #include "ui/editors/FilterEditor.h"
 #include "ui/editors/MasterEqEditor.h"
+#include "ui/runtime/ActionTriggerMenuButton.h"
 #include "ui/runtime/GenericControlFactory.h"
 #include "ui/runtime/JSAnimatedButton.h"
 #include "ui/runtime/JSButtonStateTrigger.h"
@@ -25,6 +26,7 @@
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
 #include "ui/runtime/ProductControlTypes.h"
+#include "ui/runtime/TopScreenControls.h"
 
 namespace zorv::vortan
 {
@@ -58,6 +60,13 @@ void registerBuiltInControlTypes()
 
     // Product controls.
     registerProductControlTypes();
+
+    // The product's top-screen controls.
+    ControlTypeRegistry::registerControlType("info_label", &VortanInfoLabel::create);
+    ControlTypeRegistry::registerMultiParameterControlType("tempo_view", &TempoView::create);
+    ControlTypeRegistry::registerControlType("output_type", &createInitialisedControl<OutputTypeView>);
+    ControlTypeRegistry::registerControlType("category_lock", &createInitialisedControl<CategoryLockButton>);
+    ControlTypeRegistry::registerControlType("vortan_menu_button", &createInitialisedControl<ActionTriggerMenuButton>);
 
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);

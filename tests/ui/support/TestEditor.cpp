@@ -2,7 +2,6 @@
 
 #include "ui/runtime/NameFolding.h"
 
-#include <functional>
 
 namespace zorv::vortan::test
 {
@@ -71,17 +70,19 @@ void TestEditor::uiStateChanged()
     PluginEditorBase::uiStateChanged();
 }
 
+juce::Component* findDescendant(juce::Component& root, const juce::String& componentId)
+{
+    for (juce::Component* child : root.getChildren())
+    {
+        if (child->getComponentID() == componentId) return child;
+        if (juce::Component* inner = findDescendant(*child, componentId)) return inner;
+    }
+    return nullptr;
+}
+
 juce::Component* TestEditor::findControl(const juce::String& componentId)
 {
-    std::function<juce::Component*(juce::Component*)> search = [&](juce::Component* parent) -> juce::Component* {
-        for (juce::Component* child : parent->getChildren())
-        {
-            if (child->getComponentID() == componentId) return child;
-            if (juce::Component* inner = search(child)) return inner;
-        }
-        return nullptr;
-    };
-    return search(getContentComponent());
+    return findDescendant(*getContentComponent(), componentId);
 }
 
 } // namespace zorv::vortan::test

@@ -20,6 +20,9 @@ int frameOfColour(juce::Colour c);
 /** A sprite of frames stacked top to bottom, each frameHeight high and one flat colour. */
 juce::Image makeSprite(int width, int frameHeight, int frames);
 
+/** The component of a component id anywhere under root, or null. */
+juce::Component* findDescendant(juce::Component& root, const juce::String& componentId);
+
 class TestEditor : public PluginEditorBase
 {
 public:

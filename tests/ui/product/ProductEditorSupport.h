@@ -1,0 +1,68 @@
+#pragma once
+
+// What the product editor tests share: the real processor without wave data (ProductProcessor.h);
+// an editor that runs the top-screen script and records
+// its message boxes and opened web addresses; small finders over its controls.
+
+#include "plugin/VortanPluginAudioProcessor.h"
+#include "ui/editors/ProductProcessor.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zorv::vortan::test
+{
+
+/** Both top screens, their menus, the lock, the output type, the track menus and the page
+    selectors. */
+const juce::String& topScreenScript();
+
+/** The product processor of the suite (ProductProcessor: made by each suite's set-up). */
+inline VortanPluginAudioProcessor& productProcessor()
+{
+    return ProductProcessor::get();
+}
+/** The settings file the editors of productProcessor read and write. */
+juce::File uiSettingsFile();
+
+struct RecordedBox
+{
+    EditorMessageBoxes::Icon icon;
+    juce::String title, message;
+};
+
+class RecordingBoxes : public EditorMessageBoxes
+{
+public:
+    void show(Icon icon, const juce::String& title, const juce::String& message) override
+    {
+        boxes.push_back({icon, title, message});
+    }
+    std::vector<RecordedBox> boxes;
+};
+
+class TopScreenEditor : public VortanPluginAudioProcessorEditor
+{
+public:
+    explicit TopScreenEditor(VortanPluginAudioProcessor& processor,
+                             juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3);
+
+    void loadScripts(std::set<juce::String>& texts) override;
+
+    /** The control of a component id anywhere under the content, or null. */
+    juce::Component* findControl(const juce::String& componentId);
+    template <typename T>
+    T* find(const juce::String& componentId)
+    {
+        return dynamic_cast<T*>(findControl(componentId));
+    }
+
+    RecordingBoxes boxes;
+    juce::StringArray openedAddresses;
+    bool addressesOpen = false;
+};
+
+} // namespace zorv::vortan::test

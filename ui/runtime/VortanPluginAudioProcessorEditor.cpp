@@ -1,0 +1,351 @@
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
+
+#include "plugin/JsonDocument.h"
+#include "plugin/ResourceRegistry.h"
+#include "plugin/UserFolders.h"
+#include "plugin/VortanPluginAudioProcessor.h"
+#include "presets/PcgImportDialog.h"
+#include "presets/ProgramManager.h"
+#include "ui/runtime/AboutDialog.h"
+#include "ui/runtime/EditorPanelHooks.h"
+#include "ui/runtime/JSLabel.h"
+#include "ui/runtime/NameFolding.h"
+#include "ui/runtime/VortanModeButtons.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+const juce::Rectangle<int> kModeButtonBounds(1338, 167, 352, 44);
+
+/** True until the first editor of the process without wave data has said so. */
+std::atomic<bool>& noPcmNoticePending()
+{
+    static std::atomic<bool> pending{true};
+    return pending;
+}
+
+class NativeMessageBoxes : public EditorMessageBoxes
+{
+public:
+    void show(Icon icon, const juce::String& title, const juce::String& message) override
+    {
+        juce::NativeMessageBox::showAsync(
+            juce::MessageBoxOptions()
+                .withIconType(icon == Icon::info ? juce::MessageBoxIconType::InfoIcon
+                                                 : juce::MessageBoxIconType::WarningIcon)
+                .withTitle(title)
+                .withMessage(message)
+                .withButton("OK"),
+            nullptr);
+    }
+};
+} // namespace
+
+EditorMessageBoxes& EditorMessageBoxes::native()
+{
+    static NativeMessageBoxes boxes;
+    return boxes;
+}
+
+const std::array<UIScaleEntry, VortanPluginAudioProcessorEditor::kScaleCount>&
+VortanPluginAudioProcessorEditor::scaleEntries()
+{
+    static const std::array<UIScaleEntry, kScaleCount> entries{
+        {{500}, {600}, {700}, {800}, {880}, {1000}}};
+    return entries;
+}
+
+void VortanPluginAudioProcessorEditor::resetNoPcmNotice()
+{
+    noPcmNoticePending().store(true);
+}
+
+// -------------------------------------------------------------------------------------------
+// Construction
+
+VortanPluginAudioProcessorEditor::VortanPluginAudioProcessorEditor(VortanPluginAudioProcessor& processorIn,
+                                                                   ProgramManager* programManagerIn)
+    : VortanPluginAudioProcessorEditor(processorIn, programManagerIn, Deferred{})
+{
+    finishConstruction();
+}
+
+VortanPluginAudioProcessorEditor::VortanPluginAudioProcessorEditor(VortanPluginAudioProcessor& processorIn,
+                                                                   ProgramManager* programManagerIn, Deferred)
+    : PluginEditorBase(processorIn, programManagerIn), vortanProcessor(processorIn),
+      vortanProgramManager(programManagerIn)
+{
+    setResizable(false, false);
+    for (const auto& [name, phase] : namedActions())
+        registerAction(
+            name, [this, actionName = name](JSControlBase* control, juce::DynamicObject*) {
+                runNamedAction(actionName, control);
+            },
+            phase);
+    fontAdjuster = std::make_unique<VortanFontAdjuster>();
+}
+
+void VortanPluginAudioProcessorEditor::finishConstruction()
+{
+    initialise();
+    syncModeState();
+    vortanProcessor.setActiveEditor(this);
+}
+
+VortanPluginAudioProcessorEditor::~VortanPluginAudioProcessorEditor()
+{
+    vortanProcessor.setActiveEditor(nullptr);
+    fileChooser.reset();
+    pcgImportDialog.reset();
+    aboutDialog.reset();
+    modeButtons.reset();
+    fontAdjuster.reset();
+}
+
+void VortanPluginAudioProcessorEditor::initialise()
+{
+    scaleTable.clear();
+    for (int i = 0; i < kScaleCount; ++i) scaleTable[i] = scaleEntries()[static_cast<size_t>(i)].scale();
+
+    const juce::File settings = getUISettingsFile();
+    if (settings.existsAsFile()) storedSizeIndex = readSizeIndex(json_document::readObjectFile(settings));
+
+    modeButtons = std::make_unique<VortanModeButtons>();
+    PluginEditorBase::initialise();
+
+    modeButtons->setModeParameter(vortanProcessor.findParameter("mode"));
+    modeButtons->attachEditor(this);
+    modeButtons->setBounds(kModeButtonBounds);
+    getContentComponent()->addAndMakeVisible(*modeButtons);
+
+    if (hostType != juce::PluginHostType::AvidProTools) applyInitialScale();
+
+    if (!vortanProcessor.isWaveDataLoaded() && noPcmNoticePending().exchange(false))
+        messageBoxes->show(EditorMessageBoxes::Icon::warning, "VORTAN", "No PCM");
+}
+
+// -------------------------------------------------------------------------------------------
+// Sizes and their settings file
+
+juce::File VortanPluginAudioProcessorEditor::getUISettingsFile()
+{
+    return user_folders::documentsRoot().getChildFile("ui_settings.json");
+}
+
+int VortanPluginAudioProcessorEditor::readSizeIndex(const juce::var& settings)
+{
+    // Only what this editor writes counts: an integer of the table.
+    const juce::DynamicObject* object = settings.getDynamicObject();
+    if (object == nullptr || !object->hasProperty("uiSize")) return 0;
+    const juce::var size = object->getProperty("uiSize");
+    if (!size.isInt() && !size.isInt64()) return 0;
+    const juce::int64 index = static_cast<juce::int64>(size);
+    return index >= 0 && index < kScaleCount ? static_cast<int>(index) : 0;
+}
+
+juce::Rectangle<int> VortanPluginAudioProcessorEditor::windowSizeFor(int index) const
+{
+    const int permille = scaleEntries()[static_cast<size_t>(juce::jlimit(0, kScaleCount - 1, index))].permille;
+    return {getBaseWidth() * permille / 1000, getBaseHeight() * permille / 1000};
+}
+
+void VortanPluginAudioProcessorEditor::applyInitialScale()
+{
+    if (hostType == juce::PluginHostType::AvidProTools) setUIScaleIndex(0, true);
+    setUIScaleIndex(storedSizeIndex, true);
+}
+
+void VortanPluginAudioProcessorEditor::setUIScaleIndex(int index, bool save)
+{
+    const auto entry = scaleTable.find(index);
+    if (entry == scaleTable.end()) return;
+    currentSizeIndex = index;
+    // The window takes the table's integer size; the base's float product of 1800 and 0.88
+    // would come out a pixel short.
+    scale = entry->second;
+    const juce::Rectangle<int> size = windowSizeFor(index);
+    setSize(size.getWidth(), size.getHeight());
+    repaint();
+    if (save) scaleChanged(-1.0f);
+}
+
+void VortanPluginAudioProcessorEditor::scaleChanged(float newScale)
+{
+    if (newScale > 0.0f)
+    {
+        // By the integer widths of the table: the first index whose width the window reaches
+        // and the next does not; narrower than the smallest leaves the index.
+        const int width = getWidth();
+        for (int i = kScaleCount - 1; i >= 0; --i)
+            if (width >= windowSizeFor(i).getWidth())
+            {
+                currentSizeIndex = i;
+                break;
+            }
+    }
+
+    const juce::File file = getUISettingsFile();
+    juce::var document = json_document::readObjectFile(file);
+    if (document.getDynamicObject() == nullptr) document = juce::var(new juce::DynamicObject());
+    document.getDynamicObject()->setProperty("uiSize", currentSizeIndex);
+    const juce::String text = juce::JSON::toString(document, false, 15);
+    try
+    {
+        if (vortanProgramManager != nullptr)
+            vortanProgramManager->writeTextFile(file, text);
+        else
+            user_folders::replaceFileAtomically(file, text);
+    }
+    catch (const std::runtime_error&)
+    {
+        // A settings file that cannot be written only loses the size.
+    }
+}
+
+void VortanPluginAudioProcessorEditor::resized()
+{
+    PluginEditorBase::resized();
+    layoutDialogs();
+}
+
+void VortanPluginAudioProcessorEditor::layoutDialogs()
+{
+    const juce::Rectangle<int> area = getContentComponent()->getLocalBounds();
+    if (aboutDialog != nullptr) aboutDialog->setBounds(area);
+    if (pcgImportDialog != nullptr) pcgImportDialog->setBounds(area);
+}
+
+// -------------------------------------------------------------------------------------------
+// Mode and UI states
+
+juce::String VortanPluginAudioProcessorEditor::modeStateFor(bool combinationMode, const juce::String& kept)
+{
+    struct Rule
+    {
+        const char* kept;
+        const char* inCombination;
+        const char* inProgram;
+    };
+    // A view of the other mode moves to this mode's twin; anything else to the plain page.
+    static const Rule rules[] = {{"PROG", "COMBI", "PROG"},
+                                 {"COMBI", "COMBI", "PROG"},
+                                 {"BROWSERPROG", "BROWSERCOMBI", "PROG"},
+                                 {"BROWSERCOMBI", "COMBI", "BROWSERPROG"},
+                                 {"GLOBALPROG", "GLOBALCOMBI", "PROG"},
+                                 {"GLOBALCOMBI", "COMBI", "GLOBALPROG"}};
+    for (const Rule& rule : rules)
+        if (kept == rule.kept) return combinationMode ? rule.inCombination : rule.inProgram;
+    return combinationMode ? "COMBI" : "PROG";
+}
+
+void VortanPluginAudioProcessorEditor::syncModeState()
+{
+    // The "mode" parameter may change on a host or audio thread; the processor hands the
+    // change to the message thread, where only this runs.
+    jassert(juce::MessageManager::existsAndIsCurrentThread());
+    const auto kept = processor.uiStateMemory.find("Mode");
+    const juce::String state = kept != processor.uiStateMemory.end() ? kept->second : juce::String();
+    setUIState("Mode", modeStateFor(vortanProcessor.isCombiMode(), state));
+}
+
+void VortanPluginAudioProcessorEditor::setUIStateGroupState(const juce::String& group, const juce::String& state,
+                                                            bool persist)
+{
+    for (juce::Component* dialog : {programSaveBrowser, combiSaveBrowser})
+    {
+        if (dialog == nullptr) continue;
+        if (auto* hook = dynamic_cast<EditorSaveDialog*>(dialog))
+            hook->close();
+        else
+            dialog->setVisible(false);
+    }
+
+    if (modeButtons != nullptr && group == "Mode") modeButtons->setModeState(state);
+
+    if (group.startsWithIgnoreCase("OscType") && !state.equalsIgnoreCase("double") && group.isNotEmpty())
+        PluginEditorBase::setUIStateGroupState("EasyOsc" + group.getLastCharacters(1), "OSC1", persist);
+
+    if (group.equalsIgnoreCase("Timbre") && state.startsWith("TIMBRE") && state.isNotEmpty())
+    {
+        const int n = state.getLastCharacters(1).getIntValue();
+        if (combiTimbreBrowser != nullptr && combiTimbreBrowser->isVisible() && n - 1 >= 0)
+            if (auto* target = dynamic_cast<EditorTimbreTarget*>(combiTimbreBrowser)) target->setTargetTimbre(n - 1);
+    }
+
+    PluginEditorBase::setUIStateGroupState(group, state, persist);
+}
+
+void VortanPluginAudioProcessorEditor::uiStateChanged()
+{
+    if (dynamic_cast<JSControlBase*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+        juce::Component::unfocusAllComponents();
+}
+
+void VortanPluginAudioProcessorEditor::timerCallback()
+{
+    vortanProcessor.updateParametersFromEngine();
+    PluginEditorBase::timerCallback();
+}
+
+// -------------------------------------------------------------------------------------------
+// Value popup and embedded resources
+
+void VortanPluginAudioProcessorEditor::createValuePopup()
+{
+    juce::DynamicObject::Ptr d = new juce::DynamicObject();
+    d->setProperty("type", "label");
+    d->setProperty("textColor", "6DC3EA");
+    d->setProperty("font", "Jost-400-Book.ttf");
+    d->setProperty("font_size", 24);
+    d->setProperty("textAlign", "center_center");
+    d->setProperty("border", 2);
+    d->setProperty("borderColor", "6DC3EA");
+    d->setProperty("cornerRadius", 6);
+    d->setProperty("x", 0);
+    d->setProperty("y", 0);
+    d->setProperty("width", 200);
+    d->setProperty("height", 20);
+    d->setProperty("backgroundColor", "1C1C1C");
+    auto popup = std::make_unique<JSLabel>(this, d.get());
+    popup->initialise();
+    valuePopup = std::move(popup);
+    getContentComponent()->addChildComponent(*valuePopup);
+}
+
+EnhancedImage* VortanPluginAudioProcessorEditor::loadImage(SharedImageCache& cache, const juce::String& key)
+{
+    const auto cached = cache.images.find(key);
+    if (cached != cache.images.end() && cached->second != nullptr) return cached->second.get();
+    const ResourceData* data = ResourceRegistry::findImage(key.toStdString());
+    if (data == nullptr) return nullptr;
+    std::shared_ptr<EnhancedImage> image = decodeImage(key, data->data, static_cast<size_t>(data->size));
+    if (image == nullptr) return nullptr;
+    image->isDoubleResolution = key.contains("2x");
+    cache.images[key] = image;
+    return image.get();
+}
+
+void VortanPluginAudioProcessorEditor::loadFonts(FontMap& fontMap)
+{
+    fontMap.clear();
+    for (const auto& [name, data] : ResourceRegistry::fonts())
+    {
+        juce::Typeface::Ptr typeface =
+            juce::Typeface::createSystemTypefaceFor(data.data, static_cast<size_t>(data.size));
+        if (typeface != nullptr) fontMap[juce::String(name)] = juce::Font(typeface);
+    }
+}
+
+void VortanPluginAudioProcessorEditor::loadScripts(std::set<juce::String>& scriptTexts)
+{
+    scriptTexts.clear();
+    for (const auto& [name, data] : ResourceRegistry::scripts())
+        scriptTexts.insert(juce::String::fromUTF8(data.data, data.size));
+}
+
+} // namespace zorv::vortan
