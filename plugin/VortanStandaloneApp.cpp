@@ -69,7 +69,11 @@ StandalonePluginHolder::~StandalonePluginHolder()
 void StandalonePluginHolder::createPlugin()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    // The processor takes its wrapper type from this at construction; its editor shows the
+    // audio settings entry only in the standalone program.
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     processor_.reset(::createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
     if (!processor_) return;
     processor_->disableNonMainBuses();

@@ -180,7 +180,11 @@ TempoView::TempoView(PluginEditorBase* editorIn, juce::DynamicObject* descriptor
                 }
 
     if (auto* vortan = dynamic_cast<VortanPluginAudioProcessor*>(editorIn != nullptr ? &editorIn->getProcessor() : nullptr))
-        engine = &vortan->getEngine();
+    {
+        VortanLibrary* engine = &vortan->getEngine();
+        beatPhaseSource = [engine] { return engine->getBeatPhase(); };
+        tempoSource = [engine] { return engine->getTempo(); };
+    }
 
     syncLabel.setText("SYNC", juce::dontSendNotification);
     syncLabel.setColour(juce::Label::textColourId, juce::Colour(0xFFAFAFB0u));
@@ -246,9 +250,9 @@ void TempoView::parameterChanged(const juce::String& id)
 
 void TempoView::timerCallback()
 {
-    const double phase = engine != nullptr ? engine->getBeatPhase() : 0.0;
+    const double phase = beatPhaseSource ? beatPhaseSource() : 0.0;
     beatLevel = std::isfinite(phase) ? juce::jlimit(0.0f, 1.0f, static_cast<float>(phase)) : 0.0f;
-    const float tempo = engine != nullptr ? engine->getTempo() : 120.0f;
+    const float tempo = tempoSource ? tempoSource() : 120.0f;
     const bool inRange = tempo >= 40.0f && tempo <= 240.0f;
     if (tempoInRange && !inRange)
     {

@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,6 @@ namespace zorv::vortan
 {
 
 class ProgramManagerBase;
-class VortanLibrary;
 
 /** A pill-shaped toggle: outlined when off, filled when on. */
 class VortanRoundedToggleButtonLookAndFeel : public juce::LookAndFeel_V4
@@ -96,8 +96,10 @@ public:
     TempoNumber& getTempoDisplay() { return tempoDisplay; }
     juce::ToggleButton& getArpSwitch() { return arpSwitch; }
     float getBeatLevel() const { return beatLevel; }
-    /** Where the lamp and the tempo come from; the processor's engine by default. */
-    VortanLibrary* engine = nullptr;
+    /** Where the lamp's beat phase and the effective tempo (BPM) come from: the processor's
+        engine, or what a test gives. */
+    std::function<double()> beatPhaseSource;
+    std::function<float()> tempoSource;
 
 private:
     friend class TempoNumber;

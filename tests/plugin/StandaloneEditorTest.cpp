@@ -1,0 +1,65 @@
+// The standalone program's editor under Xvfb opens at the size its settings file keeps: the
+// window manager makes the window fill the screen, so the editor's own size shows in the file
+// it rewrites after every change of size, which keeps the other properties.
+
+#include "PluginTestSupport.h"
+
+#include "support/XDisplay.h"
+
+namespace zorv::vortan
+{
+namespace
+{
+
+using vortan_test::Child;
+
+juce::String run(const juce::StringArray& command)
+{
+    juce::ChildProcess p;
+    if (!p.start(command)) return {};
+    return p.readAllProcessOutput();
+}
+
+bool windowShown(const std::string& display, const juce::String& name)
+{
+    return run({"/usr/bin/xwininfo", "-display", display.c_str(), "-root", "-tree"}).contains("\"" + name + "\"");
+}
+
+TEST(StandaloneEditor, OpensAtTheStoredSize)
+{
+    if (!vortan_test::VirtualDisplay::available() || !juce::File("/usr/bin/xwininfo").existsAsFile())
+        GTEST_SKIP() << "needs xvfb, matchbox-window-manager and x11-utils";
+    vortan_test::VirtualDisplay server(80);
+    ASSERT_TRUE(server.started()) << "Xvfb did not start";
+
+    // A home of its own: the program's one-instance lock lies there, so the other standalone
+    // tests may run at the same time.
+    const juce::File home = test::testRoot().getChildFile("standalone-editor-home");
+    const juce::File settings = home.getChildFile("Documents/ZORV/VORTAN/ui_settings.json");
+    std::vector<std::string> environment = server.environment();
+    environment.push_back("HOME=" + home.getFullPathName().toStdString());
+    for (const int index : {3, 1})
+    {
+        SCOPED_TRACE(index);
+        settings.getParentDirectory().createDirectory();
+        ASSERT_TRUE(settings.replaceWithText("{\"uiSize\": " + juce::String(index) + ", \"kept\": \"yes\"}"));
+        Child standalone({VORTAN_STANDALONE_EXE}, environment);
+        bool shown = false;
+        for (int i = 0; i < 300 && !shown && standalone.running(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shown = windowShown(server.name(), "Vortan");
+        }
+        ASSERT_TRUE(shown) << "the window did not open";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        standalone.signal(SIGINT);
+        EXPECT_TRUE(standalone.wait(15000));
+        EXPECT_TRUE(settings.loadFileAsString().containsChar('\n')) << "rewritten by the editor";
+        const juce::var kept = juce::JSON::parse(settings);
+        EXPECT_EQ(kept["uiSize"], juce::var(index));
+        EXPECT_EQ(kept["kept"], juce::var("yes"));
+    }
+}
+
+} // namespace
+} // namespace zorv::vortan
