@@ -322,6 +322,9 @@ TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
         };
         auto play = [&](const juce::String& bank, int number) {
             load("Program", bank, number);
+            // As a host's stop and start: no tail of the note before reaches this one.
+            processor->releaseResources();
+            processor->prepareToPlay(48000.0, 512);
             juce::AudioBuffer<float> buffer(2, 512);
             std::array<std::vector<float>, 2> channels;
             for (int b = 0; b < 40; ++b)
@@ -333,11 +336,6 @@ TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
                 for (int c = 0; c < 2; ++c)
                     channels[size_t(c)].insert(channels[size_t(c)].end(), buffer.getReadPointer(c),
                                                buffer.getReadPointer(c) + 512);
-            }
-            for (int b = 0; b < 200; ++b)
-            {
-                juce::MidiBuffer none;
-                processor->processBlock(buffer, none);
             }
             return channels;
         };
@@ -388,12 +386,10 @@ TEST_F(PcgImport, ImportedPresetsLoadAfterARestartAndMatchTheirSources)
         for (size_t c = 0; c < 2; ++c)
         {
             SCOPED_TRACE(c);
-            // The engine does not play a note twice alike to the sample: the import may differ
-            // from its source as much as the source from itself.
-            const double repeat = largestDifference(original[c], again[c]);
-            EXPECT_GT(largestDifference(original[c], other[c]), 10 * repeat + 0.01 * level)
-                << "another program sounds otherwise";
-            EXPECT_LE(largestDifference(original[c], imported[c]), 2 * repeat + 1e-6);
+            // From silence the engine plays a note alike to the sample, and so does the import.
+            EXPECT_EQ(largestDifference(original[c], again[c]), 0.0);
+            EXPECT_GT(largestDifference(original[c], other[c]), 0.01 * level) << "another program sounds otherwise";
+            EXPECT_EQ(largestDifference(original[c], imported[c]), 0.0);
         }
         processor->releaseResources();
     }
