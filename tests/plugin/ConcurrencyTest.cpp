@@ -63,6 +63,8 @@ TEST(Concurrency, HostMessageAndAudioThreadsSetParametersAtOnce)
         processor.updateParametersFromEngine();
         (void)eq->getCurrentValueText();
         (void)processor.getProgramParameter(200 + i % 50)->getText(0.5f, 0);
+        // Insert effect 1's columns, whose texts follow the type the host thread changes.
+        (void)processor.getProgramParameter(5404 + i % 24)->getText(0.5f, 0);
         processor.getPerformanceState().noteRequest = (i % 2) != 0 ? 64 + 256 * 90 : 0;
         test::deliverMessages();
     }

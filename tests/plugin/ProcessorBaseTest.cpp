@@ -2,6 +2,7 @@
 // the shared image cache, on a small processor of a dozen parameters.
 
 #include "PluginTestSupport.h"
+#include "support/StatelessProcessor.h"
 
 #include <vector>
 
@@ -10,13 +11,10 @@ namespace zorv::vortan
 namespace
 {
 
-class SmallProcessor : public PluginProcessorBase
+class SmallProcessor : public test::StatelessProcessor
 {
 public:
-    SmallProcessor()
-        : PluginProcessorBase(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
+    SmallProcessor() : StatelessProcessor("small") {}
 
     DSPParameter* add(const juce::String& id, bool host)
     {
@@ -39,25 +37,7 @@ public:
     {
         sent.push_back({status, data1, data2});
     }
-    juce::var makeStateObject() override { return {}; }
-    juce::var writeStateJSON(bool, bool, const juce::String&, const juce::StringArray&) override
-    {
-        return {};
-    }
-    void readState(const juce::var&, bool, bool) override {}
-    int takePendingProgramChange() override { return -1; }
     void step() { runPerformanceStep(); }
-
-    const juce::String getName() const override { return "small"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
 
     struct Message
     {

@@ -25,8 +25,7 @@ const std::vector<FixtureParameter>& fixtureParameters()
 }
 
 FixtureProcessor::FixtureProcessor(int extraParameters)
-    : PluginProcessorBase(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      extraParameterCount(extraParameters)
+    : StatelessProcessor("fixture"), extraParameterCount(extraParameters)
 {
     createAllParameters();
 }

@@ -4,7 +4,7 @@
 // flags and value texts, no engine. Every write is recorded; a test marks parameters changed
 // as the engine would, and hands the editor a pending MIDI program change.
 
-#include "plugin/PluginProcessorBase.h"
+#include "support/StatelessProcessor.h"
 
 #include <utility>
 #include <vector>
@@ -33,7 +33,7 @@ struct FixtureParameter
     10 global_tempo 40..300 "BPM" | 11 global_hidden 0..1, not a host parameter. */
 const std::vector<FixtureParameter>& fixtureParameters();
 
-class FixtureProcessor : public PluginProcessorBase
+class FixtureProcessor : public StatelessProcessor
 {
 public:
     /** The table's parameters, then extraParameters host parameters "extra_0".. of 0..127
@@ -48,21 +48,7 @@ public:
 
     void createParameters() override;
     void sendParameterToEngine(DSPParameter& p) override { engineWrites.push_back(p.getParameterID()); }
-    juce::var makeStateObject() override { return {}; }
-    juce::var writeStateJSON(bool, bool, const juce::String&, const juce::StringArray&) override { return {}; }
-    void readState(const juce::var&, bool, bool) override {}
     int takePendingProgramChange() override { return std::exchange(pendingProgramChange, -1); }
-
-    const juce::String getName() const override { return "fixture"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
 
     int pendingProgramChange = -1;
     const int extraParameterCount;
