@@ -3,8 +3,8 @@
 #include "engine/params/ArpeggioPatternRecord.h"
 #include "engine/params/ByteFields.h"
 #include "engine/params/CombinationRecordLayout.h"
+#include "engine/params/ParameterMemory.h"
 
-#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,7 +18,6 @@ namespace lay = arpeggiator_layout;
 constexpr int kGlobalMidiChannel = 0;
 constexpr int kGlobalTranspose = 15;
 constexpr int kGlobalEnableLatch = 346;
-constexpr int kGlobalCount = 347;
 
 // Pattern record header (bytes 16..31) and steps (6 bytes from byte 32).
 constexpr size_t kPatternModeByte = 16; // bits 0..1 octave motion, 2..3 type, 4 tone mode, 5 fixed-note mode
@@ -867,10 +866,7 @@ ArpeggiatorController::ArpeggiatorController(IArpeggiatorHost& host, uint8_t* pr
 
 int ArpeggiatorController::globalValue(int index) const
 {
-    // Written by other threads as single atomic values.
-    return (globals_ != nullptr && index >= 0 && index < kGlobalCount)
-               ? std::atomic_ref<int32_t>(const_cast<int32_t&>(globals_[index])).load(std::memory_order_relaxed)
-               : 0;
+    return loadGlobalValue(globals_, index);
 }
 
 int ArpeggiatorController::globalChannel() const

@@ -2,8 +2,8 @@
 
 #include "engine/core/ControlTables.h"
 #include "engine/params/ByteFields.h"
+#include "engine/params/ParameterMemory.h"
 
-#include <atomic>
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +19,6 @@ constexpr int kGlobalEnableAfterTouch = 13;
 constexpr int kGlobalTranspose = 15;
 constexpr int kGlobalVelocityCurve = 16;
 constexpr int kGlobalAfterTouchCurve = 17;
-constexpr int kGlobalCount = 347;
 
 constexpr double kEngineRate = 48000.0;
 
@@ -58,10 +57,7 @@ MidiInputFilter::MidiInputFilter(IMidiFilterSink& sink, const int32_t* globals, 
 
 int MidiInputFilter::globalValue(int index) const
 {
-    // Written by other threads as single atomic values.
-    return (globals_ != nullptr && index >= 0 && index < kGlobalCount)
-               ? std::atomic_ref<int32_t>(const_cast<int32_t&>(globals_[index])).load(std::memory_order_relaxed)
-               : 0;
+    return loadGlobalValue(globals_, index);
 }
 
 int MidiInputFilter::globalChannel() const

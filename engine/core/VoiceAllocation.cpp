@@ -7,7 +7,6 @@
 #include "engine/core/VoiceFields.h"
 #include "engine/core/VortanLibrary.h"
 
-#include <atomic>
 #include <algorithm>
 
 namespace zorv::vortan
@@ -58,9 +57,7 @@ bool VoiceEngine::timbreFilterOn(int timbre, size_t byte, int bit) const
 
 int VoiceEngine::globalValue(int index) const
 {
-    if (globals_ == nullptr || index < 0 || index >= kGlobalParamCount) return 0;
-    // Written by other threads as single atomic values.
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(globals_[index])).load(std::memory_order_relaxed);
+    return loadGlobalValue(globals_, index);
 }
 
 void VoiceEngine::forwardNote(uint8_t status, int key, int velocity, int timbre)

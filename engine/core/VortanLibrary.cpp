@@ -745,7 +745,7 @@ bool VortanLibrary::applyWaveData(uint8_t* data, size_t length, bool scrambled)
     if (effectSystem_) effectSystem_->setParameterAreas(edit.combination, edit.program);
 
     // Readers on other threads load the global values atomically (no lock).
-    for (int32_t& value : edit.globals) std::atomic_ref<int32_t>(value).store(0, std::memory_order_relaxed);
+    for (int32_t& value : edit.globals) storeShared(value, 0);
     for (int i = 0; i < kGlobalParamCount; ++i)
         setGlobalParameter(
             i, ParameterRegistry::findInfo(static_cast<uint64_t>(i), ParameterSpace::Global).defaultValue);

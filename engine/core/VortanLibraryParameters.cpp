@@ -75,16 +75,6 @@ bool effectColumnOf(uint64_t index, ParameterSpace space, int& slot, int& column
     return true;
 }
 
-int32_t loadGlobal(const int32_t& slot)
-{
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(slot)).load(std::memory_order_relaxed);
-}
-
-void storeGlobal(int32_t& slot, int32_t value)
-{
-    std::atomic_ref<int32_t>(slot).store(value, std::memory_order_relaxed);
-}
-
 // Bytes the engine changes by itself (controllers move pan and sends).
 constexpr size_t kTimbreSyncBytes[3] = {combination::kTimbrePanByte, combination::kTimbreSend1Byte,
                                         combination::kTimbreSend2Byte};
@@ -662,7 +652,7 @@ void VortanLibrary::getParameterValueList(uint64_t index, ParameterSpace space,
 int VortanLibrary::getGlobalParameter(int index) const
 {
     if (index < 0 || index >= kGlobalParamCount) return 0;
-    return loadGlobal(memory_->edit.globals[index]);
+    return loadShared(memory_->edit.globals[index]);
 }
 
 int VortanLibrary::writeGlobalParameter(int index, int value)
@@ -674,7 +664,7 @@ int VortanLibrary::writeGlobalParameter(int index, int value)
     // The value is one atomic, stored at once for every reader; its side effects touch the
     // engine objects: now when this thread holds the engine or no audio runs, else at the
     // start of the next chunk.
-    storeGlobal(memory_->edit.globals[index], v);
+    storeShared(memory_->edit.globals[index], v);
     if (holdsEngine())
         applyGlobalSideEffects(i, v);
     else if (isAudioThread() || audioRunsElsewhere())
@@ -749,7 +739,7 @@ int VortanLibrary::getKnobValue(int knob, uint8_t mode) const
 {
     const auto k = static_cast<size_t>(std::clamp(knob, 0, 3));
     const auto& knobs = mode == kCombinationMode ? combinationKnobs_ : programKnobs_;
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(knobs[k])).load(std::memory_order_relaxed);
+    return loadShared(knobs[k]);
 }
 
 void VortanLibrary::setKnobValue(int knob, uint8_t mode, int value)
@@ -761,7 +751,7 @@ void VortanLibrary::applyKnobValue(int knob, uint8_t mode, int value)
 {
     const int k = std::clamp(knob, 0, 3);
     auto& knobs = mode == kCombinationMode ? combinationKnobs_ : programKnobs_;
-    std::atomic_ref<int32_t>(knobs[static_cast<size_t>(k)]).store(value, std::memory_order_relaxed);
+    storeShared(knobs[static_cast<size_t>(k)], value);
 
     // The raw field: a type above 124 (only in a record from outside) is off, not the last
     // controller.

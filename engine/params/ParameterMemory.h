@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,24 @@ inline constexpr int kBankSetCount = 4;
 inline constexpr int kCombinationParamCount = 47029;
 inline constexpr int kProgramParamCount = 5590;
 inline constexpr int kGlobalParamCount = 347;
+
+/** Values that other threads store outside the engine hold (global values, knob positions)
+    are read and written as single atomic values, by the engine as well. */
+inline int32_t loadShared(const int32_t& slot) noexcept
+{
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(slot)).load(std::memory_order_relaxed);
+}
+
+inline void storeShared(int32_t& slot, int32_t value) noexcept
+{
+    std::atomic_ref<int32_t>(slot).store(value, std::memory_order_relaxed);
+}
+
+/** Global value index of a global table, or 0 without a table or for an index outside it. */
+inline int32_t loadGlobalValue(const int32_t* globals, int index) noexcept
+{
+    return globals != nullptr && index >= 0 && index < kGlobalParamCount ? loadShared(globals[index]) : 0;
+}
 
 enum class ParameterSpace : uint8_t
 {
