@@ -16,15 +16,20 @@
 #include "ui/runtime/GenericControlFactory.h"
 #include "ui/runtime/JSAnimatedButton.h"
 #include "ui/runtime/JSButtonStateTrigger.h"
+#include "ui/runtime/JSComboBox.h"
+#include "ui/runtime/JSDraggableValueDisplay.h"
 #include "ui/runtime/JSImageButton.h"
 #include "ui/runtime/JSImageJukebox.h"
 #include "ui/runtime/JSKnob.h"
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSNextPrevButton.h"
 #include "ui/runtime/JSPSButton.h"
+#include "ui/runtime/JSSlider.h"
+#include "ui/runtime/JSTextBox.h"
 #include "ui/runtime/JSTextButtons.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
+#include "ui/runtime/JSValueInput.h"
 #include "ui/runtime/ProductControlTypes.h"
 #include "ui/runtime/TopScreenControls.h"
 
@@ -60,6 +65,14 @@ void registerBuiltInControlTypes()
 
     // Product controls.
     registerProductControlTypes();
+
+    // Generic lists, faders, draggable displays and text fields.
+    ControlTypeRegistry::registerControlType("combobox", &createInitialisedControl<JSComboBox>);
+    ControlTypeRegistry::registerControlType("slider", &createInitialisedControl<JSSlider>);
+    ControlTypeRegistry::registerControlType("draggable_value_display",
+                                             &createInitialisedControl<JSDraggableValueDisplay>);
+    ControlTypeRegistry::registerControlType("value_input", &createInitialisedControl<JSValueInput>);
+    ControlTypeRegistry::registerControlType("textbox", &createInitialisedUnboundControl<JSTextBox>);
 
     // The product's top-screen controls.
     ControlTypeRegistry::registerControlType("info_label", &VortanInfoLabel::create);

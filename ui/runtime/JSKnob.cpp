@@ -1,6 +1,7 @@
 #include "ui/runtime/JSKnob.h"
 
 #include "ui/runtime/NineSlice.h"
+#include "ui/runtime/ParameterDrag.h"
 
 #include <cmath>
 
@@ -28,12 +29,10 @@ JSKnob::JSKnob(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn, DS
             start = range->size() > 0 ? static_cast<double>((*range)[0]) : 0.0;
             end = range->size() > 1 ? static_cast<double>((*range)[1]) : 0.0;
         }
-        // One step over a range has no interval: such a parameter is continuous.
-        const int steps = parameterIn->getStepCount();
-        float interval = 0.0f;
-        if (steps > 1 && steps < 200000 && !parameterIn->getFullName().toLowerCase().contains("reserved"))
-            interval = (parameterIn->getMaxValue() - parameterIn->getMinValue()) / static_cast<float>(steps - 1);
-        if (end > start) setRange(start, end, static_cast<double>(interval));
+        const float interval = parameterIn->getFullName().toLowerCase().contains("reserved")
+                                   ? 0.0f
+                                   : parameterInterval(*parameterIn);
+        setSliderRange(*this, start, end, static_cast<double>(interval));
         setValue(parameterIn->getPlainValue(), juce::dontSendNotification);
         inverted = parameterIn->isInverted();
     }
@@ -167,9 +166,7 @@ double JSKnob::targetValue() const
 int JSKnob::frameIndexFor(double value) const
 {
     const double span = getMaximum() - getMinimum();
-    if (frameCount <= 0 || !(span > 0.0)) return 0;
-    const long index = std::lrint(static_cast<double>(frameCount - 1) * (value - getMinimum()) / span);
-    return static_cast<int>(juce::jlimit(0L, static_cast<long>(frameCount - 1), index));
+    return span > 0.0 ? spriteFrameFor(frameCount, (value - getMinimum()) / span) : 0;
 }
 
 void JSKnob::paint(juce::Graphics& g)
@@ -258,25 +255,14 @@ double JSKnob::valueToProportionOfLength(double value)
 void JSKnob::mouseDown(const juce::MouseEvent& event)
 {
     if (!mouseActionEnabled) return;
-    if (event.mods.isRightButtonDown())
-    {
-        handleRightClick(event);
-        return;
-    }
-    if (event.mods.isAltDown())
-    {
-        if (altClickEnabled && parameter != nullptr) parameter->setValueNotifyingHost(parameter->getDefaultValue());
-        return;
-    }
-    beginGesture();
-    juce::Slider::mouseDown(event);
+    if (pressStartsDrag(*this, event, altClickEnabled ? AltPress::Resets : AltPress::Ignored))
+        juce::Slider::mouseDown(event);
 }
 
 void JSKnob::mouseUp(const juce::MouseEvent& event)
 {
     if (!mouseActionEnabled) return;
-    // Any release ends the drag's gesture, Alt held or not, so the host sees it closed.
-    if (isGestureActive()) endGesture();
+    releaseEndsDrag(*this);
     juce::Slider::mouseUp(event);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/runtime/NineSlice.h"
 
+#include <cmath>
+
 namespace zorv::vortan
 {
 
@@ -32,6 +34,13 @@ void drawSpriteFrame(juce::Graphics& g, const EnhancedImage& sprite, int frameCo
         slicing->draw(g, sprite, 0, 0, width, height, 0, shown * frameHeight, sprite.image.getWidth(), frameHeight);
     else
         g.drawImage(sprite.image, 0, 0, width, height, 0, shown * frameHeight, sprite.image.getWidth(), frameHeight);
+}
+
+int spriteFrameFor(int frameCount, double proportion)
+{
+    if (frameCount <= 0 || !std::isfinite(proportion)) return 0;
+    const long index = std::lrint(static_cast<double>(frameCount - 1) * proportion);
+    return static_cast<int>(juce::jlimit(0L, static_cast<long>(frameCount - 1), index));
 }
 
 void NineSlice::parse(juce::DynamicObject* descriptor)

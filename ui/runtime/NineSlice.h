@@ -28,6 +28,11 @@ class NineSlice;
 void drawSpriteFrame(juce::Graphics& g, const EnhancedImage& sprite, int frameCount, int frame, int width,
                      int height, const NineSlice* slicing = nullptr);
 
+/** The frame that a proportion of 0..1 shows on a strip of frameCount frames: (frameCount - 1)
+    x proportion rounded to the nearest (halves to even), held inside the strip; 0 without
+    frames. */
+int spriteFrameFor(int frameCount, double proportion);
+
 class NineSlice
 {
 public:

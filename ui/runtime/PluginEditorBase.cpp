@@ -157,13 +157,6 @@ void PluginEditorBase::initialise()
     }
 }
 
-std::vector<ControlRecord> PluginEditorBase::makeFallbackRecords()
-{
-    // The generated parameter UI for a processor whose script binds nothing is not part of
-    // this editor yet; the style images it draws with are already in the cache.
-    return {};
-}
-
 std::vector<ControlRecord> PluginEditorBase::runScripts()
 {
     ScriptContext context(*this);

@@ -93,6 +93,20 @@ struct TextParameter : DSPParameter
     juce::String text = "0";
 };
 
+/** A parameter of its own range and steps, outside the fixture's table (writes through the
+    editor do not reach it). */
+struct LooseParameter
+{
+    LooseParameter(FixtureProcessor& processor, float minimum, float maximum, int steps,
+                   const juce::String& name = "Loose")
+        : parameter(&processor, [](DSPParameter*) {})
+    {
+        parameter.setIdentity("loose", name);
+        parameter.setRange(minimum, maximum, steps, minimum);
+    }
+    DSPParameter parameter;
+};
+
 /** Counts the begin and end gestures and the value changes the host would see on one parameter. */
 class GestureCounter : private juce::AudioProcessorParameter::Listener
 {

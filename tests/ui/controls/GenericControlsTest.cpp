@@ -6,6 +6,8 @@
 
 #include "ui/runtime/JSAnimatedButton.h"
 #include "ui/runtime/JSButtonStateTrigger.h"
+#include "ui/runtime/JSComboBox.h"
+#include "ui/runtime/JSDraggableValueDisplay.h"
 #include "ui/runtime/JSImageButton.h"
 #include "ui/runtime/JSImageJukebox.h"
 #include "ui/runtime/JSKeyboard.h"
@@ -13,9 +15,12 @@
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSNextPrevButton.h"
 #include "ui/runtime/JSPSButton.h"
+#include "ui/runtime/JSSlider.h"
+#include "ui/runtime/JSTextBox.h"
 #include "ui/runtime/JSTextButtons.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
+#include "ui/runtime/JSValueInput.h"
 #include "ui/runtime/PerformanceControls.h"
 #include "ui/runtime/ProductParameterControls.h"
 #include "ui/runtime/VortanTrackControls.h"
@@ -103,6 +108,30 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
         {"animated_button", "mode", 0.0f,
          [](juce::Component& c) { return !dynamic_cast<JSAnimatedButton&>(c).getToggleState(); },
          [](juce::Component& c) { click(c, {5, 5}); }, 1.0f, "\"file_names\": [\"gn_a.png\"]"},
+        // Generic lists, faders, draggable displays and text fields.
+        {"combobox", "prog_osc_mode", 2.0f,
+         [](juce::Component& c) { return dynamic_cast<JSComboBox&>(c).getSelectedId() == 3; },
+         [](juce::Component& c) { dynamic_cast<JSComboBox&>(c).setSelectedId(2, juce::sendNotificationSync); }, 1.0f},
+        {"slider", "prog_level", 100.0f,
+         [](juce::Component& c) { return dynamic_cast<JSSlider&>(c).getValue() == 100.0; },
+         [](juce::Component& c) { dynamic_cast<JSSlider&>(c).setValue(37.0, juce::sendNotificationSync); }, 37.0f},
+        {"draggable_value_display", "prog_level", 100.0f,
+         [](juce::Component& c) { return dynamic_cast<JSDraggableValueDisplay&>(c).displayedText() == "100"; },
+         [](juce::Component& c) {
+             dynamic_cast<JSDraggableValueDisplay&>(c).setValue(37.0, juce::sendNotificationSync);
+         },
+         37.0f},
+        {"value_input", "prog_level", 100.0f,
+         [](juce::Component& c) { return dynamic_cast<JSValueInput&>(c).getText() == "100"; },
+         [](juce::Component& c) {
+             auto& field = dynamic_cast<JSValueInput&>(c);
+             field.setText("37", false);
+             field.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+             deliverMessages(); // the framework hands Return on as a message
+         },
+         37.0f},
+        {"textbox", "", 0.0f, [](juce::Component& c) { return dynamic_cast<JSTextBox&>(c).getText() == "caption"; }, {},
+         0.0f},
         // Product controls.
         {"vortan_value_display", "prog_osc_mode", 2.0f,
          [](juce::Component& c) { return dynamic_cast<VortanValueDisplay&>(c).getDisplayedText() == "Drums"; },

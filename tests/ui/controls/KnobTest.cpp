@@ -28,18 +28,6 @@ protected:
     TestEditor editor{processor};
 };
 
-/** A parameter of its own range and steps, outside the fixture's table. */
-struct LooseParameter
-{
-    LooseParameter(FixtureProcessor& processor, const juce::String& name, float minimum, float maximum, int steps)
-        : parameter(&processor, [](DSPParameter*) {})
-    {
-        parameter.setIdentity("loose", name);
-        parameter.setRange(minimum, maximum, steps, minimum);
-    }
-    DSPParameter parameter;
-};
-
 TEST_F(Knob, TakesItsRangeAndIntervalFromTheParameter)
 {
     struct Case
@@ -62,7 +50,7 @@ TEST_F(Knob, TakesItsRangeAndIntervalFromTheParameter)
     };
     for (const Case& c : cases)
     {
-        LooseParameter loose(processor, c.name, c.minimum, c.maximum, c.steps);
+        LooseParameter loose(processor, c.minimum, c.maximum, c.steps, c.name);
         auto k = knob(juce::String(c.members) + "\"width\": 10, \"height\": 10, \"param_identifier\": \"loose\"",
                       &loose.parameter);
         ASSERT_NE(k, nullptr);
@@ -102,7 +90,7 @@ TEST_F(Knob, SizesItselfFromItsImages)
         EXPECT_EQ(k->getHeight(), c.height) << c.members;
     }
     // On a continuous parameter a sprite needs its frame count to validate.
-    LooseParameter fine(processor, "Fine", 0, 1, 0);
+    LooseParameter fine(processor, 0, 1, 0, "Fine");
     auto k = knob("\"images\": {\"file_name_sprite\": \"gc_knob_strip.png\"}", &fine.parameter);
     EXPECT_FALSE(k->validateProperties());
 }

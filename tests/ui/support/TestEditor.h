@@ -36,7 +36,9 @@ public:
     /** Font file name -> font; loadFonts enters them under their folded keys. */
     std::map<juce::String, juce::Font> fontSource;
     bool paramInfoEnabled = false;
-    bool suppressFallback = false;
+    /** The generated parameter UI is left out unless a test asks for it: most scripts of the
+        tests bind nothing and are about something else. */
+    bool suppressFallback = true;
 
     // What the editor did ----------------------------------------------------------------------
     std::vector<juce::String> loadRequests;
