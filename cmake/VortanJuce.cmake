@@ -136,7 +136,7 @@ if(TARGET vortan_bench)
     target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/ProcessorBench.cpp)
     # The editor benches use the editor tests' fixture processor, test editor and controls.
     file(GLOB VORTAN_UI_BENCH_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
-    list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "UiTestSupport\\.cpp$")
+    list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "(UiTestSupport|BrowserFixture)\\.cpp$")
     target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/ProductControlsBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/ItemBrowserBench.cpp

@@ -34,6 +34,9 @@ public:
     /** A box with the warning icon and "Yes" and "No"; `answer` hears true for "Yes". */
     virtual void askYesNo(const juce::String& title, const juce::String& message,
                           std::function<void(bool yes)> answer) = 0;
+    /** A box with the warning icon and "OK" and "Cancel"; `answer` hears true for "OK". The
+        framework's asynchronous box unless a sink replaces it. */
+    virtual void askOkCancel(const juce::String& title, const juce::String& message, std::function<void(bool ok)> answer);
 
     /** The alert windows of the framework, shown asynchronously. */
     static MessageBoxSink& alertWindows();

@@ -379,13 +379,18 @@ void drawTab(Canvas& c, float tw, float th, int icon)
     c.roundRect(tw * 0.25f, th * 0.80f, tw * 0.5f, 4, 2, rgb(0x5a606c));
 }
 
-void drawBankCard(Canvas& c, const std::string& label, uint32_t hue)
+void drawBankGround(Canvas& c, uint32_t hue)
 {
     c.roundRect(8, 8, 495, 375, 18,
                 [&](float x, float y) { return mix(rgb(hue), rgb(0x101216), (x + y) / 1100.0f); });
     for (int i = 0; i < 6; ++i)
-        c.line(30, 250 + static_cast<float>(i) * 18, 481, 230 + static_cast<float>(i) * 18, 2,
+        c.line(30, 300 + static_cast<float>(i) * 12, 481, 290 + static_cast<float>(i) * 12, 2,
                rgb(0xffffff, 0.06f));
+}
+
+void drawBankCard(Canvas& c, const std::string& label, uint32_t hue)
+{
+    drawBankGround(c, hue);
     const float cell = label.size() > 4 ? 11.0f : 14.0f;
     const float width = static_cast<float>(label.size()) * cell * 6 - cell;
     c.text(label, (511 - width) / 2, 150, cell, kText);
@@ -450,8 +455,13 @@ std::vector<Picture> pictures()
         const std::string raw = id;
         const std::string label = raw.size() == 4 ? raw.substr(0, 3) + "-" + raw.substr(3) : raw;
         const uint32_t colour = hue;
-        add(std::string("Vortan_Bank_") + id, 511, 391, false,
-            [label, colour](Canvas& c) { drawBankCard(c, label, colour); });
+        // The GM card is blank in the middle: the browser writes "BANK" and the bank's name
+        // there in two lines.
+        if (label == "GM")
+            add("Vortan_Bank_GM", 511, 391, false, [colour](Canvas& c) { drawBankGround(c, colour); });
+        else
+            add(std::string("Vortan_Bank_") + id, 511, 391, false,
+                [label, colour](Canvas& c) { drawBankCard(c, label, colour); });
         if (label == "INT-E")
             add("Vortan_Bank_Shadow", 551, 431, false,
                 [](Canvas& c)
@@ -516,20 +526,28 @@ std::vector<Picture> pictures()
                         c.circle(14 + 6.5f * static_cast<float>(dot), y0 + 34, 2, kText);
                 }
             });
-    add("Vortan_CheckBox", 20, 40, true,
+    // Three frames stacked: off, pressed, on.
+    add("Vortan_CheckBox", 20, 60, true,
         [](Canvas& c)
         {
             c.roundRect(2, 2, 16, 16, 3, rgb(0x3a3f4a));
-            c.roundRect(2, 22, 16, 16, 3, kAccent);
-            c.line(6, 30, 9, 34, 2.2f, kText);
-            c.line(9, 34, 15, 26, 2.2f, kText);
+            c.roundRect(2, 22, 16, 16, 3, rgb(0x5a606c));
+            c.roundRect(2, 42, 16, 16, 3, kAccent);
+            c.line(6, 50, 9, 54, 2.2f, kText);
+            c.line(9, 54, 15, 46, 2.2f, kText);
         });
-    add("Vortan_Close_Button", 24, 24, true,
+    // Three frames stacked: normal, hovered or pressed, on (the header tab shows the third).
+    add("Vortan_Close_Button", 24, 72, true,
         [](Canvas& c)
         {
-            c.circle(12, 12, 11, rgb(0x3a3f4a));
-            c.line(8, 8, 16, 16, 2.2f, kText);
-            c.line(16, 8, 8, 16, 2.2f, kText);
+            const uint32_t grounds[3] = {0x3a3f4a, 0x5a606c, 0x474e54};
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const float y0 = 24.0f * static_cast<float>(frame);
+                c.circle(12, y0 + 12, 11, rgb(grounds[frame]));
+                c.line(8, y0 + 8, 16, y0 + 16, 2.2f, kText);
+                c.line(16, y0 + 8, 8, y0 + 16, 2.2f, kText);
+            }
         });
     auto star = [](bool on)
     {
@@ -587,13 +605,19 @@ std::vector<Picture> pictures()
     add("Vortan_Kbd_FsharpCsharp", 18, 241, true, [](Canvas& c) { drawKey(c, 18, 241, true, false); });
     add("Vortan_Kbd_G", 32, 370, true, [](Canvas& c) { drawKey(c, 32, 370, false, false); });
     add("Vortan_Kbd_Gsharp", 18, 241, true, [](Canvas& c) { drawKey(c, 18, 241, true, false); });
-    add("Vortan_Key_Icon", 16, 16, true,
+    // Three frames stacked: off, pressed, on (listening for a played key).
+    add("Vortan_Key_Icon", 16, 48, true,
         [](Canvas& c)
         {
-            c.circle(5, 8, 4, kText);
-            c.circle(5, 8, 1.6f, rgb(0x1c1f26));
-            c.line(8, 8, 15, 8, 2, kText);
-            c.line(13, 8, 13, 11, 2, kText);
+            const Colour looks[3] = {rgb(0x8a909c), kText, kAccent};
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const float y0 = 16.0f * static_cast<float>(frame);
+                c.circle(5, y0 + 8, 4, looks[frame]);
+                c.circle(5, y0 + 8, 1.6f, rgb(0x1c1f26));
+                c.line(8, y0 + 8, 15, y0 + 8, 2, looks[frame]);
+                c.line(13, y0 + 8, 13, y0 + 11, 2, looks[frame]);
+            }
         });
     add("Vortan_Knob", 70, 8960, true, [](Canvas& c) { drawKnobStrip(c, 70, 0); });
     add("Vortan_Knob_3D", 57, 7296, true, [](Canvas& c) { drawKnobStrip(c, 57, 2); });
@@ -623,12 +647,8 @@ std::vector<Picture> pictures()
             c.roundRect(1, 1, 158, 22, 5, rgb(0x14161a));
             c.triangle(144, 9, 152, 9, 148, 15, kText);
         });
-    add("Vortan_Selector_Light", 160, 24, true,
-        [](Canvas& c)
-        {
-            c.roundRect(1, 1, 158, 22, 5, rgb(0x4a4f5a));
-            c.triangle(144, 9, 152, 9, 148, 15, kText);
-        });
+    // A plain field that stretches: the item displays draw their own arrow.
+    add("Vortan_Selector_Light", 160, 24, true, [](Canvas& c) { c.roundRect(1, 1, 158, 22, 5, rgb(0x4a4f5a)); });
     for (int i = 1; i <= 2; ++i)
         add("Vortan_SW" + std::to_string(i), 40, 60, true,
             [i](Canvas& c)

@@ -11,6 +11,20 @@ VortanCollectionViewCell::VortanCollectionViewCell()
     setMouseClickGrabsKeyboardFocus(false);
 }
 
+juce::Colour VortanCollectionViewCell::paintGround(juce::Graphics& g, int width, int height, bool isSelectedCell)
+{
+    const juce::Colour light(0xFFD9EBFA), dark(0xFF474E54);
+    if (isSelectedCell)
+    {
+        g.setColour(light);
+        g.fillRoundedRectangle(0.0f, 3.0f, static_cast<float>(width), static_cast<float>(height - 6), 4.0f);
+        return dark;
+    }
+    g.setColour(dark);
+    g.fillRect(5, height - 4, width - 10, 1);
+    return light;
+}
+
 void VortanCollectionViewCell::mouseDown(const juce::MouseEvent& event)
 {
     if (event.mods.isLeftButtonDown() && onClick)

@@ -31,6 +31,10 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
 
+    /** The browsers' cell ground: a light rounded bar when selected, else a dark rule near the
+        bottom. Returns the colour the cell's texts take on it. */
+    static juce::Colour paintGround(juce::Graphics& g, int width, int height, bool isSelectedCell);
+
     int64_t index = 0;
     bool selected = false;
     std::function<void(VortanCollectionViewCell*)> onClick, onRightClick, onDoubleClick;

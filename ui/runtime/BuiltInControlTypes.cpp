@@ -6,6 +6,8 @@
 
 #include "ui/browsers/ItemBrowser.h"
 #include "ui/browsers/ItemSelectorDisplay.h"
+#include "ui/browsers/VortanProgramBrowser.h"
+#include "ui/browsers/VortanProgramSaveBrowser.h"
 #include "ui/editors/ArpEditor.h"
 #include "ui/editors/DrumKitEditor.h"
 #include "ui/editors/EffectEditor.h"
@@ -80,6 +82,10 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerControlType("output_type", &createInitialisedControl<OutputTypeView>);
     ControlTypeRegistry::registerControlType("category_lock", &createInitialisedControl<CategoryLockButton>);
     ControlTypeRegistry::registerControlType("vortan_menu_button", &createInitialisedControl<ActionTriggerMenuButton>);
+
+    // Program browsers and the write dialogs.
+    ControlTypeRegistry::registerControlType("vortan_program_browser", &VortanProgramBrowser::create);
+    ControlTypeRegistry::registerControlType("vortan_program_save_browser", &VortanProgramSaveBrowser::create);
 
     // Graphical editors.
     ControlTypeRegistry::registerMultiParameterControlType("effect_editor", &EffectEditor::create);

@@ -21,6 +21,12 @@ public:
     /** The editor's image of a file name ("Vortan_Button.png"), the "@2x" variant where the
         display asks for it; a null image when there is none. */
     virtual juce::Image getImage(const juce::String& fileName) = 0;
+
+    /** Whether getImage gives that name's double-resolution twin, drawn at half its pixel size. */
+    virtual bool isDoubleResolutionImage(const juce::String& /*fileName*/) { return false; }
+
+    /** The editor-wide adjustment of a text font (height factor, kerning); none by default. */
+    virtual juce::Font adjustFont(const juce::Font& font) { return font; }
 };
 
 } // namespace zorv::vortan

@@ -593,6 +593,12 @@ juce::Image PluginEditorBase::getImage(const juce::String& fileName)
     return image != nullptr ? image->image : juce::Image();
 }
 
+bool PluginEditorBase::isDoubleResolutionImage(const juce::String& fileName)
+{
+    const EnhancedImage* image = getImageEntry(fileName);
+    return image != nullptr && image->isDoubleResolution;
+}
+
 void PluginEditorBase::insertStyleImages()
 {
     SharedImageCache& cache = imageCache != nullptr ? *imageCache : PluginProcessorBase::getSharedImageCache();

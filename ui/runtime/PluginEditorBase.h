@@ -92,7 +92,7 @@ public:
     virtual void hideValuePopup();
     virtual bool isParamInfoEnabled() { return false; }
     virtual juce::Component* findComponentByPath(const juce::String& path);
-    virtual juce::Font adjustFont(const juce::Font& font) { return font; }
+    juce::Font adjustFont(const juce::Font& font) override { return font; }
     virtual void applyInitialScale() {}
     virtual void scaleChanged(float /*newScale*/) {}
     virtual void initialise();
@@ -102,6 +102,12 @@ public:
     virtual void applyEditorProperties();
     virtual juce::Component* getContentComponent() { return content.get(); }
     virtual void setUIStateGroupState(const juce::String& group, const juce::String& state, bool persist);
+    /** The panels a script creates register here once the UI is built: the two write dialogs
+        and the combination-timbre browser (not owned). The product editor keeps and drives
+        them; the base needs none. */
+    virtual void setProgramSaveBrowser(juce::Component* /*browser*/) {}
+    virtual void setCombiSaveBrowser(juce::Component* /*browser*/) {}
+    virtual void setCombiTimbreBrowser(juce::Component* /*browser*/) {}
     virtual void uiStateChanged();
     virtual void showParamInfoLabels();
     virtual void preloadImages(SharedImageCache& cache) = 0;
@@ -125,6 +131,7 @@ public:
     juce::Font* getFontEntry(const juce::String& fileName);
     juce::Font getFont(const juce::String& fileName) override;
     juce::Image getImage(const juce::String& fileName) override;
+    bool isDoubleResolutionImage(const juce::String& fileName) override;
     /** Copies the control-style images into the cache, replacing entries of the same key. */
     void insertStyleImages();
 

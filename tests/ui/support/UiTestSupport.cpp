@@ -26,6 +26,12 @@ public:
     int assertions = 0;
 };
 
+std::vector<std::function<void()>>& endOfRunCleanups()
+{
+    static std::vector<std::function<void()>> cleanups;
+    return cleanups;
+}
+
 KeepingLogger& keepingLogger()
 {
     static KeepingLogger logger;
@@ -44,6 +50,13 @@ public:
     void TearDown() override
     {
         deliverMessages();
+        auto& cleanups = endOfRunCleanups();
+        while (!cleanups.empty())
+        {
+            const auto cleanup = std::move(cleanups.back());
+            cleanups.pop_back();
+            cleanup();
+        }
         juce::Logger::setCurrentLogger(nullptr);
         gui_.reset();
     }
@@ -55,6 +68,11 @@ private:
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
 } // namespace
+
+void atEndOfRun(std::function<void()> cleanup)
+{
+    endOfRunCleanups().push_back(std::move(cleanup));
+}
 
 void deliverMessages()
 {

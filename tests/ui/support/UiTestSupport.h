@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace zorv::vortan::test
 void deliverMessages();
 /** Delivers messages, timer callbacks included, for the given time. */
 void pumpMessagesFor(int milliseconds);
+
+/** Runs cleanup when the run ends, while the GUI singletons still exist (latest first). */
+void atEndOfRun(std::function<void()> cleanup);
 
 /** Every line written to the log since the run began. */
 const std::vector<juce::String>& logLines();

@@ -1,0 +1,161 @@
+// The program browser on a real display: the test starts Xvfb and a window manager and runs
+// the suite BrowsersInsideDisplay of this executable there, where the browser sits in an
+// editor on the desktop. Tab moves the focus between grid and search box both ways; the cell
+// menu's Delete asks in a real alert, and OK deletes while Cancel keeps everything.
+
+#include "ui/browsers/VortanProgramBrowser.h"
+
+#include "ui/support/BrowserFixture.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zorv::vortan::test
+{
+namespace
+{
+
+class BrowsersInsideDisplay : public UiTest
+{
+protected:
+    static void TearDownTestSuite() { releaseProductProcessor(); }
+
+    void SetUp() override
+    {
+        if (!insideVirtualDisplay()) GTEST_SKIP() << "runs inside the display that RunUnderXvfb starts";
+        UiTest::SetUp();
+        installFixtureLibrary();
+        descriptor = browserDescriptor("\"mode\": \"Program\", \"x\": 0, \"y\": 0, \"width\": 1200, \"height\": 624");
+        browser = std::make_unique<VortanProgramBrowser>(&editor, descriptor.get(), BrowserMode::Program);
+        browser->initialise();
+        editor.setSize(1200, 640);
+        editor.getContentComponent()->setBounds(editor.getLocalBounds());
+        editor.getContentComponent()->addAndMakeVisible(*browser);
+        editor.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible(true);
+        editor.toFront(true);
+        waitFor([&] { return browser->getGrid().hasKeyboardFocus(false); });
+    }
+
+    void TearDown() override
+    {
+        if (!insideVirtualDisplay()) return;
+        browser.reset();
+        editor.removeFromDesktop();
+        UiTest::TearDown();
+    }
+
+    /** Pumps messages until the condition holds or three seconds have passed. */
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 150 && !condition(); ++i) pumpMessagesFor(20);
+        return condition();
+    }
+
+    void press(const juce::KeyPress& key)
+    {
+        ASSERT_NE(editor.getPeer(), nullptr);
+        editor.getPeer()->handleKeyPress(key);
+        pumpMessagesFor(20);
+    }
+
+    static juce::Component* modal()
+    {
+        return juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    }
+
+    static juce::Button* buttonOf(juce::Component& alert, const juce::String& text)
+    {
+        for (juce::Component* c : alert.getChildren())
+            if (auto* b = dynamic_cast<juce::Button*>(c); b != nullptr && b->getButtonText() == text) return b;
+        return nullptr;
+    }
+
+    BrowserTestEditor editor;
+    juce::DynamicObject::Ptr descriptor;
+    std::unique_ptr<VortanProgramBrowser> browser;
+};
+
+TEST_F(BrowsersInsideDisplay, TabWrapsBetweenGridAndSearchBoxBothWays)
+{
+    VortanCollectionView& grid = browser->getGrid();
+    juce::TextEditor& search = browser->getSearchBox();
+    ASSERT_TRUE(grid.hasKeyboardFocus(false)) << "a shown browser gives its grid the focus";
+    const juce::KeyPress tab(juce::KeyPress::tabKey), backTab(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    struct Step
+    {
+        const juce::KeyPress* key;
+        juce::Component* focused;
+    };
+    for (const Step& step : {Step{&tab, &search}, Step{&tab, &grid}, Step{&backTab, &search}, Step{&backTab, &grid}})
+    {
+        press(*step.key);
+        EXPECT_TRUE(step.focused->hasKeyboardFocus(false)) << (step.key == &tab ? "Tab" : "Shift+Tab");
+    }
+    // A focused editable box draws 2-pixel rules; typing there still filters.
+    press(tab);
+    ASSERT_TRUE(search.hasKeyboardFocus(false));
+    const juce::Image box = search.createComponentSnapshot(search.getLocalBounds());
+    EXPECT_EQ(box.getPixelAt(40, 1), juce::Colour(0xFF88939D));
+    EXPECT_EQ(box.getPixelAt(40, box.getHeight() - 2), juce::Colour(0xFF88939D));
+    search.setReadOnly(true);
+    const juce::Image readOnly = search.createComponentSnapshot(search.getLocalBounds());
+    EXPECT_NE(readOnly.getPixelAt(40, 1), juce::Colour(0xFF88939D)) << "read-only: 1-pixel rules";
+    EXPECT_EQ(readOnly.getPixelAt(40, 0), juce::Colour(0xFF88939D));
+    search.setReadOnly(false);
+    for (const char c : juce::String("lead"))
+        press(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    waitFor([&] { return browser->displayedList().size() == 2; });
+    EXPECT_EQ(browser->displayedList().size(), 2u) << "Lead Saw and My Lead";
+}
+
+TEST_F(BrowsersInsideDisplay, DeleteFromTheMenuAsksAndOkDeletesWhileCancelKeepsAll)
+{
+    const browser::ProgramList& shown = browser->displayedList();
+    const Program* mine = fixtureEntry("Program", "USER-A", 1);
+    const auto index = static_cast<int>(std::find(shown.begin(), shown.end(), mine) - shown.begin());
+    ASSERT_LT(static_cast<size_t>(index), shown.size());
+    const juce::File file = mine->file;
+    juce::Viewport& viewport = *browser->getGrid().getViewport();
+    viewport.setViewPosition(0, 40);
+    const juce::Point<int> scrolled = viewport.getViewPosition();
+    ASSERT_EQ(scrolled.y, 40);
+
+    for (const char* answer : {"Cancel", "OK"})
+    {
+        SCOPED_TRACE(answer);
+        VortanCollectionViewCell* cell = browser->getGrid().getCell(static_cast<size_t>(index));
+        cell->onRightClick(cell);
+        ASSERT_TRUE(waitFor([] { return modal() != nullptr; })) << "the menu did not open";
+        press(juce::KeyPress(juce::KeyPress::downKey)); // "Delete My Lead"
+        press(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(waitFor([] { return dynamic_cast<juce::AlertWindow*>(modal()) != nullptr; }))
+            << "no confirmation";
+        auto* alert = dynamic_cast<juce::AlertWindow*>(modal());
+        EXPECT_EQ(alert->getName(), "Delete My Lead");
+        juce::Button* button = buttonOf(*alert, answer);
+        ASSERT_NE(button, nullptr);
+        button->triggerClick();
+        ASSERT_TRUE(waitFor([] { return modal() == nullptr; }));
+        pumpMessagesFor(50);
+        const bool deleted = juce::String(answer) == "OK";
+        EXPECT_EQ(file.existsAsFile(), !deleted);
+        EXPECT_EQ(mine->name, deleted ? "Init Program" : "My Lead");
+        EXPECT_EQ(productManager().getCurrentProgram(), deleted ? mine : fixtureEntry("Program", "INT-A", 0));
+        EXPECT_EQ(browser->getGrid().getSelectedIndex(), index) << "the slot stays selected";
+        EXPECT_EQ(viewport.getViewPosition(), scrolled) << "and the scroll stays";
+    }
+}
+
+TEST(BrowsersOnScreen, RunUnderXvfb)
+{
+    if (insideVirtualDisplay()) GTEST_SKIP() << "already inside the display";
+    const OnScreenRun run = runOnScreen("BrowsersInsideDisplay.*");
+    ASSERT_TRUE(run.started) << "needs xvfb, matchbox-window-manager and x11-utils";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests")) << run.output;
+    EXPECT_FALSE(run.output.contains("JUCE Assertion failure")) << run.output;
+}
+
+} // namespace
+} // namespace zorv::vortan::test
