@@ -103,6 +103,22 @@ TEST_F(BrowsersInsideDisplay, TabWrapsBetweenGridAndSearchBoxBothWays)
     EXPECT_NE(readOnly.getPixelAt(40, 1), juce::Colour(0xFF88939D)) << "read-only: 1-pixel rules";
     EXPECT_EQ(readOnly.getPixelAt(40, 0), juce::Colour(0xFF88939D));
     search.setReadOnly(false);
+    // Inside an alert window a box is filled plainly in its own ground and gets no rules.
+    {
+        VortanBrowserLookAndFeel style(editor);
+        juce::AlertWindow alert("t", "m", juce::MessageBoxIconType::NoIcon);
+        juce::TextEditor inAlert;
+        inAlert.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xFF102030));
+        alert.addAndMakeVisible(inAlert);
+        juce::Image plain(juce::Image::ARGB, 12, 10, true);
+        {
+            juce::Graphics g(plain);
+            style.fillTextEditorBackground(g, 12, 10, inAlert);
+            style.drawTextEditorOutline(g, 12, 10, inAlert);
+        }
+        EXPECT_EQ(plain.getPixelAt(0, 0), juce::Colour(0xFF102030));
+        EXPECT_EQ(plain.getPixelAt(5, 9), juce::Colour(0xFF102030));
+    }
     for (const char c : juce::String("lead"))
         press(juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
     waitFor([&] { return browser->displayedList().size() == 2; });
@@ -125,10 +141,15 @@ TEST_F(BrowsersInsideDisplay, DeleteFromTheMenuAsksAndOkDeletesWhileCancelKeepsA
     {
         SCOPED_TRACE(answer);
         VortanCollectionViewCell* cell = browser->getGrid().getCell(static_cast<size_t>(index));
+        ASSERT_NE(cell, nullptr);
         cell->onRightClick(cell);
-        ASSERT_TRUE(waitFor([] { return modal() != nullptr; })) << "the menu did not open";
-        press(juce::KeyPress(juce::KeyPress::downKey)); // "Delete My Lead"
-        press(juce::KeyPress(juce::KeyPress::returnKey));
+        // The menu opens at once; its window takes the keys before its own timer runs (a
+        // window that has not been focused by the window manager yet would close it).
+        juce::Component* menu = modal();
+        ASSERT_NE(menu, nullptr) << "the menu did not open";
+        EXPECT_TRUE(menu->isOnDesktop());
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey)); // "Delete My Lead"
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         ASSERT_TRUE(waitFor([] { return dynamic_cast<juce::AlertWindow*>(modal()) != nullptr; }))
             << "no confirmation";
         auto* alert = dynamic_cast<juce::AlertWindow*>(modal());
