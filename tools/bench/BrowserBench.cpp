@@ -26,6 +26,18 @@ struct BrowserSetup
         processor = std::make_unique<VortanPluginAudioProcessor>();
         editor = std::make_unique<test::TestEditor>(*processor, processor->getProgramManager());
         editor->suppressFallback = true;
+        // Banks the engine's content lacks (boards without wave data) are filled with the names
+        // of the first bank, so the walk covers every bank of the category view.
+        ProgramManager& manager = *processor->getProgramManager();
+        const Program* donor = manager.findEntry("Program", "INT-A", 0);
+        for (const juce::String& bank : browser::browserBankOrder())
+            if (manager.findEntry("Program", bank, 127) == nullptr)
+            {
+                manager.getBank("Program", bank);
+                for (int n = 0; n < 128; ++n)
+                    if (Program* entry = manager.findEntry("Program", bank, n); entry != nullptr && donor != nullptr)
+                        entry->name = manager.findEntry("Program", "INT-A", n)->name;
+            }
         browser = std::make_unique<VortanProgramBrowser>(editor.get(), nullptr, BrowserMode::Program);
         browser->setBounds(0, 45, 1200, 624);
         size_t banks = 0;
