@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace juce
@@ -59,5 +60,14 @@ Stereo renderChord(juce::AudioProcessor& processor, double rate, int block, doub
 
 /** The RMS level in dB of samples from .. to (-400 for silence). */
 double rmsDb(const std::vector<float>& x, size_t from, size_t to);
+
+/** True when the X server of display shows a top-level window of that name. */
+inline bool windowShown(const std::string& display, const juce::String& name)
+{
+    juce::ChildProcess tree;
+    if (!tree.start(juce::StringArray{"/usr/bin/xwininfo", "-display", display.c_str(), "-root", "-tree"}))
+        return false;
+    return tree.readAllProcessOutput().contains("\"" + name + "\"");
+}
 
 } // namespace zorv::vortan::test

@@ -13,18 +13,6 @@ namespace
 
 using vortan_test::Child;
 
-juce::String run(const juce::StringArray& command)
-{
-    juce::ChildProcess p;
-    if (!p.start(command)) return {};
-    return p.readAllProcessOutput();
-}
-
-bool windowShown(const std::string& display, const juce::String& name)
-{
-    return run({"/usr/bin/xwininfo", "-display", display.c_str(), "-root", "-tree"}).contains("\"" + name + "\"");
-}
-
 TEST(StandaloneEditor, OpensAtTheStoredSize)
 {
     if (!vortan_test::VirtualDisplay::available() || !juce::File("/usr/bin/xwininfo").existsAsFile())
@@ -48,7 +36,7 @@ TEST(StandaloneEditor, OpensAtTheStoredSize)
         for (int i = 0; i < 300 && !shown && standalone.running(); ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            shown = windowShown(server.name(), "Vortan");
+            shown = test::windowShown(server.name(), "Vortan");
         }
         ASSERT_TRUE(shown) << "the window did not open";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

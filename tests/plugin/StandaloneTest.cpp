@@ -12,13 +12,6 @@ namespace
 
 using vortan_test::Child;
 
-juce::String run(const juce::StringArray& command)
-{
-    juce::ChildProcess p;
-    if (!p.start(command)) return {};
-    return p.readAllProcessOutput();
-}
-
 TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
 {
     if (!vortan_test::VirtualDisplay::available() || !juce::File("/usr/bin/xwininfo").existsAsFile())
@@ -37,8 +30,7 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     for (int i = 0; i < 300 && !shown && first.running(); ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        shown =
-            run({"/usr/bin/xwininfo", "-display", display.c_str(), "-root", "-tree"}).contains("\"Vortan\"");
+        shown = test::windowShown(display, "Vortan");
     }
     ASSERT_TRUE(shown) << "the window did not open";
 
