@@ -70,4 +70,13 @@ inline bool windowShown(const std::string& display, const juce::String& name)
     return tree.readAllProcessOutput().contains("\"" + name + "\"");
 }
 
+/** The standalone program runs once per machine: its one-instance lock lies in /var/tmp
+    whatever HOME says. The tests that start it hold this for as long as their program runs,
+    so the suites ctest runs side by side take turns instead of finding a "first" instance. */
+struct StandaloneTurn
+{
+    juce::InterProcessLock lock{"vortan_standalone_tests"};
+    const bool held = lock.enter(120000);
+};
+
 } // namespace zorv::vortan::test

@@ -17,11 +17,12 @@ TEST(StandaloneEditor, OpensAtTheStoredSize)
 {
     if (!vortan_test::VirtualDisplay::available() || !juce::File("/usr/bin/xwininfo").existsAsFile())
         GTEST_SKIP() << "needs xvfb, matchbox-window-manager and x11-utils";
+    const test::StandaloneTurn turn;
+    ASSERT_TRUE(turn.held) << "another test kept the standalone program for two minutes";
     vortan_test::VirtualDisplay server(80);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
 
-    // A home of its own: the program's one-instance lock lies there, so the other standalone
-    // tests may run at the same time.
+    // A home of its own, so the settings of the other standalone test stay apart.
     const juce::File home = test::testRoot().getChildFile("standalone-editor-home");
     const juce::File settings = home.getChildFile("Documents/ZORV/VORTAN/ui_settings.json");
     std::vector<std::string> environment = server.environment();

@@ -17,6 +17,8 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     if (!vortan_test::VirtualDisplay::available() || !juce::File("/usr/bin/xwininfo").existsAsFile())
         GTEST_SKIP() << "needs xvfb, matchbox-window-manager and x11-utils";
 
+    const test::StandaloneTurn turn;
+    ASSERT_TRUE(turn.held) << "another test kept the standalone program for two minutes";
     vortan_test::VirtualDisplay server(70);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     const std::string display = server.name();
