@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessorBase.h"
 
+#include "engine/params/ProcessorParameterNames.h"
 #include "plugin/JsonDocument.h"
 
 #include <algorithm>
@@ -114,7 +115,8 @@ MeterParameter* PluginProcessorBase::createMeterParameter(const juce::String& na
 {
     auto* meter = new MeterParameter();
     const juce::String displayName = name.toLowerCase().startsWith("meter") ? name : "Meter " + name;
-    const juce::String id = displayName.toLowerCase().replaceCharacter(' ', '_').replaceCharacter(':', '_');
+    const juce::String id =
+        juce::String::fromUTF8(processor_parameters::meterID(displayName.toStdString()).c_str());
     meter->setIdentity(id, displayName, "dB");
     meter->setEngineIndex(0);
     meter->setRange(-70.0f, 6.0f, 770, -70.0f);

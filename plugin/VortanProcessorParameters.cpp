@@ -1,6 +1,7 @@
 // The processor's parameters: which exist, in which order, and how each change reaches
 // the engine.
 
+#include "engine/params/ProcessorParameterNames.h"
 #include "plugin/EngineAdapter.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
@@ -49,6 +50,11 @@ int truncated(float plain)
 }
 
 const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+void setIdentity(DSPParameter& parameter, const processor_parameters::NamedParameter& named)
+{
+    parameter.setIdentity(juce::String::fromUTF8(named.id.c_str()), juce::String::fromUTF8(named.name.c_str()));
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -101,12 +107,8 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
             if (!handled) applyParameterAndMarkChanged(p);
             markEdited();
         });
-    const std::string prefix = space == ParameterSpace::Program ? "Prog " : "Combi ";
-    const std::string idPrefix = space == ParameterSpace::Program ? "prog_" : "combi_";
     const auto i = static_cast<uint64_t>(index);
-    const std::string name = engine_->getParameterName(i, space);
-    parameter->setIdentity(makeParameterIDString(juce::String::fromUTF8((idPrefix + name).c_str())),
-                           juce::String::fromUTF8((prefix + name).c_str()));
+    setIdentity(*parameter, processor_parameters::engineParameter(space, engine_->getParameterName(i, space)));
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
     for (const auto& slot : kEffectSlots)
@@ -133,9 +135,8 @@ DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
                                                  applyParameterAndMarkChanged(*changed);
                                              });
     const auto i = static_cast<uint64_t>(index);
-    const std::string name = engine_->getParameterName(i, ParameterSpace::Global);
-    parameter->setIdentity(makeParameterIDString(juce::String::fromUTF8(("global_" + name).c_str())),
-                           juce::String::fromUTF8(("Global " + name).c_str()));
+    setIdentity(*parameter, processor_parameters::engineParameter(
+                                ParameterSpace::Global, engine_->getParameterName(i, ParameterSpace::Global)));
     parameter->setSpace(ParameterSpace::Global);
     parameter->setEngineIndex(index);
     const ValueRange range = engine_->getParameterRange(i, ParameterSpace::Global);
@@ -149,12 +150,13 @@ DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
 
 void VortanPluginAudioProcessor::createParameters()
 {
-    auto processorSide = [this](const juce::String& name, const juce::String& id, ParameterSpace space,
-                                float maxValue, int steps, float defaultPlain, int flags, bool automatable,
+    namespace names = processor_parameters;
+    auto processorSide = [this](const names::NamedParameter& named, ParameterSpace space, float maxValue,
+                                int steps, float defaultPlain, int flags, bool automatable,
                                 DSPParameter::ChangeCallback callback)
     {
         auto* parameter = new DSPParameterVortan(this, std::move(callback));
-        parameter->setIdentity(id, name);
+        setIdentity(*parameter, named);
         parameter->setSpace(space);
         parameter->setEngineIndex(-1);
         parameter->setProcessorSide(true);
@@ -177,7 +179,7 @@ void VortanPluginAudioProcessor::createParameters()
         registerParameter(combinationParameters_.back());
     }
 
-    modeParameter_ = processorSide("Mode", "mode", ParameterSpace::Combination, 1.0f, 2,
+    modeParameter_ = processorSide(names::mode(), ParameterSpace::Combination, 1.0f, 2,
                                    engine_->getMode() == 1 ? 1.0f : 0.0f, 6, false,
                                    [this](DSPParameter* changed)
                                    {
@@ -202,19 +204,18 @@ void VortanPluginAudioProcessor::createParameters()
     modeParameter_->setValueTexts({{"Combi", true}, {"Prog", true}});
     registerParameter(modeParameter_);
 
-    timbreNameParameters_.push_back(processorSide("Prog Timbre Name", "prog_timbre_name",
+    timbreNameParameters_.push_back(processorSide(names::timbreName(0),
                                                   ParameterSpace::Program, 0.0f, 1, 0.0f, 6, false,
                                                   [](DSPParameter*) {}));
     registerParameter(timbreNameParameters_.back());
     for (int n = 1; n <= 8; ++n)
     {
         timbreNameParameters_.push_back(processorSide(
-            "Combi Timbre" + juce::String(n) + " Name", "combi_timbre" + juce::String(n) + "_name",
-            ParameterSpace::Combination, 0.0f, 1, 0.0f, 6, false, [](DSPParameter*) {}));
+            names::timbreName(n), ParameterSpace::Combination, 0.0f, 1, 0.0f, 6, false, [](DSPParameter*) {}));
         registerParameter(timbreNameParameters_.back());
     }
 
-    masterVolumeParameter_ = processorSide("Master Volume", "master_volume", ParameterSpace::Combination,
+    masterVolumeParameter_ = processorSide(names::masterVolume(), ParameterSpace::Combination,
                                            127.0f, VortanLibrary::getMasterVolumeSteps(),
                                            static_cast<float>(engine_->getMasterVolume()), 7, true,
                                            [this](DSPParameter* changed)
@@ -225,7 +226,7 @@ void VortanPluginAudioProcessor::createParameters()
     registerParameter(masterVolumeParameter_);
 
     outputTypeParameter_ =
-        processorSide("Output Type", makeParameterIDString("Output Type"), ParameterSpace::Combination, 2.0f,
+        processorSide(names::outputType(), ParameterSpace::Combination, 2.0f,
                       3, 0.0f, 2, false,
                       [this](DSPParameter* changed)
                       {
@@ -239,9 +240,7 @@ void VortanPluginAudioProcessor::createParameters()
         keyNames.push_back({std::string(kNoteNames[key % 12]) + std::to_string(key / 12 - 1), false});
     for (int n = 1; n <= 9; ++n)
     {
-        const juce::String name = n <= 8 ? "combi timbre " + juce::String(n) + " drumkit edit key"
-                                         : juce::String("prog drumkit edit key");
-        auto* key = processorSide(name, makeParameterIDString(name), ParameterSpace::Combination, 127.0f, 128,
+        auto* key = processorSide(names::drumKitEditKey(n % 9), ParameterSpace::Combination, 127.0f, 128,
                                   60.0f, 0, false, markOnly);
         key->setValueTexts(keyNames);
         registerParameter(key);
@@ -259,16 +258,16 @@ void VortanPluginAudioProcessor::createParameters()
 
 void VortanPluginAudioProcessor::createMeters()
 {
-    auto make = [this](const juce::String& name)
+    auto make = [this](const std::string& name)
     {
-        MeterParameter* meter = createMeterParameter(name, false);
+        MeterParameter* meter = createMeterParameter(juce::String::fromUTF8(name.c_str()), false);
         meter->setRange(0.0f, 255.0f, 256, 0.0f);
         return meter;
     };
-    programMeter_ = make("Meter Prog");
+    programMeter_ = make(processor_parameters::timbreMeterName(0));
     for (int t = 0; t < 8; ++t)
-        timbreMeters_[static_cast<size_t>(t)] = make("Meter Combi Timbre" + juce::String(t + 1));
-    masterMeter_ = make("Meter Master");
+        timbreMeters_[static_cast<size_t>(t)] = make(processor_parameters::timbreMeterName(t + 1));
+    masterMeter_ = make(processor_parameters::masterMeterName());
 }
 
 void VortanPluginAudioProcessor::updateMeters()
