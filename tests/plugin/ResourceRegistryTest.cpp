@@ -78,6 +78,70 @@ TEST(ResourceRegistry, DrawsThePicturesAtTheirSizesWithTwinsWhereListed)
     }
 }
 
+TEST(ResourceRegistry, EverySpriteHoldsWholeFramesOfItsControlAndEveryTwinIsTwiceItsPicture)
+{
+    // Frames stacked top to bottom, in the sizes the controls cut them at.
+    struct Sprite
+    {
+        const char* key;
+        int width, frameHeight, frames;
+    };
+    const Sprite sprites[] = {
+        {"vortan_buttons3d_1_png", 91, 44, 3},   {"vortan_buttons3d_2_png", 85, 44, 3},
+        {"vortan_buttons3d_3_png", 85, 44, 3},   {"vortan_buttons3d_4_png", 91, 44, 3},
+        {"vortan_tabs_easy_png", 86, 35, 3},     {"vortan_tabs_osc_png", 86, 35, 3},
+        {"vortan_tabs_pitch_png", 86, 35, 3},    {"vortan_tabs_filter_png", 86, 35, 3},
+        {"vortan_tabs_amp_png", 86, 35, 3},      {"vortan_tabs_lfo_png", 86, 35, 3},
+        {"vortan_tabs_ifx_png", 86, 35, 3},      {"vortan_tabs_arp_png", 86, 35, 3},
+        {"vortan_close_button_png", 22, 22, 3},  {"vortan_checkbox_png", 22, 22, 3},
+        {"vortan_key_icon_png", 16, 16, 3},      {"vortan_button_png", 120, 32, 3},
+        {"vortan_sw1_png", 48, 20, 4},           {"vortan_sw2_png", 48, 20, 4},
+        {"vortan_knob_png", 70, 70, 128},        {"vortan_knob_bipolar_png", 70, 70, 128},
+        {"vortan_knob_3d_png", 57, 57, 128},     {"vortan_kbd_c_png", 32, 185, 2},
+        {"vortan_kbd_e_png", 32, 185, 2},        {"vortan_kbd_b_png", 32, 185, 2},
+        {"vortan_joystick_png", 33 * 78, 93, 33}, {"vortan_arrowdown_s_2_png", 8, 7, 1},
+        {"vortan_arrowleft_s_2_png", 7, 8, 1},   {"vortan_levelmeter_bg_png", 267 + 4, 4 + 4, 1},
+    };
+    for (const Sprite& s : sprites)
+    {
+        const ResourceData* image = ResourceRegistry::findImage(s.key);
+        ASSERT_NE(image, nullptr) << s.key;
+        EXPECT_EQ(pngSize(*image), std::make_pair(s.width, s.frameHeight * s.frames)) << s.key;
+    }
+    int pictures = 0, twins = 0;
+    for (const auto& [key, image] : ResourceRegistry::images())
+    {
+        if (key.find("@2x") != std::string::npos) continue;
+        ++pictures;
+        const ResourceData* twin = ResourceRegistry::findImage(doubleResolutionKey(key));
+        if (twin == nullptr) continue;
+        ++twins;
+        const auto [w, h] = pngSize(image);
+        EXPECT_EQ(pngSize(*twin), std::make_pair(2 * w, 2 * h)) << key;
+    }
+    EXPECT_EQ(pictures, 78);
+    EXPECT_EQ(twins, 54);
+}
+
+TEST(ResourceRegistry, TheSelectorFieldsAreEvenAlongTheirWidthSoThatTheyTileWithoutSeams)
+{
+    // Value displays and combo boxes slice these fields with thin borders and repeat the
+    // middle: a column that differs (an arrow, a rounded end) would repeat along the box.
+    for (const char* key : {"vortan_selector_light_png", "vortan_selector_light@2x_png", "vortan_selector_dark_png",
+                            "vortan_selector_dark@2x_png"})
+    {
+        const ResourceData* data = ResourceRegistry::findImage(key);
+        ASSERT_NE(data, nullptr) << key;
+        const juce::Image image = juce::ImageFileFormat::loadFrom(data->data, static_cast<size_t>(data->size));
+        ASSERT_TRUE(image.isValid()) << key;
+        int uneven = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 1; x < image.getWidth(); ++x)
+                uneven += image.getPixelAt(x, y) != image.getPixelAt(0, y) ? 1 : 0;
+        EXPECT_EQ(uneven, 0) << key;
+    }
+}
+
 TEST(ResourceRegistry, TheScriptIsANulTerminatedText)
 {
     const ResourceData& script = ResourceRegistry::scripts().at("vortan_ui_js");

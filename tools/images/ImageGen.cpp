@@ -1,9 +1,37 @@
-// Draws the editor's pictures at their pixel sizes (and their double-resolution twins) as
-// PNG files, and writes the source file that embeds them, the fonts and the UI script into
-// the program: vortan_image_gen <output folder> <fonts folder> <ui script>
+// Draws the editor's pictures at their pixel sizes (and their double-resolution twins, drawn
+// at that resolution) as PNG files, and writes the source file that embeds them, the fonts and
+// the UI script into the program: vortan_image_gen <output folder> <fonts folder> <ui script>
 //
 // Plain C++ and zlib: a small canvas with anti-aliased shapes (signed distance functions),
-// gradients and a 5 x 7 block font for the bank labels.
+// gradients and text set in the embedded Jost faces by a small TrueType outline reader.
+//
+// The pictures, their frames (stacked top to bottom) and how the editor cuts them:
+//   Vortan_BG                 1800 x 1200, the editor's background (regions listed at drawBackground)
+//   Vortan_Tabs_<Page>        86 x 105, three page-tab frames of 35: off, on, hovered
+//   Vortan_Tabs_Glow          86 x 20, the glow that sits just above a lit tab
+//   Vortan_Section_VW         120 x 30, section header; nine-slice with borders 6 (stretch or tile)
+//   Vortan_Section_VW_Cutoff_Left / _Right: the same header with its left / right end cut square
+//   Vortan_Close_Button       22 x 66, three frames of 22: normal, pressed, on a header
+//   Vortan_Buttons3D_1 .. _4  91 / 85 / 85 / 91 x 132, BROWSER, COMBI, PROG, GLOBAL; three frames
+//                             of 44: normal, pressed, lit
+//   Vortan_Button             120 x 96, three frames of 32: normal, hovered, on; nine-slice 10
+//   Vortan_Button_Highlight   120 x 32, a light wash laid over a button at low opacity
+//   Vortan_Kbd_<Key>          white 32 x 370, black 18 x 241: released above, pressed below; a
+//                             white key is cut out where the black key left of it lies
+//   Vortan_Joystick           2574 x 3069, 33 x 33 cells of 78 x 93: column = bend (left to
+//                             right), row = controller 1 (top row) to controller 2 (bottom row)
+//   Vortan_SW1 / _SW2         48 x 80, four frames of 20: off, off hovered, pressed, on
+//   Vortan_Checkbox           22 x 66, three frames: off, pressed, on
+//   Vortan_Key_Icon           16 x 48, three frames: off, pressed, on (listening for a key)
+//   Vortan_ArrowDown_S(_2), Vortan_ArrowUp_S 8 x 7; Vortan_ArrowLeft_S(_0, _1, _2) 7 x 8
+//   Vortan_Selector_Light / _Dark 40 x 28, plain fields without an arrow, even along their width
+//                             so that they slice with borders 3 or 1 and tile without seams
+//   Vortan_LevelMeter_BG      271 x 8, the groove around one 267 x 4 level bar (2 px margin)
+//   Vortan_Meter              12 x 120, a vertical level scale; Vortan_Track 8 x 120, a groove
+//   Vortan_Knob, _Knob_BiPolar 70 x 8960, 128 frames of 70: value rings with a clear centre
+//                             where the knob prints its value; Vortan_Knob_3D 57 x 7296, 128
+//                             frames of a panel knob; all from the minimum (top) to the maximum
+//   ribbon_pointer            12 x 20, the ribbon's position marker
 
 #include "plugin/ResourceNames.h"
 
@@ -11,13 +39,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,8 +59,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
+constexpr float kPi = 3.14159265f;
+
 // ---------------------------------------------------------------------------------------
-// Canvas
+// Colours
 
 struct Colour
 {
@@ -45,104 +81,525 @@ Colour mix(Colour a, Colour b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+Colour withAlpha(Colour c, float alpha)
+{
+    c.a = alpha;
+    return c;
+}
+
+/** A paint of one colour. */
+auto flat(Colour c)
+{
+    return [c](float, float) { return c; };
+}
+
+/** A vertical gradient from top (at y0) to bottom (at y1). */
+auto vertical(Colour top, Colour bottom, float y0, float y1)
+{
+    return [=](float, float y) { return mix(top, bottom, (y - y0) / std::max(1e-3f, y1 - y0)); };
+}
+
+// The house colours: dark charcoal panels, a blue-cyan accent shared with the controls'
+// own colours (level bar 52BEFF, slider thumb 5FBEFC, values 8CD4FF, names D9EBFA).
+const Colour kPanelTop = rgb(0x2c2e33), kPanel = rgb(0x232529), kPanelLow = rgb(0x1b1c1f),
+             kRecess = rgb(0x111214), kBlack = rgb(0x09090a), kEdge = rgb(0x3a3d43), kLine = rgb(0x2a2b2d),
+             kGrey = rgb(0x474e54), kMidGrey = rgb(0x757c83), kSilver = rgb(0x88939c), kText = rgb(0xd9ebfa),
+             kBright = rgb(0xeef4f8), kAccent = rgb(0x52beff), kAccentDeep = rgb(0x1f6fa6),
+             kAccentText = rgb(0x8cd4ff), kScreen = rgb(0x18191c), kScreenList = rgb(0x141517);
+
+// ---------------------------------------------------------------------------------------
+// TrueType outlines: enough of the format to set captions in the embedded faces (simple and
+// composite glyphs, the Unicode BMP character map, horizontal advances).
+
+struct PathPoint
+{
+    float x, y;
+};
+using Polygon = std::vector<PathPoint>; // one closed contour, already flattened
+
+class Font
+{
+public:
+    bool load(const fs::path& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (data.size() < 12) return false;
+        const int tables = u16(4);
+        for (int i = 0; i < tables; ++i)
+        {
+            const size_t at = 12 + 16 * static_cast<size_t>(i);
+            const std::string tag(reinterpret_cast<const char*>(&data[at]), 4);
+            offsets[tag] = u32(at + 8);
+        }
+        for (const char* needed : {"head", "hhea", "hmtx", "loca", "glyf", "cmap", "maxp"})
+            if (offsets.count(needed) == 0) return false;
+        unitsPerEm = static_cast<float>(u16(offsets["head"] + 18));
+        longOffsets = s16(offsets["head"] + 50) != 0;
+        ascender = static_cast<float>(s16(offsets["hhea"] + 4));
+        metrics = u16(offsets["hhea"] + 34);
+        glyphs = u16(offsets["maxp"] + 4);
+        const size_t cmap = offsets["cmap"];
+        for (int i = 0, n = u16(cmap + 2); i < n; ++i)
+        {
+            const size_t record = cmap + 4 + 8 * static_cast<size_t>(i);
+            const int platform = u16(record), encoding = u16(record + 2);
+            const size_t sub = cmap + u32(record + 4);
+            if (u16(sub) == 4 && (platform == 3 || platform == 0) && (encoding == 1 || platform == 0)) map4 = sub;
+        }
+        return map4 != 0;
+    }
+
+    int glyphOf(uint32_t c) const
+    {
+        const size_t segments = u16(map4 + 6) / 2;
+        const size_t ends = map4 + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                     ranges = deltas + 2 * segments;
+        for (size_t i = 0; i < segments; ++i)
+        {
+            if (c > static_cast<uint32_t>(u16(ends + 2 * i))) continue;
+            const auto start = static_cast<uint32_t>(u16(starts + 2 * i));
+            if (c < start) return 0;
+            const int rangeOffset = u16(ranges + 2 * i);
+            if (rangeOffset == 0) return static_cast<int>((c + static_cast<uint32_t>(u16(deltas + 2 * i))) & 0xFFFF);
+            const size_t at = ranges + 2 * i + static_cast<size_t>(rangeOffset) + 2 * (c - start);
+            const int g = u16(at);
+            return g == 0 ? 0 : static_cast<int>((static_cast<uint32_t>(g) + u16(deltas + 2 * i)) & 0xFFFF);
+        }
+        return 0;
+    }
+
+    float advance(int glyph) const
+    {
+        const int index = std::min(glyph, metrics - 1);
+        return static_cast<float>(u16(offsets.at("hmtx") + 4 * static_cast<size_t>(index)));
+    }
+
+    /** Appends the glyph's contours in font units, transformed by (a b; c d) + (dx, dy),
+        flattened so that a chord strays at most about `tolerance` font units. */
+    void outline(int glyph, std::vector<Polygon>& out, float tolerance, float a = 1, float b = 0, float c = 0,
+                 float d = 1, float dx = 0, float dy = 0, int depth = 0) const
+    {
+        if (glyph < 0 || glyph >= glyphs || depth > 8) return;
+        const size_t loca = offsets.at("loca");
+        const size_t start = longOffsets ? u32(loca + 4 * static_cast<size_t>(glyph))
+                                         : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph)));
+        const size_t end = longOffsets ? u32(loca + 4 * static_cast<size_t>(glyph) + 4)
+                                       : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph) + 2));
+        if (end <= start) return;
+        const size_t at = offsets.at("glyf") + start;
+        const int contours = s16(at);
+        auto place = [&](float x, float y) { return PathPoint{a * x + c * y + dx, b * x + d * y + dy}; };
+        if (contours < 0)
+        {
+            size_t p = at + 10;
+            for (;;)
+            {
+                const int flags = u16(p), component = u16(p + 2);
+                p += 4;
+                float ox, oy;
+                if (flags & 1)
+                {
+                    ox = static_cast<float>(s16(p));
+                    oy = static_cast<float>(s16(p + 2));
+                    p += 4;
+                }
+                else
+                {
+                    ox = static_cast<float>(static_cast<int8_t>(data[p]));
+                    oy = static_cast<float>(static_cast<int8_t>(data[p + 1]));
+                    p += 2;
+                }
+                float ca = 1, cb = 0, cc = 0, cd = 1;
+                auto f2dot14 = [&](size_t q) { return static_cast<float>(s16(q)) / 16384.0f; };
+                if (flags & 0x08) { ca = cd = f2dot14(p); p += 2; }
+                else if (flags & 0x40) { ca = f2dot14(p); cd = f2dot14(p + 2); p += 4; }
+                else if (flags & 0x80) { ca = f2dot14(p); cb = f2dot14(p + 2); cc = f2dot14(p + 4); cd = f2dot14(p + 6); p += 8; }
+                // Component offsets are x, y values here (the faces we embed use no point matching).
+                const PathPoint o = place(ox, oy);
+                outline(component, out, tolerance, a * ca + c * cb, b * ca + d * cb, a * cc + c * cd, b * cc + d * cd,
+                        o.x, o.y, depth + 1);
+                if ((flags & 0x20) == 0) break;
+            }
+            return;
+        }
+        std::vector<int> ends(static_cast<size_t>(contours));
+        for (int i = 0; i < contours; ++i) ends[static_cast<size_t>(i)] = u16(at + 10 + 2 * static_cast<size_t>(i));
+        const int points = contours > 0 ? ends.back() + 1 : 0;
+        size_t p = at + 10 + 2 * static_cast<size_t>(contours);
+        p += 2 + u16(p);
+        std::vector<uint8_t> flags;
+        flags.reserve(static_cast<size_t>(points));
+        while (static_cast<int>(flags.size()) < points)
+        {
+            const uint8_t f = data[p++];
+            flags.push_back(f);
+            if (f & 8)
+                for (int r = data[p++]; r > 0; --r) flags.push_back(f);
+        }
+        std::vector<float> xs(static_cast<size_t>(points)), ys(static_cast<size_t>(points));
+        auto coordinates = [&](std::vector<float>& v, uint8_t shortBit, uint8_t sameBit)
+        {
+            int value = 0;
+            for (int i = 0; i < points; ++i)
+            {
+                const uint8_t f = flags[static_cast<size_t>(i)];
+                if (f & shortBit)
+                {
+                    const int delta = data[p++];
+                    value += (f & sameBit) ? delta : -delta;
+                }
+                else if ((f & sameBit) == 0)
+                {
+                    value += s16(p);
+                    p += 2;
+                }
+                v[static_cast<size_t>(i)] = static_cast<float>(value);
+            }
+        };
+        coordinates(xs, 2, 16);
+        coordinates(ys, 4, 32);
+
+        int first = 0;
+        for (int contour = 0; contour < contours; ++contour)
+        {
+            const int last = ends[static_cast<size_t>(contour)];
+            const int n = last - first + 1;
+            if (n < 2)
+            {
+                first = last + 1;
+                continue;
+            }
+            auto pt = [&](int i) {
+                const size_t k = static_cast<size_t>(first + ((i % n) + n) % n);
+                return std::pair<PathPoint, bool>{place(xs[k], ys[k]), (flags[k] & 1) != 0};
+            };
+            // Start on an on-curve point, or between the first two when every point is off-curve.
+            int s = 0;
+            while (s < n && !pt(s).second) ++s;
+            PathPoint startPoint;
+            if (s == n)
+            {
+                const PathPoint p0 = pt(0).first, p1 = pt(1).first;
+                startPoint = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
+                s = 0;
+            }
+            else
+                startPoint = pt(s).first;
+            Polygon poly{startPoint};
+            PathPoint current = startPoint, control{};
+            bool haveControl = false;
+            auto quad = [&](PathPoint via, PathPoint to)
+            {
+                const float ddx = current.x - 2 * via.x + to.x, ddy = current.y - 2 * via.y + to.y;
+                const int steps = std::clamp(
+                    static_cast<int>(std::ceil(std::sqrt(std::hypot(ddx, ddy) / (4 * tolerance)))), 1, 32);
+                for (int k = 1; k <= steps; ++k)
+                {
+                    const float t = static_cast<float>(k) / static_cast<float>(steps), u = 1 - t;
+                    poly.push_back({u * u * current.x + 2 * u * t * via.x + t * t * to.x,
+                                    u * u * current.y + 2 * u * t * via.y + t * t * to.y});
+                }
+                current = to;
+            };
+            for (int k = 1; k <= n; ++k)
+            {
+                const auto [point, on] = pt(s + k);
+                if (on)
+                {
+                    if (haveControl) quad(control, point);
+                    else poly.push_back(current = point);
+                    haveControl = false;
+                }
+                else
+                {
+                    if (haveControl) quad(control, {(control.x + point.x) / 2, (control.y + point.y) / 2});
+                    control = point;
+                    haveControl = true;
+                }
+            }
+            if (haveControl) quad(control, startPoint);
+            out.push_back(std::move(poly));
+            first = last + 1;
+        }
+    }
+
+    float unitsPerEm = 1000, ascender = 0;
+
+private:
+    int u16(size_t at) const { return at + 1 < data.size() ? (data[at] << 8) | data[at + 1] : 0; }
+    int s16(size_t at) const { return static_cast<int16_t>(static_cast<uint16_t>(u16(at))); }
+    uint32_t u32(size_t at) const
+    {
+        return (static_cast<uint32_t>(u16(at)) << 16) | static_cast<uint32_t>(u16(at + 2));
+    }
+
+    std::vector<uint8_t> data;
+    std::map<std::string, size_t> offsets;
+    size_t map4 = 0;
+    bool longOffsets = false;
+    int metrics = 1, glyphs = 0;
+};
+
+/** The faces the pictures use, loaded once before any picture is drawn. */
+struct Faces
+{
+    Font book, medium, semi, light;
+};
+const Faces* gFaces = nullptr;
+
+// ---------------------------------------------------------------------------------------
+// Coverage of filled polygons: exact area accumulation per pixel (non-zero winding for the
+// well-formed outlines of fonts), then a running sum along each row.
+
+class Coverage
+{
+public:
+    Coverage(int width, int height)
+        : w(width), h(height), acc(static_cast<size_t>(width + 2) * static_cast<size_t>(height), 0.0f)
+    {
+    }
+
+    void polygon(const Polygon& poly)
+    {
+        for (size_t i = 0; i < poly.size(); ++i) line(poly[i], poly[(i + 1) % poly.size()]);
+    }
+
+    /** Coverage 0..1 of pixel (x, y); call finish() first. */
+    float at(int x, int y) const { return acc[static_cast<size_t>(y) * static_cast<size_t>(w + 2) + static_cast<size_t>(x)]; }
+
+    void finish()
+    {
+        for (int y = 0; y < h; ++y)
+        {
+            float sum = 0;
+            float* row = &acc[static_cast<size_t>(y) * static_cast<size_t>(w + 2)];
+            for (int x = 0; x < w + 2; ++x)
+            {
+                sum += row[x];
+                row[x] = std::min(1.0f, std::fabs(sum));
+            }
+        }
+    }
+
+    int w, h;
+
+private:
+    void add(int y, int x, float v)
+    {
+        if (y < 0 || y >= h) return;
+        x = std::clamp(x, 0, w + 1);
+        acc[static_cast<size_t>(y) * static_cast<size_t>(w + 2) + static_cast<size_t>(x)] += v;
+    }
+
+    void line(PathPoint p0, PathPoint p1)
+    {
+        if (std::fabs(p0.y - p1.y) < 1e-6f) return;
+        float dir = 1;
+        if (p0.y > p1.y)
+        {
+            std::swap(p0, p1);
+            dir = -1;
+        }
+        const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+        float x = p0.x;
+        const int yStart = std::max(0, static_cast<int>(std::floor(p0.y)));
+        if (p0.y < 0) x -= p0.y * dxdy;
+        const int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
+        for (int y = yStart; y < yEnd; ++y)
+        {
+            const float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
+            const float xNext = x + dxdy * dy;
+            const float d = dy * dir;
+            const float x0 = std::min(x, xNext), x1 = std::max(x, xNext);
+            const float x0Floor = std::floor(x0), x1Ceil = std::ceil(x1);
+            const int x0i = static_cast<int>(x0Floor), x1i = static_cast<int>(x1Ceil);
+            if (x1i <= x0i + 1)
+            {
+                const float xmf = 0.5f * (x + xNext) - x0Floor;
+                add(y, x0i, d - d * xmf);
+                add(y, x0i + 1, d * xmf);
+            }
+            else
+            {
+                const float s = 1.0f / (x1 - x0);
+                const float x0f = x0 - x0Floor;
+                const float a0 = 0.5f * s * (1 - x0f) * (1 - x0f);
+                const float x1f = x1 - x1Ceil + 1;
+                const float am = 0.5f * s * x1f * x1f;
+                add(y, x0i, d * a0);
+                if (x1i == x0i + 2)
+                    add(y, x0i + 1, d * (1 - a0 - am));
+                else
+                {
+                    const float a1 = s * (1.5f - x0f);
+                    add(y, x0i + 1, d * (a1 - a0));
+                    for (int xi = x0i + 2; xi < x1i - 1; ++xi) add(y, xi, d * s);
+                    const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+                    add(y, x1i - 1, d * (1 - a2 - am));
+                }
+                add(y, x1i, d * am);
+            }
+            x = xNext;
+        }
+    }
+
+    std::vector<float> acc;
+};
+
+// ---------------------------------------------------------------------------------------
+// Canvas
+
+enum class Align
+{
+    left,
+    centre,
+    right
+};
+
 class Canvas
 {
 public:
     Canvas(int width, int height, float scale)
-        : w(width), h(height), s(scale), px(static_cast<size_t>(width) * height * 4, 0.0f)
+        : w(width), h(height), s(scale), px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f)
     {
+        clearClip();
     }
 
-    /** Paints coverage(x, y) of colour(x, y) over the box (in 1x units); both take 1x units. */
-    template <typename Coverage, typename Paint>
-    void paint(float x0, float y0, float x1, float y1, Coverage coverage, Paint colour)
+    /** Limits drawing to a box in 1x units (a sprite's frame). */
+    void clip(float x0, float y0, float x1, float y1)
     {
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0 * s)) - 1);
-        const int iy0 = std::max(0, static_cast<int>(std::floor(y0 * s)) - 1);
-        const int ix1 = std::min(w, static_cast<int>(std::ceil(x1 * s)) + 1);
-        const int iy1 = std::min(h, static_cast<int>(std::ceil(y1 * s)) + 1);
+        cx0 = std::max(0, static_cast<int>(std::lround(x0 * s)));
+        cy0 = std::max(0, static_cast<int>(std::lround(y0 * s)));
+        cx1 = std::min(w, static_cast<int>(std::lround(x1 * s)));
+        cy1 = std::min(h, static_cast<int>(std::lround(y1 * s)));
+    }
+    void clearClip()
+    {
+        cx0 = cy0 = 0;
+        cx1 = w;
+        cy1 = h;
+    }
+
+    void blend(int x, int y, Colour src, float coverage)
+    {
+        const float a = std::clamp(src.a * coverage, 0.0f, 1.0f);
+        if (a <= 0.0f) return;
+        float* d = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        const float outA = a + d[3] * (1.0f - a);
+        if (outA <= 0.0f) return;
+        const float keep = d[3] * (1.0f - a);
+        d[0] = (src.r * a + d[0] * keep) / outA;
+        d[1] = (src.g * a + d[1] * keep) / outA;
+        d[2] = (src.b * a + d[2] * keep) / outA;
+        d[3] = outA;
+    }
+
+    /** Paints coverage(x, y) of colour(x, y) over the box; all in 1x units. */
+    template <typename CoverageFn, typename Paint>
+    void paint(float x0, float y0, float x1, float y1, CoverageFn coverage, Paint colour)
+    {
+        const int ix0 = std::max(cx0, static_cast<int>(std::floor(x0 * s)) - 1);
+        const int iy0 = std::max(cy0, static_cast<int>(std::floor(y0 * s)) - 1);
+        const int ix1 = std::min(cx1, static_cast<int>(std::ceil(x1 * s)) + 1);
+        const int iy1 = std::min(cy1, static_cast<int>(std::ceil(y1 * s)) + 1);
         for (int y = iy0; y < iy1; ++y)
             for (int x = ix0; x < ix1; ++x)
             {
                 const float ux = (static_cast<float>(x) + 0.5f) / s, uy = (static_cast<float>(y) + 0.5f) / s;
                 const float c = coverage(ux, uy);
                 if (c <= 0.0f) continue;
-                Colour src = colour(ux, uy);
-                const float a = std::clamp(src.a * c, 0.0f, 1.0f);
-                float* d = &px[(static_cast<size_t>(y) * w + x) * 4];
-                const float outA = a + d[3] * (1.0f - a);
-                if (outA <= 0.0f) continue;
-                d[0] = (src.r * a + d[0] * d[3] * (1.0f - a)) / outA;
-                d[1] = (src.g * a + d[1] * d[3] * (1.0f - a)) / outA;
-                d[2] = (src.b * a + d[2] * d[3] * (1.0f - a)) / outA;
-                d[3] = outA;
+                blend(x, y, colour(ux, uy), c);
             }
     }
 
     /** Coverage from a signed distance (negative inside), in 1x units. */
     float edge(float distance) const { return std::clamp(0.5f - distance * s, 0.0f, 1.0f); }
 
-    void fill(Colour c)
+    /** Signed distance to a rounded box. */
+    static float boxDistance(float px_, float py_, float x, float y, float rw, float rh, float radius)
     {
-        paint(
-            0, 0, static_cast<float>(w) / s, static_cast<float>(h) / s, [](float, float) { return 1.0f; },
-            [c](float, float) { return c; });
+        radius = std::min({radius, rw / 2, rh / 2});
+        const float qx = std::fabs(px_ - (x + rw / 2)) - (rw / 2 - radius);
+        const float qy = std::fabs(py_ - (y + rh / 2)) - (rh / 2 - radius);
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
     }
 
     template <typename Paint> void roundRect(float x, float y, float rw, float rh, float radius, Paint colour)
     {
-        const float cx = x + rw / 2, cy = y + rh / 2, hx = rw / 2 - radius, hy = rh / 2 - radius;
+        paint(
+            x, y, x + rw, y + rh,
+            [=, this](float px_, float py_) { return edge(boxDistance(px_, py_, x, y, rw, rh, radius)); }, colour);
+    }
+    void roundRect(float x, float y, float rw, float rh, float radius, Colour c) { roundRect(x, y, rw, rh, radius, flat(c)); }
+
+    /** A rounded box's outline of the given thickness, inside its bounds. */
+    void outline(float x, float y, float rw, float rh, float radius, float thickness, Colour c)
+    {
         paint(
             x, y, x + rw, y + rh,
             [=, this](float px_, float py_)
             {
-                const float qx = std::fabs(px_ - cx) - hx, qy = std::fabs(py_ - cy) - hy;
-                const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-                return edge(outside + std::min(std::max(qx, qy), 0.0f) - radius);
+                const float d = boxDistance(px_, py_, x, y, rw, rh, radius);
+                return std::min(edge(d), 1.0f - edge(d + thickness));
             },
-            colour);
+            flat(c));
     }
-    void roundRect(float x, float y, float rw, float rh, float radius, Colour c)
+
+    /** A soft shadow or glow around a rounded box: alpha falls off over `spread`. */
+    void shadow(float x, float y, float rw, float rh, float radius, float spread, Colour c)
     {
-        roundRect(x, y, rw, rh, radius, [c](float, float) { return c; });
+        paint(
+            x - spread, y - spread, x + rw + spread, y + rh + spread,
+            [=](float px_, float py_)
+            {
+                const float d = boxDistance(px_, py_, x, y, rw, rh, radius);
+                if (d <= 0) return 1.0f;
+                const float t = 1.0f - d / spread;
+                return t <= 0 ? 0.0f : t * t;
+            },
+            flat(c));
     }
 
     template <typename Paint> void circle(float cx, float cy, float r, Paint colour)
     {
-        paint(
-            cx - r, cy - r, cx + r, cy + r,
-            [=, this](float x, float y) { return edge(std::hypot(x - cx, y - cy) - r); }, colour);
+        paint(cx - r, cy - r, cx + r, cy + r, [=, this](float x, float y) { return edge(std::hypot(x - cx, y - cy) - r); },
+              colour);
     }
-    void circle(float cx, float cy, float r, Colour c)
-    {
-        circle(cx, cy, r, [c](float, float) { return c; });
-    }
+    void circle(float cx, float cy, float r, Colour c) { circle(cx, cy, r, flat(c)); }
 
     void ring(float cx, float cy, float r, float thickness, Colour c)
     {
         paint(
             cx - r - thickness, cy - r - thickness, cx + r + thickness, cy + r + thickness,
-            [=, this](float x, float y)
-            { return edge(std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2); },
-            [c](float, float) { return c; });
+            [=, this](float x, float y) { return edge(std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2); },
+            flat(c));
     }
 
-    /** An arc of a ring from angle a0 to a1 (radians, 0 = up, clockwise). */
-    void arc(float cx, float cy, float r, float thickness, float a0, float a1, Colour c)
+    /** An arc of a ring from angle a0 to a1 (radians, 0 = up, clockwise), with round ends. */
+    template <typename Paint> void arc(float cx, float cy, float r, float thickness, float a0, float a1, Paint colour)
     {
         if (a1 < a0) std::swap(a0, a1);
+        const float ex0 = cx + std::sin(a0) * r, ey0 = cy - std::cos(a0) * r;
+        const float ex1 = cx + std::sin(a1) * r, ey1 = cy - std::cos(a1) * r;
         paint(
             cx - r - thickness, cy - r - thickness, cx + r + thickness, cy + r + thickness,
             [=, this](float x, float y)
             {
                 const float angle = std::atan2(x - cx, cy - y);
-                if (angle < a0 || angle > a1) return 0.0f;
-                return edge(std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2);
+                float d;
+                if (angle >= a0 && angle <= a1) d = std::fabs(std::hypot(x - cx, y - cy) - r);
+                else d = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1));
+                return edge(d - thickness / 2);
             },
-            [c](float, float) { return c; });
+            colour);
+    }
+    void arc(float cx, float cy, float r, float thickness, float a0, float a1, Colour c)
+    {
+        arc(cx, cy, r, thickness, a0, a1, flat(c));
     }
 
-    void line(float x0, float y0, float x1, float y1, float thickness, Colour c)
+    template <typename Paint> void line(float x0, float y0, float x1, float y1, float thickness, Paint colour)
     {
         const float dx = x1 - x0, dy = y1 - y0, len2 = std::max(1e-6f, dx * dx + dy * dy);
         paint(
@@ -153,75 +610,107 @@ public:
                 const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0f, 1.0f);
                 return edge(std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - thickness / 2);
             },
-            [c](float, float) { return c; });
+            colour);
+    }
+    void line(float x0, float y0, float x1, float y1, float thickness, Colour c) { line(x0, y0, x1, y1, thickness, flat(c)); }
+
+    /** A filled polygon in 1x units. */
+    void polygon(const Polygon& points, Colour c)
+    {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const PathPoint& p : points)
+        {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        const int ox = static_cast<int>(std::floor(x0 * s)) - 1, oy = static_cast<int>(std::floor(y0 * s)) - 1;
+        Coverage cover(static_cast<int>(std::ceil(x1 * s)) - ox + 2, static_cast<int>(std::ceil(y1 * s)) - oy + 2);
+        Polygon device;
+        for (const PathPoint& p : points) device.push_back({p.x * s - static_cast<float>(ox), p.y * s - static_cast<float>(oy)});
+        cover.polygon(device);
+        cover.finish();
+        composite(cover, ox, oy, flat(c));
     }
 
     void triangle(float ax, float ay, float bx, float by, float cx, float cy, Colour c)
     {
-        auto side = [](float px_, float py_, float x0, float y0, float x1, float y1)
-        {
-            const float ex = x1 - x0, ey = y1 - y0, l = std::max(1e-6f, std::hypot(ex, ey));
-            return ((px_ - x0) * ey - (py_ - y0) * ex) / l;
-        };
-        const float orient = side(cx, cy, ax, ay, bx, by) > 0 ? 1.0f : -1.0f;
-        paint(
-            std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy}),
-            [=, this](float x, float y)
-            {
-                const float d =
-                    std::max({-orient * side(x, y, ax, ay, bx, by), -orient * side(x, y, bx, by, cx, cy),
-                              -orient * side(x, y, cx, cy, ax, ay)});
-                return edge(d);
-            },
-            [c](float, float) { return c; });
+        polygon({{ax, ay}, {bx, by}, {cx, cy}}, c);
     }
 
-    /** Text in the 5 x 7 block font; cell is the size of one dot. */
-    void text(const std::string& t, float x, float y, float cell, Colour c);
+    /** Width of a text in 1x units. */
+    static float textWidth(const Font& font, const std::string& t, float size, float tracking = 0)
+    {
+        float width = 0;
+        for (char ch : t) width += font.advance(font.glyphOf(static_cast<unsigned char>(ch)));
+        return width * size / font.unitsPerEm + tracking * static_cast<float>(std::max<size_t>(1, t.size()) - 1);
+    }
+
+    /** A line of text with its baseline at y; x is its left edge, centre or right edge. */
+    template <typename Paint>
+    void text(const Font& font, const std::string& t, float x, float baseline, float size, Paint colour,
+              Align align = Align::left, float tracking = 0)
+    {
+        const float width = textWidth(font, t, size, tracking);
+        if (align == Align::centre) x -= width / 2;
+        if (align == Align::right) x -= width;
+        const float k = size * s / font.unitsPerEm;
+        const int ox = static_cast<int>(std::floor(x * s)) - 2;
+        const int oy = static_cast<int>(std::floor((baseline - size * 1.1f) * s)) - 2;
+        Coverage cover(static_cast<int>(std::ceil(width * s)) + 6, static_cast<int>(std::ceil(size * 1.5f * s)) + 4);
+        float pen = x * s - static_cast<float>(ox);
+        const float base = baseline * s - static_cast<float>(oy);
+        std::vector<Polygon> contours;
+        for (char ch : t)
+        {
+            const int g = font.glyphOf(static_cast<unsigned char>(ch));
+            contours.clear();
+            font.outline(g, contours, 0.25f / k, k, 0, 0, -k, pen, base);
+            for (const Polygon& p : contours) cover.polygon(p);
+            pen += font.advance(g) * k + tracking * s;
+        }
+        cover.finish();
+        composite(cover, ox, oy, colour);
+    }
+    void text(const Font& font, const std::string& t, float x, float baseline, float size, Colour c,
+              Align align = Align::left, float tracking = 0)
+    {
+        text(font, t, x, baseline, size, flat(c), align, tracking);
+    }
 
     bool writePng(const fs::path& path) const;
 
     int w, h;
     float s;
     std::vector<float> px;
-};
 
-// 5 x 7 glyphs, one row per byte (bit 4 = left column).
-struct Glyph
-{
-    char c;
-    std::array<uint8_t, 7> rows;
-};
-constexpr Glyph kFont[] = {
-    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
-    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
-    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
-    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
-    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
-    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
-    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
-    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
-    {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
-    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
-    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
-};
-
-void Canvas::text(const std::string& t, float x, float y, float cell, Colour c)
-{
-    for (char ch : t)
+private:
+    template <typename Paint> void composite(const Coverage& cover, int ox, int oy, Paint colour)
     {
-        for (const Glyph& g : kFont)
-        {
-            if (g.c != ch) continue;
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if ((g.rows[static_cast<size_t>(row)] >> (4 - col)) & 1)
-                        roundRect(x + static_cast<float>(col) * cell, y + static_cast<float>(row) * cell,
-                                  cell * 0.92f, cell * 0.92f, cell * 0.2f, c);
-        }
-        x += cell * 6;
+        for (int y = std::max(cy0, oy); y < std::min(cy1, oy + cover.h); ++y)
+            for (int x = std::max(cx0, ox); x < std::min(cx1, ox + cover.w); ++x)
+            {
+                const float c = cover.at(x - ox, y - oy);
+                if (c <= 0.0f) continue;
+                blend(x, y, colour((static_cast<float>(x) + 0.5f) / s, (static_cast<float>(y) + 0.5f) / s), c);
+            }
     }
+
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+};
+
+/** Draws frame f of a sprite whose frames are `frameHeight` high, clipped to that frame;
+    the drawing takes the frame's top as its y origin through the given y0. */
+template <typename Draw> void frames(Canvas& c, int count, float frameWidth, float frameHeight, Draw draw)
+{
+    for (int f = 0; f < count; ++f)
+    {
+        const float y0 = frameHeight * static_cast<float>(f);
+        c.clip(0, y0, frameWidth, y0 + frameHeight);
+        draw(f, y0);
+    }
+    c.clearClip();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,28 +737,57 @@ void chunk(std::ofstream& f, const char* type, const std::vector<uint8_t>& data)
 
 bool Canvas::writePng(const fs::path& path) const
 {
-    // RGBA, 8 bits, every row with the "Sub" filter.
-    const size_t stride = static_cast<size_t>(w) * 4 + 1;
+    // RGBA, 8 bits; each row takes the filter with the smallest sum of residues (the usual
+    // heuristic); fully transparent pixels are written as transparent black.
+    const size_t rowBytes = static_cast<size_t>(w) * 4, stride = rowBytes + 1;
+    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(h));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        const auto byte = [&](size_t k)
+        { return static_cast<uint8_t>(std::lround(std::clamp(px[i + k], 0.0f, 1.0f) * 255.0f)); };
+        const uint8_t alpha = byte(3);
+        for (size_t k = 0; k < 3; ++k) pixels[i + k] = alpha == 0 ? 0 : byte(k);
+        pixels[i + 3] = alpha;
+    }
     std::vector<uint8_t> raw(stride * static_cast<size_t>(h));
+    std::vector<uint8_t> zero(rowBytes, 0), trial(rowBytes);
     for (int y = 0; y < h; ++y)
     {
-        uint8_t* row = &raw[stride * static_cast<size_t>(y)];
-        row[0] = 1;
-        uint8_t previous[4] = {0, 0, 0, 0};
-        for (int x = 0; x < w; ++x)
-            for (int k = 0; k < 4; ++k)
+        const uint8_t* row = &pixels[rowBytes * static_cast<size_t>(y)];
+        const uint8_t* up = y > 0 ? row - rowBytes : zero.data();
+        uint8_t* out = &raw[stride * static_cast<size_t>(y)];
+        long best = -1;
+        for (uint8_t filter = 0; filter <= 4; ++filter)
+        {
+            long cost = 0;
+            for (size_t i = 0; i < rowBytes; ++i)
             {
-                const float v = px[(static_cast<size_t>(y) * w + x) * 4 + static_cast<size_t>(k)];
-                const auto byte = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-                row[1 + static_cast<size_t>(x) * 4 + static_cast<size_t>(k)] =
-                    static_cast<uint8_t>(byte - previous[k]);
-                previous[k] = byte;
+                const int left = i >= 4 ? row[i - 4] : 0, above = up[i], corner = i >= 4 ? up[i - 4] : 0;
+                int predictor = 0;
+                if (filter == 1) predictor = left;
+                if (filter == 2) predictor = above;
+                if (filter == 3) predictor = (left + above) / 2;
+                if (filter == 4)
+                {
+                    const int p = left + above - corner, pa = std::abs(p - left), pb = std::abs(p - above),
+                              pc = std::abs(p - corner);
+                    predictor = pa <= pb && pa <= pc ? left : pb <= pc ? above : corner;
+                }
+                const auto residue = static_cast<uint8_t>(row[i] - predictor);
+                trial[i] = residue;
+                cost += residue < 128 ? residue : 256 - residue;
             }
+            if (best < 0 || cost < best)
+            {
+                best = cost;
+                out[0] = filter;
+                std::copy(trial.begin(), trial.end(), out + 1);
+            }
+        }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-        return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
     packed.resize(packedSize);
 
     std::ofstream f(path, std::ios::binary);
@@ -286,114 +804,416 @@ bool Canvas::writePng(const fs::path& path) const
 }
 
 // ---------------------------------------------------------------------------------------
-// The pictures
+// Shared pieces of the panel
 
-const Colour kPanel = rgb(0x1c1f26), kPanelLight = rgb(0x2a2e38), kAccent = rgb(0xe0702a),
-             kText = rgb(0xe8e6e1);
+const Font& book() { return gFaces->book; }
+const Font& medium() { return gFaces->medium; }
+const Font& semi() { return gFaces->semi; }
+const Font& light() { return gFaces->light; }
 
-void drawKnobStrip(Canvas& c, float size, int kind)
+/** Paints only the rows y0..y1 of whatever `draw` paints (a highlight or shadow line along a
+    shape's top or bottom edge). */
+template <typename Draw> void rows(Canvas& c, float x0, float y0, float x1, float y1, Draw draw)
 {
-    // 128 frames from the minimum to the maximum, top to bottom.
-    const float r = size * 0.40f;
-    for (int frame = 0; frame < 128; ++frame)
-    {
-        const float cx = size / 2, cy = size / 2 + size * static_cast<float>(frame);
-        const float t = static_cast<float>(frame) / 127.0f;
-        const float angle = (-135.0f + 270.0f * t) * 3.14159265f / 180.0f;
-        c.arc(cx, cy, r + size * 0.05f, size * 0.035f, -2.356f, 2.356f, rgb(0x3a3f4a));
-        if (kind == 1)
-            c.arc(cx, cy, r + size * 0.05f, size * 0.035f, 0.0f, angle, kAccent);
-        else
-            c.arc(cx, cy, r + size * 0.05f, size * 0.035f, -2.356f, angle, kAccent);
-        c.circle(cx, cy, r * 0.86f,
-                 [&](float x, float y)
-                 {
-                     return mix(rgb(kind == 2 ? 0x6b707c : 0x4a4f5a), rgb(0x15171c),
-                                ((y - cy) + (x - cx) * 0.3f) / (2 * r) + 0.5f);
-                 });
-        if (kind == 2) c.ring(cx, cy, r * 0.86f, size * 0.02f, rgb(0x8a909c, 0.6f));
-        c.line(cx + std::sin(angle) * r * 0.25f, cy - std::cos(angle) * r * 0.25f,
-               cx + std::sin(angle) * r * 0.78f, cy - std::cos(angle) * r * 0.78f, size * 0.05f, kText);
-    }
+    c.clip(x0, y0, x1, y1);
+    draw();
+    c.clearClip();
 }
 
-void drawKey(Canvas& c, float kw, float kh, bool black, bool pressedLook)
+/** A raised plate: a soft shadow below, a vertical gradient, a light top edge, a dark foot. */
+void plate(Canvas& c, float x, float y, float w, float h, float r)
 {
-    if (black)
-    {
-        c.roundRect(0, -4, kw, kh + 4, 2.5f,
-                    [&](float, float y) { return mix(rgb(0x3a3d44), rgb(0x08090b), y / kh); });
-        c.roundRect(kw * 0.18f, kh * 0.82f, kw * 0.64f, kh * 0.12f, 1.5f, rgb(0x4a4e57, 0.8f));
-        return;
-    }
-    c.roundRect(0.5f, -4, kw - 1, kh + 3.5f, 3.0f,
-                [&](float, float y) {
-                    return mix(rgb(pressedLook ? 0xd8d6d0 : 0xf4f2ee), rgb(pressedLook ? 0xb8b5ae : 0xdcd9d2),
-                               y / kh);
-                });
-    c.line(kw - 0.5f, 0, kw - 0.5f, kh, 1.0f, rgb(0x8f8c86, 0.7f));
+    c.shadow(x, y + 3, w, h, r, 8, withAlpha(kBlack, 0.35f));
+    c.roundRect(x, y, w, h, r, vertical(kPanelTop, kPanel, y, y + h));
+    rows(c, x, y, x + w, y + 1, [&] { c.roundRect(x, y, w, h, r, withAlpha(rgb(0xffffff), 0.09f)); });
+    rows(c, x, y + h - 1, x + w, y + h, [&] { c.roundRect(x, y, w, h, r, withAlpha(kBlack, 0.5f)); });
 }
 
-void drawTab(Canvas& c, float tw, float th, int icon)
+/** A sunken well: dark floor, a shadow falling from its top edge, a light lower lip. */
+void recess(Canvas& c, float x, float y, float w, float h, float r, Colour floor = kRecess)
 {
-    c.roundRect(2, 2, tw - 4, th - 4, 8, [&](float, float y) { return mix(kPanelLight, kPanel, y / th); });
-    c.ring(tw / 2, th * 0.42f, tw * 0.24f, 2.0f, rgb(0x5a606c));
-    const float cx = tw / 2, cy = th * 0.42f, r = tw * 0.16f;
-    switch (icon)
-    {
-    case 0: // amp: a rising envelope
-        c.line(cx - r, cy + r * 0.6f, cx - r * 0.4f, cy - r * 0.7f, 2.5f, kText);
-        c.line(cx - r * 0.4f, cy - r * 0.7f, cx + r * 0.3f, cy, 2.5f, kText);
-        c.line(cx + r * 0.3f, cy, cx + r, cy + r * 0.6f, 2.5f, kText);
-        break;
-    case 1: // arp: steps
-        for (int i = 0; i < 4; ++i)
-            c.roundRect(cx - r + static_cast<float>(i) * r * 0.5f,
-                        cy + r * 0.5f - static_cast<float>(i) * r * 0.35f, r * 0.4f, r * 0.3f, 1, kText);
-        break;
-    case 2:
-        c.circle(cx, cy, r * 0.5f, kText);
-        break;
-    case 3: // filter: a low-pass curve
-        c.line(cx - r, cy - r * 0.3f, cx + r * 0.2f, cy - r * 0.3f, 2.5f, kText);
-        c.line(cx + r * 0.2f, cy - r * 0.3f, cx + r, cy + r * 0.7f, 2.5f, kText);
-        break;
-    case 4: // ifx: a square
-        c.roundRect(cx - r * 0.6f, cy - r * 0.6f, r * 1.2f, r * 1.2f, 2, kText);
-        break;
-    case 5: // lfo: a triangle wave
-        c.line(cx - r, cy, cx - r * 0.5f, cy - r * 0.6f, 2.5f, kText);
-        c.line(cx - r * 0.5f, cy - r * 0.6f, cx + r * 0.5f, cy + r * 0.6f, 2.5f, kText);
-        c.line(cx + r * 0.5f, cy + r * 0.6f, cx + r, cy, 2.5f, kText);
-        break;
-    case 6: // osc: a saw
-        c.line(cx - r, cy + r * 0.6f, cx, cy - r * 0.6f, 2.5f, kText);
-        c.line(cx, cy - r * 0.6f, cx, cy + r * 0.6f, 2.5f, kText);
-        c.line(cx, cy + r * 0.6f, cx + r, cy - r * 0.6f, 2.5f, kText);
-        break;
-    default: // pitch: an arrow up
-        c.triangle(cx, cy - r * 0.8f, cx - r * 0.6f, cy, cx + r * 0.6f, cy, kText);
-        c.line(cx, cy, cx, cy + r * 0.8f, 2.5f, kText);
-        break;
-    }
-    c.roundRect(tw * 0.25f, th * 0.80f, tw * 0.5f, 4, 2, rgb(0x5a606c));
+    c.roundRect(x, y, w, h, r, floor);
+    c.roundRect(x, y, w, std::min(h, 10.0f), r, vertical(withAlpha(kBlack, 0.45f), withAlpha(kBlack, 0.0f), y, y + 10));
+    rows(c, x, y + h - 1, x + w, y + h, [&] { c.roundRect(x, y, w, h, r, withAlpha(rgb(0xffffff), 0.07f)); });
 }
+
+/** A flat-headed screw with its slot. */
+void screw(Canvas& c, float cx, float cy, float angle)
+{
+    c.circle(cx + 0.5f, cy + 1, 4.6f, withAlpha(kBlack, 0.5f));
+    c.circle(cx, cy, 4.2f, vertical(rgb(0x5a5e65), rgb(0x26282c), cy - 4, cy + 4));
+    c.line(cx - std::cos(angle) * 3, cy - std::sin(angle) * 3, cx + std::cos(angle) * 3, cy + std::sin(angle) * 3, 1.1f,
+           withAlpha(kBlack, 0.8f));
+}
+
+// ---------------------------------------------------------------------------------------
+// The background, at the editor's base size 1800 x 1200. The regions the script fills:
+//   top panel      8..1792 x 8..242; the logo top left, category lock and output type below it
+//                  (x 20..590, y 130..230)
+//   top screen     604, 92, 594 x 120, under dark glass in a bezel
+//   mode buttons   1338, 167, 352 x 44, in a sunken well captioned MODE
+//   page tabs      x 998 + 86 i, y 248, 86 x 35 (drawn by the tabs); their glows above at y 228
+//   main screen    100, 282, 1598 x 687: the timbre list 100..480, the parameter view 480..1698
+//   master volume  1708..1790 x 282..969, a pane of the same window, captioned MASTER
+//   lower frame    983..1192: controllers x 20..330 x 985..1145, ribbon 120, 1150, 172 x 20 in
+//                  its bed, keyboard 338, 1001, 1386 x 185 in a felt-lined slot
+
+void drawBackground(Canvas& c)
+{
+    c.roundRect(0, 0, 1800, 1200, 0, vertical(rgb(0x27292d), rgb(0x141517), 0, 1200));
+
+    // Top panel: logo, then the top screen and the mode buttons.
+    plate(c, 8, 8, 1784, 234, 10);
+    c.text(semi(), "VORTAN", 42, 86, 46, vertical(kBright, rgb(0xaab6bf), 50, 86), Align::left, 10);
+    c.text(book(), "MUSIC WORKSTATION", 45, 110, 12.5f, kSilver, Align::left, 4.6f);
+    c.roundRect(45, 120, 36, 2, 1, kAccent);
+    c.line(30, 134.5f, 578, 134.5f, 1, withAlpha(kBlack, 0.35f));
+    c.line(30, 135.5f, 578, 135.5f, 1, withAlpha(rgb(0xffffff), 0.05f));
+
+    recess(c, 592, 80, 618, 144, 9, rgb(0x0b0c0d));
+    c.roundRect(604, 92, 594, 120, 3, vertical(rgb(0x121c25), rgb(0x0a1016), 92, 212));
+    c.roundRect(604, 92, 594, 50, 3, vertical(withAlpha(rgb(0xffffff), 0.04f), withAlpha(rgb(0xffffff), 0.0f), 92, 142));
+    c.outline(604, 92, 594, 120, 3, 1, withAlpha(kBlack, 0.8f));
+
+    c.text(medium(), "MODE", 1339, 155, 11, kMidGrey, Align::left, 2.6f);
+    recess(c, 1332, 161, 364, 56, 7, rgb(0x0c0d0e));
+
+    // The display window: main screen and master pane, one bezel around both.
+    c.shadow(94, 276, 1702, 699, 9, 6, withAlpha(kBlack, 0.4f));
+    c.roundRect(94, 276, 1702, 699, 9, rgb(0x0a0a0b));
+    c.roundRect(100, 282, 380, 687, 3, kScreenList);
+    c.roundRect(480, 282, 1218, 687, 3, vertical(kScreen, rgb(0x151618), 282, 969));
+    c.roundRect(100, 282, 1598, 687, 3, [](float, float) { return Colour{0, 0, 0, 0}; });
+    c.line(480.5f, 282, 480.5f, 969, 1, kLine);
+    c.roundRect(1708, 282, 82, 687, 3, kScreenList);
+    for (const float x : {100.0f, 1708.0f})
+    {
+        const float w = x < 1000 ? 1598.0f : 82.0f;
+        c.roundRect(x, 282, w, 8, 3, vertical(withAlpha(kBlack, 0.4f), withAlpha(kBlack, 0.0f), 282, 290));
+    }
+    c.text(medium(), "MASTER", 1749, 270, 11, kSilver, Align::centre, 2.2f);
+
+    // Lower frame: controllers, ribbon and keyboard.
+    plate(c, 8, 983, 1784, 209, 10);
+    c.outline(18, 989, 314, 158, 8, 1, withAlpha(kBlack, 0.35f));
+    c.outline(19, 990, 312, 156, 7, 1, withAlpha(rgb(0xffffff), 0.04f));
+    recess(c, 116, 1146, 180, 28, 6, rgb(0x0b0c0d));
+    c.roundRect(120, 1150, 172, 20, 3, vertical(rgb(0x2a2c31), rgb(0x1c1e21), 1150, 1170));
+    for (int i = 1; i < 43; ++i)
+        c.line(120 + 4.0f * static_cast<float>(i), 1152, 120 + 4.0f * static_cast<float>(i), 1168, 1,
+               withAlpha(kBlack, 0.18f));
+    c.line(206, 1151, 206, 1169, 1.2f, withAlpha(kSilver, 0.5f));
+    c.text(medium(), "RIBBON", 108, 1164, 10, kMidGrey, Align::right, 1.8f);
+
+    recess(c, 332, 993, 1398, 197, 5, rgb(0x080809));
+    c.roundRect(334, 995, 1394, 9, 2, vertical(rgb(0x5e1b20), rgb(0x2c0b0e), 995, 1004));
+
+    for (const auto& [x, y] : {std::pair{22.0f, 22.0f}, {1778.0f, 22.0f}, {22.0f, 1178.0f}, {1778.0f, 1178.0f}})
+        screw(c, x, y, 0.6f + x * 0.001f + y * 0.002f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Page tabs, glow, section headers and buttons
+
+void drawTab(Canvas& c, const std::string& caption)
+{
+    frames(c, 3, 86, 35, [&](int f, float y0) {
+        const bool on = f == 1, hovered = f == 2;
+        const Colour top = on ? rgb(0x2c3a47) : hovered ? rgb(0x35383e) : rgb(0x2a2c31);
+        const Colour bottom = on ? kScreen : hovered ? rgb(0x27292e) : rgb(0x1f2124);
+        c.roundRect(1, y0 + 2, 84, 44, 6, vertical(top, bottom, y0 + 2, y0 + 35));
+        c.outline(1, y0 + 2, 84, 44, 6, 1, withAlpha(on ? kAccent : rgb(0xffffff), on ? 0.3f : 0.07f));
+        if (on) c.roundRect(10, y0 + 2, 66, 2, 1, kAccent);
+        else c.line(1, y0 + 34.5f, 85, y0 + 34.5f, 1, withAlpha(kBlack, 0.6f));
+        c.text(medium(), caption, 43, y0 + 23, 12.5f, on ? kText : hovered ? rgb(0xc6ced4) : kSilver, Align::centre,
+               caption.size() > 5 ? 0.6f : 1.4f);
+    });
+}
+
+void drawTabGlow(Canvas& c)
+{
+    c.paint(
+        0, 0, 86, 20,
+        [](float x, float y) {
+            const float dx = (x - 43) / 42, dy = (20 - y) / 20, d = std::sqrt(dx * dx + dy * dy);
+            return d < 1 ? (1 - d) * (1 - d) : 0.0f;
+        },
+        flat(withAlpha(kAccent, 0.7f)));
+    c.roundRect(12, 18.6f, 62, 1.4f, 0.7f, withAlpha(kAccent, 0.9f));
+}
+
+/** A section header 120 x 30 whose ends are rounded, or cut square where `left` / `right`
+    push the shape past the picture's edge. */
+void drawSection(Canvas& c, float left, float width)
+{
+    c.roundRect(left, 0, width, 30, 4, vertical(rgb(0x31343a), rgb(0x26282d), 0, 30));
+    rows(c, 0, 0, 120, 1, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(rgb(0xffffff), 0.1f)); });
+    rows(c, 0, 29, 120, 30, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(kBlack, 0.55f)); });
+}
+
+void drawCloseButton(Canvas& c)
+{
+    frames(c, 3, 22, 22, [&](int f, float y0) {
+        const float cy = y0 + 11;
+        const Colour ground = f == 1 ? kAccent : f == 2 ? rgb(0x2b2e33) : rgb(0x33363c);
+        const Colour cross = f == 1 ? rgb(0x0b1620) : f == 2 ? kText : kSilver;
+        c.circle(11, cy, 9, ground);
+        if (f != 1) c.ring(11, cy, 8.5f, 1, withAlpha(rgb(0xffffff), 0.07f));
+        c.line(7.6f, cy - 3.4f, 14.4f, cy + 3.4f, 1.7f, cross);
+        c.line(14.4f, cy - 3.4f, 7.6f, cy + 3.4f, 1.7f, cross);
+    });
+}
+
+/** One mode button of the row: normal, pressed, lit. */
+void drawModeButton(Canvas& c, float w, const std::string& caption)
+{
+    frames(c, 3, w, 44, [&](int f, float y0) {
+        const bool pressed = f == 1, lit = f == 2;
+        const float sink = pressed ? 1.5f : 0.0f;
+        c.roundRect(2, y0 + 3, w - 4, 39, 4, withAlpha(kBlack, 0.85f));
+        c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4,
+                    vertical(pressed ? rgb(0x2b2e33) : rgb(0x3c3f45), pressed ? rgb(0x1f2124) : rgb(0x26282c), y0 + 2,
+                             y0 + 39));
+        rows(c, 0, y0 + 2 + sink, w, y0 + 3 + sink,
+             [&] { c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
+        c.roundRect(2, y0 + 35, w - 4, 4, 4, withAlpha(kBlack, pressed ? 0.1f : 0.25f));
+        const float lx = w / 2 - 9, ly = y0 + 9 + sink;
+        if (lit) c.shadow(lx, ly, 18, 3, 1.5f, 6, withAlpha(kAccent, 0.35f));
+        c.roundRect(lx, ly, 18, 3, 1.5f, lit ? kAccent : rgb(0x11151a));
+        c.text(medium(), caption, w / 2, y0 + 30 + sink, 11.5f, lit ? kText : pressed ? rgb(0x98a1a8) : rgb(0xc0c7cd),
+               Align::centre, 1.2f);
+    });
+}
+
+/** The assignable switches: off, off hovered, pressed, on. */
+void drawSwitch(Canvas& c, const std::string& caption)
+{
+    frames(c, 4, 48, 20, [&](int f, float y0) {
+        const bool hovered = f == 1, pressed = f == 2, on = f == 3;
+        const float sink = pressed ? 1.0f : 0.0f;
+        c.roundRect(1, y0 + 1.5f, 46, 18, 4, withAlpha(kBlack, 0.85f));
+        c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4,
+                    vertical(hovered ? rgb(0x44474e) : pressed ? rgb(0x2b2e33) : rgb(0x3a3d43),
+                             hovered ? rgb(0x2c2e33) : pressed ? rgb(0x1f2124) : rgb(0x25272b), y0 + 1, y0 + 18));
+        rows(c, 0, y0 + 1 + sink, 48, y0 + 2 + sink,
+             [&] { c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
+        if (on) c.circle(9, y0 + 10, 5, withAlpha(kAccent, 0.25f));
+        c.circle(9, y0 + 10 + sink * 0.5f, 2.6f, on ? kAccent : pressed ? kAccentDeep : rgb(0x11151a));
+        c.text(medium(), caption, 28.5f, y0 + 14.2f + sink, 10.5f, on ? kText : kSilver, Align::centre, 1.0f);
+    });
+}
+
+void drawCheckbox(Canvas& c)
+{
+    frames(c, 3, 22, 22, [&](int f, float y0) {
+        if (f == 2)
+        {
+            c.roundRect(3, y0 + 3, 16, 16, 3, kAccent);
+            c.line(6.8f, y0 + 11.2f, 9.8f, y0 + 14.2f, 2.1f, rgb(0x0b1620));
+            c.line(9.8f, y0 + 14.2f, 15.4f, y0 + 7.8f, 2.1f, rgb(0x0b1620));
+            return;
+        }
+        c.roundRect(3, y0 + 3, 16, 16, 3, f == 1 ? rgb(0x272a2e) : rgb(0x151618));
+        c.outline(3, y0 + 3, 16, 16, 3, 1, f == 1 ? kSilver : kGrey);
+    });
+}
+
+void drawKeyIcon(Canvas& c)
+{
+    frames(c, 3, 16, 16, [&](int f, float y0) {
+        const Colour k = f == 0 ? kMidGrey : f == 1 ? kBright : kAccent;
+        c.outline(1.5f, y0 + 3, 13, 10, 1.5f, 1.2f, k);
+        c.line(6, y0 + 8.5f, 6, y0 + 12.5f, 1, k);
+        c.line(10, y0 + 8.5f, 10, y0 + 12.5f, 1, k);
+        c.roundRect(4.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
+        c.roundRect(8.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
+    });
+}
+
+/** A plain field, even along its width so that it slices and tiles without seams. */
+void drawField(Canvas& c, Colour top, Colour bottom, Colour topEdge, Colour bottomEdge)
+{
+    c.roundRect(0, 0, 40, 28, 0, vertical(top, bottom, 0, 28));
+    c.roundRect(0, 0, 40, 1, 0, topEdge);
+    c.roundRect(0, 27, 40, 1, 0, bottomEdge);
+}
+
+// ---------------------------------------------------------------------------------------
+// Knobs: 128 frames from the minimum (top) to the maximum
+
+constexpr float kKnobStart = -135.0f * kPi / 180.0f, kKnobSweep = 270.0f * kPi / 180.0f;
+
+/** A value ring around a clear centre (the knob prints its value there, under the picture). */
+void drawRingKnob(Canvas& c, float size, bool bipolar)
+{
+    const float r = size * 0.385f, thickness = size * 0.062f;
+    frames(c, 128, size, size, [&](int f, float y0) {
+        const float cx = size / 2, cy = y0 + size / 2;
+        const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
+        c.ring(cx, cy, r + thickness * 1.4f, size * 0.014f, withAlpha(rgb(0xffffff), 0.05f));
+        c.arc(cx, cy, r, thickness, kKnobStart, kKnobStart + kKnobSweep, rgb(0x2b2d32));
+        const float from = bipolar ? 0.0f : kKnobStart;
+        if (std::fabs(angle - from) > 0.01f) c.arc(cx, cy, r, thickness, from, angle, kAccent);
+        if (bipolar) c.line(cx, cy - r - thickness, cx, cy - r + thickness, size * 0.02f, withAlpha(kSilver, 0.7f));
+        c.circle(cx + std::sin(angle) * r, cy - std::cos(angle) * r, thickness * 0.85f, kBright);
+    });
+}
+
+/** The assignable panel knob: skirt with an accent notch, shaded cap, pointer. */
+void drawPanelKnob(Canvas& c, float size)
+{
+    frames(c, 128, size, size, [&](int f, float y0) {
+        const float cx = size / 2, cy = y0 + size / 2;
+        const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
+        const float sx = std::sin(angle), sy = -std::cos(angle);
+        c.paint(
+            cx - 28, cy - 28, cx + 28, cy + 28,
+            [=](float x, float y) {
+                const float d = std::hypot(x - cx - 0.8f, y - cy - 1.6f);
+                return d < 25 ? 1.0f : d < 28 ? (28 - d) / 3 : 0.0f;
+            },
+            flat(withAlpha(kBlack, 0.5f)));
+        c.circle(cx, cy, 25, vertical(rgb(0x3b3e44), rgb(0x131416), cy - 25, cy + 25));
+        c.ring(cx, cy, 24.5f, 1, withAlpha(rgb(0xffffff), 0.06f));
+        c.circle(cx, cy, 19.5f, withAlpha(kBlack, 0.45f));
+        c.circle(cx, cy, 18.5f, [=](float x, float y) {
+            const float d = std::hypot(x - (cx - 6), y - (cy - 7)) / 30.0f;
+            return mix(rgb(0x555a62), rgb(0x1c1d20), d);
+        });
+        c.ring(cx, cy, 18.3f, 0.8f, withAlpha(rgb(0xffffff), 0.08f));
+        c.line(cx + sx * 20.5f, cy + sy * 20.5f, cx + sx * 24, cy + sy * 24, 2.2f, kAccent);
+        c.line(cx + sx * 6.5f, cy + sy * 6.5f, cx + sx * 15.5f, cy + sy * 15.5f, 2.6f, kBright);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Keyboard keys: released above, pressed below
+
+/** A white key 32 wide; the black key left of it (width cutLeft, 0 for none) lies under it,
+    so its upper part is cut out there. */
+void drawWhiteKey(Canvas& c, float cutLeft)
+{
+    frames(c, 2, 32, 185, [&](int f, float y0) {
+        const bool pressed = f == 1;
+        const float lip = pressed ? 5.0f : 9.0f;
+        auto face = [=, &c](float x, float y) {
+            float cover = c.edge(Canvas::boxDistance(x, y, 0.5f, y0 - 8, 31, 193 - 0.5f, 3));
+            if (cutLeft > 0)
+                cover = std::min(cover, 1.0f - c.edge(Canvas::boxDistance(x, y, -10, y0 - 10, cutLeft + 11, 132, 1.5f)));
+            return cover;
+        };
+        c.paint(0, y0, 32, y0 + 185, face, [=](float, float y) {
+            const float front = y0 + 185 - lip;
+            if (y > front) return mix(rgb(0xd6d4ce), rgb(0xb3b0aa), (y - front) / lip);
+            return mix(rgb(pressed ? 0xdad8d2 : 0xeeede9), rgb(pressed ? 0xe8e7e2 : 0xfbfaf7), (y - y0) / 185);
+        });
+        const float shade = pressed ? 26.0f : 12.0f;
+        c.paint(0, y0, 32, y0 + shade, face,
+                [=](float, float y) { return withAlpha(kBlack, (pressed ? 0.32f : 0.22f) * (1 - (y - y0) / shade)); });
+        c.paint(28, y0, 32, y0 + 185, face,
+                [=](float x, float) { return withAlpha(rgb(0x6a665f), 0.25f * std::clamp((x - 28) / 3, 0.0f, 1.0f)); });
+    });
+}
+
+/** A black key 18 wide with 120 of its 241 rows per frame (120.5 at double resolution). */
+void drawBlackKey(Canvas& c)
+{
+    const float half = std::floor(241 * c.s / 2) / c.s;
+    for (int f = 0; f < 2; ++f)
+    {
+        const bool pressed = f == 1;
+        const float y0 = half * static_cast<float>(f), top = pressed ? 112.0f : 104.0f;
+        c.clip(0, y0, 18, y0 + half);
+        c.roundRect(0.5f, y0 - 6, 17, 126 - 0.5f, 2.5f, vertical(rgb(0x3a3c40), rgb(0x0d0d0e), y0 + top - 4, y0 + 120));
+        c.roundRect(2.5f, y0 - 6, 13, top + 6, 1.8f,
+                    vertical(rgb(pressed ? 0x101112 : 0x151618), rgb(pressed ? 0x19191b : 0x222326), y0, y0 + top));
+        c.roundRect(4, y0 + 4, 1.2f, top - 12, 0.6f, withAlpha(rgb(0xffffff), pressed ? 0.04f : 0.08f));
+        if (pressed) c.roundRect(0.5f, y0, 17, 14, 0, vertical(withAlpha(kBlack, 0.5f), withAlpha(kBlack, 0.0f), y0, y0 + 14));
+    }
+    c.clearClip();
+}
+
+// ---------------------------------------------------------------------------------------
+// Joystick: 33 x 33 cells of 78 x 93, the stick's top moving with the bend (columns, left to
+// right) and with controller 1 (up, row 0) or controller 2 (down, row 32)
+
+void drawJoystick(Canvas& c)
+{
+    for (int row = 0; row < 33; ++row)
+        for (int col = 0; col < 33; ++col)
+        {
+            const float x0 = 78.0f * static_cast<float>(col), y0 = 93.0f * static_cast<float>(row);
+            c.clip(x0, y0, x0 + 78, y0 + 93);
+            const float bx = x0 + 39, by = y0 + 50;
+            const float tx = bx + static_cast<float>(col - 16) / 16 * 17, ty = by + static_cast<float>(row - 16) / 16 * 20;
+            c.circle(bx, by + 1.5f, 31.5f, withAlpha(kBlack, 0.5f));
+            c.circle(bx, by, 31, vertical(rgb(0x2a2c31), rgb(0x141517), by - 31, by + 31));
+            c.ring(bx, by, 30.5f, 1, withAlpha(rgb(0xffffff), 0.06f));
+            c.circle(bx, by, 24, vertical(rgb(0x050506), rgb(0x121315), by - 24, by + 24));
+            c.circle(bx, by, 10, rgb(0x1e2023));
+            c.line(bx, by, tx, ty, 7, [=](float x, float y) {
+                const float across = ((x - bx) * (ty - by) - (y - by) * (tx - bx)) / std::max(1.0f, std::hypot(tx - bx, ty - by));
+                return mix(rgb(0x8a9099), rgb(0x2a2c30), across / 7 + 0.5f);
+            });
+            c.circle(tx + 1.2f, ty + 2.2f, 12.6f, withAlpha(kBlack, 0.45f));
+            c.circle(tx, ty, 12, [=](float x, float y) {
+                return mix(rgb(0x60656e), rgb(0x151619), std::hypot(x - (tx - 4), y - (ty - 5)) / 17);
+            });
+            c.circle(tx - 4, ty - 5, 3.5f, withAlpha(rgb(0xffffff), 0.12f));
+        }
+    c.clearClip();
+}
+
+// ---------------------------------------------------------------------------------------
+// Browser cards, about picture, small icons
 
 void drawBankGround(Canvas& c, uint32_t hue)
 {
-    c.roundRect(8, 8, 495, 375, 18,
-                [&](float x, float y) { return mix(rgb(hue), rgb(0x101216), (x + y) / 1100.0f); });
+    c.roundRect(8, 8, 495, 375, 18, [&](float x, float y) { return mix(rgb(hue), rgb(0x101216), (x + y) / 1100.0f); });
+    c.outline(8, 8, 495, 375, 18, 1.5f, withAlpha(rgb(0xffffff), 0.08f));
     for (int i = 0; i < 6; ++i)
-        c.line(30, 300 + static_cast<float>(i) * 12, 481, 290 + static_cast<float>(i) * 12, 2,
-               rgb(0xffffff, 0.06f));
+        c.line(30, 300 + static_cast<float>(i) * 12, 481, 290 + static_cast<float>(i) * 12, 2, withAlpha(rgb(0xffffff), 0.05f));
 }
 
 void drawBankCard(Canvas& c, const std::string& label, uint32_t hue)
 {
     drawBankGround(c, hue);
-    const float cell = label.size() > 4 ? 11.0f : 14.0f;
-    const float width = static_cast<float>(label.size()) * cell * 6 - cell;
-    c.text(label, (511 - width) / 2, 150, cell, kText);
+    c.text(semi(), label, 255.5f, 224, label.size() > 5 ? 74.0f : 84.0f, kBright, Align::centre, 4);
+    c.text(book(), "BANK", 255.5f, 120, 20, withAlpha(kText, 0.7f), Align::centre, 8);
+}
+
+void drawAbout(Canvas& c)
+{
+    c.roundRect(0, 0, 1000, 625, 0, [](float x, float y) { return mix(rgb(0x2b2e34), rgb(0x0c0d0f), (x * 0.3f + y) / 900.0f); });
+    for (int i = 0; i < 5; ++i)
+        c.arc(820, 700, 420 + 34.0f * static_cast<float>(i), 1.2f, -1.75f, -0.2f, withAlpha(kAccent, 0.12f - 0.02f * static_cast<float>(i)));
+    c.text(light(), "VORTAN", 500, 300, 118, vertical(kBright, rgb(0xaab6bf), 210, 300), Align::centre, 22);
+    c.text(book(), "MUSIC WORKSTATION", 500, 350, 21, kSilver, Align::centre, 9);
+    c.roundRect(440, 378, 120, 2, 1, kAccent);
+    c.text(medium(), "ZORV", 500, 560, 15, kMidGrey, Align::centre, 7);
+}
+
+Polygon star(float cx, float cy, float outer, float inner)
+{
+    Polygon p;
+    for (int k = 0; k < 10; ++k)
+    {
+        const float a = static_cast<float>(k) * kPi / 5, r = k % 2 == 0 ? outer : inner;
+        p.push_back({cx + std::sin(a) * r, cy - std::cos(a) * r});
+    }
+    return p;
+}
+
+void drawGear(Canvas& c)
+{
+    Polygon teeth;
+    for (int k = 0; k < 32; ++k)
+    {
+        const float a = static_cast<float>(k) * kPi / 16, r = (k / 2) % 2 == 0 ? 10.5f : 7.8f;
+        teeth.push_back({12 + std::sin(a) * r, 12 - std::cos(a) * r});
+    }
+    c.polygon(teeth, kSilver);
+    c.circle(12, 12, 3.6f, rgb(0x1b1c1f));
 }
 
 struct Picture
@@ -410,41 +1230,26 @@ std::vector<Picture> pictures()
     auto add = [&](std::string name, int w, int h, bool twin, std::function<void(Canvas&)> draw) {
         list.push_back({std::move(name), w, h, twin, std::move(draw)});
     };
-    auto arrow = [](int direction, bool large, Colour colour)
-    {
-        return [=](Canvas& c)
-        {
-            const float w = large ? 24 : 12, h = large ? 16 : 8;
-            const float side = direction == 2 ? h : w, across = direction == 2 ? w : h;
-            (void)side;
-            (void)across;
-            if (direction == 0) c.triangle(1, 1, w - 1, 1, w / 2, h - 1, colour);     // down
-            if (direction == 1) c.triangle(1, h - 1, w - 1, h - 1, w / 2, 1, colour); // up
-            if (direction == 2) c.triangle(7, 1, 7, 11, 1, 6, colour);                // left (8 x 12)
-        };
-    };
+    // Small arrows: 8 x 7 pointing down or up, 7 x 8 pointing left; large ones 24 x 16.
+    auto down = [](float w, float h, Colour k) { return [=](Canvas& c) { c.triangle(0.5f, 1, w - 0.5f, 1, w / 2, h - 0.5f, k); }; };
+    auto up = [](float w, float h, Colour k) { return [=](Canvas& c) { c.triangle(0.5f, h - 1, w - 0.5f, h - 1, w / 2, 0.5f, k); }; };
+    auto left = [](Colour k) { return [=](Canvas& c) { c.triangle(6.5f, 0.5f, 6.5f, 7.5f, 1, 4, k); }; };
 
-    add("Ribbon_Pointer", 24, 24, true, [](Canvas& c) { c.triangle(2, 4, 22, 4, 12, 20, kAccent); });
-    add("Vortan_About", 1000, 625, false,
-        [](Canvas& c)
-        {
-            c.fill(rgb(0x101216));
-            c.roundRect(0, 0, 1000, 625, 0,
-                        [](float x, float y)
-                        { return mix(rgb(0x2a2e38), rgb(0x0b0c0f), (x * 0.3f + y) / 900.0f); });
-            c.text("VORTAN", 245, 200, 20, kText);
-            c.text("ZORV", 420, 420, 8, kAccent);
-            c.line(200, 390, 800, 390, 2, rgb(0xe0702a, 0.7f));
-        });
-    add("Vortan_ArrowDown_L", 24, 16, true, arrow(0, true, kText));
-    add("Vortan_ArrowDown_S", 12, 8, true, arrow(0, false, kText));
-    add("Vortan_ArrowDown_S_2", 12, 8, true, arrow(0, false, kAccent));
-    add("Vortan_ArrowLeft_S", 8, 12, true, arrow(2, false, kText));
-    add("Vortan_ArrowLeft_S_0", 8, 12, true, arrow(2, false, rgb(0x6a707c)));
-    add("Vortan_ArrowLeft_S_1", 8, 12, true, arrow(2, false, kText));
-    add("Vortan_ArrowLeft_S_2", 8, 12, true, arrow(2, false, kAccent));
-    add("Vortan_ArrowUp_L", 24, 16, true, arrow(1, true, kText));
-    add("Vortan_ArrowUp_S", 12, 8, true, arrow(1, false, kText));
+    add("ribbon_pointer", 12, 20, true, [](Canvas& c) {
+        c.shadow(4.5f, 2, 3, 16, 1.5f, 3.5f, withAlpha(kAccent, 0.35f));
+        c.roundRect(4.5f, 2, 3, 16, 1.5f, kAccent);
+        c.roundRect(5.5f, 3, 1, 14, 0.5f, withAlpha(rgb(0xffffff), 0.6f));
+    });
+    add("Vortan_About", 1000, 625, false, drawAbout);
+    add("Vortan_ArrowDown_L", 24, 16, true, down(24, 16, kText));
+    add("Vortan_ArrowDown_S", 8, 7, true, down(8, 7, kText));
+    add("Vortan_ArrowDown_S_2", 8, 7, true, down(8, 7, kAccentText));
+    add("Vortan_ArrowLeft_S", 7, 8, true, left(kText));
+    add("Vortan_ArrowLeft_S_0", 7, 8, true, left(kMidGrey));
+    add("Vortan_ArrowLeft_S_1", 7, 8, true, left(kBright));
+    add("Vortan_ArrowLeft_S_2", 7, 8, true, left(kAccentText));
+    add("Vortan_ArrowUp_L", 24, 16, true, up(24, 16, kText));
+    add("Vortan_ArrowUp_S", 8, 7, true, up(8, 7, kText));
 
     const std::pair<const char*, uint32_t> banks[] = {
         {"OPBA", 0x7a3b2e}, {"OPBB", 0x7a5a2e}, {"OPBC", 0x6f7a2e}, {"OPBD", 0x3b7a2e}, {"OPBE", 0x2e7a5a},
@@ -463,217 +1268,90 @@ std::vector<Picture> pictures()
             add(std::string("Vortan_Bank_") + id, 511, 391, false,
                 [label, colour](Canvas& c) { drawBankCard(c, label, colour); });
         if (label == "INT-E")
-            add("Vortan_Bank_Shadow", 551, 431, false,
-                [](Canvas& c)
-                {
-                    c.roundRect(4, 4, 543, 423, 30, rgb(0x000000, 0.35f));
-                    c.roundRect(12, 12, 527, 407, 24, rgb(0x000000, 0.35f));
-                });
+            add("Vortan_Bank_Shadow", 551, 431, false, [](Canvas& c) {
+                c.roundRect(4, 4, 543, 423, 30, withAlpha(kBlack, 0.35f));
+                c.roundRect(12, 12, 527, 407, 24, withAlpha(kBlack, 0.35f));
+            });
     }
     for (const char* id : {"USERA", "USERB", "USERC", "USERD"})
     {
         const std::string raw = id;
         const std::string label = raw.substr(0, 4) + "-" + raw.substr(4);
-        add(std::string("Vortan_Bank_") + id, 511, 391, false,
-            [label](Canvas& c) { drawBankCard(c, label, 0x3a3f4a); });
+        add(std::string("Vortan_Bank_") + id, 511, 391, false, [label](Canvas& c) { drawBankCard(c, label, 0x3a3f4a); });
     }
 
-    add("Vortan_BG", 1800, 1200, true,
-        [](Canvas& c)
-        {
-            c.roundRect(0, 0, 1800, 1200, 0,
-                        [](float, float y) { return mix(rgb(0x22252d), rgb(0x0e0f12), y / 1200.0f); });
-            c.roundRect(20, 20, 1760, 110, 10, kPanelLight);
-            c.roundRect(20, 150, 1760, 640, 12, rgb(0x181a20));
-            c.roundRect(20, 810, 1760, 370, 12, rgb(0x181a20));
-            for (int i = 0; i < 9; ++i)
-                c.line(40, 170 + 70.0f * static_cast<float>(i), 1760, 170 + 70.0f * static_cast<float>(i), 1,
-                       rgb(0xffffff, 0.03f));
-            c.text("VORTAN", 48, 52, 6, kText);
-            c.roundRect(300, 45, 4, 60, 2, kAccent);
+    add("Vortan_BG", 1800, 1200, true, drawBackground);
+    // Three frames stacked: normal, hovered, on; the centre is flat for a nine-slice of 10.
+    add("Vortan_Button", 120, 96, true, [](Canvas& c) {
+        frames(c, 3, 120, 32, [&](int f, float y0) {
+            c.roundRect(1, y0 + 1, 118, 30, 5, f == 0 ? rgb(0x2c2f34) : f == 1 ? rgb(0x373a40) : rgb(0x1b4f73));
+            rows(c, 0, y0 + 1, 120, y0 + 2,
+                 [&] { c.roundRect(1, y0 + 1, 118, 30, 5, withAlpha(rgb(0xffffff), f == 2 ? 0.2f : 0.09f)); });
+            c.outline(1, y0 + 1, 118, 30, 5, 1, f == 2 ? withAlpha(kAccent, 0.85f) : withAlpha(kBlack, 0.55f));
         });
-    // Three frames stacked: normal, hovered or pressed, on.
-    add("Vortan_Button", 120, 96, true,
-        [](Canvas& c) {
-            const uint32_t tops[3] = {0x3a3f4a, 0x4a505c, 0xf08a44}, bottoms[3] = {0x22252c, 0x30343d, 0xb8561c};
-            for (int frame = 0; frame < 3; ++frame)
-            {
-                const float top = 32.0f * static_cast<float>(frame);
-                c.roundRect(1, top + 1, 118, 30, 6, [&, frame, top](float, float y) {
-                    return mix(rgb(tops[frame]), rgb(bottoms[frame]), (y - top) / 32);
-                });
-            }
-        });
-    add("Vortan_Button_Highlight", 120, 32, true,
-        [](Canvas& c) {
-            c.roundRect(1, 1, 118, 30, 6,
-                        [](float, float y) { return mix(rgb(0xf08a44), rgb(0xb8561c), y / 32); });
-        });
-    for (int i = 1; i <= 4; ++i)
-        add("Vortan_Buttons3D_" + std::to_string(i), 48, 96, true,
-            [i](Canvas& c)
-            {
-                // Two frames: off above, on below.
-                for (int frame = 0; frame < 2; ++frame)
-                {
-                    const float y0 = 48.0f * static_cast<float>(frame);
-                    c.roundRect(4, y0 + 4, 40, 40, 8,
-                                [=](float, float y)
-                                { return mix(rgb(0x4a4f5a), rgb(0x1a1c21), (y - y0) / 48); });
-                    const Colour lamp = frame == 1 ? kAccent : rgb(0x3a2a20);
-                    c.roundRect(14, y0 + 10, 20, 4, 2, lamp);
-                    for (int dot = 0; dot < i; ++dot)
-                        c.circle(14 + 6.5f * static_cast<float>(dot), y0 + 34, 2, kText);
-                }
-            });
-    // Three frames stacked: off, pressed, on.
-    add("Vortan_CheckBox", 20, 60, true,
-        [](Canvas& c)
-        {
-            c.roundRect(2, 2, 16, 16, 3, rgb(0x3a3f4a));
-            c.roundRect(2, 22, 16, 16, 3, rgb(0x5a606c));
-            c.roundRect(2, 42, 16, 16, 3, kAccent);
-            c.line(6, 50, 9, 54, 2.2f, kText);
-            c.line(9, 54, 15, 46, 2.2f, kText);
-        });
-    // Three frames stacked: normal, hovered or pressed, on (the header tab shows the third).
-    add("Vortan_Close_Button", 24, 72, true,
-        [](Canvas& c)
-        {
-            const uint32_t grounds[3] = {0x3a3f4a, 0x5a606c, 0x474e54};
-            for (int frame = 0; frame < 3; ++frame)
-            {
-                const float y0 = 24.0f * static_cast<float>(frame);
-                c.circle(12, y0 + 12, 11, rgb(grounds[frame]));
-                c.line(8, y0 + 8, 16, y0 + 16, 2.2f, kText);
-                c.line(16, y0 + 8, 8, y0 + 16, 2.2f, kText);
-            }
-        });
-    auto star = [](bool on)
+    });
+    add("Vortan_Button_Highlight", 120, 32, true, [](Canvas& c) { c.roundRect(1, 1, 118, 30, 5, rgb(0xffffff)); });
+    const std::pair<float, const char*> modes[] = {{91, "BROWSER"}, {85, "COMBI"}, {85, "PROG"}, {91, "GLOBAL"}};
+    for (int i = 0; i < 4; ++i)
     {
-        return [on](Canvas& c)
+        const auto [w, caption] = modes[i];
+        add("Vortan_Buttons3D_" + std::to_string(i + 1), static_cast<int>(w), 132, true,
+            [w = w, caption = std::string(caption)](Canvas& c) { drawModeButton(c, w, caption); });
+    }
+    add("Vortan_Checkbox", 22, 66, true, drawCheckbox);
+    add("Vortan_Close_Button", 22, 66, true, drawCloseButton);
+    add("Vortan_Favorite_Star_Off", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), kGrey); });
+    add("Vortan_Favorite_Star_On", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), rgb(0xf2c230)); });
+    add("Vortan_Gear", 24, 24, true, drawGear);
+    add("Vortan_Joystick", 2574, 3069, false, drawJoystick);
+    // White keys and the width of the black key left of each that lies under it.
+    const std::pair<const char*, float> whites[] = {{"A", 8}, {"B", 12}, {"C", 0}, {"D", 7}};
+    for (const auto& [k, cut] : whites)
+        add(std::string("Vortan_Kbd_") + k, 32, 370, true, [cut = cut](Canvas& c) { drawWhiteKey(c, cut); });
+    add("Vortan_Kbd_DSharp-ASharp", 18, 241, true, drawBlackKey);
+    add("Vortan_Kbd_E", 32, 370, true, [](Canvas& c) { drawWhiteKey(c, 11); });
+    add("Vortan_Kbd_E_IN", 32, 370, true, [](Canvas& c) { drawWhiteKey(c, 0); });
+    add("Vortan_Kbd_F", 32, 370, true, [](Canvas& c) { drawWhiteKey(c, 0); });
+    add("Vortan_Kbd_FSharp-CSharp", 18, 241, true, drawBlackKey);
+    add("Vortan_Kbd_G", 32, 370, true, [](Canvas& c) { drawWhiteKey(c, 6); });
+    add("Vortan_Kbd_GSharp", 18, 241, true, drawBlackKey);
+    add("Vortan_Key_Icon", 16, 48, true, drawKeyIcon);
+    add("Vortan_Knob", 70, 8960, true, [](Canvas& c) { drawRingKnob(c, 70, false); });
+    add("Vortan_Knob_3D", 57, 7296, true, [](Canvas& c) { drawPanelKnob(c, 57); });
+    add("Vortan_Knob_BiPolar", 70, 8960, true, [](Canvas& c) { drawRingKnob(c, 70, true); });
+    add("Vortan_LevelMeter_BG", 271, 8, true, [](Canvas& c) {
+        c.roundRect(0, 0, 271, 8, 3, rgb(0x0c0d0e));
+        c.outline(0, 0, 271, 8, 3, 1, kLine);
+        c.roundRect(2, 2, 267, 4, 1, rgb(0x050506));
+    });
+    add("Vortan_Meter", 12, 120, true, [](Canvas& c) {
+        c.roundRect(1, 1, 10, 118, 2, rgb(0x0c0d0e));
+        for (int i = 0; i < 23; ++i)
         {
-            const float cx = 12, cy = 12.5f;
-            for (int k = 0; k < 5; ++k)
-            {
-                const float a = static_cast<float>(k) * 1.2566f, b = a + 0.6283f;
-                c.triangle(cx, cy, cx + std::sin(a) * 11, cy - std::cos(a) * 11, cx + std::sin(b) * 4.5f,
-                           cy - std::cos(b) * 4.5f, on ? rgb(0xf2c230) : rgb(0x5a606c));
-                c.triangle(cx, cy, cx + std::sin(a) * 11, cy - std::cos(a) * 11,
-                           cx + std::sin(a - 0.6283f) * 4.5f, cy - std::cos(a - 0.6283f) * 4.5f,
-                           on ? rgb(0xf2c230) : rgb(0x5a606c));
-            }
-        };
-    };
-    add("Vortan_Favorite_Star_Off", 24, 24, false, star(false));
-    add("Vortan_Favorite_Star_On", 24, 24, false, star(true));
-    add("Vortan_Gear", 24, 24, true,
-        [](Canvas& c)
-        {
-            for (int k = 0; k < 8; ++k)
-            {
-                const float a = static_cast<float>(k) * 0.7854f;
-                c.line(12 + std::sin(a) * 6, 12 - std::cos(a) * 6, 12 + std::sin(a) * 10,
-                       12 - std::cos(a) * 10, 3.5f, kText);
-            }
-            c.circle(12, 12, 7, kText);
-            c.circle(12, 12, 3, rgb(0x1c1f26));
-        });
-    add("Vortan_Joystick", 2574, 3069, false,
-        [](Canvas& c)
-        {
-            const float cx = 1287, cy = 1700;
-            c.circle(cx, cy, 1200,
-                     [&](float x, float y)
-                     { return mix(rgb(0x3a3f4a), rgb(0x0d0e11), std::hypot(x - cx, y - cy + 400) / 1600); });
-            c.ring(cx, cy, 1150, 18, rgb(0x5a606c));
-            c.roundRect(cx - 90, 500, 180, 1200, 90,
-                        [&](float x, float)
-                        { return mix(rgb(0x8a909c), rgb(0x2a2e38), (x - cx + 90) / 180); });
-            c.circle(cx, 520, 330,
-                     [&](float x, float y)
-                     { return mix(rgb(0x6a707c), rgb(0x15171c), std::hypot(x - cx + 120, y - 400) / 500); });
-        });
-    const char* white[] = {"A", "B", "C", "D"};
-    for (const char* k : white)
-        add(std::string("Vortan_Kbd_") + k, 32, 370, true,
-            [](Canvas& c) { drawKey(c, 32, 370, false, false); });
-    add("Vortan_Kbd_DsharpAsharp", 18, 241, true, [](Canvas& c) { drawKey(c, 18, 241, true, false); });
-    add("Vortan_Kbd_E", 32, 370, true, [](Canvas& c) { drawKey(c, 32, 370, false, false); });
-    add("Vortan_Kbd_E_In", 32, 370, true, [](Canvas& c) { drawKey(c, 32, 370, false, true); });
-    add("Vortan_Kbd_F", 32, 370, true, [](Canvas& c) { drawKey(c, 32, 370, false, false); });
-    add("Vortan_Kbd_FsharpCsharp", 18, 241, true, [](Canvas& c) { drawKey(c, 18, 241, true, false); });
-    add("Vortan_Kbd_G", 32, 370, true, [](Canvas& c) { drawKey(c, 32, 370, false, false); });
-    add("Vortan_Kbd_Gsharp", 18, 241, true, [](Canvas& c) { drawKey(c, 18, 241, true, false); });
-    // Three frames stacked: off, pressed, on (listening for a played key).
-    add("Vortan_Key_Icon", 16, 48, true,
-        [](Canvas& c)
-        {
-            const Colour looks[3] = {rgb(0x8a909c), kText, kAccent};
-            for (int frame = 0; frame < 3; ++frame)
-            {
-                const float y0 = 16.0f * static_cast<float>(frame);
-                c.circle(5, y0 + 8, 4, looks[frame]);
-                c.circle(5, y0 + 8, 1.6f, rgb(0x1c1f26));
-                c.line(8, y0 + 8, 15, y0 + 8, 2, looks[frame]);
-                c.line(13, y0 + 8, 13, y0 + 11, 2, looks[frame]);
-            }
-        });
-    add("Vortan_Knob", 70, 8960, true, [](Canvas& c) { drawKnobStrip(c, 70, 0); });
-    add("Vortan_Knob_3D", 57, 7296, true, [](Canvas& c) { drawKnobStrip(c, 57, 2); });
-    add("Vortan_Knob_Bipolar", 70, 8960, true, [](Canvas& c) { drawKnobStrip(c, 70, 1); });
-    add("Vortan_LevelMeter_BG", 12, 120, true,
-        [](Canvas& c) { c.roundRect(1, 1, 10, 118, 3, rgb(0x0b0c0f)); });
-    add("Vortan_Meter", 12, 120, true,
-        [](Canvas& c)
-        {
-            c.roundRect(2, 2, 8, 116, 2,
-                        [](float, float y) { return mix(rgb(0xe04a2a), rgb(0x3ac060), (y - 10) / 60); });
-        });
-    add("Vortan_Section_VW", 400, 40, true,
-        [](Canvas& c)
-        {
-            c.roundRect(0, 0, 400, 40, 8,
-                        [](float x, float) { return mix(rgb(0x2a2e38), rgb(0x1a1c22), x / 400); });
-            c.roundRect(12, 18, 376, 4, 2, rgb(0xe0702a, 0.6f));
-        });
-    add("Vortan_Section_VW_Cutoff_Left", 40, 40, true,
-        [](Canvas& c) { c.roundRect(0, 0, 48, 40, 8, rgb(0x2a2e38)); });
-    add("Vortan_Section_VW_Cutoff_Right", 40, 40, true,
-        [](Canvas& c) { c.roundRect(-8, 0, 48, 40, 8, rgb(0x2a2e38)); });
-    add("Vortan_Selector_Dark", 160, 24, true,
-        [](Canvas& c)
-        {
-            c.roundRect(1, 1, 158, 22, 5, rgb(0x14161a));
-            c.triangle(144, 9, 152, 9, 148, 15, kText);
-        });
-    // A plain field that stretches: the item displays draw their own arrow.
-    add("Vortan_Selector_Light", 160, 24, true, [](Canvas& c) { c.roundRect(1, 1, 158, 22, 5, rgb(0x4a4f5a)); });
-    for (int i = 1; i <= 2; ++i)
-        add("Vortan_SW" + std::to_string(i), 40, 60, true,
-            [i](Canvas& c)
-            {
-                for (int frame = 0; frame < 2; ++frame)
-                {
-                    const float y0 = 30.0f * static_cast<float>(frame);
-                    c.roundRect(4, y0 + 3, 32, 24, 5, frame == 1 ? kAccent : rgb(0x3a3f4a));
-                    c.text(i == 1 ? "1" : "2", 17.5f, y0 + 10, 1.5f, kText);
-                }
-            });
-    const char* tabs[] = {"Amp", "Arp", "Easy", "Filter"};
-    for (int i = 0; i < 4; ++i)
-        add(std::string("Vortan_Tabs_") + tabs[i], 86, 105, true, [i](Canvas& c) { drawTab(c, 86, 105, i); });
-    add("Vortan_Tabs_Glow", 86, 20, true,
-        [](Canvas& c)
-        {
-            c.roundRect(6, 6, 74, 8, 4, rgb(0xe0702a, 0.5f));
-            c.roundRect(16, 8, 54, 4, 2, rgb(0xf2a060, 0.9f));
-        });
-    const char* moreTabs[] = {"IFX", "LFO", "Osc", "Pitch"};
-    for (int i = 0; i < 4; ++i)
-        add(std::string("Vortan_Tabs_") + moreTabs[i], 86, 105, true,
-            [i](Canvas& c) { drawTab(c, 86, 105, i + 4); });
-    add("Vortan_Track", 8, 120, true, [](Canvas& c) { c.roundRect(2, 2, 4, 116, 2, rgb(0x0b0c0f)); });
+            const float y = 3 + 5.0f * static_cast<float>(i), t = static_cast<float>(i) / 22.0f;
+            c.roundRect(3, y, 6, 4, 0.8f, mix(rgb(0xbfe6ff), kAccentDeep, t));
+        }
+    });
+    add("Vortan_Section_VW", 120, 30, true, [](Canvas& c) { drawSection(c, 0, 120); });
+    add("Vortan_Section_VW_Cutoff_Left", 120, 30, true, [](Canvas& c) { drawSection(c, -10, 130); });
+    add("Vortan_Section_VW_Cutoff_Right", 120, 30, true, [](Canvas& c) { drawSection(c, 0, 130); });
+    add("Vortan_Selector_Dark", 40, 28, true,
+        [](Canvas& c) { drawField(c, rgb(0x121315), rgb(0x17181b), rgb(0x0a0a0b), rgb(0x2c2e32)); });
+    add("Vortan_Selector_Light", 40, 28, true,
+        [](Canvas& c) { drawField(c, rgb(0x2f3237), rgb(0x26292d), rgb(0x40444b), rgb(0x17181a)); });
+    add("Vortan_SW1", 48, 80, true, [](Canvas& c) { drawSwitch(c, "SW1"); });
+    add("Vortan_SW2", 48, 80, true, [](Canvas& c) { drawSwitch(c, "SW2"); });
+    const std::pair<const char*, const char*> tabs[] = {{"Amp", "AMP"}, {"Arp", "ARP"}, {"Easy", "EASY"}, {"Filter", "FILTER"}};
+    for (const auto& [name, caption] : tabs)
+        add(std::string("Vortan_Tabs_") + name, 86, 105, true, [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
+    add("Vortan_Tabs_Glow", 86, 20, true, drawTabGlow);
+    const std::pair<const char*, const char*> moreTabs[] = {{"IFX", "IFX/MFX"}, {"LFO", "LFO"}, {"Osc", "OSC"}, {"Pitch", "PITCH"}};
+    for (const auto& [name, caption] : moreTabs)
+        add(std::string("Vortan_Tabs_") + name, 86, 105, true, [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
+    add("Vortan_Track", 8, 120, true, [](Canvas& c) {
+        c.roundRect(2, 1, 4, 118, 2, rgb(0x0a0a0b));
+        c.outline(1.5f, 0.5f, 5, 119, 2.5f, 0.8f, withAlpha(rgb(0xffffff), 0.06f));
+    });
     return list;
 }
 
@@ -683,29 +1361,21 @@ std::vector<Picture> pictures()
 std::vector<Picture> stylePictures()
 {
     std::vector<Picture> list;
-    list.push_back({"Smooth Knob Medium", 40, 5120, false, [](Canvas& c) { drawKnobStrip(c, 40, 0); }});
-    list.push_back({"Toggle Switch 2 Way", 32, 64, false,
-                    [](Canvas& c)
-                    {
-                        for (int frame = 0; frame < 2; ++frame)
-                        {
-                            const float y0 = 32.0f * static_cast<float>(frame);
-                            c.roundRect(4, y0 + 9, 24, 14, 7, frame == 1 ? kAccent : rgb(0x3a3f4a));
-                            c.circle(frame == 1 ? 21.0f : 11.0f, y0 + 16, 5.5f, kText);
-                        }
+    list.push_back({"Smooth Knob Medium", 40, 5120, false, [](Canvas& c) { drawRingKnob(c, 40, false); }});
+    list.push_back({"Toggle Switch 2 Way", 32, 64, false, [](Canvas& c) {
+                        frames(c, 2, 32, 32, [&](int f, float y0) {
+                            c.roundRect(4, y0 + 9, 24, 14, 7, f == 1 ? kAccent : rgb(0x3a3f4a));
+                            c.circle(f == 1 ? 21.0f : 11.0f, y0 + 16, 5.5f, kBright);
+                        });
                     }});
-    list.push_back({"Vertical Slider", 16, 5120, false,
-                    [](Canvas& c)
-                    {
-                        for (int frame = 0; frame < 128; ++frame)
-                        {
-                            const float y0 = 40.0f * static_cast<float>(frame);
-                            const float t = static_cast<float>(frame) / 127.0f;
+    list.push_back({"Vertical Slider", 16, 5120, false, [](Canvas& c) {
+                        frames(c, 128, 16, 40, [&](int f, float y0) {
+                            const float t = static_cast<float>(f) / 127.0f;
                             c.roundRect(6.5f, y0 + 3, 3, 34, 1.5f, rgb(0x0b0c0f));
                             const float thumb = y0 + 3 + (1.0f - t) * 28.0f;
                             c.roundRect(6.5f, thumb + 3, 3, y0 + 37 - thumb - 3, 1.5f, kAccent);
-                            c.roundRect(2, thumb, 12, 6, 2, kText);
-                        }
+                            c.roundRect(2, thumb, 12, 6, 2, kBright);
+                        });
                     }});
     return list;
 }
@@ -733,35 +1403,76 @@ int main(int argc, char** argv)
     const fs::path out = argv[1], fonts = argv[2], script = argv[3];
     fs::create_directories(out / "images");
 
+    Faces faces;
+    const std::pair<Font*, const char*> faceFiles[] = {{&faces.book, "Jost-400-Book.ttf"},
+                                                       {&faces.medium, "Jost-500-Medium.ttf"},
+                                                       {&faces.semi, "Jost-600-Semi.ttf"},
+                                                       {&faces.light, "Jost-300-Light.ttf"}};
+    for (const auto& [face, file] : faceFiles)
+        if (!face->load(fonts / file))
+        {
+            std::fprintf(stderr, "vortan_image_gen: could not read the face %s\n", (fonts / file).c_str());
+            return 1;
+        }
+    gFaces = &faces;
+
     struct Entry
     {
         std::string key;
         fs::path file;
     };
-    std::vector<Entry> images, styleImages, fontEntries;
+    struct Job
+    {
+        const Picture* picture;
+        int scale;
+        bool style;
+        fs::path file;
+    };
     const std::vector<Picture> skin = pictures(), styles = stylePictures();
+    std::vector<Job> jobs;
     for (const auto* list : {&skin, &styles})
-    for (const Picture& p : *list)
-        for (int scale = 1; scale <= (p.twin ? 2 : 1); ++scale)
+        for (const Picture& p : *list)
+            for (int scale = 1; scale <= (p.twin ? 2 : 1); ++scale)
+                jobs.push_back({&p, scale, list == &styles, out / "images" / (p.name + (scale == 2 ? "@2x" : "") + ".png")});
+
+    // The pictures are independent: draw them on a few threads, the largest first.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        auto area = [&](size_t i) { return static_cast<long>(jobs[i].picture->width) * jobs[i].picture->height * jobs[i].scale * jobs[i].scale; };
+        return area(a) > area(b);
+    });
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < order.size();)
         {
-            Canvas canvas(p.width * scale, p.height * scale, static_cast<float>(scale));
-            p.draw(canvas);
-            const std::string fileName = p.name + (scale == 2 ? "@2x" : "") + ".png";
-            const fs::path file = out / "images" / fileName;
-            if (!canvas.writePng(file))
+            const Job& job = jobs[order[i]];
+            Canvas canvas(job.picture->width * job.scale, job.picture->height * job.scale, static_cast<float>(job.scale));
+            job.picture->draw(canvas);
+            if (!canvas.writePng(job.file))
             {
-                std::fprintf(stderr, "vortan_image_gen: could not write %s\n", file.c_str());
-                return 1;
+                std::fprintf(stderr, "vortan_image_gen: could not write %s\n", job.file.c_str());
+                failed = true;
             }
-            (list == &skin ? images : styleImages)
-                .push_back({zorv::vortan::foldResourceName(fileName, true), fs::absolute(file)});
         }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (failed) return 1;
+
+    std::vector<Entry> images, styleImages, fontEntries;
+    for (const Job& job : jobs)
+        (job.style ? styleImages : images)
+            .push_back({zorv::vortan::foldResourceName(job.file.filename().string(), true), fs::absolute(job.file)});
     for (const auto& entry : fs::directory_iterator(fonts))
         if (entry.path().extension() == ".ttf")
             fontEntries.push_back({zorv::vortan::foldResourceName(entry.path().filename().string(), false),
                                    fs::absolute(entry.path())});
-    std::sort(fontEntries.begin(), fontEntries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::sort(fontEntries.begin(), fontEntries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
     // The embedding source: every file is pulled into read-only data by the assembler, each
     // followed by one NUL byte (the script is read as a NUL-terminated text).
