@@ -314,6 +314,7 @@ enum class NodeKind
     For,         // for var from to ... end
     In,          // in / enabled group states ... end
     Only,        // only prog|combi ... end
+    Inside,      // inside <component id> ... end: rows go into that control of the page
     PopupStates, // the popup state group and POPUP_STATES
 };
 
@@ -326,7 +327,7 @@ struct Node
     std::vector<Modifier> modifiers;
     std::string from, to;     // For
     bool enabled = false;     // In: enabledInStates instead of visibleInStates
-    Template group;           // In
+    Template group;           // In; Inside: the component id
     std::vector<Template> states;
     bool programOnly = false; // Only
     std::string raw;          // Raw
@@ -668,7 +669,7 @@ private:
     {
         static const std::map<std::string, int> arity = {{"in", 2},   {"enabled", 2}, {"trigger", 2}, {"radio", 2},
                                                          {"id", 1},   {"on", 0},      {"action", 1},  {"with", 2},
-                                                         {"always", 1}};
+                                                         {"always", 1}, {"parent", 1}};
         modifier.name = words[0].text;
         const auto found = arity.find(modifier.name);
         if (found == arity.end())
@@ -695,7 +696,8 @@ private:
             Arg arg;
             Token token = words[k];
             // Names and actions are plain words.
-            if ((modifier.name == "id" || modifier.name == "action" || (modifier.name == "with" && k == 1)) &&
+            if ((modifier.name == "id" || modifier.name == "action" || modifier.name == "parent" ||
+                 (modifier.name == "with" && k == 1)) &&
                 !token.quoted)
                 token.quoted = true;
             if (modifier.name == "always" && token.text != "on" && token.text != "off")
@@ -811,6 +813,15 @@ private:
                     parseGroupAndStates(words, 1, node.group, node.states, line);
                 ++inState;
             }
+            else if (head == "inside")
+            {
+                node.kind = NodeKind::Inside;
+                std::string problem;
+                if (words.size() != 2)
+                    error(file.path, line, "\"inside\" takes the component id of a control of the page");
+                else if (!parseTemplate(words[1].text, node.group, problem))
+                    error(file.path, line, problem);
+            }
             else if (head == "only")
             {
                 if (words.size() != 2 || (words[1].text != "prog" && words[1].text != "combi"))
@@ -860,6 +871,11 @@ private:
                     else if (inState > 0 && (modifier.name == "in" || modifier.name == "enabled"))
                     {
                         error(file.path, line, "a control belongs to one state group: this row is inside \"in\"");
+                        good = false;
+                    }
+                    else if (call && modifier.name == "parent")
+                    {
+                        error(file.path, line, "\"parent\" is for rows added to the page, not for \"do\"");
                         good = false;
                     }
                     node.modifiers.push_back(std::move(modifier));
@@ -985,6 +1001,10 @@ private:
             case NodeKind::Only:
                 if (node.programOnly == walk.program) checkNodes(node.children, walk);
                 break;
+            case NodeKind::Inside:
+                if (!expand(node.group, walk.env, problem)) reportOnce(node.line, "inside", problem);
+                checkNodes(node.children, walk);
+                break;
             case NodeKind::Raw:
             case NodeKind::PopupStates:
                 break;
@@ -1075,6 +1095,8 @@ private:
             }
             else if (m.name == "on")
                 out = "onByDefault(" + out + ")";
+            else if (m.name == "parent")
+                continue;
             else
             {
                 const char* function = m.name == "radio"    ? "withRadioGroup"
@@ -1090,7 +1112,8 @@ private:
         return out;
     }
 
-    void emitNodes(const std::vector<Node>& nodes, std::ostringstream& js, int depth, const Node* state) const
+    void emitNodes(const std::vector<Node>& nodes, std::ostringstream& js, int depth, const Node* state,
+                   const std::string& parent = {}) const
     {
         for (const Node& node : nodes)
         {
@@ -1102,7 +1125,10 @@ private:
                 if (state != nullptr)
                     call = std::string(state->enabled ? "enabledInStates(" : "visibleInStates(") + call + ", " +
                            emit(state->group) + ", " + emitStates(state->states) + ")";
-                js << indent(depth) << "addToPage(" << call << ");\n";
+                std::string into = parent;
+                for (const Modifier& m : node.modifiers)
+                    if (m.name == "parent") into = into.empty() ? emit(m.args[0].text) : into + " + \"/\" + " + emit(m.args[0].text);
+                js << indent(depth) << "addToPage(" << call << (into.empty() ? "" : ", " + into) << ");\n";
                 break;
             }
             case NodeKind::Call:
@@ -1114,15 +1140,19 @@ private:
             case NodeKind::For:
                 js << indent(depth) << "for (var " << node.name << " = " << node.from << "; " << node.name
                    << " <= " << node.to << "; ++" << node.name << ") {\n";
-                emitNodes(node.children, js, depth + 1, state);
+                emitNodes(node.children, js, depth + 1, state, parent);
                 js << indent(depth) << "}\n";
                 break;
             case NodeKind::In:
-                emitNodes(node.children, js, depth, &node);
+                emitNodes(node.children, js, depth, &node, parent);
+                break;
+            case NodeKind::Inside:
+                emitNodes(node.children, js, depth, state,
+                          parent.empty() ? emit(node.group) : parent + " + \"/\" + " + emit(node.group));
                 break;
             case NodeKind::Only:
                 js << indent(depth) << "if (" << (node.programOnly ? "t == 0" : "t > 0") << ") {\n";
-                emitNodes(node.children, js, depth + 1, state);
+                emitNodes(node.children, js, depth + 1, state, parent);
                 js << indent(depth) << "}\n";
                 break;
             case NodeKind::PopupStates:

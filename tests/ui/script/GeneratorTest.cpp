@@ -26,8 +26,8 @@ const char* const kFunctions =
     "function usePage(p) { page = p; }\n"
     "function useSettingsPage(p) { page = p; }\n"
     "function useTimbre(n) { timbre = n; }\n"
-    "function addToPage(c) { calls.push(mode + \"/\" + page + \"/\" + timbre + \" \" + c.id + \" \" + c.group); "
-    "return c; }\n"
+    "function addToPage(c, into) { calls.push(mode + \"/\" + page + \"/\" + timbre + \" \" + c.id + \" \" + c.group + "
+    "(into == undefined ? \"\" : \" in \" + into)); return c; }\n"
     "function visibleInStates(c, g, s) { c.group = g + \":\" + s.join(\",\"); return c; }\n";
 const char* const kFactories = "function knob(id, caption, x, y) { return {\"id\": id, \"caption\": caption}; }\n"
                                "function picture(file, x, y) { return {\"id\": file}; }\n"
@@ -105,6 +105,8 @@ TEST(ScriptGenerator, NamesTheFileAndLineOfEveryFault)
          "layout/easy.layout:2: unterminated string"},
         {"unknown modifier", "block */easy\nknob p:osc_1_level \"A\" 0 0 | hidden\n",
          "layout/easy.layout:2: unknown modifier \"hidden\""},
+        {"parent of a call", "block */easy\ndo knob p:osc_1_level \"A\" 0 0 | parent box\n",
+         "layout/easy.layout:2: \"parent\" is for rows added to the page, not for \"do\""},
         {"row on no page", "block popups\nknob id:master_volume \"A\" 0 0\n",
          "layout/easy.layout:2: block \"popups\" is on no page: use \"do\" or \"js\""},
     };
@@ -198,6 +200,9 @@ TEST(ScriptGenerator, TheScriptBindsWhatWasCheckedForTheProgramAndEveryTimbre)
                                "end\n"
                                "only combi\n"
                                "  knob m:master_eq_low_gain \"EQ\" 0 0\n"
+                               "end\n"
+                               "inside panel_{t}\n"
+                               "  knob p:osc_1_level \"IN\" 0 0 | parent inner\n"
                                "end\n";
     GeneratorInput input = fixture(layout);
     input.layouts.push_back({"layout/radios.layout", "block radios-and-ui-groups\npopup-states\n"});
@@ -222,15 +227,16 @@ TEST(ScriptGenerator, TheScriptBindsWhatWasCheckedForTheProgramAndEveryTimbre)
             expected.insert(where + osc + "_hi_bank+" + osc + "_level" + group);
         }
         if (t > 0) expected.insert(where + "combi_master_eq_low_gain undefined");
+        expected.insert(where + head + "osc_1_level undefined in panel_" + std::to_string(t) + "/inner");
     }
     EXPECT_EQ(run.calls(), expected);
 
     // The coverage list holds the same ids, each with its timbre.
     std::multiset<std::string> bound;
     for (const Binding& b : out.bindings) bound.insert(std::to_string(b.timbre) + " " + b.id);
-    EXPECT_EQ(bound.size(), 9u * 6u + 8u);
+    EXPECT_EQ(bound.size(), 9u * 7u + 8u);
     EXPECT_EQ(bound.count("3 combi_timbre_3_osc_2_hi_bank"), 1u);
-    EXPECT_EQ(bound.count("0 prog_osc_1_level"), 2u);
+    EXPECT_EQ(bound.count("0 prog_osc_1_level"), 3u);
 
     // "off", the eighteen drum-sample states and one per item selector, shared as POPUP_STATES.
     ASSERT_EQ(run.stateGroups.size(), 1);

@@ -1,0 +1,342 @@
+// Page factories: every control the generated pages bind to parameters, with its look. Each
+// returns a descriptor (or a list of them) placed at x, y relative to its container; the page
+// blocks add them. The popups the item selectors open are queued here and added at the end.
+
+var PAGE_FONT = "Jost-400-Book.ttf", PAGE_FONT_MEDIUM = "Jost-500-Medium.ttf";
+var CAPTION_COLOUR = "D9EBFA", VALUE_COLOUR = "8CD4FF", KNOB_VALUE_COLOUR = "80C1E6";
+var KNOB_SIZE = 70, FIELD_HEIGHT = 28;
+
+// -- captions and shared pieces ---------------------------------------------------------------
+
+function caption(text, x, y, width, align) {
+    return {"type": "Label", "text": text, "textColor": CAPTION_COLOUR, "font": PAGE_FONT, "font_size": 16,
+            "textAlign": align, "x": x, "y": y, "width": width, "height": 22, "intercepts_mouse_clicks": false};
+}
+
+function spriteImages(file, frames) {
+    return {"file_name_sprite": file, "sprite_frames": frames};
+}
+
+function bound(descriptor, ids) {
+    descriptor.param_identifier = ids;
+    return descriptor;
+}
+
+// Any descriptor key the page table sets on a row ("| with key value"), on one or a list.
+function withProperty(c, key, value) {
+    if (c.type == undefined) {
+        for (var k = 0; k < c.length; ++k) withProperty(c[k], key, value);
+        return c;
+    }
+    c[key] = value;
+    return c;
+}
+
+// An empty control that only holds others: rows placed "inside" it take its position as their
+// origin and are shown only while it is (it must keep its clicks, or its children lose theirs).
+function panel(id, x, y, width, height) {
+    return {"type": "Label", "component_id": id, "x": x, "y": y, "width": width, "height": height};
+}
+
+// -- knobs ------------------------------------------------------------------------------------
+
+function knobOf(id, sprite, x, y) {
+    return bound({"type": "knob", "x": x, "y": y, "width": KNOB_SIZE, "height": KNOB_SIZE,
+                  "image_defines_control_size": true, "display_value": true, "textColor": KNOB_VALUE_COLOUR,
+                  "textInset": [0, 20, 0, 20], "images": spriteImages(sprite, 128)}, id);
+}
+
+// A knob with its caption below: 100 x 94 from x - 15, y.
+function labeledKnob(id, text, x, y) {
+    return [knobOf(id, "Vortan_Knob.png", x, y), caption(text, x - 15, y + KNOB_SIZE + 2, KNOB_SIZE + 30, "center")];
+}
+
+function labeledBiPolarKnob(id, text, x, y) {
+    return [knobOf(id, "Vortan_Knob_Bipolar.png", x, y),
+            caption(text, x - 15, y + KNOB_SIZE + 2, KNOB_SIZE + 30, "center")];
+}
+
+// The HPF intensity knob: intensity and filter type; 70 x 85, 5 above y, caption its own.
+function createHpfKnob(ids, x, y) {
+    return bound({"type": "hpf_knob", "x": x, "y": y - 5, "width": KNOB_SIZE, "height": 85}, ids);
+}
+
+// -- switches ---------------------------------------------------------------------------------
+
+function checkBox(id, x, y) {
+    var images = spriteImages("Vortan_CheckBox.png", 3);
+    images.frame_index_off = 0;
+    images.frame_index_on = 2;
+    images.frame_index_pressed = 1;
+    return bound({"type": "toggle", "x": x, "y": y, "width": 20, "height": 20, "image_defines_control_size": true,
+                  "images": images}, id);
+}
+
+// A check box with its caption to the right, width in all.
+function labeledCheckBox(id, text, x, y, width) {
+    return [checkBox(id, x, y + 4), caption(text, x + 28, y + 3, width - 28, "left")];
+}
+
+function buttonImages() {
+    var images = spriteImages("Vortan_Button.png", 3);
+    images.frame_index_off = 0;
+    images.frame_index_over_off = 1;
+    images.frame_index_on = 2;
+    images.frame_index_over_on = 2;
+    return images;
+}
+
+function textButton(text, x, y, width, height, size) {
+    return {"type": "toggle", "text": text, "font": PAGE_FONT_MEDIUM, "font_size": size, "text_color_off": "D9EBFA",
+            "text_color_on": "FFFFFF", "text_color_hovered": "FFFFFF", "x": x, "y": y, "width": width,
+            "height": height, "images": buttonImages(), "nine_slice": {"top": 6, "left": 6, "bottom": 6, "right": 6}};
+}
+
+// A switch of a parameter with its caption inside, 28 high.
+function toggle(id, text, x, y, width) {
+    return bound(textButton(text, x, y, width, FIELD_HEIGHT, 16), id);
+}
+
+// The same, 36 high, for the switches a page is about.
+function highToggle(id, text, x, y, width) {
+    return bound(textButton(text, x, y, width, 36, 18), id);
+}
+
+// A switch of a parameter drawn by a sprite of frames (off, on).
+function toggleWithImage(id, file, frames, x, y) {
+    return bound({"type": "toggle", "x": x, "y": y, "width": 20, "height": 20, "image_defines_control_size": true,
+                  "images": spriteImages(file, frames)}, id);
+}
+
+// A button bound to nothing: a page's own selector (oscillator, LFO, sub-page), which the
+// table makes a radio member and a state trigger.
+function toggleWithText(text, x, y, width, height) {
+    return textButton(text, x, y, width, height, 16);
+}
+
+// The buttons of the combination settings pages.
+function combiSettingToggle(text, x, y, width) {
+    return textButton(text, x, y, width, 36, 18);
+}
+
+// -- value fields -----------------------------------------------------------------------------
+
+function valueField(type, id, x, y, width) {
+    return bound({"type": type, "x": x, "y": y, "width": width, "height": FIELD_HEIGHT,
+                  "background_image": "Vortan_Selector_Light.png", "font": PAGE_FONT, "font_size": 22,
+                  "text_color": VALUE_COLOUR, "param_info_disabled": true}, id);
+}
+
+function withKeyIcon(d, velocity) {
+    d.midi_icon = "Vortan_Key_Icon.png";
+    d.midi_icon_num_frames = 3;
+    d.midi_icon_frame_index_off = 0;
+    d.midi_icon_frame_index_pressed = 1;
+    d.midi_icon_frame_index_on = 2;
+    d.wants_midi_velocity = velocity;
+    return d;
+}
+
+// A draggable value of one parameter; the key variant learns a played key, the velocity
+// variant a played velocity.
+function valueDisplay(id, x, y, width) {
+    return valueField("vortan_value_display", id, x, y, width);
+}
+
+function keyValueDisplay(id, x, y, width) {
+    return withKeyIcon(valueDisplay(id, x, y, width), false);
+}
+
+function velocityValueDisplay(id, x, y, width) {
+    return withKeyIcon(valueDisplay(id, x, y, width), true);
+}
+
+// One field of a key or velocity zone: ids are bottom, top (and the two slopes); field is
+// "BOTTOM", "TOP", "SLOPE_BOTTOM" or "SLOPE_TOP". Every edit keeps the zone consistent.
+function validatingDisplay(ids, field, x, y, width) {
+    var d = valueField("validating_value_display", ids, x, y, width);
+    d.value_type = field;
+    return d;
+}
+
+function keyValidatingDisplay(ids, field, x, y, width) {
+    return withKeyIcon(validatingDisplay(ids, field, x, y, width), false);
+}
+
+function velocityValidatingDisplay(ids, field, x, y, width) {
+    return withKeyIcon(validatingDisplay(ids, field, x, y, width), true);
+}
+
+// The value text alone, not editable.
+function simpleValueDisplay(id, x, y, width, height) {
+    return bound({"type": "value_display", "x": x, "y": y, "width": width, "height": height, "font": PAGE_FONT,
+                  "font_size": 18, "textColor": VALUE_COLOUR, "textAlign": "center",
+                  "intercepts_mouse_clicks": false}, id);
+}
+
+// The value texts of a parameter as a menu.
+function selector(id, x, y, width) {
+    return bound({"type": "ComboBox", "style": "combobox_style", "x": x, "y": y, "width": width,
+                  "height": FIELD_HEIGHT, "open_popup_on_keystroke": true}, id);
+}
+
+// The effect types grouped by category.
+function fx_selector(id, x, y, width) {
+    return bound({"type": "effect_combobox", "style": "combobox_style", "x": x, "y": y, "width": width,
+                  "height": FIELD_HEIGHT, "open_popup_on_keystroke": true}, id);
+}
+
+// A horizontal slider, 16 high; bidirectional for values around a centre.
+function slider(id, x, y, width, bidirectional) {
+    return bound({"type": "vortan_slider", "x": x, "y": y, "width": width, "height": 16,
+                  "bidirectional": bidirectional == true}, id);
+}
+
+// -- graphs -----------------------------------------------------------------------------------
+
+function graph(type, ids, x, y, width, height) {
+    return bound({"type": type, "x": x, "y": y, "width": width, "height": height, "font": PAGE_FONT,
+                  "font_size": 14, "label_size": 14, "dot_size": 10}, ids);
+}
+
+// Filter type, filter A frequency, resonance, filter B frequency of oscillator osc (1, 2) of
+// timbre t (0 the program).
+function filterEditor(ids, t, osc, x, y, width, height) {
+    var d = graph("filter_editor", ids, x, y, width, height);
+    d.timbre_index = t > 0 ? t - 1 : 0;
+    d.osc_index = osc - 1;
+    return d;
+}
+
+function filterEG(ids, x, y, width, height) {
+    return graph("filter_eg", ids, x, y, width, height);
+}
+
+function ampEG(ids, x, y, width, height) {
+    return graph("amp_eg", ids, x, y, width, height);
+}
+
+function pitchEG(ids, x, y, width, height) {
+    return graph("pitch_eg", ids, x, y, width, height);
+}
+
+// The shape of LFO lfo (1, 2) of oscillator osc of timbre t, 200 x 180.
+function waveFormView(id, t, osc, lfo, x, y) {
+    var d = graph("wave_form_view", id, x, y, 200, 180);
+    d.timbre_index = t > 0 ? t - 1 : 0;
+    d.osc_index = osc - 1;
+    d.lfo_index = lfo - 1;
+    return d;
+}
+
+// -- drum kits --------------------------------------------------------------------------------
+
+var KEY_NOTE_NAMES = ["c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"];
+var DRUM_KEY_FIELDS = ["_higher_bank", "_higher_start_offset", "_higher_reverse", "_higher_sample_no",
+                       "_higher_level", "_higher_transpose", "_higher_tune", "_higher_attack_level",
+                       "_higher_decay_level", "_higher_cutoff_level", "_higher_resonance_level", "_lower_bank",
+                       "_lower_start_offset", "_lower_reverse", "_lower_sample_no", "_lower_level",
+                       "_lower_transpose", "_lower_tune", "_lower_attack_level", "_lower_decay_level",
+                       "_lower_cutoff_level", "_lower_resonance_level", "_pan", "_bus_select", "_send_1_level",
+                       "_send_2_level", "_exclusive_group", "_voice_assign", "_single_trigger",
+                       "_receive_note_on", "_receive_note_off", "_velocity_sample_switch"];
+
+// The id head of key k (0 .. 127) of the user drum kit of prefix P ("prog_", "combi_timbre_1_").
+function drumKeyId(P, k) {
+    return P + "user_drumkit_parameter_" + KEY_NOTE_NAMES[k % 12] + (Math.floor(k / 12) - 1);
+}
+
+// The kit's 32 fields of every key, then use-drum-kit-setting, the kit, octave, transpose and
+// the edit key.
+function drumKitIds(P) {
+    var ids = [];
+    for (var k = 0; k < 128; ++k) {
+        var key = drumKeyId(P, k);
+        for (var f = 0; f < DRUM_KEY_FIELDS.length; ++f) ids.push(key + DRUM_KEY_FIELDS[f]);
+    }
+    ids.push(P + "osc_1_output_use_drum_kit_setting");
+    ids.push(P + "osc_1_hi_sample_no.");
+    ids.push(P + "osc_1_octave");
+    ids.push(P + "osc_1_transpose");
+    ids.push(P + "drumkit_edit_key");
+    return ids;
+}
+
+function drumkit_editor(P, x, y, width, height) {
+    return bound({"type": "drumkit_editor", "x": x, "y": y, "width": width, "height": height}, drumKitIds(P));
+}
+
+// The drum-sample browser of one zone (true the high one): bank and sample of every key,
+// then what turns the edit key into the current key.
+function drumSampleIds(P, high) {
+    var ids = [];
+    var zone = high ? "_higher" : "_lower";
+    for (var k = 0; k < 128; ++k) {
+        var key = drumKeyId(P, k);
+        ids.push(key + zone + "_bank");
+        ids.push(key + zone + "_sample_no");
+    }
+    ids.push(P + "osc_1_transpose");
+    ids.push(P + "osc_1_octave");
+    ids.push(P + "drumkit_edit_key");
+    return ids;
+}
+
+// -- item selectors and their popups ----------------------------------------------------------
+
+var POPUP_WIDTH = 600, POPUP_HEIGHT = 600;
+var POPUP_X = 600, POPUP_Y = 300; // in the popup container, which covers the editor
+var QUEUED_POPUPS = [], QUEUED_POPUP_STATES = [];
+var POPUP_SERIAL = 0;
+
+function itemBrowser(kind, ids, title, id) {
+    return bound({"type": "item_browser", "component_id": id, "browse_item_type": kind, "title": title,
+                  "x": POPUP_X, "y": POPUP_Y, "width": POPUP_WIDTH, "height": POPUP_HEIGHT,
+                  "ui_state_on_close": {"group": "ui_states_popups", "state": "off"}}, ids);
+}
+
+// The field that shows the choice and opens the popup of state; the arrow is drawn inside.
+function itemSelectorDisplay(kind, ids, state, x, y, width) {
+    var display = bound({"type": "item_display", "browse_item_type": kind, "x": x, "y": y, "width": width,
+                         "height": FIELD_HEIGHT, "backgroundImage": "Vortan_Selector_Light.png",
+                         "nine_slice": {"top": 3, "bottom": 3}, "font": PAGE_FONT, "font_size": 20,
+                         "textColor": "FF8CD4FF", "text": "", "param_info_disabled": true,
+                         "ui_state_trigger": {"group_name": "ui_states_popups", "states": [state]}}, ids);
+    var arrow = {"type": "Label", "x": x + width - 19, "y": y + 10, "width": 7, "height": 8,
+                 "backgroundImage": "Vortan_ArrowLeft_S_2.png", "intercepts_mouse_clicks": false};
+    return [display, arrow];
+}
+
+// A selector of a multisample ("samples"), drum kit ("drum_kits") or arpeggio pattern
+// ("arp_patterns"): the display here, its browser in the next numbered popup state.
+function itemSelector(kind, ids, title, x, y, width) {
+    var state = "ui_state_" + POPUP_SERIAL;
+    QUEUED_POPUPS.push(itemBrowser(kind, ids, title, "item_browser_" + POPUP_SERIAL));
+    QUEUED_POPUP_STATES.push(state);
+    POPUP_SERIAL++;
+    return itemSelectorDisplay(kind, ids, state, x, y, width);
+}
+
+function addQueuedPopups() {
+    for (var n = 0; n < QUEUED_POPUPS.length; ++n) addPopup(QUEUED_POPUPS[n], QUEUED_POPUP_STATES[n]);
+    QUEUED_POPUPS = [];
+    QUEUED_POPUP_STATES = [];
+}
+
+// The two drum-sample browsers of the program and of each timbre.
+function addDrumSamplePopups() {
+    var zones = ["high", "low"], titles = ["HIGH", "LOW"];
+    for (var t = 0; t <= 8; ++t) {
+        var P = t == 0 ? "prog_" : "combi_timbre_" + t + "_";
+        var where = t == 0 ? "prog" : "combi_timbre_" + t;
+        for (var z = 0; z < 2; ++z) {
+            var title = t == 0 ? titles[z] : "TIMBRE " + t + " - " + titles[z];
+            addPopup(itemBrowser("drum_samples", drumSampleIds(P, z == 0), title, "drumsamples_" + t + "_" + zones[z]),
+                     "ui_state_drumsample_" + where + "_" + zones[z]);
+        }
+    }
+}
+
+// -- pages filter, amp, lfo and arp: their factories below ------------------------------------
+
+// -- pages fx, combination settings, MIDI filter, zones and global: their factories below -----
