@@ -175,8 +175,8 @@ public:
         return static_cast<float>(u16(offsets.at("hmtx") + 4 * static_cast<size_t>(index)));
     }
 
-    /** Appends the glyph's contours in font units, transformed by (a b; c d) + (dx, dy),
-        flattened so that a chord strays at most about `tolerance` font units. */
+    /** Appends the glyph's contours transformed by (a b; c d) + (dx, dy) from font units,
+        flattened so that a chord strays at most about `tolerance` transformed units. */
     void outline(int glyph, std::vector<Polygon>& out, float tolerance, float a = 1, float b = 0, float c = 0,
                  float d = 1, float dx = 0, float dy = 0, int depth = 0) const
     {
@@ -666,7 +666,7 @@ public:
         {
             const int g = font.glyphOf(static_cast<unsigned char>(ch));
             contours.clear();
-            font.outline(g, contours, 0.25f / k, k, 0, 0, -k, pen, base);
+            font.outline(g, contours, 0.2f, k, 0, 0, -k, pen, base);
             for (const Polygon& p : contours) cover.polygon(p);
             pen += font.advance(g) * k + tracking * s;
         }
@@ -997,7 +997,7 @@ void drawSwitch(Canvas& c, const std::string& caption)
                              hovered ? rgb(0x2c2e33) : pressed ? rgb(0x1f2124) : rgb(0x25272b), y0 + 1, y0 + 18));
         rows(c, 0, y0 + 1 + sink, 48, y0 + 2 + sink,
              [&] { c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
-        if (on) c.circle(9, y0 + 10, 5, withAlpha(kAccent, 0.25f));
+        if (on) c.shadow(6.4f, y0 + 7.4f, 5.2f, 5.2f, 2.6f, 4, withAlpha(kAccent, 0.3f));
         c.circle(9, y0 + 10 + sink * 0.5f, 2.6f, on ? kAccent : pressed ? kAccentDeep : rgb(0x11151a));
         c.text(medium(), caption, 28.5f, y0 + 14.2f + sink, 10.5f, on ? kText : kSilver, Align::centre, 1.0f);
     });
@@ -1155,11 +1155,12 @@ void drawJoystick(Canvas& c)
                 const float across = ((x - bx) * (ty - by) - (y - by) * (tx - bx)) / std::max(1.0f, std::hypot(tx - bx, ty - by));
                 return mix(rgb(0x8a9099), rgb(0x2a2c30), across / 7 + 0.5f);
             });
-            c.circle(tx + 1.2f, ty + 2.2f, 12.6f, withAlpha(kBlack, 0.45f));
-            c.circle(tx, ty, 12, [=](float x, float y) {
-                return mix(rgb(0x60656e), rgb(0x151619), std::hypot(x - (tx - 4), y - (ty - 5)) / 17);
+            c.circle(tx + 1.2f, ty + 2.4f, 13.8f, withAlpha(kBlack, 0.45f));
+            c.circle(tx, ty, 13, [=](float x, float y) {
+                return mix(rgb(0x737a84), rgb(0x17181b), std::hypot(x - (tx - 4.5f), y - (ty - 5.5f)) / 19);
             });
-            c.circle(tx - 4, ty - 5, 3.5f, withAlpha(rgb(0xffffff), 0.12f));
+            c.ring(tx, ty, 12.6f, 0.8f, withAlpha(rgb(0xffffff), 0.07f));
+            c.circle(tx - 4.5f, ty - 5.5f, 3.8f, withAlpha(rgb(0xffffff), 0.13f));
         }
     c.clearClip();
 }
