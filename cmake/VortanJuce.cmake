@@ -129,6 +129,10 @@ vortan_juce_tests(vortan_ui_tests tests/ui)
 # The product editor's import tests write their user-sample files with the preset tests' writers.
 if(TARGET vortan_ui_tests)
     target_sources(vortan_ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/presets/UserSampleFiles.cpp)
+    # The page-script suites read the hand-written script files and their reference pictures.
+    target_compile_definitions(vortan_ui_tests PRIVATE
+        VORTAN_UI_SCRIPT_SOURCES="${CMAKE_SOURCE_DIR}/resources/ui/script"
+        VORTAN_UI_SCRIPT_REFERENCES="${CMAKE_SOURCE_DIR}/tests/ui/script/references")
 endif()
 
 # The benchmark measures the processor too.

@@ -1,0 +1,190 @@
+// The editor's page script run by the product editor on the real processor: it runs clean
+// (no collected error, no error label, nothing logged), every container of the tree and every
+// state group exists with its states, and the native side finds the names it relies on.
+
+#include "ui/script/PageScriptSupport.h"
+
+#include "ui/support/UiTestSupport.h"
+
+namespace zorv::vortan::test
+{
+namespace
+{
+
+class PageScript : public UiTest
+{
+protected:
+    static void SetUpTestSuite() { ProductProcessor::create(); }
+    static void TearDownTestSuite() { ProductProcessor::release(); }
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        productProcessor().uiStateMemory.clear();
+        productProcessor().findParameter("mode")->setValue(1.0f);
+        logBefore = logLines().size();
+        editor = std::make_unique<PageScriptEditor>(productProcessor());
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        deliverMessages();
+        UiTest::TearDown();
+    }
+    juce::StringArray loggedSinceOpening() const
+    {
+        juce::StringArray lines;
+        for (size_t i = logBefore; i < logLines().size(); ++i) lines.add(logLines()[i]);
+        return lines;
+    }
+
+    size_t logBefore = 0;
+    std::unique_ptr<PageScriptEditor> editor;
+};
+
+TEST_F(PageScript, RunsWithoutAnErrorOrAFailureInTheLog)
+{
+    EXPECT_TRUE(editor->getErrorLabel() == nullptr) << editor->getErrorLabel()->getText();
+    EXPECT_EQ(loggedSinceOpening().joinIntoString("\n"), "");
+    EXPECT_FALSE(editor->getUnboundControls().empty());
+    EXPECT_EQ(static_cast<int>(editor->getEditorProperties().at("width")), 1800);
+    EXPECT_EQ(static_cast<int>(editor->getEditorProperties().at("height")), 1200);
+}
+
+TEST_F(PageScript, BuildsTheWholeContainerTreeWithItsStates)
+{
+    struct Container
+    {
+        juce::String path;
+        juce::String group;
+        juce::StringArray states;
+    };
+    std::vector<Container> tree = {
+        {"container_browser", "Mode", {"BROWSERCOMBI", "BROWSERPROG", "BROWSERCOMBITIMBRE"}},
+        {"container_prog", "Mode", {"PROG"}},
+        {"container_combi", "Mode", {"COMBI"}},
+        {"container_global", "Mode", {"GLOBALCOMBI", "GLOBALPROG"}},
+        {"container_timbreprog", "Mode", {"PROG", "BROWSERPROG"}},
+        {"container_timbrecombi", "Mode", {"COMBI", "BROWSERCOMBI", "BROWSERCOMBITIMBRE"}},
+        {"container_mastervolume", "Mode", {"PROG", "BROWSERPROG", "COMBI", "BROWSERCOMBI", "BROWSERCOMBITIMBRE"}},
+        {"container_combi/container_combipages", "CombiViewMode", {"PAGES"}},
+        {"container_combi/container_combisettings", "CombiViewMode", {"SETTINGS"}},
+        {"container_topscreencombi", "Mode", {"COMBI", "BROWSERCOMBI", "GLOBALCOMBI", "BROWSERCOMBITIMBRE"}},
+        {"container_topscreenprog", "Mode", {"PROG", "BROWSERPROG", "GLOBALPROG"}},
+    };
+    for (const char* page : {"settings", "midifilter", "zones"})
+        tree.push_back({juce::String("container_combi/container_combisettings/container_") + page, "CombiSettingsPages",
+                        {juce::String(page).toUpperCase()}});
+    for (const char* page : {"easy", "osc", "pitch", "filter", "amp", "lfo", "fx", "arp"})
+    {
+        const juce::String id = juce::String("container_") + page;
+        tree.push_back({"container_prog/" + id, "Page", {juce::String(page).toUpperCase()}});
+        tree.push_back({"container_combi/container_combipages/" + id, "Page", {juce::String(page).toUpperCase()}});
+        for (int t = 1; t <= 8; ++t)
+            tree.push_back({"container_combi/container_combipages/" + id + "/container_timbre" + juce::String(t),
+                            "Timbre", {"TIMBRE" + juce::String(t)}});
+    }
+
+    const auto& groups = editor->getStateGroups();
+    for (const Container& c : tree)
+    {
+        SCOPED_TRACE(c.path.toStdString());
+        juce::Component* found = editor->findComponentByPath(c.path);
+        ASSERT_NE(found, nullptr);
+        const auto& table = groups.at(c.group);
+        juce::StringArray memberOf;
+        for (const auto& [state, members] : table)
+            if (std::find(members.begin(), members.end(), found) != members.end()) memberOf.add(state);
+        memberOf.sort(false);
+        juce::StringArray expected = c.states;
+        expected.sort(false);
+        EXPECT_EQ(memberOf, expected);
+    }
+}
+
+TEST_F(PageScript, DeclaresEveryStateGroupWithItsStatesAndStartsInTheFirst)
+{
+    struct Group
+    {
+        juce::String name;
+        juce::StringArray states;
+    };
+    auto range = [](const juce::String& prefix, int from, int to) {
+        juce::StringArray list;
+        for (int n = from; n <= to; ++n) list.add(prefix + juce::String(n));
+        return list;
+    };
+    juce::StringArray octaves;
+    for (int n = 0; n < 16; ++n) octaves.add("USER_OCTAVE_SCALE_" + juce::String(n).paddedLeft('0', 2));
+    juce::StringArray allScale;
+    for (int n = -1; n <= 8; ++n) allScale.add("C" + juce::String(n) + "_-_B" + juce::String(n));
+    allScale.add("C9_-_G9");
+    const juce::StringArray bus = {"MASTER", "IFX1", "IFX2", "IFX3", "IFX4", "IFX5", "1", "2", "3", "4",
+                                   "STEREO1", "STEREO2", "OFF"};
+    juce::StringArray timbreBus = bus;
+    timbreBus.insert(0, "DRUMKIT");
+    std::vector<Group> table = {
+        {"Mode", {"PROG", "COMBI", "BROWSERCOMBI", "BROWSERPROG", "GLOBALCOMBI", "GLOBALPROG", "BROWSERCOMBITIMBRE"}},
+        {"Page", {"EASY", "OSC", "PITCH", "FILTER", "AMP", "LFO", "FX", "ARP"}},
+        {"Timbre", range("TIMBRE", 1, 8)},
+        {"SampleBrowserProgHi", {"HIDDEN", "VISIBLE"}},
+        {"SampleBrowserProgLow", {"HIDDEN", "VISIBLE"}},
+        {"ArpBrowserProg", {"HIDDEN", "VISIBLE"}},
+        {"OctScale", octaves},
+        {"AllScale", allScale},
+        {"progMasterFxChain", {"OFF", "ON"}},
+        {"combiMasterFxChain", {"OFF", "ON"}},
+        {"FxBus9", bus},
+        {"CombiViewMode", {"PAGES", "SETTINGS"}},
+        {"AmsMode", {"OFF", "ON"}},
+        {"LfoOsc1", {"LFO1", "LFO2"}},
+        {"LfoOsc2", {"LFO1", "LFO2"}},
+        {"ProgFxPage", {"ROUTING", "IFX1", "IFX2", "IFX3", "IFX4", "IFX5", "MFX1", "MFX2", "MASTEREQ"}},
+        {"CombiFxPage", {"ROUTING", "IFX1", "IFX2", "IFX3", "IFX4", "IFX5", "MFX1", "MFX2", "MASTEREQ"}},
+        {"ProgArpPage", {"OVERVIEW", "DETAIL"}},
+        {"CombiArpPage", {"OVERVIEW", "ARPADETAIL", "ARPBDETAIL"}},
+        {"CombiSettingsPages", {"SETTINGS", "MIDIFILTER", "ZONES"}},
+    };
+    for (const char* mode : {"prog", "combi"})
+        for (const char* chain : {"InsertFxChain12", "InsertFxChain23", "InsertFxChain34", "InsertFxChain45"})
+            table.push_back({juce::String(mode) + chain, {"OFF", "ON"}});
+    for (int t = 1; t <= 8; ++t) table.push_back({"FxBus" + juce::String(t), timbreBus});
+    for (int i = 1; i <= 9; ++i)
+    {
+        const juce::String n(i);
+        table.push_back({"EasyOsc" + n, {"OSC1", "OSC2"}});
+        table.push_back({"EasyArp" + n, {"NONE", "ARP_A", "ARP_B"}});
+        table.push_back({"OscType" + n, {"DOUBLE", "SINGLE", "DRUM"}});
+        table.push_back({"KeyAssignType" + n, {"MONO", "POLY"}});
+        for (int o = 1; o <= 2; ++o)
+        {
+            const juce::String osc = n + "Osc" + juce::String(o);
+            table.push_back({"Lfo" + osc, {"LFO1", "LFO2"}});
+            table.push_back({"Filter" + osc + "LFOType", {"LPF", "HPF"}});
+            for (int l = 1; l <= 2; ++l)
+                table.push_back({"T" + osc + "LFO" + juce::String(l) + "SyncType", {"SELF", "TEMPO"}});
+        }
+    }
+
+    const auto& groups = editor->getStateGroups();
+    for (const Group& g : table)
+    {
+        SCOPED_TRACE(g.name.toStdString());
+        const auto found = groups.find(g.name);
+        ASSERT_NE(found, groups.end());
+        juce::StringArray declared;
+        for (const auto& [state, members] : found->second) declared.add(state);
+        declared.sort(false);
+        juce::StringArray expected = g.states;
+        expected.sort(false);
+        EXPECT_EQ(declared, expected);
+        EXPECT_EQ(editor->getInitialStates().at(g.name), g.states[0]) << "a group starts in its first state";
+    }
+    const auto popups = groups.find("ui_states_popups");
+    ASSERT_NE(popups, groups.end());
+    EXPECT_EQ(editor->getInitialStates().at("ui_states_popups"), "OFF");
+    for (const char* state : {"UI_STATE_DRUMSAMPLE_PROG_HIGH", "UI_STATE_DRUMSAMPLE_COMBI_TIMBRE_8_LOW"})
+        EXPECT_NE(popups->second.find(state), popups->second.end()) << state;
+}
+
+} // namespace
+} // namespace zorv::vortan::test
