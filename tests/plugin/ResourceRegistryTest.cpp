@@ -123,6 +123,12 @@ TEST(ResourceRegistry, EverySpriteHoldsWholeFramesOfItsControlAndEveryTwinIsTwic
     EXPECT_EQ(twins, 54);
 }
 
+juce::Image decoded(const char* key)
+{
+    const ResourceData* data = ResourceRegistry::findImage(key);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom(data->data, static_cast<size_t>(data->size)) : juce::Image();
+}
+
 TEST(ResourceRegistry, TheSelectorFieldsAreEvenAlongTheirWidthSoThatTheyTileWithoutSeams)
 {
     // Value displays and combo boxes slice these fields with thin borders and repeat the
@@ -130,9 +136,7 @@ TEST(ResourceRegistry, TheSelectorFieldsAreEvenAlongTheirWidthSoThatTheyTileWith
     for (const char* key : {"vortan_selector_light_png", "vortan_selector_light@2x_png", "vortan_selector_dark_png",
                             "vortan_selector_dark@2x_png"})
     {
-        const ResourceData* data = ResourceRegistry::findImage(key);
-        ASSERT_NE(data, nullptr) << key;
-        const juce::Image image = juce::ImageFileFormat::loadFrom(data->data, static_cast<size_t>(data->size));
+        const juce::Image image = decoded(key);
         ASSERT_TRUE(image.isValid()) << key;
         int uneven = 0;
         for (int y = 0; y < image.getHeight(); ++y)
@@ -140,6 +144,56 @@ TEST(ResourceRegistry, TheSelectorFieldsAreEvenAlongTheirWidthSoThatTheyTileWith
                 uneven += image.getPixelAt(x, y) != image.getPixelAt(0, y) ? 1 : 0;
         EXPECT_EQ(uneven, 0) << key;
     }
+}
+
+TEST(ResourceRegistry, TheJoystickAndKnobFramesRunTheWayTheirControlsCountThem)
+{
+    // The joystick cuts column = bend (left to right) and row = controller 1 (up, row 0) to
+    // controller 2 (down, last row): the stick's bright top must move that way.
+    const juce::Image joystick = decoded("vortan_joystick_png");
+    ASSERT_TRUE(joystick.isValid());
+    auto stickTop = [&](int column, int row)
+    {
+        float sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < 93; ++y)
+            for (int x = 0; x < 78; ++x)
+                if (joystick.getPixelAt(78 * column + x, 93 * row + y).getBrightness() > 0.3f)
+                {
+                    sx += static_cast<float>(x);
+                    sy += static_cast<float>(y);
+                    n += 1;
+                }
+        return juce::Point<float>(sx / std::max(1.0f, n), sy / std::max(1.0f, n));
+    };
+    const juce::Point<float> centre = stickTop(16, 16);
+    EXPECT_LT(stickTop(0, 16).x, centre.x - 8);
+    EXPECT_GT(stickTop(32, 16).x, centre.x + 8);
+    EXPECT_LT(stickTop(16, 0).y, centre.y - 8);
+    EXPECT_GT(stickTop(16, 32).y, centre.y + 8);
+    EXPECT_NEAR(stickTop(16, 0).x, centre.x, 1.0f);
+
+    // Knob strips run from the minimum (top frame) to the maximum: the lit part of the ring
+    // grows along the strip, and the bipolar ring is unlit at its middle frame.
+    auto litPixels = [](const juce::Image& strip, int frame)
+    {
+        const int size = strip.getWidth();
+        int lit = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const juce::Colour c = strip.getPixelAt(x, size * frame + y);
+                lit += c.getAlpha() > 200 && c.getBlue() > 200 && c.getRed() < 140 ? 1 : 0;
+            }
+        return lit;
+    };
+    const juce::Image knob = decoded("vortan_knob_png"), bipolar = decoded("vortan_knob_bipolar_png");
+    ASSERT_TRUE(knob.isValid() && bipolar.isValid());
+    EXPECT_LT(litPixels(knob, 0), 30);
+    EXPECT_GT(litPixels(knob, 64), 10 * std::max(1, litPixels(knob, 0)));
+    EXPECT_GT(litPixels(knob, 127), litPixels(knob, 64) + 100);
+    EXPECT_LT(litPixels(bipolar, 64), 30);
+    EXPECT_GT(litPixels(bipolar, 0), 150);
+    EXPECT_GT(litPixels(bipolar, 127), 150);
 }
 
 TEST(ResourceRegistry, TheScriptIsANulTerminatedText)
