@@ -486,6 +486,14 @@ public:
         const float a = std::clamp(src.a * coverage, 0.0f, 1.0f);
         if (a <= 0.0f) return;
         float* d = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        if (a >= 1.0f)
+        {
+            d[0] = src.r;
+            d[1] = src.g;
+            d[2] = src.b;
+            d[3] = 1.0f;
+            return;
+        }
         const float outA = a + d[3] * (1.0f - a);
         if (outA <= 0.0f) return;
         const float keep = d[3] * (1.0f - a);
@@ -522,7 +530,8 @@ public:
         radius = std::min({radius, rw / 2, rh / 2});
         const float qx = std::fabs(px_ - (x + rw / 2)) - (rw / 2 - radius);
         const float qy = std::fabs(py_ - (y + rh / 2)) - (rh / 2 - radius);
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        if (qx <= 0 || qy <= 0) return std::max(qx, qy) - radius;
+        return std::sqrt(qx * qx + qy * qy) - radius;
     }
 
     template <typename Paint> void roundRect(float x, float y, float rw, float rh, float radius, Paint colour)
@@ -883,7 +892,6 @@ void drawBackground(Canvas& c)
     c.roundRect(94, 276, 1702, 699, 9, rgb(0x0a0a0b));
     c.roundRect(100, 282, 380, 687, 3, kScreenList);
     c.roundRect(480, 282, 1218, 687, 3, vertical(kScreen, rgb(0x151618), 282, 969));
-    c.roundRect(100, 282, 1598, 687, 3, [](float, float) { return Colour{0, 0, 0, 0}; });
     c.line(480.5f, 282, 480.5f, 969, 1, kLine);
     c.roundRect(1708, 282, 82, 687, 3, kScreenList);
     for (const float x : {100.0f, 1708.0f})
@@ -895,8 +903,8 @@ void drawBackground(Canvas& c)
 
     // Lower frame: controllers, ribbon and keyboard.
     plate(c, 8, 983, 1784, 209, 10);
-    c.outline(18, 989, 314, 158, 8, 1, withAlpha(kBlack, 0.35f));
-    c.outline(19, 990, 312, 156, 7, 1, withAlpha(rgb(0xffffff), 0.04f));
+    c.outline(18, 989, 314, 154, 8, 1, withAlpha(kBlack, 0.35f));
+    c.outline(19, 990, 312, 152, 7, 1, withAlpha(rgb(0xffffff), 0.04f));
     recess(c, 116, 1146, 180, 28, 6, rgb(0x0b0c0d));
     c.roundRect(120, 1150, 172, 20, 3, vertical(rgb(0x2a2c31), rgb(0x1c1e21), 1150, 1170));
     for (int i = 1; i < 43; ++i)
