@@ -93,14 +93,14 @@ TEST(ResourceRegistry, EverySpriteHoldsWholeFramesOfItsControlAndEveryTwinIsTwic
         {"vortan_tabs_pitch_png", 86, 35, 3},    {"vortan_tabs_filter_png", 86, 35, 3},
         {"vortan_tabs_amp_png", 86, 35, 3},      {"vortan_tabs_lfo_png", 86, 35, 3},
         {"vortan_tabs_ifx_png", 86, 35, 3},      {"vortan_tabs_arp_png", 86, 35, 3},
-        {"vortan_close_button_png", 22, 22, 3},  {"vortan_checkbox_png", 22, 22, 3},
+        {"vortan_close_button_png", 24, 24, 3},  {"vortan_checkbox_png", 22, 22, 3},
         {"vortan_key_icon_png", 16, 16, 3},      {"vortan_button_png", 120, 32, 3},
         {"vortan_sw1_png", 48, 20, 4},           {"vortan_sw2_png", 48, 20, 4},
         {"vortan_knob_png", 70, 70, 128},        {"vortan_knob_bipolar_png", 70, 70, 128},
         {"vortan_knob_3d_png", 57, 57, 128},     {"vortan_kbd_c_png", 32, 185, 2},
         {"vortan_kbd_e_png", 32, 185, 2},        {"vortan_kbd_b_png", 32, 185, 2},
         {"vortan_joystick_png", 33 * 78, 93, 33}, {"vortan_arrowdown_s_2_png", 8, 7, 1},
-        {"vortan_arrowleft_s_2_png", 7, 8, 1},   {"vortan_levelmeter_bg_png", 267 + 4, 4 + 4, 1},
+        {"vortan_arrowleft_s_2_png", 7, 8, 1},   {"vortan_levelmeter_bg_png", 267 + 4, 2 * 4 + 6, 1},
     };
     for (const Sprite& s : sprites)
     {

@@ -9,9 +9,9 @@
 //   Vortan_BG                 1800 x 1200, the editor's background (regions listed at drawBackground)
 //   Vortan_Tabs_<Page>        86 x 105, three page-tab frames of 35: off, on, hovered
 //   Vortan_Tabs_Glow          86 x 20, the glow that sits just above a lit tab
-//   Vortan_Section_VW         120 x 30, section header; nine-slice with borders 6 (stretch or tile)
+//   Vortan_Section_VW         120 x 30, section header; flat middle, nine-slice borders up to 8 x 12
 //   Vortan_Section_VW_Cutoff_Left / _Right: the same header with its left / right end cut square
-//   Vortan_Close_Button       22 x 66, three frames of 22: normal, pressed, on a header
+//   Vortan_Close_Button       24 x 72, three frames of 24: normal, highlighted, on a header
 //   Vortan_Buttons3D_1 .. _4  91 / 85 / 85 / 91 x 132, BROWSER, COMBI, PROG, GLOBAL; three frames
 //                             of 44: normal, pressed, lit
 //   Vortan_Button             120 x 96, three frames of 32: normal, hovered, on; nine-slice 10
@@ -26,7 +26,7 @@
 //   Vortan_ArrowDown_S(_2), Vortan_ArrowUp_S 8 x 7; Vortan_ArrowLeft_S(_0, _1, _2) 7 x 8
 //   Vortan_Selector_Light / _Dark 40 x 28, plain fields without an arrow, even along their width
 //                             so that they slice with borders 3 or 1 and tile without seams
-//   Vortan_LevelMeter_BG      271 x 8, the groove around one 267 x 4 level bar (2 px margin)
+//   Vortan_LevelMeter_BG      271 x 14, the ground of a track's two 267 x 4 level bars (at y 2, 8)
 //   Vortan_Meter              12 x 120, a vertical level scale; Vortan_Track 8 x 120, a groove
 //   Vortan_Knob, _Knob_BiPolar 70 x 8960, 128 frames of 70: value rings with a clear centre
 //                             where the knob prints its value; Vortan_Knob_3D 57 x 7296, 128
@@ -951,24 +951,30 @@ void drawTabGlow(Canvas& c)
 }
 
 /** A section header 120 x 30 whose ends are rounded, or cut square where `left` / `right`
-    push the shape past the picture's edge. */
+    push the shape past the picture's edge. Shading lies only in the outer 8 rows and the
+    middle is flat, so the header slices (borders up to 8 by 12) and tiles to any size. */
 void drawSection(Canvas& c, float left, float width)
 {
-    c.roundRect(left, 0, width, 30, 4, vertical(rgb(0x31343a), rgb(0x26282d), 0, 30));
+    const Colour top = rgb(0x363940), middle = rgb(0x2c2f34), bottom = rgb(0x24262a);
+    c.roundRect(left, 0, width, 30, 4, [=](float, float y) {
+        return y < 8 ? mix(top, middle, y / 8) : y > 22 ? mix(middle, bottom, (y - 22) / 8) : middle;
+    });
     rows(c, 0, 0, 120, 1, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(rgb(0xffffff), 0.1f)); });
     rows(c, 0, 29, 120, 30, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(kBlack, 0.55f)); });
 }
 
+/** Normal, highlighted (hovered or pressed: the accent), and the calm look of a header's
+    button (also the pressed look where a script counts the frames the other way). */
 void drawCloseButton(Canvas& c)
 {
-    frames(c, 3, 22, 22, [&](int f, float y0) {
-        const float cy = y0 + 11;
+    frames(c, 3, 24, 24, [&](int f, float y0) {
+        const float cy = y0 + 12;
         const Colour ground = f == 1 ? kAccent : f == 2 ? rgb(0x2b2e33) : rgb(0x33363c);
         const Colour cross = f == 1 ? rgb(0x0b1620) : f == 2 ? kText : kSilver;
-        c.circle(11, cy, 9, ground);
-        if (f != 1) c.ring(11, cy, 8.5f, 1, withAlpha(rgb(0xffffff), 0.07f));
-        c.line(7.6f, cy - 3.4f, 14.4f, cy + 3.4f, 1.7f, cross);
-        c.line(14.4f, cy - 3.4f, 7.6f, cy + 3.4f, 1.7f, cross);
+        c.circle(12, cy, 10, ground);
+        if (f != 1) c.ring(12, cy, 9.5f, 1, withAlpha(rgb(0xffffff), 0.07f));
+        c.line(8.3f, cy - 3.7f, 15.7f, cy + 3.7f, 1.8f, cross);
+        c.line(15.7f, cy - 3.7f, 8.3f, cy + 3.7f, 1.8f, cross);
     });
 }
 
@@ -1308,7 +1314,7 @@ std::vector<Picture> pictures()
             [w = w, caption = std::string(caption)](Canvas& c) { drawModeButton(c, w, caption); });
     }
     add("Vortan_Checkbox", 22, 66, true, drawCheckbox);
-    add("Vortan_Close_Button", 22, 66, true, drawCloseButton);
+    add("Vortan_Close_Button", 24, 72, true, drawCloseButton);
     add("Vortan_Favorite_Star_Off", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), kGrey); });
     add("Vortan_Favorite_Star_On", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), rgb(0xf2c230)); });
     add("Vortan_Gear", 24, 24, true, drawGear);
@@ -1328,10 +1334,16 @@ std::vector<Picture> pictures()
     add("Vortan_Knob", 70, 8960, true, [](Canvas& c) { drawRingKnob(c, 70, false); });
     add("Vortan_Knob_3D", 57, 7296, true, [](Canvas& c) { drawPanelKnob(c, 57); });
     add("Vortan_Knob_BiPolar", 70, 8960, true, [](Canvas& c) { drawRingKnob(c, 70, true); });
-    add("Vortan_LevelMeter_BG", 271, 8, true, [](Canvas& c) {
-        c.roundRect(0, 0, 271, 8, 3, rgb(0x0c0d0e));
-        c.outline(0, 0, 271, 8, 3, 1, kLine);
-        c.roundRect(2, 2, 267, 4, 1, rgb(0x050506));
+    // The ground of a track's two level bars (left at y 2, right at y 8, 267 x 4 each).
+    add("Vortan_LevelMeter_BG", 271, 14, true, [](Canvas& c) {
+        c.roundRect(0, 0, 271, 14, 3, rgb(0x0c0d0e));
+        c.outline(0, 0, 271, 14, 3, 1, kLine);
+        for (const float y : {2.0f, 8.0f})
+        {
+            c.roundRect(2, y, 267, 4, 1, rgb(0x050506));
+            for (int tick = 1; tick < 10; ++tick)
+                c.roundRect(2 + 26.7f * static_cast<float>(tick), y, 0.6f, 4, 0, rgb(0x141518));
+        }
     });
     add("Vortan_Meter", 12, 120, true, [](Canvas& c) {
         c.roundRect(1, 1, 10, 118, 2, rgb(0x0c0d0e));
