@@ -899,6 +899,8 @@ void drawBackground(Canvas& c)
         const float w = x < 1000 ? 1598.0f : 82.0f;
         c.roundRect(x, 282, w, 8, 3, vertical(withAlpha(kBlack, 0.4f), withAlpha(kBlack, 0.0f), 282, 290));
     }
+    c.outline(100, 282, 1598, 687, 3, 1, withAlpha(rgb(0xffffff), 0.035f));
+    c.outline(1708, 282, 82, 687, 3, 1, withAlpha(rgb(0xffffff), 0.035f));
     c.text(medium(), "MASTER", 1749, 270, 11, kSilver, Align::centre, 2.2f);
 
     // Lower frame: controllers, ribbon and keyboard.
@@ -1299,10 +1301,10 @@ std::vector<Picture> pictures()
     // Three frames stacked: normal, hovered, on; the centre is flat for a nine-slice of 10.
     add("Vortan_Button", 120, 96, true, [](Canvas& c) {
         frames(c, 3, 120, 32, [&](int f, float y0) {
-            c.roundRect(1, y0 + 1, 118, 30, 5, f == 0 ? rgb(0x2c2f34) : f == 1 ? rgb(0x373a40) : rgb(0x1b4f73));
+            c.roundRect(1, y0 + 1, 118, 30, 4, f == 0 ? rgb(0x2c2f34) : f == 1 ? rgb(0x373a40) : rgb(0x1b4f73));
             rows(c, 0, y0 + 1, 120, y0 + 2,
-                 [&] { c.roundRect(1, y0 + 1, 118, 30, 5, withAlpha(rgb(0xffffff), f == 2 ? 0.2f : 0.09f)); });
-            c.outline(1, y0 + 1, 118, 30, 5, 1, f == 2 ? withAlpha(kAccent, 0.85f) : withAlpha(kBlack, 0.55f));
+                 [&] { c.roundRect(1, y0 + 1, 118, 30, 4, withAlpha(rgb(0xffffff), f == 2 ? 0.2f : 0.09f)); });
+            c.outline(1, y0 + 1, 118, 30, 4, 1, f == 2 ? withAlpha(kAccent, 0.85f) : withAlpha(kBlack, 0.55f));
         });
     });
     add("Vortan_Button_Highlight", 120, 32, true, [](Canvas& c) { c.roundRect(1, 1, 118, 30, 5, rgb(0xffffff)); });
