@@ -44,6 +44,7 @@ JSComboBox::JSComboBox(PluginEditorBase* editorIn, juce::DynamicObject* descript
 JSComboBox::~JSComboBox()
 {
     if (listener != nullptr) removeListener(listener.get());
+    if (editor != nullptr) editor->removeTimerCallback(this);
 }
 
 void JSComboBox::addItemOnce(const juce::String& text, int id)
@@ -67,6 +68,17 @@ void JSComboBox::applyProperties()
     if (d->hasProperty("multi_column")) multiColumn = true;
     if (d->hasProperty("initial_value"))
         setSelectedId(static_cast<int>(d->getProperty("initial_value")), juce::sendNotificationAsync);
+    if (static_cast<bool>(d->getProperty("always_update")) && parameter != nullptr && editor != nullptr)
+    {
+        editor->removeTimerCallback(this); // once, however often the properties are applied
+        editor->addTimerCallback(this);
+    }
+}
+
+void JSComboBox::timerTick()
+{
+    parameter->refreshValue();
+    setValueFromParameter(parameter->getPlainValue());
 }
 
 void JSComboBox::setValueFromParameter(float plainValue)

@@ -3,17 +3,20 @@
 // The scripted drop-down list ("combobox"). Bound to a parameter, its items are the parameter's
 // value texts and a choice writes the parameter; bound to none but given a "ui_state_trigger",
 // its items are the trigger's states and a choice switches that UI state group. A bound combo
-// box with a trigger makes the UI state follow the parameter.
+// box with a trigger makes the UI state follow the parameter; with "always_update" it also
+// re-reads the parameter on every editor tick, so the state is right from the editor's first
+// tick on, whatever changed the parameter while no editor was open.
 
 #include "ui/runtime/JSControlBase.h"
 #include "ui/runtime/JSListeners.h"
+#include "ui/runtime/PluginEditorBase.h"
 
 #include <memory>
 
 namespace zorv::vortan
 {
 
-class JSComboBox : public juce::ComboBox, public JSControlBase
+class JSComboBox : public juce::ComboBox, public JSControlBase, public ITimerCallback
 {
 public:
     JSComboBox(PluginEditorBase* editor, juce::DynamicObject* descriptor, DSPParameter* parameter);
@@ -36,6 +39,9 @@ public:
     juce::PopupMenu::Options popupOptions();
 
     bool isMultiColumn() const { return multiColumn; }
+
+    /** With "always_update": the parameter as the engine holds it, through setValueFromParameter. */
+    void timerTick() override;
 
 protected:
     bool multiColumn = false;

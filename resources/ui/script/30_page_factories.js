@@ -340,3 +340,27 @@ function addDrumSamplePopups() {
 // -- pages filter, amp, lfo and arp: their factories below ------------------------------------
 
 // -- pages fx, combination settings, MIDI filter, zones and global: their factories below -----
+
+// The effect routing diagram. Its pane is as large as the page and holds only the lines, so it
+// lets every click through to the controls of the page and of the timbre below it; shown on the
+// routing sub-page alone, it hides every line there while an effect editor fills the page.
+function routingPane() {
+    return {"type": "Label", "component_id": "container_routing", "x": 0, "y": 0, "width": 1218, "height": 687,
+            "intercepts_mouse_clicks": false};
+}
+
+// A line of the diagram, shown while group is in state, in the current routing pane.
+function routeLine(group, state, x, y, width, height) {
+    var part = line(x, y, width, height);
+    part.backgroundColor = "6DC3EA";
+    return addToPage(visibleInStates(part, group, [state]), "container_routing");
+}
+
+function routeImage(group, state, fileName, x, y, width, height) {
+    return addToPage(visibleInStates(image(fileName, x, y, width, height), group, [state]), "container_routing");
+}
+
+// Where signals end: a framed box with its name, 44 high.
+function fxDestination(text, x, y, width) {
+    return [border(x, y, width, 44), caption(text, x + 12, y + 11, width - 24, "left")];
+}

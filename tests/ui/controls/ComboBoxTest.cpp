@@ -159,6 +159,33 @@ TEST_F(ComboBox, SwitchesItsStateGroupByChoiceOrByTheParameter)
     EXPECT_TRUE(bare->validateProperties()) << "bounds are all a combo box needs";
 }
 
+// A state the parameter did not set (a state kept from an earlier editor, a group's first state
+// at the first opening) stays until the parameter changes again, unless the combo box re-reads
+// its parameter on every tick.
+TEST_F(ComboBox, WithAlwaysUpdateSetsItsStateOnTheNextTickWhateverSetTheGroup)
+{
+    const juce::String group = "JSObject.addUIStateGroup({\"name\": \"Shown\", \"states\": [\"combi\", \"prog\"]});\n";
+    const juce::String trigger = "\"param_identifier\": \"mode\", \"ui_state_trigger\": {\"group_name\": \"Shown\", "
+                                 "\"states\": [\"combi\", \"prog\"]}";
+    const struct
+    {
+        const char* extra;
+        const char* afterTick;
+    } cases[] = {{"", "COMBI"}, {", \"always_update\": true", "PROG"}};
+    for (const auto& c : cases)
+    {
+        processor.changeFromEngine("mode", 1);
+        TestEditor scripted(processor, group + testControlLine("bound", trigger + c.extra, "ComboBox"));
+        scripted.initialise();
+        scripted.update();
+        scripted.setUIState("Shown", "combi");
+        scripted.update();
+        deliverMessages();
+        EXPECT_EQ(processor.uiStateMemory["Shown"], juce::String(c.afterTick)) << c.extra;
+        processor.uiStateMemory.clear();
+    }
+}
+
 TEST_F(ComboBox, BuildsItsPopupMenu)
 {
     struct Case
