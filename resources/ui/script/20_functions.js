@@ -188,7 +188,7 @@ function sectionHeader(text, x, y, w, h)
 {
     return {type: "Label", text: text, textColor: TEXT_COLOUR, font: FONT_MEDIUM, font_size: 22, textAlign: "left",
             textInset: [0, 16, 0, 0], x: x, y: y, width: w, height: h, backgroundImage: "Vortan_Section_VW.png",
-            nine_slice: {top: 8, left: 12, bottom: 8, right: 12}, intercepts_mouse_clicks: false};
+            nine_slice: {top: 6, left: 6, bottom: 6, right: 6}, intercepts_mouse_clicks: false};
 }
 function sectionHeaderWithMenu(text, x, y, w, h, id, actions)
 {
@@ -198,33 +198,51 @@ function sectionHeaderWithMenu(text, x, y, w, h, id, actions)
 /** The close button fires action (when given) and switches group to state. */
 function closeButton(x, y, group, state, action)
 {
-    var d = {type: "toggle", x: x, y: y, width: 24, height: 24,
-             images: {file_name_sprite: "Vortan_Close_Button.png", sprite_frames: 3, frame_index_off: 0,
-                      frame_index_on: 0, frame_index_over_off: 1, frame_index_over_on: 1, frame_index_pressed: 2}};
+    var d = {type: "toggle", x: x, y: y, width: 22, height: 22,
+             images: {file_name_sprite: "Vortan_Close_Button.png", sprite_frames: 3, frame_index_off: 2,
+                      frame_index_on: 2, frame_index_pressed: 1}};
     triggeringState(d, group, [state]);
     if (action != undefined && action != "") d.action = action;
     return d;
 }
 function sectionHeaderWithCloseButton(text, x, y, w, h, group, state, action)
 {
-    return [sectionHeader(text, x, y, w, h), closeButton(x + w - 34, y + (h - 24) / 2, group, state, action)];
+    return [sectionHeader(text, x, y, w, h), closeButton(x + w - 32, y + (h - 22) / 2, group, state, action)];
 }
 
 // ---------------------------------------------------------------------------------------------
 // Buttons and menus
 
+/** The caption of a sprite button: drawn over it, taking no clicks (a button draws either its
+    picture or a text, not both). */
+function buttonCaption(text, x, y, w, h, size)
+{
+    var d = simpleLabel(text, x, y, w, h);
+    d.textAlign = "center";
+    d.font = FONT_MEDIUM;
+    d.font_size = size == undefined ? 16 : size;
+    return d;
+}
+var BUTTON_IMAGES_OF_BUTTON = {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_normal: 0,
+                               frame_index_hovered: 1, frame_index_pressed: 2};
+/** [button, caption]: a button firing a named action. */
 function actionButton(text, x, y, w, h, action)
 {
-    return {type: "image_button", text: text, x: x, y: y, width: w, height: h, action: action,
-            images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_normal: 0,
-                     frame_index_hovered: 1, frame_index_pressed: 2}};
+    return [{type: "image_button", x: x, y: y, width: w, height: h, action: action, images: BUTTON_IMAGES_OF_BUTTON.clone(),
+             nine_slice: {top: 10, left: 10, bottom: 10, right: 10}},
+            buttonCaption(text, x, y, w, h, 16)];
+}
+/** A switch drawn by the button picture (off, hovered, on); its caption comes apart. */
+function buttonToggle(x, y, w, h)
+{
+    return {type: "toggle", x: x, y: y, width: w, height: h, nine_slice: {top: 10, left: 10, bottom: 10, right: 10},
+            images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_off: 0, frame_index_on: 2,
+                     frame_index_over_off: 1, frame_index_over_on: 2, frame_index_pressed: 2}};
 }
 function menuButton(id, actions, x, y, w, h)
 {
-    return {type: "vortan_menu_button", component_id: id, text: "MENU", actions: actions, x: x, y: y,
-            width: w == undefined ? 80 : w, height: h == undefined ? 28 : h,
-            images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_normal: 0,
-                     frame_index_hovered: 1, frame_index_pressed: 2}};
+    return {type: "vortan_menu_button", component_id: id, actions: actions, x: x, y: y,
+            width: w == undefined ? 80 : w, height: h == undefined ? 28 : h, images: BUTTON_IMAGES_OF_BUTTON.clone()};
 }
 /** The small arrow menu of a track or a header: the arrow drawn centred in a 38 x 37 area. */
 function smallMenuButton(id, actions, x, y)
@@ -233,12 +251,12 @@ function smallMenuButton(id, actions, x, y)
             images: {file_name_sprite: "Vortan_ArrowDown_S_2.png", sprite_frames: 1, frame_index_normal: 0,
                      frame_index_hovered: 0, frame_index_pressed: 0}};
 }
+/** [button, arrow]: the step to the previous or next program. */
 function programButton(next, x, y)
 {
-    return {type: "image_button", x: x, y: y, width: 44, height: 28, action: next ? "next_prog" : "prev_prog",
-            text: next ? ">" : "<",
-            images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_normal: 0,
-                     frame_index_hovered: 1, frame_index_pressed: 2}};
+    return [{type: "image_button", x: x, y: y, width: 44, height: 28, action: next ? "next_prog" : "prev_prog",
+             images: BUTTON_IMAGES_OF_BUTTON.clone()},
+            buttonCaption(next ? ">" : "<", x, y, 44, 28, 20)];
 }
 /** An invisible area that opens a "Mode" state (the program name opens the browser). */
 function openBrowserButton(state, x, y, w, h)
@@ -267,12 +285,12 @@ function trackSelectorLabel(parameterId, x, y, w, h)
             height: h == undefined ? 28 : h, intercepts_mouse_clicks: false, font: FONT_BOOK, font_size: 18,
             textColor: TEXT_COLOUR, textAlign: "left"};
 }
+/** [switch, caption] of a track's solo or mute. */
 function trackToggle(text, parameterId, x, y)
 {
-    return {type: "toggle", param_identifier: parameterId, text: text, x: x, y: y, width: 40, height: 22,
-            font: FONT_MEDIUM, font_size: 16, text_color_on: "141416", text_color_off: DIM_COLOUR,
-            images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_off: 0, frame_index_on: 2,
-                     frame_index_pressed: 1}};
+    var d = buttonToggle(x, y, 40, 22);
+    d.param_identifier = parameterId;
+    return [d, buttonCaption(text, x, y, 40, 22, 15)];
 }
 var TRACK_HEIGHT = 84;
 /** The rows of one track at y: select toggle (timbres), name, menu, solo and mute (timbres),
@@ -284,15 +302,12 @@ function trackSelector(t, y, menuActions)
     var meter = t == 0 ? "meter_prog" : "meter_combi_timbre" + t;
     if (t > 0)
     {
-        var select = {type: "toggle", component_id: "timbre_select_" + t, text: "" + t, x: 4, y: y + 4, width: 44,
-                      height: TRACK_HEIGHT - 8, font: FONT_MEDIUM, font_size: 24, text_color_on: "141416",
-                      text_color_off: TEXT_COLOUR,
-                      images: {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_off: 0,
-                               frame_index_on: 2, frame_index_pressed: 1}};
+        var select = withComponentId(buttonToggle(4, y + 4, 44, TRACK_HEIGHT - 8), "timbre_select_" + t);
         withRadioGroup(select, RADIO_GROUP_TIMBRES, 1);
         triggeringState(select, "Timbre", ["Timbre" + t]);
         if (t == 1) onByDefault(select);
         parts.push(select);
+        parts.push(buttonCaption("" + t, 4, y + 4, 44, TRACK_HEIGHT - 8, 24));
         parts.push(trackSelectorLabel("combi_timbre" + t + "_name", 54, y + 6, 230));
         parts.push(trackToggle("S", prefix + "_solo", 54, y + 38));
         parts.push(trackToggle("M", prefix + "_mute", 98, y + 38));

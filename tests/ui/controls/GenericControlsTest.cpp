@@ -17,6 +17,7 @@
 #include "ui/runtime/JSPSButton.h"
 #include "ui/runtime/JSSlider.h"
 #include "ui/runtime/JSTextBox.h"
+#include "ui/runtime/JSMeter.h"
 #include "ui/runtime/JSTextButtons.h"
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/JSValueDisplay.h"
@@ -167,6 +168,12 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
          [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getValue() == 0.0; }, {}, 0.0f},
         {"modWheel", "", 0.0f,
          [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getMaximum() == 1.0; }, {}, 0.0f},
+        {"ribbon", "", 0.0f,
+         [](juce::Component& c) { return dynamic_cast<JSPitchAndModWheel&>(c).getMaximum() == 127.0; }, {}, 0.0f,
+         "\"targetCc\": 16"},
+        {"meter", "prog_level", 127.0f,
+         [](juce::Component& c) { return dynamic_cast<JSMeter&>(c).getMeterChannel() == 1; }, {}, 0.0f,
+         "\"channel\": \"RIGHT\", \"images\": {\"file_name_sprite\": \"gn_a.png\", \"sprite_frames\": 1}"},
     };
     for (const Case& c : cases)
     {

@@ -145,6 +145,10 @@ juce::StringArray layoutFaults(PluginEditorBase& editor, const juce::String& oth
         return c.getComponentID().startsWith("container_") || c.getComponentID() == "background";
     };
 
+    // An open popup covers everything else: only what lies in it takes clicks.
+    juce::Component* popup = editor.findComponentByPath("container_popup");
+    if (popup != nullptr && !isShownWithin(*popup, content)) popup = nullptr;
+
     juce::StringArray faults;
     std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> interactive;
     for (const auto& [control, ids] : made)
@@ -161,7 +165,8 @@ juce::StringArray layoutFaults(PluginEditorBase& editor, const juce::String& oth
                 faults.add(name(*control) + " is bound to " + id + " of the other mode");
         bool clicks = false, childClicks = false;
         control->getInterceptsMouseClicks(clicks, childClicks);
-        if (!isContainer(*control) && (clicks || childClicks) && !bounds.isEmpty())
+        if (!isContainer(*control) && (clicks || childClicks) && !bounds.isEmpty() &&
+            (popup == nullptr || popup->isParentOf(control)))
             interactive.emplace_back(control, bounds);
     }
     for (size_t a = 0; a < interactive.size(); ++a)
@@ -170,7 +175,9 @@ juce::StringArray layoutFaults(PluginEditorBase& editor, const juce::String& oth
             juce::Component* first = interactive[a].first;
             juce::Component* second = interactive[b].first;
             if (first->isParentOf(second) || second->isParentOf(first)) continue;
-            if (interactive[a].second.intersects(interactive[b].second))
+            // Neighbours that share an edge row (the tabs end one point into the screen) touch.
+            const juce::Rectangle<int> common = interactive[a].second.getIntersection(interactive[b].second);
+            if (common.getWidth() > 1 && common.getHeight() > 1)
                 faults.add(name(*first) + " overlaps " + name(*second));
         }
     return faults;
