@@ -101,11 +101,11 @@ auto vertical(Colour top, Colour bottom, float y0, float y1)
 
 // The house colours: dark charcoal panels, a blue-cyan accent shared with the controls'
 // own colours (level bar 52BEFF, slider thumb 5FBEFC, values 8CD4FF, names D9EBFA).
-const Colour kPanelTop = rgb(0x2c2e33), kPanel = rgb(0x232529), kPanelLow = rgb(0x1b1c1f),
-             kRecess = rgb(0x111214), kBlack = rgb(0x09090a), kEdge = rgb(0x3a3d43), kLine = rgb(0x2a2b2d),
-             kGrey = rgb(0x474e54), kMidGrey = rgb(0x757c83), kSilver = rgb(0x88939c), kText = rgb(0xd9ebfa),
-             kBright = rgb(0xeef4f8), kAccent = rgb(0x52beff), kAccentDeep = rgb(0x1f6fa6),
-             kAccentText = rgb(0x8cd4ff), kScreen = rgb(0x18191c), kScreenList = rgb(0x141517);
+const Colour kPanelTop = rgb(0x2c2e33), kPanel = rgb(0x232529), kRecess = rgb(0x111214),
+             kBlack = rgb(0x09090a), kLine = rgb(0x2a2b2d), kGrey = rgb(0x474e54), kMidGrey = rgb(0x757c83),
+             kSilver = rgb(0x88939c), kText = rgb(0xd9ebfa), kBright = rgb(0xeef4f8), kAccent = rgb(0x52beff),
+             kAccentDeep = rgb(0x1f6fa6), kAccentText = rgb(0x8cd4ff), kScreen = rgb(0x18191c),
+             kScreenList = rgb(0x141517);
 
 // ---------------------------------------------------------------------------------------
 // TrueType outlines: enough of the format to set captions in the embedded faces (simple and
@@ -145,7 +145,8 @@ public:
             const size_t record = cmap + 4 + 8 * static_cast<size_t>(i);
             const int platform = u16(record), encoding = u16(record + 2);
             const size_t sub = cmap + u32(record + 4);
-            if (u16(sub) == 4 && (platform == 3 || platform == 0) && (encoding == 1 || platform == 0)) map4 = sub;
+            if (u16(sub) == 4 && (platform == 3 || platform == 0) && (encoding == 1 || platform == 0))
+                map4 = sub;
         }
         return map4 != 0;
     }
@@ -161,7 +162,8 @@ public:
             const auto start = static_cast<uint32_t>(u16(starts + 2 * i));
             if (c < start) return 0;
             const int rangeOffset = u16(ranges + 2 * i);
-            if (rangeOffset == 0) return static_cast<int>((c + static_cast<uint32_t>(u16(deltas + 2 * i))) & 0xFFFF);
+            if (rangeOffset == 0)
+                return static_cast<int>((c + static_cast<uint32_t>(u16(deltas + 2 * i))) & 0xFFFF);
             const size_t at = ranges + 2 * i + static_cast<size_t>(rangeOffset) + 2 * (c - start);
             const int g = u16(at);
             return g == 0 ? 0 : static_cast<int>((static_cast<uint32_t>(g) + u16(deltas + 2 * i)) & 0xFFFF);
@@ -182,10 +184,12 @@ public:
     {
         if (glyph < 0 || glyph >= glyphs || depth > 8) return;
         const size_t loca = offsets.at("loca");
-        const size_t start = longOffsets ? u32(loca + 4 * static_cast<size_t>(glyph))
-                                         : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph)));
-        const size_t end = longOffsets ? u32(loca + 4 * static_cast<size_t>(glyph) + 4)
-                                       : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph) + 2));
+        const size_t start = longOffsets
+                                 ? u32(loca + 4 * static_cast<size_t>(glyph))
+                                 : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph)));
+        const size_t end = longOffsets
+                               ? u32(loca + 4 * static_cast<size_t>(glyph) + 4)
+                               : 2 * static_cast<size_t>(u16(loca + 2 * static_cast<size_t>(glyph) + 2));
         if (end <= start) return;
         const size_t at = offsets.at("glyf") + start;
         const int contours = s16(at);
@@ -212,19 +216,36 @@ public:
                 }
                 float ca = 1, cb = 0, cc = 0, cd = 1;
                 auto f2dot14 = [&](size_t q) { return static_cast<float>(s16(q)) / 16384.0f; };
-                if (flags & 0x08) { ca = cd = f2dot14(p); p += 2; }
-                else if (flags & 0x40) { ca = f2dot14(p); cd = f2dot14(p + 2); p += 4; }
-                else if (flags & 0x80) { ca = f2dot14(p); cb = f2dot14(p + 2); cc = f2dot14(p + 4); cd = f2dot14(p + 6); p += 8; }
+                if (flags & 0x08)
+                {
+                    ca = cd = f2dot14(p);
+                    p += 2;
+                }
+                else if (flags & 0x40)
+                {
+                    ca = f2dot14(p);
+                    cd = f2dot14(p + 2);
+                    p += 4;
+                }
+                else if (flags & 0x80)
+                {
+                    ca = f2dot14(p);
+                    cb = f2dot14(p + 2);
+                    cc = f2dot14(p + 4);
+                    cd = f2dot14(p + 6);
+                    p += 8;
+                }
                 // Component offsets are x, y values here (the faces we embed use no point matching).
                 const PathPoint o = place(ox, oy);
-                outline(component, out, tolerance, a * ca + c * cb, b * ca + d * cb, a * cc + c * cd, b * cc + d * cd,
-                        o.x, o.y, depth + 1);
+                outline(component, out, tolerance, a * ca + c * cb, b * ca + d * cb, a * cc + c * cd,
+                        b * cc + d * cd, o.x, o.y, depth + 1);
                 if ((flags & 0x20) == 0) break;
             }
             return;
         }
         std::vector<int> ends(static_cast<size_t>(contours));
-        for (int i = 0; i < contours; ++i) ends[static_cast<size_t>(i)] = u16(at + 10 + 2 * static_cast<size_t>(i));
+        for (int i = 0; i < contours; ++i)
+            ends[static_cast<size_t>(i)] = u16(at + 10 + 2 * static_cast<size_t>(i));
         const int points = contours > 0 ? ends.back() + 1 : 0;
         size_t p = at + 10 + 2 * static_cast<size_t>(contours);
         p += 2 + u16(p);
@@ -270,7 +291,8 @@ public:
                 first = last + 1;
                 continue;
             }
-            auto pt = [&](int i) {
+            auto pt = [&](int i)
+            {
                 const size_t k = static_cast<size_t>(first + ((i % n) + n) % n);
                 return std::pair<PathPoint, bool>{place(xs[k], ys[k]), (flags[k] & 1) != 0};
             };
@@ -307,8 +329,10 @@ public:
                 const auto [point, on] = pt(s + k);
                 if (on)
                 {
-                    if (haveControl) quad(control, point);
-                    else poly.push_back(current = point);
+                    if (haveControl)
+                        quad(control, point);
+                    else
+                        poly.push_back(current = point);
                     haveControl = false;
                 }
                 else
@@ -366,7 +390,10 @@ public:
     }
 
     /** Coverage 0..1 of pixel (x, y); call finish() first. */
-    float at(int x, int y) const { return acc[static_cast<size_t>(y) * static_cast<size_t>(w + 2) + static_cast<size_t>(x)]; }
+    float at(int x, int y) const
+    {
+        return acc[static_cast<size_t>(y) * static_cast<size_t>(w + 2) + static_cast<size_t>(x)];
+    }
 
     void finish()
     {
@@ -408,7 +435,8 @@ private:
         const int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
         for (int y = yStart; y < yEnd; ++y)
         {
-            const float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
+            const float dy =
+                std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
             const float xNext = x + dxdy * dy;
             const float d = dy * dir;
             const float x0 = std::min(x, xNext), x1 = std::max(x, xNext);
@@ -461,7 +489,8 @@ class Canvas
 {
 public:
     Canvas(int width, int height, float scale)
-        : w(width), h(height), s(scale), px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f)
+        : w(width), h(height), s(scale),
+          px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f)
     {
         clearClip();
     }
@@ -538,9 +567,13 @@ public:
     {
         paint(
             x, y, x + rw, y + rh,
-            [=, this](float px_, float py_) { return edge(boxDistance(px_, py_, x, y, rw, rh, radius)); }, colour);
+            [=, this](float px_, float py_) { return edge(boxDistance(px_, py_, x, y, rw, rh, radius)); },
+            colour);
     }
-    void roundRect(float x, float y, float rw, float rh, float radius, Colour c) { roundRect(x, y, rw, rh, radius, flat(c)); }
+    void roundRect(float x, float y, float rw, float rh, float radius, Colour c)
+    {
+        roundRect(x, y, rw, rh, radius, flat(c));
+    }
 
     /** A rounded box's outline of the given thickness, inside its bounds. */
     void outline(float x, float y, float rw, float rh, float radius, float thickness, Colour c)
@@ -572,8 +605,9 @@ public:
 
     template <typename Paint> void circle(float cx, float cy, float r, Paint colour)
     {
-        paint(cx - r, cy - r, cx + r, cy + r, [=, this](float x, float y) { return edge(std::hypot(x - cx, y - cy) - r); },
-              colour);
+        paint(
+            cx - r, cy - r, cx + r, cy + r,
+            [=, this](float x, float y) { return edge(std::hypot(x - cx, y - cy) - r); }, colour);
     }
     void circle(float cx, float cy, float r, Colour c) { circle(cx, cy, r, flat(c)); }
 
@@ -581,12 +615,14 @@ public:
     {
         paint(
             cx - r - thickness, cy - r - thickness, cx + r + thickness, cy + r + thickness,
-            [=, this](float x, float y) { return edge(std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2); },
+            [=, this](float x, float y)
+            { return edge(std::fabs(std::hypot(x - cx, y - cy) - r) - thickness / 2); },
             flat(c));
     }
 
     /** An arc of a ring from angle a0 to a1 (radians, 0 = up, clockwise), with round ends. */
-    template <typename Paint> void arc(float cx, float cy, float r, float thickness, float a0, float a1, Paint colour)
+    template <typename Paint>
+    void arc(float cx, float cy, float r, float thickness, float a0, float a1, Paint colour)
     {
         if (a1 < a0) std::swap(a0, a1);
         const float ex0 = cx + std::sin(a0) * r, ey0 = cy - std::cos(a0) * r;
@@ -597,8 +633,10 @@ public:
             {
                 const float angle = std::atan2(x - cx, cy - y);
                 float d;
-                if (angle >= a0 && angle <= a1) d = std::fabs(std::hypot(x - cx, y - cy) - r);
-                else d = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1));
+                if (angle >= a0 && angle <= a1)
+                    d = std::fabs(std::hypot(x - cx, y - cy) - r);
+                else
+                    d = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1));
                 return edge(d - thickness / 2);
             },
             colour);
@@ -621,7 +659,10 @@ public:
             },
             colour);
     }
-    void line(float x0, float y0, float x1, float y1, float thickness, Colour c) { line(x0, y0, x1, y1, thickness, flat(c)); }
+    void line(float x0, float y0, float x1, float y1, float thickness, Colour c)
+    {
+        line(x0, y0, x1, y1, thickness, flat(c));
+    }
 
     /** A filled polygon in 1x units. */
     void polygon(const Polygon& points, Colour c)
@@ -634,10 +675,13 @@ public:
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
-        const int ox = static_cast<int>(std::floor(x0 * s)) - 1, oy = static_cast<int>(std::floor(y0 * s)) - 1;
-        Coverage cover(static_cast<int>(std::ceil(x1 * s)) - ox + 2, static_cast<int>(std::ceil(y1 * s)) - oy + 2);
+        const int ox = static_cast<int>(std::floor(x0 * s)) - 1,
+                  oy = static_cast<int>(std::floor(y0 * s)) - 1;
+        Coverage cover(static_cast<int>(std::ceil(x1 * s)) - ox + 2,
+                       static_cast<int>(std::ceil(y1 * s)) - oy + 2);
         Polygon device;
-        for (const PathPoint& p : points) device.push_back({p.x * s - static_cast<float>(ox), p.y * s - static_cast<float>(oy)});
+        for (const PathPoint& p : points)
+            device.push_back({p.x * s - static_cast<float>(ox), p.y * s - static_cast<float>(oy)});
         cover.polygon(device);
         cover.finish();
         composite(cover, ox, oy, flat(c));
@@ -653,7 +697,8 @@ public:
     {
         float width = 0;
         for (char ch : t) width += font.advance(font.glyphOf(static_cast<unsigned char>(ch)));
-        return width * size / font.unitsPerEm + tracking * static_cast<float>(std::max<size_t>(1, t.size()) - 1);
+        return width * size / font.unitsPerEm +
+               tracking * static_cast<float>(std::max<size_t>(1, t.size()) - 1);
     }
 
     /** A line of text with its baseline at y; x is its left edge, centre or right edge. */
@@ -667,7 +712,8 @@ public:
         const float k = size * s / font.unitsPerEm;
         const int ox = static_cast<int>(std::floor(x * s)) - 2;
         const int oy = static_cast<int>(std::floor((baseline - size * 1.1f) * s)) - 2;
-        Coverage cover(static_cast<int>(std::ceil(width * s)) + 6, static_cast<int>(std::ceil(size * 1.5f * s)) + 4);
+        Coverage cover(static_cast<int>(std::ceil(width * s)) + 6,
+                       static_cast<int>(std::ceil(size * 1.5f * s)) + 4);
         float pen = x * s - static_cast<float>(ox);
         const float base = baseline * s - static_cast<float>(oy);
         std::vector<Polygon> contours;
@@ -702,7 +748,8 @@ private:
             {
                 const float c = cover.at(x - ox, y - oy);
                 if (c <= 0.0f) continue;
-                blend(x, y, colour((static_cast<float>(x) + 0.5f) / s, (static_cast<float>(y) + 0.5f) / s), c);
+                blend(x, y, colour((static_cast<float>(x) + 0.5f) / s, (static_cast<float>(y) + 0.5f) / s),
+                      c);
             }
     }
 
@@ -796,7 +843,8 @@ bool Canvas::writePng(const fs::path& path) const
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return false;
     packed.resize(packedSize);
 
     std::ofstream f(path, std::ios::binary);
@@ -815,10 +863,22 @@ bool Canvas::writePng(const fs::path& path) const
 // ---------------------------------------------------------------------------------------
 // Shared pieces of the panel
 
-const Font& book() { return gFaces->book; }
-const Font& medium() { return gFaces->medium; }
-const Font& semi() { return gFaces->semi; }
-const Font& light() { return gFaces->light; }
+const Font& book()
+{
+    return gFaces->book;
+}
+const Font& medium()
+{
+    return gFaces->medium;
+}
+const Font& semi()
+{
+    return gFaces->semi;
+}
+const Font& light()
+{
+    return gFaces->light;
+}
 
 /** Paints only the rows y0..y1 of whatever `draw` paints (a highlight or shadow line along a
     shape's top or bottom edge). */
@@ -842,7 +902,8 @@ void plate(Canvas& c, float x, float y, float w, float h, float r)
 void recess(Canvas& c, float x, float y, float w, float h, float r, Colour floor = kRecess)
 {
     c.roundRect(x, y, w, h, r, floor);
-    c.roundRect(x, y, w, std::min(h, 10.0f), r, vertical(withAlpha(kBlack, 0.45f), withAlpha(kBlack, 0.0f), y, y + 10));
+    c.roundRect(x, y, w, std::min(h, 10.0f), r,
+                vertical(withAlpha(kBlack, 0.45f), withAlpha(kBlack, 0.0f), y, y + 10));
     rows(c, x, y + h - 1, x + w, y + h, [&] { c.roundRect(x, y, w, h, r, withAlpha(rgb(0xffffff), 0.07f)); });
 }
 
@@ -851,8 +912,8 @@ void screw(Canvas& c, float cx, float cy, float angle)
 {
     c.circle(cx + 0.5f, cy + 1, 4.6f, withAlpha(kBlack, 0.5f));
     c.circle(cx, cy, 4.2f, vertical(rgb(0x5a5e65), rgb(0x26282c), cy - 4, cy + 4));
-    c.line(cx - std::cos(angle) * 3, cy - std::sin(angle) * 3, cx + std::cos(angle) * 3, cy + std::sin(angle) * 3, 1.1f,
-           withAlpha(kBlack, 0.8f));
+    c.line(cx - std::cos(angle) * 3, cy - std::sin(angle) * 3, cx + std::cos(angle) * 3,
+           cy + std::sin(angle) * 3, 1.1f, withAlpha(kBlack, 0.8f));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -881,7 +942,8 @@ void drawBackground(Canvas& c)
 
     recess(c, 592, 80, 618, 144, 9, rgb(0x0b0c0d));
     c.roundRect(604, 92, 594, 120, 3, vertical(rgb(0x121c25), rgb(0x0a1016), 92, 212));
-    c.roundRect(604, 92, 594, 50, 3, vertical(withAlpha(rgb(0xffffff), 0.04f), withAlpha(rgb(0xffffff), 0.0f), 92, 142));
+    c.roundRect(604, 92, 594, 50, 3,
+                vertical(withAlpha(rgb(0xffffff), 0.04f), withAlpha(rgb(0xffffff), 0.0f), 92, 142));
     c.outline(604, 92, 594, 120, 3, 1, withAlpha(kBlack, 0.8f));
 
     c.text(medium(), "MODE", 1339, 155, 11, kMidGrey, Align::left, 2.6f);
@@ -918,7 +980,8 @@ void drawBackground(Canvas& c)
     recess(c, 332, 993, 1398, 197, 5, rgb(0x080809));
     c.roundRect(334, 995, 1394, 9, 2, vertical(rgb(0x5e1b20), rgb(0x2c0b0e), 995, 1004));
 
-    for (const auto& [x, y] : {std::pair{22.0f, 22.0f}, {1778.0f, 22.0f}, {22.0f, 1178.0f}, {1778.0f, 1178.0f}})
+    for (const auto& [x, y] :
+         {std::pair{22.0f, 22.0f}, {1778.0f, 22.0f}, {22.0f, 1178.0f}, {1778.0f, 1178.0f}})
         screw(c, x, y, 0.6f + x * 0.001f + y * 0.002f);
 }
 
@@ -927,24 +990,32 @@ void drawBackground(Canvas& c)
 
 void drawTab(Canvas& c, const std::string& caption)
 {
-    frames(c, 3, 86, 35, [&](int f, float y0) {
-        const bool on = f == 1, hovered = f == 2;
-        const Colour top = on ? rgb(0x2c3a47) : hovered ? rgb(0x35383e) : rgb(0x2a2c31);
-        const Colour bottom = on ? kScreen : hovered ? rgb(0x27292e) : rgb(0x1f2124);
-        c.roundRect(1, y0 + 2, 84, 44, 6, vertical(top, bottom, y0 + 2, y0 + 35));
-        c.outline(1, y0 + 2, 84, 44, 6, 1, withAlpha(on ? kAccent : rgb(0xffffff), on ? 0.3f : 0.07f));
-        if (on) c.roundRect(10, y0 + 2, 66, 2, 1, kAccent);
-        else c.line(1, y0 + 34.5f, 85, y0 + 34.5f, 1, withAlpha(kBlack, 0.6f));
-        c.text(medium(), caption, 43, y0 + 23, 12.5f, on ? kText : hovered ? rgb(0xc6ced4) : kSilver, Align::centre,
-               caption.size() > 5 ? 0.6f : 1.4f);
-    });
+    frames(c, 3, 86, 35,
+           [&](int f, float y0)
+           {
+               const bool on = f == 1, hovered = f == 2;
+               const Colour top = on ? rgb(0x2c3a47) : hovered ? rgb(0x35383e) : rgb(0x2a2c31);
+               const Colour bottom = on ? kScreen : hovered ? rgb(0x27292e) : rgb(0x1f2124);
+               c.roundRect(1, y0 + 2, 84, 44, 6, vertical(top, bottom, y0 + 2, y0 + 35));
+               c.outline(1, y0 + 2, 84, 44, 6, 1, withAlpha(on ? kAccent : rgb(0xffffff), on ? 0.3f : 0.07f));
+               if (on)
+                   c.roundRect(10, y0 + 2, 66, 2, 1, kAccent);
+               else
+                   c.line(1, y0 + 34.5f, 85, y0 + 34.5f, 1, withAlpha(kBlack, 0.6f));
+               c.text(medium(), caption, 43, y0 + 23, 12.5f,
+                      on        ? kText
+                      : hovered ? rgb(0xc6ced4)
+                                : kSilver,
+                      Align::centre, caption.size() > 5 ? 0.6f : 1.4f);
+           });
 }
 
 void drawTabGlow(Canvas& c)
 {
     c.paint(
         0, 0, 86, 20,
-        [](float x, float y) {
+        [](float x, float y)
+        {
             const float dx = (x - 43) / 42, dy = (20 - y) / 20, d = std::sqrt(dx * dx + dy * dy);
             return d < 1 ? (1 - d) * (1 - d) : 0.0f;
         },
@@ -958,9 +1029,11 @@ void drawTabGlow(Canvas& c)
 void drawSection(Canvas& c, float left, float width)
 {
     const Colour top = rgb(0x363940), middle = rgb(0x2c2f34), bottom = rgb(0x24262a);
-    c.roundRect(left, 0, width, 30, 4, [=](float, float y) {
-        return y < 8 ? mix(top, middle, y / 8) : y > 22 ? mix(middle, bottom, (y - 22) / 8) : middle;
-    });
+    c.roundRect(
+        left, 0, width, 30, 4,
+        [=](float, float y) {
+            return y < 8 ? mix(top, middle, y / 8) : y > 22 ? mix(middle, bottom, (y - 22) / 8) : middle;
+        });
     rows(c, 0, 0, 120, 1, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(rgb(0xffffff), 0.1f)); });
     rows(c, 0, 29, 120, 30, [&] { c.roundRect(left, 0, width, 30, 4, withAlpha(kBlack, 0.55f)); });
 }
@@ -969,81 +1042,102 @@ void drawSection(Canvas& c, float left, float width)
     button (also the pressed look where a script counts the frames the other way). */
 void drawCloseButton(Canvas& c)
 {
-    frames(c, 3, 24, 24, [&](int f, float y0) {
-        const float cy = y0 + 12;
-        const Colour ground = f == 1 ? kAccent : f == 2 ? rgb(0x2b2e33) : rgb(0x33363c);
-        const Colour cross = f == 1 ? rgb(0x0b1620) : f == 2 ? kText : kSilver;
-        c.circle(12, cy, 10, ground);
-        if (f != 1) c.ring(12, cy, 9.5f, 1, withAlpha(rgb(0xffffff), 0.07f));
-        c.line(8.3f, cy - 3.7f, 15.7f, cy + 3.7f, 1.8f, cross);
-        c.line(15.7f, cy - 3.7f, 8.3f, cy + 3.7f, 1.8f, cross);
-    });
+    frames(c, 3, 24, 24,
+           [&](int f, float y0)
+           {
+               const float cy = y0 + 12;
+               const Colour ground = f == 1 ? kAccent : f == 2 ? rgb(0x2b2e33) : rgb(0x33363c);
+               const Colour cross = f == 1 ? rgb(0x0b1620) : f == 2 ? kText : kSilver;
+               c.circle(12, cy, 10, ground);
+               if (f != 1) c.ring(12, cy, 9.5f, 1, withAlpha(rgb(0xffffff), 0.07f));
+               c.line(8.3f, cy - 3.7f, 15.7f, cy + 3.7f, 1.8f, cross);
+               c.line(15.7f, cy - 3.7f, 8.3f, cy + 3.7f, 1.8f, cross);
+           });
 }
 
 /** One mode button of the row: normal, pressed, lit. */
 void drawModeButton(Canvas& c, float w, const std::string& caption)
 {
-    frames(c, 3, w, 44, [&](int f, float y0) {
-        const bool pressed = f == 1, lit = f == 2;
-        const float sink = pressed ? 1.5f : 0.0f;
-        c.roundRect(2, y0 + 3, w - 4, 39, 4, withAlpha(kBlack, 0.85f));
-        c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4,
-                    vertical(pressed ? rgb(0x2b2e33) : rgb(0x3c3f45), pressed ? rgb(0x1f2124) : rgb(0x26282c), y0 + 2,
-                             y0 + 39));
-        rows(c, 0, y0 + 2 + sink, w, y0 + 3 + sink,
-             [&] { c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
-        c.roundRect(2, y0 + 35, w - 4, 4, 4, withAlpha(kBlack, pressed ? 0.1f : 0.25f));
-        const float lx = w / 2 - 9, ly = y0 + 9 + sink;
-        if (lit) c.shadow(lx, ly, 18, 3, 1.5f, 6, withAlpha(kAccent, 0.35f));
-        c.roundRect(lx, ly, 18, 3, 1.5f, lit ? kAccent : rgb(0x11151a));
-        c.text(medium(), caption, w / 2, y0 + 30 + sink, 11.5f, lit ? kText : pressed ? rgb(0x98a1a8) : rgb(0xc0c7cd),
-               Align::centre, 1.2f);
-    });
+    frames(c, 3, w, 44,
+           [&](int f, float y0)
+           {
+               const bool pressed = f == 1, lit = f == 2;
+               const float sink = pressed ? 1.5f : 0.0f;
+               c.roundRect(2, y0 + 3, w - 4, 39, 4, withAlpha(kBlack, 0.85f));
+               c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4,
+                           vertical(pressed ? rgb(0x2b2e33) : rgb(0x3c3f45),
+                                    pressed ? rgb(0x1f2124) : rgb(0x26282c), y0 + 2, y0 + 39));
+               rows(c, 0, y0 + 2 + sink, w, y0 + 3 + sink,
+                    [&]
+                    { c.roundRect(2, y0 + 2 + sink, w - 4, 37 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
+               c.roundRect(2, y0 + 35, w - 4, 4, 4, withAlpha(kBlack, pressed ? 0.1f : 0.25f));
+               const float lx = w / 2 - 9, ly = y0 + 9 + sink;
+               if (lit) c.shadow(lx, ly, 18, 3, 1.5f, 6, withAlpha(kAccent, 0.35f));
+               c.roundRect(lx, ly, 18, 3, 1.5f, lit ? kAccent : rgb(0x11151a));
+               c.text(medium(), caption, w / 2, y0 + 30 + sink, 11.5f,
+                      lit       ? kText
+                      : pressed ? rgb(0x98a1a8)
+                                : rgb(0xc0c7cd),
+                      Align::centre, 1.2f);
+           });
 }
 
 /** The assignable switches: off, off hovered, pressed, on. */
 void drawSwitch(Canvas& c, const std::string& caption)
 {
-    frames(c, 4, 48, 20, [&](int f, float y0) {
-        const bool hovered = f == 1, pressed = f == 2, on = f == 3;
-        const float sink = pressed ? 1.0f : 0.0f;
-        c.roundRect(1, y0 + 1.5f, 46, 18, 4, withAlpha(kBlack, 0.85f));
-        c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4,
-                    vertical(hovered ? rgb(0x44474e) : pressed ? rgb(0x2b2e33) : rgb(0x3a3d43),
-                             hovered ? rgb(0x2c2e33) : pressed ? rgb(0x1f2124) : rgb(0x25272b), y0 + 1, y0 + 18));
-        rows(c, 0, y0 + 1 + sink, 48, y0 + 2 + sink,
-             [&] { c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
-        if (on) c.shadow(6.4f, y0 + 7.4f, 5.2f, 5.2f, 2.6f, 4, withAlpha(kAccent, 0.3f));
-        c.circle(9, y0 + 10 + sink * 0.5f, 2.6f, on ? kAccent : pressed ? kAccentDeep : rgb(0x11151a));
-        c.text(medium(), caption, 28.5f, y0 + 14.2f + sink, 10.5f, on ? kText : kSilver, Align::centre, 1.0f);
-    });
+    frames(c, 4, 48, 20,
+           [&](int f, float y0)
+           {
+               const bool hovered = f == 1, pressed = f == 2, on = f == 3;
+               const float sink = pressed ? 1.0f : 0.0f;
+               c.roundRect(1, y0 + 1.5f, 46, 18, 4, withAlpha(kBlack, 0.85f));
+               c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4,
+                           vertical(hovered   ? rgb(0x44474e)
+                                    : pressed ? rgb(0x2b2e33)
+                                              : rgb(0x3a3d43),
+                                    hovered   ? rgb(0x2c2e33)
+                                    : pressed ? rgb(0x1f2124)
+                                              : rgb(0x25272b),
+                                    y0 + 1, y0 + 18));
+               rows(c, 0, y0 + 1 + sink, 48, y0 + 2 + sink,
+                    [&]
+                    { c.roundRect(1, y0 + 1 + sink, 46, 17 - sink, 4, withAlpha(rgb(0xffffff), 0.12f)); });
+               if (on) c.shadow(6.4f, y0 + 7.4f, 5.2f, 5.2f, 2.6f, 4, withAlpha(kAccent, 0.3f));
+               c.circle(9, y0 + 10 + sink * 0.5f, 2.6f, on ? kAccent : pressed ? kAccentDeep : rgb(0x11151a));
+               c.text(medium(), caption, 28.5f, y0 + 14.2f + sink, 10.5f, on ? kText : kSilver, Align::centre,
+                      1.0f);
+           });
 }
 
 void drawCheckbox(Canvas& c)
 {
-    frames(c, 3, 22, 22, [&](int f, float y0) {
-        if (f == 2)
-        {
-            c.roundRect(3, y0 + 3, 16, 16, 3, kAccent);
-            c.line(6.8f, y0 + 11.2f, 9.8f, y0 + 14.2f, 2.1f, rgb(0x0b1620));
-            c.line(9.8f, y0 + 14.2f, 15.4f, y0 + 7.8f, 2.1f, rgb(0x0b1620));
-            return;
-        }
-        c.roundRect(3, y0 + 3, 16, 16, 3, f == 1 ? rgb(0x272a2e) : rgb(0x151618));
-        c.outline(3, y0 + 3, 16, 16, 3, 1, f == 1 ? kSilver : kGrey);
-    });
+    frames(c, 3, 22, 22,
+           [&](int f, float y0)
+           {
+               if (f == 2)
+               {
+                   c.roundRect(3, y0 + 3, 16, 16, 3, kAccent);
+                   c.line(6.8f, y0 + 11.2f, 9.8f, y0 + 14.2f, 2.1f, rgb(0x0b1620));
+                   c.line(9.8f, y0 + 14.2f, 15.4f, y0 + 7.8f, 2.1f, rgb(0x0b1620));
+                   return;
+               }
+               c.roundRect(3, y0 + 3, 16, 16, 3, f == 1 ? rgb(0x272a2e) : rgb(0x151618));
+               c.outline(3, y0 + 3, 16, 16, 3, 1, f == 1 ? kSilver : kGrey);
+           });
 }
 
 void drawKeyIcon(Canvas& c)
 {
-    frames(c, 3, 16, 16, [&](int f, float y0) {
-        const Colour k = f == 0 ? kMidGrey : f == 1 ? kBright : kAccent;
-        c.outline(1.5f, y0 + 3, 13, 10, 1.5f, 1.2f, k);
-        c.line(6, y0 + 8.5f, 6, y0 + 12.5f, 1, k);
-        c.line(10, y0 + 8.5f, 10, y0 + 12.5f, 1, k);
-        c.roundRect(4.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
-        c.roundRect(8.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
-    });
+    frames(c, 3, 16, 16,
+           [&](int f, float y0)
+           {
+               const Colour k = f == 0 ? kMidGrey : f == 1 ? kBright : kAccent;
+               c.outline(1.5f, y0 + 3, 13, 10, 1.5f, 1.2f, k);
+               c.line(6, y0 + 8.5f, 6, y0 + 12.5f, 1, k);
+               c.line(10, y0 + 8.5f, 10, y0 + 12.5f, 1, k);
+               c.roundRect(4.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
+               c.roundRect(8.6f, y0 + 3.5f, 2.8f, 5.4f, 0.5f, k);
+           });
 }
 
 /** A plain field, even along its width so that it slices and tiles without seams. */
@@ -1063,43 +1157,52 @@ constexpr float kKnobStart = -135.0f * kPi / 180.0f, kKnobSweep = 270.0f * kPi /
 void drawRingKnob(Canvas& c, float size, bool bipolar)
 {
     const float r = size * 0.385f, thickness = size * 0.062f;
-    frames(c, 128, size, size, [&](int f, float y0) {
-        const float cx = size / 2, cy = y0 + size / 2;
-        const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
-        c.ring(cx, cy, r + thickness * 1.4f, size * 0.014f, withAlpha(rgb(0xffffff), 0.05f));
-        c.arc(cx, cy, r, thickness, kKnobStart, kKnobStart + kKnobSweep, rgb(0x2b2d32));
-        const float from = bipolar ? 0.0f : kKnobStart;
-        if (std::fabs(angle - from) > 0.01f) c.arc(cx, cy, r, thickness, from, angle, kAccent);
-        if (bipolar) c.line(cx, cy - r - thickness, cx, cy - r + thickness, size * 0.02f, withAlpha(kSilver, 0.7f));
-        c.circle(cx + std::sin(angle) * r, cy - std::cos(angle) * r, thickness * 0.85f, kBright);
-    });
+    frames(c, 128, size, size,
+           [&](int f, float y0)
+           {
+               const float cx = size / 2, cy = y0 + size / 2;
+               const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
+               c.ring(cx, cy, r + thickness * 1.4f, size * 0.014f, withAlpha(rgb(0xffffff), 0.05f));
+               c.arc(cx, cy, r, thickness, kKnobStart, kKnobStart + kKnobSweep, rgb(0x2b2d32));
+               const float from = bipolar ? 0.0f : kKnobStart;
+               if (std::fabs(angle - from) > 0.01f) c.arc(cx, cy, r, thickness, from, angle, kAccent);
+               if (bipolar)
+                   c.line(cx, cy - r - thickness, cx, cy - r + thickness, size * 0.02f,
+                          withAlpha(kSilver, 0.7f));
+               c.circle(cx + std::sin(angle) * r, cy - std::cos(angle) * r, thickness * 0.85f, kBright);
+           });
 }
 
 /** The assignable panel knob: skirt with an accent notch, shaded cap, pointer. */
 void drawPanelKnob(Canvas& c, float size)
 {
-    frames(c, 128, size, size, [&](int f, float y0) {
-        const float cx = size / 2, cy = y0 + size / 2;
-        const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
-        const float sx = std::sin(angle), sy = -std::cos(angle);
-        c.paint(
-            cx - 28, cy - 28, cx + 28, cy + 28,
-            [=](float x, float y) {
-                const float d = std::hypot(x - cx - 0.8f, y - cy - 1.6f);
-                return d < 25 ? 1.0f : d < 28 ? (28 - d) / 3 : 0.0f;
-            },
-            flat(withAlpha(kBlack, 0.5f)));
-        c.circle(cx, cy, 25, vertical(rgb(0x3b3e44), rgb(0x131416), cy - 25, cy + 25));
-        c.ring(cx, cy, 24.5f, 1, withAlpha(rgb(0xffffff), 0.06f));
-        c.circle(cx, cy, 19.5f, withAlpha(kBlack, 0.45f));
-        c.circle(cx, cy, 18.5f, [=](float x, float y) {
-            const float d = std::hypot(x - (cx - 6), y - (cy - 7)) / 30.0f;
-            return mix(rgb(0x555a62), rgb(0x1c1d20), d);
-        });
-        c.ring(cx, cy, 18.3f, 0.8f, withAlpha(rgb(0xffffff), 0.08f));
-        c.line(cx + sx * 20.5f, cy + sy * 20.5f, cx + sx * 24, cy + sy * 24, 2.2f, kAccent);
-        c.line(cx + sx * 6.5f, cy + sy * 6.5f, cx + sx * 15.5f, cy + sy * 15.5f, 2.6f, kBright);
-    });
+    frames(c, 128, size, size,
+           [&](int f, float y0)
+           {
+               const float cx = size / 2, cy = y0 + size / 2;
+               const float angle = kKnobStart + kKnobSweep * static_cast<float>(f) / 127.0f;
+               const float sx = std::sin(angle), sy = -std::cos(angle);
+               c.paint(
+                   cx - 28, cy - 28, cx + 28, cy + 28,
+                   [=](float x, float y)
+                   {
+                       const float d = std::hypot(x - cx - 0.8f, y - cy - 1.6f);
+                       return d < 25 ? 1.0f : d < 28 ? (28 - d) / 3 : 0.0f;
+                   },
+                   flat(withAlpha(kBlack, 0.5f)));
+               c.circle(cx, cy, 25, vertical(rgb(0x3b3e44), rgb(0x131416), cy - 25, cy + 25));
+               c.ring(cx, cy, 24.5f, 1, withAlpha(rgb(0xffffff), 0.06f));
+               c.circle(cx, cy, 19.5f, withAlpha(kBlack, 0.45f));
+               c.circle(cx, cy, 18.5f,
+                        [=](float x, float y)
+                        {
+                            const float d = std::hypot(x - (cx - 6), y - (cy - 7)) / 30.0f;
+                            return mix(rgb(0x555a62), rgb(0x1c1d20), d);
+                        });
+               c.ring(cx, cy, 18.3f, 0.8f, withAlpha(rgb(0xffffff), 0.08f));
+               c.line(cx + sx * 20.5f, cy + sy * 20.5f, cx + sx * 24, cy + sy * 24, 2.2f, kAccent);
+               c.line(cx + sx * 6.5f, cy + sy * 6.5f, cx + sx * 15.5f, cy + sy * 15.5f, 2.6f, kBright);
+           });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1109,26 +1212,35 @@ void drawPanelKnob(Canvas& c, float size)
     so its upper part is cut out there. */
 void drawWhiteKey(Canvas& c, float cutLeft)
 {
-    frames(c, 2, 32, 185, [&](int f, float y0) {
-        const bool pressed = f == 1;
-        const float lip = pressed ? 5.0f : 9.0f;
-        auto face = [=, &c](float x, float y) {
-            float cover = c.edge(Canvas::boxDistance(x, y, 0.5f, y0 - 8, 31, 193 - 0.5f, 3));
-            if (cutLeft > 0)
-                cover = std::min(cover, 1.0f - c.edge(Canvas::boxDistance(x, y, -10, y0 - 10, cutLeft + 11, 132, 1.5f)));
-            return cover;
-        };
-        c.paint(0, y0, 32, y0 + 185, face, [=](float, float y) {
-            const float front = y0 + 185 - lip;
-            if (y > front) return mix(rgb(0xd6d4ce), rgb(0xb3b0aa), (y - front) / lip);
-            return mix(rgb(pressed ? 0xdad8d2 : 0xeeede9), rgb(pressed ? 0xe8e7e2 : 0xfbfaf7), (y - y0) / 185);
-        });
-        const float shade = pressed ? 26.0f : 12.0f;
-        c.paint(0, y0, 32, y0 + shade, face,
-                [=](float, float y) { return withAlpha(kBlack, (pressed ? 0.32f : 0.22f) * (1 - (y - y0) / shade)); });
-        c.paint(28, y0, 32, y0 + 185, face,
-                [=](float x, float) { return withAlpha(rgb(0x6a665f), 0.25f * std::clamp((x - 28) / 3, 0.0f, 1.0f)); });
-    });
+    frames(c, 2, 32, 185,
+           [&](int f, float y0)
+           {
+               const bool pressed = f == 1;
+               const float lip = pressed ? 5.0f : 9.0f;
+               auto face = [=, &c](float x, float y)
+               {
+                   float cover = c.edge(Canvas::boxDistance(x, y, 0.5f, y0 - 8, 31, 193 - 0.5f, 3));
+                   if (cutLeft > 0)
+                       cover = std::min(cover, 1.0f - c.edge(Canvas::boxDistance(x, y, -10, y0 - 10,
+                                                                                 cutLeft + 11, 132, 1.5f)));
+                   return cover;
+               };
+               c.paint(0, y0, 32, y0 + 185, face,
+                       [=](float, float y)
+                       {
+                           const float front = y0 + 185 - lip;
+                           if (y > front) return mix(rgb(0xd6d4ce), rgb(0xb3b0aa), (y - front) / lip);
+                           return mix(rgb(pressed ? 0xdad8d2 : 0xeeede9), rgb(pressed ? 0xe8e7e2 : 0xfbfaf7),
+                                      (y - y0) / 185);
+                       });
+               const float shade = pressed ? 26.0f : 12.0f;
+               c.paint(0, y0, 32, y0 + shade, face,
+                       [=](float, float y)
+                       { return withAlpha(kBlack, (pressed ? 0.32f : 0.22f) * (1 - (y - y0) / shade)); });
+               c.paint(28, y0, 32, y0 + 185, face,
+                       [=](float x, float)
+                       { return withAlpha(rgb(0x6a665f), 0.25f * std::clamp((x - 28) / 3, 0.0f, 1.0f)); });
+           });
 }
 
 /** A black key 18 wide with 120 of its 241 rows per frame (120.5 at double resolution). */
@@ -1140,11 +1252,15 @@ void drawBlackKey(Canvas& c)
         const bool pressed = f == 1;
         const float y0 = half * static_cast<float>(f), top = pressed ? 112.0f : 104.0f;
         c.clip(0, y0, 18, y0 + half);
-        c.roundRect(0.5f, y0 - 6, 17, 126 - 0.5f, 2.5f, vertical(rgb(0x3a3c40), rgb(0x0d0d0e), y0 + top - 4, y0 + 120));
-        c.roundRect(2.5f, y0 - 6, 13, top + 6, 1.8f,
-                    vertical(rgb(pressed ? 0x101112 : 0x151618), rgb(pressed ? 0x19191b : 0x222326), y0, y0 + top));
+        c.roundRect(0.5f, y0 - 6, 17, 126 - 0.5f, 2.5f,
+                    vertical(rgb(0x3a3c40), rgb(0x0d0d0e), y0 + top - 4, y0 + 120));
+        c.roundRect(
+            2.5f, y0 - 6, 13, top + 6, 1.8f,
+            vertical(rgb(pressed ? 0x101112 : 0x151618), rgb(pressed ? 0x19191b : 0x222326), y0, y0 + top));
         c.roundRect(4, y0 + 4, 1.2f, top - 12, 0.6f, withAlpha(rgb(0xffffff), pressed ? 0.04f : 0.08f));
-        if (pressed) c.roundRect(0.5f, y0, 17, 14, 0, vertical(withAlpha(kBlack, 0.5f), withAlpha(kBlack, 0.0f), y0, y0 + 14));
+        if (pressed)
+            c.roundRect(0.5f, y0, 17, 14, 0,
+                        vertical(withAlpha(kBlack, 0.5f), withAlpha(kBlack, 0.0f), y0, y0 + 14));
     }
     c.clearClip();
 }
@@ -1161,20 +1277,26 @@ void drawJoystick(Canvas& c)
             const float x0 = 78.0f * static_cast<float>(col), y0 = 93.0f * static_cast<float>(row);
             c.clip(x0, y0, x0 + 78, y0 + 93);
             const float bx = x0 + 39, by = y0 + 50;
-            const float tx = bx + static_cast<float>(col - 16) / 16 * 17, ty = by + static_cast<float>(row - 16) / 16 * 20;
+            const float tx = bx + static_cast<float>(col - 16) / 16 * 17,
+                        ty = by + static_cast<float>(row - 16) / 16 * 20;
             c.circle(bx, by + 1.5f, 31.5f, withAlpha(kBlack, 0.5f));
             c.circle(bx, by, 31, vertical(rgb(0x2a2c31), rgb(0x141517), by - 31, by + 31));
             c.ring(bx, by, 30.5f, 1, withAlpha(rgb(0xffffff), 0.06f));
             c.circle(bx, by, 24, vertical(rgb(0x050506), rgb(0x121315), by - 24, by + 24));
             c.circle(bx, by, 10, rgb(0x1e2023));
-            c.line(bx, by, tx, ty, 7, [=](float x, float y) {
-                const float across = ((x - bx) * (ty - by) - (y - by) * (tx - bx)) / std::max(1.0f, std::hypot(tx - bx, ty - by));
-                return mix(rgb(0x8a9099), rgb(0x2a2c30), across / 7 + 0.5f);
-            });
+            c.line(bx, by, tx, ty, 7,
+                   [=](float x, float y)
+                   {
+                       const float across = ((x - bx) * (ty - by) - (y - by) * (tx - bx)) /
+                                            std::max(1.0f, std::hypot(tx - bx, ty - by));
+                       return mix(rgb(0x8a9099), rgb(0x2a2c30), across / 7 + 0.5f);
+                   });
             c.circle(tx + 1.2f, ty + 2.4f, 13.8f, withAlpha(kBlack, 0.45f));
-            c.circle(tx, ty, 13, [=](float x, float y) {
-                return mix(rgb(0x737a84), rgb(0x17181b), std::hypot(x - (tx - 4.5f), y - (ty - 5.5f)) / 19);
-            });
+            c.circle(tx, ty, 13,
+                     [=](float x, float y) {
+                         return mix(rgb(0x737a84), rgb(0x17181b),
+                                    std::hypot(x - (tx - 4.5f), y - (ty - 5.5f)) / 19);
+                     });
             c.ring(tx, ty, 12.6f, 0.8f, withAlpha(rgb(0xffffff), 0.07f));
             c.circle(tx - 4.5f, ty - 5.5f, 3.8f, withAlpha(rgb(0xffffff), 0.13f));
         }
@@ -1186,10 +1308,12 @@ void drawJoystick(Canvas& c)
 
 void drawBankGround(Canvas& c, uint32_t hue)
 {
-    c.roundRect(8, 8, 495, 375, 18, [&](float x, float y) { return mix(rgb(hue), rgb(0x101216), (x + y) / 1100.0f); });
+    c.roundRect(8, 8, 495, 375, 18,
+                [&](float x, float y) { return mix(rgb(hue), rgb(0x101216), (x + y) / 1100.0f); });
     c.outline(8, 8, 495, 375, 18, 1.5f, withAlpha(rgb(0xffffff), 0.08f));
     for (int i = 0; i < 6; ++i)
-        c.line(30, 300 + static_cast<float>(i) * 12, 481, 290 + static_cast<float>(i) * 12, 2, withAlpha(rgb(0xffffff), 0.05f));
+        c.line(30, 300 + static_cast<float>(i) * 12, 481, 290 + static_cast<float>(i) * 12, 2,
+               withAlpha(rgb(0xffffff), 0.05f));
 }
 
 void drawBankCard(Canvas& c, const std::string& label, uint32_t hue)
@@ -1201,9 +1325,11 @@ void drawBankCard(Canvas& c, const std::string& label, uint32_t hue)
 
 void drawAbout(Canvas& c)
 {
-    c.roundRect(0, 0, 1000, 625, 0, [](float x, float y) { return mix(rgb(0x2b2e34), rgb(0x0c0d0f), (x * 0.3f + y) / 900.0f); });
+    c.roundRect(0, 0, 1000, 625, 0,
+                [](float x, float y) { return mix(rgb(0x2b2e34), rgb(0x0c0d0f), (x * 0.3f + y) / 900.0f); });
     for (int i = 0; i < 5; ++i)
-        c.arc(820, 700, 420 + 34.0f * static_cast<float>(i), 1.2f, -1.75f, -0.2f, withAlpha(kAccent, 0.12f - 0.02f * static_cast<float>(i)));
+        c.arc(820, 700, 420 + 34.0f * static_cast<float>(i), 1.2f, -1.75f, -0.2f,
+              withAlpha(kAccent, 0.12f - 0.02f * static_cast<float>(i)));
     c.text(light(), "VORTAN", 500, 300, 118, vertical(kBright, rgb(0xaab6bf), 210, 300), Align::centre, 22);
     c.text(book(), "MUSIC WORKSTATION", 500, 350, 21, kSilver, Align::centre, 9);
     c.roundRect(440, 378, 120, 2, 1, kAccent);
@@ -1248,15 +1374,19 @@ std::vector<Picture> pictures()
         list.push_back({std::move(name), w, h, twin, std::move(draw)});
     };
     // Small arrows: 8 x 7 pointing down or up, 7 x 8 pointing left; large ones 24 x 16.
-    auto down = [](float w, float h, Colour k) { return [=](Canvas& c) { c.triangle(0.5f, 1, w - 0.5f, 1, w / 2, h - 0.5f, k); }; };
-    auto up = [](float w, float h, Colour k) { return [=](Canvas& c) { c.triangle(0.5f, h - 1, w - 0.5f, h - 1, w / 2, 0.5f, k); }; };
+    auto down = [](float w, float h, Colour k)
+    { return [=](Canvas& c) { c.triangle(0.5f, 1, w - 0.5f, 1, w / 2, h - 0.5f, k); }; };
+    auto up = [](float w, float h, Colour k)
+    { return [=](Canvas& c) { c.triangle(0.5f, h - 1, w - 0.5f, h - 1, w / 2, 0.5f, k); }; };
     auto left = [](Colour k) { return [=](Canvas& c) { c.triangle(6.5f, 0.5f, 6.5f, 7.5f, 1, 4, k); }; };
 
-    add("ribbon_pointer", 12, 20, true, [](Canvas& c) {
-        c.shadow(4.5f, 2, 3, 16, 1.5f, 3.5f, withAlpha(kAccent, 0.35f));
-        c.roundRect(4.5f, 2, 3, 16, 1.5f, kAccent);
-        c.roundRect(5.5f, 3, 1, 14, 0.5f, withAlpha(rgb(0xffffff), 0.6f));
-    });
+    add("ribbon_pointer", 12, 20, true,
+        [](Canvas& c)
+        {
+            c.shadow(4.5f, 2, 3, 16, 1.5f, 3.5f, withAlpha(kAccent, 0.35f));
+            c.roundRect(4.5f, 2, 3, 16, 1.5f, kAccent);
+            c.roundRect(5.5f, 3, 1, 14, 0.5f, withAlpha(rgb(0xffffff), 0.6f));
+        });
     add("Vortan_About", 1000, 625, false, drawAbout);
     add("Vortan_ArrowDown_L", 24, 16, true, down(24, 16, kText));
     add("Vortan_ArrowDown_S", 8, 7, true, down(8, 7, kText));
@@ -1285,30 +1415,46 @@ std::vector<Picture> pictures()
             add(std::string("Vortan_Bank_") + id, 511, 391, false,
                 [label, colour](Canvas& c) { drawBankCard(c, label, colour); });
         if (label == "INT-E")
-            add("Vortan_Bank_Shadow", 551, 431, false, [](Canvas& c) {
-                c.roundRect(4, 4, 543, 423, 30, withAlpha(kBlack, 0.35f));
-                c.roundRect(12, 12, 527, 407, 24, withAlpha(kBlack, 0.35f));
-            });
+            add("Vortan_Bank_Shadow", 551, 431, false,
+                [](Canvas& c)
+                {
+                    c.roundRect(4, 4, 543, 423, 30, withAlpha(kBlack, 0.35f));
+                    c.roundRect(12, 12, 527, 407, 24, withAlpha(kBlack, 0.35f));
+                });
     }
     for (const char* id : {"USERA", "USERB", "USERC", "USERD"})
     {
         const std::string raw = id;
         const std::string label = raw.substr(0, 4) + "-" + raw.substr(4);
-        add(std::string("Vortan_Bank_") + id, 511, 391, false, [label](Canvas& c) { drawBankCard(c, label, 0x3a3f4a); });
+        add(std::string("Vortan_Bank_") + id, 511, 391, false,
+            [label](Canvas& c) { drawBankCard(c, label, 0x3a3f4a); });
     }
 
     add("Vortan_BG", 1800, 1200, true, drawBackground);
     // Three frames stacked: normal, hovered, on; the centre is flat for a nine-slice of 10.
-    add("Vortan_Button", 120, 96, true, [](Canvas& c) {
-        frames(c, 3, 120, 32, [&](int f, float y0) {
-            c.roundRect(1, y0 + 1, 118, 30, 4, f == 0 ? rgb(0x2c2f34) : f == 1 ? rgb(0x373a40) : rgb(0x1b4f73));
-            rows(c, 0, y0 + 1, 120, y0 + 2,
-                 [&] { c.roundRect(1, y0 + 1, 118, 30, 4, withAlpha(rgb(0xffffff), f == 2 ? 0.2f : 0.09f)); });
-            c.outline(1, y0 + 1, 118, 30, 4, 1, f == 2 ? withAlpha(kAccent, 0.85f) : withAlpha(kBlack, 0.55f));
+    add("Vortan_Button", 120, 96, true,
+        [](Canvas& c)
+        {
+            frames(c, 3, 120, 32,
+                   [&](int f, float y0)
+                   {
+                       c.roundRect(1, y0 + 1, 118, 30, 4,
+                                   f == 0   ? rgb(0x2c2f34)
+                                   : f == 1 ? rgb(0x373a40)
+                                            : rgb(0x1b4f73));
+                       rows(c, 0, y0 + 1, 120, y0 + 2,
+                            [&] {
+                                c.roundRect(1, y0 + 1, 118, 30, 4,
+                                            withAlpha(rgb(0xffffff), f == 2 ? 0.2f : 0.09f));
+                            });
+                       c.outline(1, y0 + 1, 118, 30, 4, 1,
+                                 f == 2 ? withAlpha(kAccent, 0.85f) : withAlpha(kBlack, 0.55f));
+                   });
         });
-    });
-    add("Vortan_Button_Highlight", 120, 32, true, [](Canvas& c) { c.roundRect(1, 1, 118, 30, 5, rgb(0xffffff)); });
-    const std::pair<float, const char*> modes[] = {{91, "BROWSER"}, {85, "COMBI"}, {85, "PROG"}, {91, "GLOBAL"}};
+    add("Vortan_Button_Highlight", 120, 32, true,
+        [](Canvas& c) { c.roundRect(1, 1, 118, 30, 5, rgb(0xffffff)); });
+    const std::pair<float, const char*> modes[] = {
+        {91, "BROWSER"}, {85, "COMBI"}, {85, "PROG"}, {91, "GLOBAL"}};
     for (int i = 0; i < 4; ++i)
     {
         const auto [w, caption] = modes[i];
@@ -1317,8 +1463,10 @@ std::vector<Picture> pictures()
     }
     add("Vortan_Checkbox", 22, 66, true, drawCheckbox);
     add("Vortan_Close_Button", 24, 72, true, drawCloseButton);
-    add("Vortan_Favorite_Star_Off", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), kGrey); });
-    add("Vortan_Favorite_Star_On", 24, 24, false, [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), rgb(0xf2c230)); });
+    add("Vortan_Favorite_Star_Off", 24, 24, false,
+        [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), kGrey); });
+    add("Vortan_Favorite_Star_On", 24, 24, false,
+        [](Canvas& c) { c.polygon(star(12, 12.8f, 10.5f, 4.4f), rgb(0xf2c230)); });
     add("Vortan_Gear", 24, 24, true, drawGear);
     add("Vortan_Joystick", 2574, 3069, false, drawJoystick);
     // White keys and the width of the black key left of each that lies under it.
@@ -1337,24 +1485,28 @@ std::vector<Picture> pictures()
     add("Vortan_Knob_3D", 57, 7296, true, [](Canvas& c) { drawPanelKnob(c, 57); });
     add("Vortan_Knob_BiPolar", 70, 8960, true, [](Canvas& c) { drawRingKnob(c, 70, true); });
     // The ground of a track's two level bars (left at y 2, right at y 8, 267 x 4 each).
-    add("Vortan_LevelMeter_BG", 271, 14, true, [](Canvas& c) {
-        c.roundRect(0, 0, 271, 14, 3, rgb(0x0c0d0e));
-        c.outline(0, 0, 271, 14, 3, 1, kLine);
-        for (const float y : {2.0f, 8.0f})
+    add("Vortan_LevelMeter_BG", 271, 14, true,
+        [](Canvas& c)
         {
-            c.roundRect(2, y, 267, 4, 1, rgb(0x050506));
-            for (int tick = 1; tick < 10; ++tick)
-                c.roundRect(2 + 26.7f * static_cast<float>(tick), y, 0.6f, 4, 0, rgb(0x141518));
-        }
-    });
-    add("Vortan_Meter", 12, 120, true, [](Canvas& c) {
-        c.roundRect(1, 1, 10, 118, 2, rgb(0x0c0d0e));
-        for (int i = 0; i < 23; ++i)
+            c.roundRect(0, 0, 271, 14, 3, rgb(0x0c0d0e));
+            c.outline(0, 0, 271, 14, 3, 1, kLine);
+            for (const float y : {2.0f, 8.0f})
+            {
+                c.roundRect(2, y, 267, 4, 1, rgb(0x050506));
+                for (int tick = 1; tick < 10; ++tick)
+                    c.roundRect(2 + 26.7f * static_cast<float>(tick), y, 0.6f, 4, 0, rgb(0x141518));
+            }
+        });
+    add("Vortan_Meter", 12, 120, true,
+        [](Canvas& c)
         {
-            const float y = 3 + 5.0f * static_cast<float>(i), t = static_cast<float>(i) / 22.0f;
-            c.roundRect(3, y, 6, 4, 0.8f, mix(rgb(0xbfe6ff), kAccentDeep, t));
-        }
-    });
+            c.roundRect(1, 1, 10, 118, 2, rgb(0x0c0d0e));
+            for (int i = 0; i < 23; ++i)
+            {
+                const float y = 3 + 5.0f * static_cast<float>(i), t = static_cast<float>(i) / 22.0f;
+                c.roundRect(3, y, 6, 4, 0.8f, mix(rgb(0xbfe6ff), kAccentDeep, t));
+            }
+        });
     add("Vortan_Section_VW", 120, 30, true, [](Canvas& c) { drawSection(c, 0, 120); });
     add("Vortan_Section_VW_Cutoff_Left", 120, 30, true, [](Canvas& c) { drawSection(c, -10, 130); });
     add("Vortan_Section_VW_Cutoff_Right", 120, 30, true, [](Canvas& c) { drawSection(c, 0, 130); });
@@ -1364,17 +1516,23 @@ std::vector<Picture> pictures()
         [](Canvas& c) { drawField(c, rgb(0x2f3237), rgb(0x26292d), rgb(0x40444b), rgb(0x17181a)); });
     add("Vortan_SW1", 48, 80, true, [](Canvas& c) { drawSwitch(c, "SW1"); });
     add("Vortan_SW2", 48, 80, true, [](Canvas& c) { drawSwitch(c, "SW2"); });
-    const std::pair<const char*, const char*> tabs[] = {{"Amp", "AMP"}, {"Arp", "ARP"}, {"Easy", "EASY"}, {"Filter", "FILTER"}};
+    const std::pair<const char*, const char*> tabs[] = {
+        {"Amp", "AMP"}, {"Arp", "ARP"}, {"Easy", "EASY"}, {"Filter", "FILTER"}};
     for (const auto& [name, caption] : tabs)
-        add(std::string("Vortan_Tabs_") + name, 86, 105, true, [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
+        add(std::string("Vortan_Tabs_") + name, 86, 105, true,
+            [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
     add("Vortan_Tabs_Glow", 86, 20, true, drawTabGlow);
-    const std::pair<const char*, const char*> moreTabs[] = {{"IFX", "IFX/MFX"}, {"LFO", "LFO"}, {"Osc", "OSC"}, {"Pitch", "PITCH"}};
+    const std::pair<const char*, const char*> moreTabs[] = {
+        {"IFX", "IFX/MFX"}, {"LFO", "LFO"}, {"Osc", "OSC"}, {"Pitch", "PITCH"}};
     for (const auto& [name, caption] : moreTabs)
-        add(std::string("Vortan_Tabs_") + name, 86, 105, true, [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
-    add("Vortan_Track", 8, 120, true, [](Canvas& c) {
-        c.roundRect(2, 1, 4, 118, 2, rgb(0x0a0a0b));
-        c.outline(1.5f, 0.5f, 5, 119, 2.5f, 0.8f, withAlpha(rgb(0xffffff), 0.06f));
-    });
+        add(std::string("Vortan_Tabs_") + name, 86, 105, true,
+            [caption = std::string(caption)](Canvas& c) { drawTab(c, caption); });
+    add("Vortan_Track", 8, 120, true,
+        [](Canvas& c)
+        {
+            c.roundRect(2, 1, 4, 118, 2, rgb(0x0a0a0b));
+            c.outline(1.5f, 0.5f, 5, 119, 2.5f, 0.8f, withAlpha(rgb(0xffffff), 0.06f));
+        });
     return list;
 }
 
@@ -1385,20 +1543,28 @@ std::vector<Picture> stylePictures()
 {
     std::vector<Picture> list;
     list.push_back({"Smooth Knob Medium", 40, 5120, false, [](Canvas& c) { drawRingKnob(c, 40, false); }});
-    list.push_back({"Toggle Switch 2 Way", 32, 64, false, [](Canvas& c) {
-                        frames(c, 2, 32, 32, [&](int f, float y0) {
-                            c.roundRect(4, y0 + 9, 24, 14, 7, f == 1 ? kAccent : rgb(0x3a3f4a));
-                            c.circle(f == 1 ? 21.0f : 11.0f, y0 + 16, 5.5f, kBright);
-                        });
+    list.push_back({"Toggle Switch 2 Way", 32, 64, false,
+                    [](Canvas& c)
+                    {
+                        frames(c, 2, 32, 32,
+                               [&](int f, float y0)
+                               {
+                                   c.roundRect(4, y0 + 9, 24, 14, 7, f == 1 ? kAccent : rgb(0x3a3f4a));
+                                   c.circle(f == 1 ? 21.0f : 11.0f, y0 + 16, 5.5f, kBright);
+                               });
                     }});
-    list.push_back({"Vertical Slider", 16, 5120, false, [](Canvas& c) {
-                        frames(c, 128, 16, 40, [&](int f, float y0) {
-                            const float t = static_cast<float>(f) / 127.0f;
-                            c.roundRect(6.5f, y0 + 3, 3, 34, 1.5f, rgb(0x0b0c0f));
-                            const float thumb = y0 + 3 + (1.0f - t) * 28.0f;
-                            c.roundRect(6.5f, thumb + 3, 3, y0 + 37 - thumb - 3, 1.5f, kAccent);
-                            c.roundRect(2, thumb, 12, 6, 2, kBright);
-                        });
+    list.push_back({"Vertical Slider", 16, 5120, false,
+                    [](Canvas& c)
+                    {
+                        frames(c, 128, 16, 40,
+                               [&](int f, float y0)
+                               {
+                                   const float t = static_cast<float>(f) / 127.0f;
+                                   c.roundRect(6.5f, y0 + 3, 3, 34, 1.5f, rgb(0x0b0c0f));
+                                   const float thumb = y0 + 3 + (1.0f - t) * 28.0f;
+                                   c.roundRect(6.5f, thumb + 3, 3, y0 + 37 - thumb - 3, 1.5f, kAccent);
+                                   c.roundRect(2, thumb, 12, 6, 2, kBright);
+                               });
                     }});
     return list;
 }
@@ -1456,22 +1622,31 @@ int main(int argc, char** argv)
     for (const auto* list : {&skin, &styles})
         for (const Picture& p : *list)
             for (int scale = 1; scale <= (p.twin ? 2 : 1); ++scale)
-                jobs.push_back({&p, scale, list == &styles, out / "images" / (p.name + (scale == 2 ? "@2x" : "") + ".png")});
+                jobs.push_back({&p, scale, list == &styles,
+                                out / "images" / (p.name + (scale == 2 ? "@2x" : "") + ".png")});
 
     // The pictures are independent: draw them on a few threads, the largest first.
     std::vector<size_t> order(jobs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        auto area = [&](size_t i) { return static_cast<long>(jobs[i].picture->width) * jobs[i].picture->height * jobs[i].scale * jobs[i].scale; };
-        return area(a) > area(b);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b)
+                     {
+                         auto area = [&](size_t i)
+                         {
+                             return static_cast<long>(jobs[i].picture->width) * jobs[i].picture->height *
+                                    jobs[i].scale * jobs[i].scale;
+                         };
+                         return area(a) > area(b);
+                     });
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    auto work = [&]
+    {
         for (size_t i; (i = next.fetch_add(1)) < order.size();)
         {
             const Job& job = jobs[order[i]];
-            Canvas canvas(job.picture->width * job.scale, job.picture->height * job.scale, static_cast<float>(job.scale));
+            Canvas canvas(job.picture->width * job.scale, job.picture->height * job.scale,
+                          static_cast<float>(job.scale));
             job.picture->draw(canvas);
             if (!canvas.writePng(job.file))
             {
@@ -1490,12 +1665,14 @@ int main(int argc, char** argv)
     std::vector<Entry> images, styleImages, fontEntries;
     for (const Job& job : jobs)
         (job.style ? styleImages : images)
-            .push_back({zorv::vortan::foldResourceName(job.file.filename().string(), true), fs::absolute(job.file)});
+            .push_back(
+                {zorv::vortan::foldResourceName(job.file.filename().string(), true), fs::absolute(job.file)});
     for (const auto& entry : fs::directory_iterator(fonts))
         if (entry.path().extension() == ".ttf")
             fontEntries.push_back({zorv::vortan::foldResourceName(entry.path().filename().string(), false),
                                    fs::absolute(entry.path())});
-    std::sort(fontEntries.begin(), fontEntries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::sort(fontEntries.begin(), fontEntries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
     // The embedding source: every file is pulled into read-only data by the assembler, each
     // followed by one NUL byte (the script is read as a NUL-terminated text).

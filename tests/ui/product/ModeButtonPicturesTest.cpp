@@ -22,7 +22,8 @@ protected:
 
 juce::Colour pixel(const juce::Image& shot, int x, int y, float scale)
 {
-    return shot.getPixelAt(static_cast<int>(static_cast<float>(x) * scale), static_cast<int>(static_cast<float>(y) * scale));
+    return shot.getPixelAt(static_cast<int>(static_cast<float>(x) * scale),
+                           static_cast<int>(static_cast<float>(y) * scale));
 }
 
 /** Whether the pixel shows the lit lamp: the accent blue, bright and opaque. */
