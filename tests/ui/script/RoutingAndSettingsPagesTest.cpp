@@ -67,14 +67,18 @@ protected:
             if (part->isVisible()) parts.add(part->getBounds().toString());
         return parts;
     }
-    /** The control bound to id whose descriptor has key = value (any when key is empty). */
+    /** The control of the container at path bound to id whose descriptor has key = value (any
+        when key is empty): other pages and the effect editors bind the same ids. */
     template <typename T>
-    T* boundTo(const juce::String& id, const juce::String& key = {}, const juce::String& value = {})
+    T* boundTo(const juce::String& path, const juce::String& id, const juce::String& key = {},
+               const juce::String& value = {})
     {
         const int index = productProcessor().getParameterIndex(id);
+        juce::Component* container = editor->findComponentByPath(path);
         for (const auto& [bound, binding] : editor->getParameterBindings())
         {
-            if (bound != index || binding.base == nullptr) continue;
+            if (bound != index || binding.base == nullptr || binding.control->getParentComponent() != container)
+                continue;
             if (key.isNotEmpty() && !binding.base->getDescriptorProperty(key).toString().equalsIgnoreCase(value))
                 continue;
             if (auto* control = dynamic_cast<T*>(binding.control)) return control;
@@ -99,11 +103,11 @@ TEST_F(RoutingAndSettingsPages, ABusSelectDrawsItsRouteToTheRowOrOutputItNames)
         juce::String end; // the last part of the route, empty for none
         int parts;        // shown parts in the pane
     } cases[] = {
-        {false, 0, "MASTER", toMaster, 3},          {false, 1, "IFX1", "266 125 34 2", 3},
-        {false, 4, "IFX4", "266 293 34 2", 3},       {false, 5, "IFX5", "266 349 34 2", 3},
+        {false, 0, "MASTER", toMaster, 3},          {false, 1, "IFX1", "266 125 30 2", 3},
+        {false, 4, "IFX4", "266 293 30 2", 3},       {false, 5, "IFX5", "266 349 30 2", 3},
         {false, 7, "OFF", {}, 0},                   {false, 11, "OFF", {}, 0},
         {false, 12, "OFF", {}, 0},                   {true, 0, "DRUMKIT", toMaster, 8},
-        {true, 1, "MASTER", toMaster, 3},            {true, 3, "IFX2", "266 181 34 2", 3},
+        {true, 1, "MASTER", toMaster, 3},            {true, 3, "IFX2", "266 181 30 2", 3},
         {true, 10, "OFF", {}, 0},            {true, 13, "OFF", {}, 0},
     };
     for (const auto& c : cases)
@@ -176,8 +180,10 @@ TEST_F(RoutingAndSettingsPages, SubPageTabsSwitchTheirGroupAndFollowIt)
         setPlain("mode", mode == "prog" ? 1.0f : 0.0f);
         show({{"Mode", mode == "prog" ? "Prog" : "Combi"}, {"Page", "fx"}, {"Timbre", "Timbre1"}});
         const juce::String group = mode == "prog" ? "ProgFxPage" : "CombiFxPage";
-        auto* typeSelector = boundTo<juce::Component>(mode + "_ifx1_effect_type");
-        auto* busSelector = boundTo<juce::Component>(mode == "prog" ? "prog_common_bus_select" : "combi_timbre_1_bus_select");
+        const juce::String page = mode == "prog" ? kProgFx : kCombiFx;
+        auto* typeSelector = boundTo<juce::Component>(page, mode + "_ifx1_effect_type", "type", "effect_combobox");
+        auto* busSelector = mode == "prog" ? boundTo<juce::Component>(page, "prog_common_bus_select")
+                                           : boundTo<juce::Component>(page + "/container_timbre1", "combi_timbre_1_bus_select");
         ASSERT_NE(typeSelector, nullptr);
         ASSERT_NE(busSelector, nullptr);
         for (const juce::String& state : states)
@@ -226,7 +232,8 @@ TEST_F(RoutingAndSettingsPages, ZoneFieldsKeepTheirZoneWhole)
         setPlain(head + "bottom_slope", static_cast<float>(c.bottomSlope));
         setPlain(head + "top_slope", static_cast<float>(c.topSlope));
         tick();
-        auto* field = boundTo<VortanValidatingValueDisplay>(head + "bottom", "value_type", c.field);
+        auto* field = boundTo<VortanValidatingValueDisplay>("container_combi/container_combisettings/container_zones",
+                                                            head + "bottom", "value_type", c.field);
         ASSERT_NE(field, nullptr) << head << c.field;
         EXPECT_TRUE(isShownWithin(*field, *editor->getContentComponent()));
         DSPParameter* edited = productProcessor().findParameter(head + c.changed);
