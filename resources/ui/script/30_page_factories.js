@@ -338,6 +338,136 @@ function addDrumSamplePopups() {
 }
 
 // -- pages filter, amp, lfo and arp: their factories below ------------------------------------
+// Lists may nest: the page functions walk lists of lists.
+
+// A tab of a page's own selector: a radio member that sets its state and follows the group when
+// the state changes elsewhere (the same tab of another page, a restored state). It carries no
+// radio value, which would stop it following.
+function stateTab(text, x, y, width, height, radioGroup, group, state) {
+    var tab = toggleWithText(text, x, y, width, height);
+    tab.radio_group = radioGroup;
+    tab.ui_state_trigger = {"group_name": group, "states": [state]};
+    tab.listen_to_ui_state_changes = true;
+    return tab;
+}
+
+// The switch between a page's settings and their alternate modulation, at the same place on
+// every page that has both; all of them follow "AmsMode".
+function amsModeSwitch(x, y) {
+    return [onByDefault(stateTab("MAIN", x, y, 100, 32, RADIO_AMS_MODE, "AmsMode", "Off")),
+            stateTab("AMS", x + 106, y, 100, 32, RADIO_AMS_MODE, "AmsMode", "On")];
+}
+
+// The two tabs that choose which filter (A, the low-pass one, or B) a part of a page shows.
+function filterTabs(x, y, radioGroup, group) {
+    return [onByDefault(stateTab("A", x, y, 36, 26, radioGroup, group, "LPF")),
+            stateTab("B", x + 40, y, 36, 26, radioGroup, group, "HPF")];
+}
+
+// One alternate modulation in 290 points: a short caption, the source menu, the intensity.
+var AMS_SOURCE_X = 22, AMS_SOURCE_WIDTH = 190, AMS_INTENSITY_X = 218, AMS_INTENSITY_WIDTH = 72;
+
+function amsCaption(text, x, y) {
+    return text == "" ? [] : [caption(text, x, y + 3, AMS_SOURCE_X - 4, "left")];
+}
+
+function amsSource(id, text, x, y) {
+    return [amsCaption(text, x, y), selector(id, x + AMS_SOURCE_X, y, AMS_SOURCE_WIDTH)];
+}
+
+function amsIntensity(id, text, x, y) {
+    return [amsCaption(text, x, y), valueDisplay(id, x + AMS_INTENSITY_X, y, AMS_INTENSITY_WIDTH)];
+}
+
+// ids: the source, then the intensity.
+function amsRow(ids, text, x, y) {
+    return [amsSource(ids[0], text, x, y), amsIntensity(ids[1], "", x, y)];
+}
+
+// The directions ("-", "0", "+") in which an alternate modulation moves envelope times or
+// levels: a small menu each, under captions given as one comma-separated text.
+var DIRECTION_STEP = 67, DIRECTION_WIDTH = 62;
+
+function directionCaptions(texts, x, y) {
+    var names = texts.split(","), parts = [];
+    for (var k = 0; k < names.length; ++k)
+        parts.push(caption(names[k], x + AMS_SOURCE_X + DIRECTION_STEP * k, y, DIRECTION_WIDTH, "center"));
+    return parts;
+}
+
+function directionRow(ids, text, x, y) {
+    var parts = [amsCaption(text, x, y)];
+    for (var k = 0; k < ids.length; ++k)
+        parts.push(selector(ids[k], x + AMS_SOURCE_X + DIRECTION_STEP * k, y, DIRECTION_WIDTH));
+    return parts;
+}
+
+// Keyboard tracking of a filter or an amp, 400 wide: ids low key, low ramp, high key, high
+// ramp. The keys are fields that learn a played key, level with the ramp knobs, with captions
+// under them as under the knobs.
+function keyTrack(ids, x, y) {
+    return [keyValueDisplay(ids[0], x, y + 21, 100), caption("LOW KEY", x, y + KNOB_SIZE + 2, 100, "center"),
+            labeledBiPolarKnob(ids[1], "LOW RAMP", x + 115, y),
+            keyValueDisplay(ids[2], x + 200, y + 21, 100), caption("HIGH KEY", x + 200, y + KNOB_SIZE + 2, 100, "center"),
+            labeledBiPolarKnob(ids[3], "HIGH RAMP", x + 315, y)];
+}
+
+// The settings of one arpeggiator, 600 wide, right of and under its pattern selector (which
+// the page places at x, y + 22, 280 wide): ids octave, resolution, gate, velocity, swing, sort,
+// latch, key sync, keyboard, bottom and top key, bottom and top velocity.
+function arpeggiatorSettings(ids, x, y) {
+    var parts = [caption("OCTAVE", x + 300, y, 140, "left"), selector(ids[0], x + 300, y + 22, 140),
+                 caption("RESOLUTION", x + 450, y, 150, "left"), selector(ids[1], x + 450, y + 22, 150),
+                 labeledKnob(ids[2], "GATE", x + 15, y + 70), labeledKnob(ids[3], "VELOCITY", x + 115, y + 70),
+                 labeledBiPolarKnob(ids[4], "SWING", x + 215, y + 70),
+                 secLabel("KEY RANGE", x, y + 172, 290), secLabel("VELOCITY RANGE", x + 310, y + 172, 290)];
+    var switches = ["SORT", "LATCH", "KEY SYNC", "KEYBOARD"];
+    for (var s = 0; s < switches.length; ++s)
+        parts.push(labeledCheckBox(ids[5 + s], switches[s], x + 320 + 150 * (s % 2), y + 76 + 40 * Math.floor(s / 2), 130));
+    var ends = ["BOTTOM", "TOP"];
+    for (var f = 0; f < 4; ++f) {
+        var fieldX = x + 150 * f + (f >= 2 ? 10 : 0);
+        parts.push(caption(ends[f % 2], fieldX, y + 204, 140, "left"));
+        parts.push(f < 2 ? keyValueDisplay(ids[9 + f], fieldX, y + 226, 140)
+                         : velocityValueDisplay(ids[9 + f], fieldX, y + 226, 140));
+    }
+    return parts;
+}
+
+// The pattern editor's frame and the captions of the fields along its top row, which the
+// editor places itself, 4 in from its left edge.
+function patternEditorFrame(x, y, width, height) {
+    return [border(x, y, width, height),
+            caption("LENGTH", x + 8, y + 3, 60, "right"), caption("TYPE", x + 200, y + 3, 50, "right"),
+            caption("OCT. MOTION", x + 398, y + 3, 112, "right"), caption("FIXED NOTE", x + 674, y + 3, 96, "left"),
+            caption("FIXED NOTE MODE", x + 776, y + 3, 134, "right")];
+}
+
+// Every parameter of one user arpeggio pattern in the editor's order (the pattern-wide values,
+// the twelve tone notes, the 48 steps), and last the number of the pattern the arpeggiator
+// plays, which decides whether it may be edited.
+var ARP_PATTERN_HEAD = ["octave_motion", "arpeggio_type", "tone_mode", "fixed_note_mode", "length"];
+var ARP_STEP_FIELDS = ["pitch_offset", "gate", "velocity", "flam"];
+
+function arpPatternIds(prefix, patternNumberId) {
+    var ids = [];
+    for (var k = 0; k < ARP_PATTERN_HEAD.length; ++k) ids.push(prefix + ARP_PATTERN_HEAD[k]);
+    for (var n = 1; n <= 12; ++n) ids.push(prefix + "tone_note_no." + n);
+    for (var s = 0; s < 48; ++s) {
+        var step = prefix + "step_" + s + "_";
+        for (var f = 0; f < ARP_STEP_FIELDS.length; ++f) ids.push(step + ARP_STEP_FIELDS[f]);
+        for (var tone = 0; tone < 12; ++tone) ids.push(step + "tone_" + tone);
+    }
+    ids.push(patternNumberId);
+    return ids;
+}
+
+// The pattern editor of arpeggiator arpId (0 the program's or A, 1 B), the pattern's ids
+// starting with prefix.
+function arp_editor(prefix, patternNumberId, arpId, x, y, width, height) {
+    return bound({"type": "arp_editor", "arpId": arpId, "x": x, "y": y, "width": width, "height": height},
+                 arpPatternIds(prefix, patternNumberId));
+}
 
 // -- pages fx, combination settings, MIDI filter, zones and global: their factories below -----
 
