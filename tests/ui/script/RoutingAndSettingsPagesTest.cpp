@@ -32,14 +32,17 @@ protected:
     void TearDown() override
     {
         editor.reset();
+        // The processor serves the whole suite: what a test changed goes back.
+        for (const auto& [id, normalised] : changed) productProcessor().findParameter(id)->setValue(normalised);
         deliverMessages();
         UiTest::TearDown();
     }
 
-    static void setPlain(const juce::String& id, float plain)
+    void setPlain(const juce::String& id, float plain)
     {
         DSPParameter* p = productProcessor().findParameter(id);
         ASSERT_NE(p, nullptr) << id;
+        changed.emplace(id, p->getValue());
         p->setValue(p->convertTo0to1(plain));
     }
     static float plainOf(const juce::String& id)
@@ -87,6 +90,7 @@ protected:
     }
 
     std::unique_ptr<PageScriptEditor> editor;
+    std::map<juce::String, float> changed; // id -> the value before the test
 };
 
 // The route leaves the bus select at y 125 and ends at the row of the insert effect it feeds or
