@@ -345,9 +345,10 @@ function addDrumSamplePopups() {
 // radio value, which would stop it following.
 function stateTab(text, x, y, width, height, radioGroup, group, state) {
     var tab = toggleWithText(text, x, y, width, height);
-    tab.radio_group = radioGroup;
-    tab.ui_state_trigger = {"group_name": group, "states": [state]};
-    tab.listen_to_ui_state_changes = true;
+    var button = tab.type == undefined ? tab[0] : tab; // the button, when its caption comes beside it
+    button.radio_group = radioGroup;
+    button.ui_state_trigger = {"group_name": group, "states": [state]};
+    button.listen_to_ui_state_changes = true;
     return tab;
 }
 

@@ -1,8 +1,10 @@
-// The filter, amp and LFO pages of the editor script, for the program and the timbres, on the
-// real processor: the second oscillator shows in the double mode only, one AMS switch turns the
-// alternate-modulation view of every page, the LFO and filter tabs choose what the LFO page
-// shows, the sync switch chooses between frequency and base note, and no variant of these
-// pages lays two controls over each other or outside their container.
+// The filter, amp, LFO and arpeggiator pages of the editor script, for the program and the
+// timbres, on the real processor: the second oscillator shows in the double mode only, one AMS
+// switch turns the alternate-modulation view of every page, the LFO and filter tabs choose what
+// the LFO page shows, the sync switch chooses between frequency and base note, no variant of
+// these pages lays two controls over each other or outside their container; each pattern
+// editor binds the whole pattern of its arpeggiator and shows in its own sub-page, and the
+// assignment of a timbre to an arpeggiator writes and follows its parameter.
 
 #include "ui/script/PageFixture.h"
 
@@ -12,6 +14,17 @@ namespace zorv::vortan::test
 {
 namespace
 {
+
+/** A toggle's caption: its own text, or that of the label laid over it. */
+juce::String captionOf(JSToggle& toggle)
+{
+    const juce::String own = toggle.getDescriptorProperty("text").toString();
+    if (own.isNotEmpty() || toggle.getParentComponent() == nullptr) return own;
+    for (juce::Component* sibling : toggle.getParentComponent()->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(sibling); label != nullptr && label->getBounds() == toggle.getBounds())
+            if (auto* scripted = dynamic_cast<JSControlBase*>(label)) return scripted->getDescriptorProperty("text").toString();
+    return {};
+}
 
 class FilterAmpLfoPages : public PageScriptFixture
 {
@@ -38,8 +51,7 @@ protected:
         if (root != nullptr)
             forEachDescendant(*root, [&](juce::Component& c) {
                 auto* toggle = dynamic_cast<JSToggle*>(&c);
-                if (found == nullptr && toggle != nullptr && toggle->getDescriptorProperty("text").toString() == text)
-                    found = toggle;
+                if (found == nullptr && toggle != nullptr && captionOf(*toggle) == text) found = toggle;
             });
         return found;
     }
@@ -204,6 +216,7 @@ TEST_F(FilterAmpLfoPages, NoVariantOfThesePagesHasALayoutFault)
         writeSnapshot(*editor, "lfo_lfo2_hpf_tempo_ams_timbre" + juce::String(timbre), 0.5f);
     }
 }
+
 
 } // namespace
 } // namespace zorv::vortan::test
