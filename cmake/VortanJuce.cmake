@@ -144,7 +144,8 @@ if(TARGET vortan_bench)
     target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/ProductControlsBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/ItemBrowserBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/BrowserBench.cpp
-        ${CMAKE_SOURCE_DIR}/tools/bench/GraphicalEditorsBench.cpp ${VORTAN_UI_BENCH_SUPPORT})
+        ${CMAKE_SOURCE_DIR}/tools/bench/GraphicalEditorsBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/UiScriptBench.cpp
+        ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(vortan_bench PRIVATE Vortan)
     target_compile_definitions(vortan_bench PRIVATE

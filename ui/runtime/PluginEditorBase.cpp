@@ -161,6 +161,7 @@ std::vector<ControlRecord> PluginEditorBase::runScripts()
 {
     ScriptContext context(*this);
     std::vector<ControlRecord> records;
+    scriptFailure.clear();
     for (const juce::String& code : scripts)
     {
         const juce::Result result =
@@ -168,6 +169,7 @@ std::vector<ControlRecord> PluginEditorBase::runScripts()
         if (result.failed())
         {
             juce::Logger::writeToLog("UI script failed: " + result.getErrorMessage());
+            scriptFailure = result.getErrorMessage();
             for (const ControlRecord& record : records) destroyControl(record.control);
             return {};
         }

@@ -178,6 +178,8 @@ public:
     const std::map<juce::String, StateTable>& getStateGroups() const { return stateGroups; }
     const std::unordered_map<juce::String, juce::String>& getInitialStates() const { return initialStates; }
     const std::map<juce::String, juce::var>& getEditorProperties() const { return editorProperties; }
+    /** Why the last script run failed; empty when every script ran. */
+    const juce::String& getScriptFailure() const { return scriptFailure; }
     juce::Label* getValuePopup() const { return valuePopup.get(); }
     juce::Label* getErrorLabel() const { return errorLabel.get(); }
     juce::PopupMenu& getContextMenu() { return contextMenu; }
@@ -227,6 +229,7 @@ protected:
     std::unique_ptr<JSActionListener> actionListener;
     std::map<juce::String, std::vector<StateGroupListener*>> stateGroupListeners;
     std::vector<std::pair<juce::String, juce::String>> errors;
+    juce::String scriptFailure;
     bool paramInfoShown = false;
     bool firstTickPending = true;
     bool isDoubleResolution = false;

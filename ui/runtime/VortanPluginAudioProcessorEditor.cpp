@@ -117,6 +117,7 @@ void VortanPluginAudioProcessorEditor::initialise()
 
     modeButtons = std::make_unique<VortanModeButtons>();
     PluginEditorBase::initialise();
+    showScriptProblems();
 
     modeButtons->setModeParameter(vortanProcessor.findParameter("mode"));
     modeButtons->attachEditor(this);
@@ -211,6 +212,7 @@ void VortanPluginAudioProcessorEditor::resized()
 {
     PluginEditorBase::resized();
     layoutDialogs();
+    layoutErrorStrip();
 }
 
 void VortanPluginAudioProcessorEditor::layoutDialogs()
@@ -218,6 +220,34 @@ void VortanPluginAudioProcessorEditor::layoutDialogs()
     const juce::Rectangle<int> area = getContentComponent()->getLocalBounds();
     if (aboutDialog != nullptr) aboutDialog->setBounds(area);
     if (pcgImportDialog != nullptr) pcgImportDialog->setBounds(area);
+}
+
+void VortanPluginAudioProcessorEditor::showScriptProblems()
+{
+    // The base shows the collected errors as one opaque label over the whole editor, where a
+    // single bad id hides every page, and shows nothing at all when the script fails to run.
+    // Here both are told in a strip along the top that takes no clicks, and logged.
+    juce::String text;
+    if (getScriptFailure().isNotEmpty()) text << "The page script failed: " << getScriptFailure() << "\n";
+    if (errorLabel != nullptr && errorLabel->isVisible()) text << errorLabel->getText();
+    text = text.trim();
+    if (text.isEmpty()) return;
+    juce::Logger::writeToLog("Vortan editor: " + text.replace("\n", "; "));
+    if (errorLabel == nullptr) errorLabel = std::make_unique<juce::Label>();
+    errorLabel->setText(text, juce::dontSendNotification);
+    errorLabel->setColour(juce::Label::backgroundColourId, juce::Colour(0xD0000000u));
+    errorLabel->setColour(juce::Label::textColourId, juce::Colour(0xFFFF6060u));
+    errorLabel->setJustificationType(juce::Justification::topLeft);
+    errorLabel->setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(*errorLabel);
+    layoutErrorStrip();
+}
+
+void VortanPluginAudioProcessorEditor::layoutErrorStrip()
+{
+    if (errorLabel == nullptr) return;
+    const int lines = juce::jmin(12, juce::StringArray::fromLines(errorLabel->getText()).size());
+    errorLabel->setBounds(0, 0, getWidth(), juce::jmin(getHeight(), 10 + 18 * lines));
 }
 
 // -------------------------------------------------------------------------------------------

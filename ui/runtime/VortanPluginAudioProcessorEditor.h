@@ -140,6 +140,8 @@ protected:
 
 private:
     void layoutDialogs();
+    void showScriptProblems();
+    void layoutErrorStrip();
     void showAboutDialog();
     void openPcgImport();
     void chooseUserSampleFile();

@@ -188,7 +188,7 @@ function sectionHeader(text, x, y, w, h)
 {
     return {type: "Label", text: text, textColor: TEXT_COLOUR, font: FONT_MEDIUM, font_size: 22, textAlign: "left",
             textInset: [0, 16, 0, 0], x: x, y: y, width: w, height: h, backgroundImage: "Vortan_Section_VW.png",
-            nine_slice: {top: 6, left: 6, bottom: 6, right: 6}, intercepts_mouse_clicks: false};
+            nine_slice: {top: 8, left: 12, bottom: 8, right: 12}, intercepts_mouse_clicks: false};
 }
 function sectionHeaderWithMenu(text, x, y, w, h, id, actions)
 {
@@ -198,16 +198,16 @@ function sectionHeaderWithMenu(text, x, y, w, h, id, actions)
 /** The close button fires action (when given) and switches group to state. */
 function closeButton(x, y, group, state, action)
 {
-    var d = {type: "toggle", x: x, y: y, width: 22, height: 22,
+    var d = {type: "toggle", x: x, y: y, width: 24, height: 24,
              images: {file_name_sprite: "Vortan_Close_Button.png", sprite_frames: 3, frame_index_off: 2,
-                      frame_index_on: 2, frame_index_pressed: 1}};
+                      frame_index_on: 2, frame_index_over_off: 1, frame_index_over_on: 1, frame_index_pressed: 1}};
     triggeringState(d, group, [state]);
     if (action != undefined && action != "") d.action = action;
     return d;
 }
 function sectionHeaderWithCloseButton(text, x, y, w, h, group, state, action)
 {
-    return [sectionHeader(text, x, y, w, h), closeButton(x + w - 32, y + (h - 22) / 2, group, state, action)];
+    return [sectionHeader(text, x, y, w, h), closeButton(x + w - 32, y + (h - 24) / 2, group, state, action)];
 }
 
 // ---------------------------------------------------------------------------------------------

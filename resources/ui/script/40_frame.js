@@ -175,10 +175,9 @@ addToContainer(["mastervolume"], [
      image_defines_control_size: true, display_value: true, textColor: "80C1E6", textInset: [0, 20, 0, 20],
      images: {file_name_sprite: "Vortan_Knob.png", sprite_frames: 128}},
     simpleLabel("VOLUME", 0, 96, 82, 22),
-    image("Vortan_LevelMeter_BG.png", 4, 124, 74, 8),
+    image("Vortan_LevelMeter_BG.png", 4, 124, 74, 14),
     levelMeter("meter_master", 0, 6, 126, 70, "master", 0),
-    image("Vortan_LevelMeter_BG.png", 4, 134, 74, 8),
-    levelMeter("meter_master", 1, 6, 136, 70, "master", 0)]);
+    levelMeter("meter_master", 1, 6, 132, 70, "master", 0)]);
 
 // ---------------------------------------------------------------------------------------------
 // The panel below the screen and the page tabs: glows, the eight page selectors (radio group 1,
@@ -262,7 +261,7 @@ var GLOBAL_MODES = [["GlobalProg", "Prog", "global_close_prog"], ["GlobalCombi",
 addToContainer(["global"], sectionHeader("GLOBAL", 0, 2, MAIN_SCREEN_WIDTH, 36));
 for (var g = 0; g < GLOBAL_MODES.length; g++)
     addToContainer(["global"], visibleInStates(withComponentId(
-        closeButton(MAIN_SCREEN_WIDTH - 34, 9, "Mode", GLOBAL_MODES[g][1], "turn_on_page_selectors"),
+        closeButton(MAIN_SCREEN_WIDTH - 32, 8, "Mode", GLOBAL_MODES[g][1], "turn_on_page_selectors"),
         GLOBAL_MODES[g][2]), "Mode", [GLOBAL_MODES[g][0]]));
 
 var NOTE_IDS = ["c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"];

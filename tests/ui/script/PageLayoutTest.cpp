@@ -129,6 +129,70 @@ TEST_F(PageLayout, EveryViewLiesInsideTheEditorWithoutOverlapsAndBoundToItsMode)
     }
 }
 
+/** The share of 10 x 10 blocks whose mean colour differs by more than 24 in a channel; 1 when
+    the sizes differ. */
+double differingBlocks(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds()) return 1.0;
+    int blocks = 0, differing = 0;
+    for (int by = 0; by + 10 <= a.getHeight(); by += 10)
+        for (int bx = 0; bx + 10 <= a.getWidth(); bx += 10)
+        {
+            int sum[2][3] = {};
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x)
+                    for (int i = 0; i < 2; ++i)
+                    {
+                        const juce::Colour c = (i == 0 ? a : b).getPixelAt(x, y);
+                        sum[i][0] += c.getRed();
+                        sum[i][1] += c.getGreen();
+                        sum[i][2] += c.getBlue();
+                    }
+            ++blocks;
+            for (int ch = 0; ch < 3; ++ch)
+                if (std::abs(sum[0][ch] - sum[1][ch]) > 24 * 100)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return blocks == 0 ? 1.0 : static_cast<double>(differing) / blocks;
+}
+
+// Renew after an intended change of the frame, the pages or the pictures:
+//   VORTAN_RENEW_UI_REFERENCES=1 build/vortan_ui_tests --gtest_filter=PageLayout.AFewViewsMatchTheirReferences
+TEST_F(PageLayout, AFewViewsMatchTheirReferences)
+{
+    const bool renew = std::getenv("VORTAN_RENEW_UI_REFERENCES") != nullptr;
+    const juce::File folder(VORTAN_UI_SCRIPT_REFERENCES);
+    for (const View& view : views())
+    {
+        if (view.name != "mode_BrowserProg" && view.name != "combi_fx_IFX3" && view.name != "mode_GlobalCombi") continue;
+        SCOPED_TRACE(view.name.toStdString());
+        show(view);
+        const juce::Image shown = writeSnapshot(*editor, view.name, 0.5f);
+        const juce::File file = folder.getChildFile(view.name + ".png");
+        if (renew)
+        {
+            folder.createDirectory();
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(shown, out);
+            continue;
+        }
+        const juce::Image reference = juce::ImageFileFormat::loadFrom(file);
+        ASSERT_TRUE(reference.isValid()) << "no reference " << file.getFullPathName();
+        EXPECT_LT(differingBlocks(shown, reference), 0.03)
+            << "build/snapshots/ui_script/" << view.name << ".png against " << file.getFullPathName();
+        if (view.name == "mode_BrowserProg")
+        {
+            EXPECT_GT(differingBlocks(shown, juce::ImageFileFormat::loadFrom(folder.getChildFile("mode_GlobalCombi.png"))),
+                      0.03)
+                << "the tolerance tells two views apart";
+        }
+    }
+}
+
 TEST_F(PageLayout, TheChecksFindEachKindOfFault)
 {
     const juce::String script = R"JS(
@@ -146,7 +210,7 @@ JSObject.addControl({type: "knob", component_id: "foreign", x: 10, y: 10, width:
 )JS";
     PageScriptEditor small(productProcessor(), script);
     const juce::String faults = layoutFaults(small, "combi").joinIntoString("\n");
-    for (const char* expected : {"toggle first 10 10 50 20 overlaps toggle second", "beside", "outside its container",
+    for (const char* expected : {"overlaps", "toggle first 10 10 50 20", "toggle second 30 15 50 20", "beside", "outside its container",
                                  "flat", "has no size", "far", "outside the editor", "bound to combi_knob1"})
         EXPECT_TRUE(faults.contains(expected)) << expected << " in\n" << faults;
     EXPECT_EQ(layoutFaults(small, "").joinIntoString("\n").contains("combi_knob1"), false);

@@ -1,6 +1,8 @@
 // The editor's page script run by the product editor on the real processor: it runs clean
 // (no collected error, no error label, nothing logged), every container of the tree and every
-// state group exists with its states, and the native side finds the names it relies on.
+// state group exists with its states. And what the product editor does with a script that
+// fails or names what does not exist: a strip along the top tells it, the log too, and the
+// controls that were made keep working.
 
 #include "ui/script/PageScriptSupport.h"
 
@@ -184,6 +186,63 @@ TEST_F(PageScript, DeclaresEveryStateGroupWithItsStatesAndStartsInTheFirst)
     EXPECT_EQ(editor->getInitialStates().at("ui_states_popups"), "OFF");
     for (const char* state : {"UI_STATE_DRUMSAMPLE_PROG_HIGH", "UI_STATE_DRUMSAMPLE_COMBI_TIMBRE_8_LOW"})
         EXPECT_NE(popups->second.find(state), popups->second.end()) << state;
+}
+
+class ScriptProblems : public UiTest
+{
+protected:
+    static void SetUpTestSuite() { ProductProcessor::create(); }
+    static void TearDownTestSuite() { ProductProcessor::release(); }
+    void TearDown() override
+    {
+        deliverMessages();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(ScriptProblems, AFailedRunOrAnUnknownNameIsToldInAStripThatLeavesTheEditorUsable)
+{
+    const juce::String start = "JSObject.setProperties({width: 1800, Height: 1200});\n"
+                               "JSObject.addControl({type: \"toggle\", component_id: \"switch\", x: 400, y: 400, "
+                               "width: 40, height: 20, param_identifier: \"prog_arpeggiator_switch\"});\n";
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        const char* shown;
+        const char* logged;
+        bool controlsMade;
+    };
+    const Case cases[] = {
+        {"a run that fails", start + "noSuchFunction();\n", "The page script failed", "UI script failed", false},
+        {"an unknown id", start + "JSObject.addControl({type: \"knob\", x: 0, y: 0, width: 9, height: 9, "
+                                  "param_identifier: \"prog_no_such_id\"});\n",
+         "Parameter not found: Key: prog_no_such_id", "Parameter not found: Key: prog_no_such_id", true},
+        {"an unknown type", start + "JSObject.addControl({type: \"no_such_type\", x: 0, y: 0, width: 9, height: 9});\n",
+         "Unknown Control Type: Type: no_such_type", "Unknown Control Type", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = logLines().size();
+        PageScriptEditor editor(productProcessor(), c.script);
+        juce::Label* strip = editor.getErrorLabel();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_TRUE(strip->getText().contains(c.shown)) << strip->getText();
+        bool clicks = true, childClicks = true;
+        strip->getInterceptsMouseClicks(clicks, childClicks);
+        EXPECT_FALSE(clicks);
+        EXPECT_EQ(strip->getY(), 0);
+        EXPECT_EQ(strip->getWidth(), editor.getWidth());
+        EXPECT_LT(strip->getHeight(), editor.getHeight() / 4) << "the pages stay in sight";
+        juce::String logged;
+        for (size_t i = before; i < logLines().size(); ++i) logged << logLines()[i] << "\n";
+        EXPECT_TRUE(logged.contains(c.logged)) << logged;
+        EXPECT_EQ(editor.findControl("switch") != nullptr, c.controlsMade);
+        editor.setUIScaleIndex(5, false);
+        EXPECT_EQ(strip->getWidth(), 1800) << "the strip follows the window";
+    }
 }
 
 } // namespace
