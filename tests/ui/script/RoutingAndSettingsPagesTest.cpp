@@ -70,6 +70,15 @@ protected:
             if (part->isVisible()) parts.add(part->getBounds().toString());
         return parts;
     }
+    /** The tab of a sub-page (its caption may carry the same id). */
+    JSToggle* tab(const juce::String& id)
+    {
+        JSToggle* found = nullptr;
+        forEachDescendant(*editor->getContentComponent(), [&](juce::Component& c) {
+            if (found == nullptr && c.getComponentID() == id) found = dynamic_cast<JSToggle*>(&c);
+        });
+        return found;
+    }
     /** The control of the container at path bound to id whose descriptor has key = value (any
         when key is empty): other pages and the effect editors bind the same ids. */
     template <typename T>
@@ -114,12 +123,16 @@ TEST_F(RoutingAndSettingsPages, ABusSelectDrawsItsRouteToTheRowOrOutputItNames)
         {true, 1, "MASTER", toMaster, 3},            {true, 3, "IFX2", "266 181 30 2", 3},
         {true, 10, "OFF", {}, 0},            {true, 13, "OFF", {}, 0},
     };
+    show({{"Page", "fx"}, {"Timbre", "Timbre3"}});
     for (const auto& c : cases)
     {
         const juce::String id = c.combination ? "combi_timbre_3_bus_select" : "prog_common_bus_select";
         const juce::String group = c.combination ? "FxBus3" : "FxBus9";
-        setPlain("mode", c.combination ? 0.0f : 1.0f);
-        show({{"Mode", c.combination ? "Combi" : "Prog"}, {"Page", "fx"}, {"Timbre", "Timbre3"}});
+        if (editor->stateOf("Mode") != (c.combination ? "COMBI" : "PROG"))
+        {
+            setPlain("mode", c.combination ? 0.0f : 1.0f);
+            show({{"Mode", c.combination ? "Combi" : "Prog"}});
+        }
         setPlain(id, static_cast<float>(c.value));
         tick();
         const juce::String what = id + " = " + juce::String(c.value);
@@ -192,9 +205,9 @@ TEST_F(RoutingAndSettingsPages, SubPageTabsSwitchTheirGroupAndFollowIt)
         ASSERT_NE(busSelector, nullptr);
         for (const juce::String& state : states)
         {
-            auto* tab = editor->find<JSToggle>(mode + "_fx_tab_" + state.toLowerCase());
-            ASSERT_NE(tab, nullptr) << state;
-            tab->triggerClick();
+            JSToggle* button = tab(mode + "_fx_tab_" + state.toLowerCase());
+            ASSERT_NE(button, nullptr) << state;
+            button->triggerClick();
             deliverMessages();
             EXPECT_EQ(editor->stateOf(group), state.toUpperCase());
             const bool routing = state == "Routing";
@@ -203,7 +216,7 @@ TEST_F(RoutingAndSettingsPages, SubPageTabsSwitchTheirGroupAndFollowIt)
         }
         show({{group.toRawUTF8(), "IFX3"}});
         for (const juce::String& state : states)
-            EXPECT_EQ(editor->find<JSToggle>(mode + "_fx_tab_" + state.toLowerCase())->getToggleState(), state == "IFX3")
+            EXPECT_EQ(tab(mode + "_fx_tab_" + state.toLowerCase())->getToggleState(), state == "IFX3")
                 << mode << " " << state;
     }
 }
