@@ -3,11 +3,10 @@
 // chain switches draw their links, the sub-page tabs switch and follow their group, zone
 // fields keep their zone whole, and no state of these pages lays two controls over each other.
 
-#include "ui/script/PageScriptSupport.h"
+#include "ui/script/PageFixture.h"
 
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/VortanValueDisplay.h"
-#include "ui/support/UiTestSupport.h"
 
 namespace zorv::vortan::test
 {
@@ -17,48 +16,21 @@ namespace
 const juce::String kProgFx = "container_prog/container_fx";
 const juce::String kCombiFx = "container_combi/container_combipages/container_fx";
 
-class RoutingAndSettingsPages : public UiTest
+class RoutingAndSettingsPages : public PageScriptFixture
 {
 protected:
-    static void SetUpTestSuite() { ProductProcessor::create(); }
-    static void TearDownTestSuite() { ProductProcessor::release(); }
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        productProcessor().uiStateMemory.clear();
-        setPlain("mode", 1);
-        editor = std::make_unique<PageScriptEditor>(productProcessor());
-    }
     void TearDown() override
     {
         editor.reset();
         // The processor serves the whole suite: what a test changed goes back.
         for (const auto& [id, normalised] : changed) productProcessor().findParameter(id)->setValue(normalised);
-        deliverMessages();
-        UiTest::TearDown();
+        PageScriptFixture::TearDown();
     }
 
     void setPlain(const juce::String& id, float plain)
     {
-        DSPParameter* p = productProcessor().findParameter(id);
-        ASSERT_NE(p, nullptr) << id;
-        changed.emplace(id, p->getValue());
-        p->setValue(p->convertTo0to1(plain));
-    }
-    static float plainOf(const juce::String& id)
-    {
-        return productProcessor().findParameter(id)->getPlainValue();
-    }
-    /** One editor tick: the controls take what changed and the re-reading ones their values. */
-    void tick()
-    {
-        editor->update();
-        deliverMessages();
-    }
-    void show(std::initializer_list<std::pair<const char*, const char*>> states)
-    {
-        for (const auto& [group, state] : states) editor->setUIState(group, state);
-        deliverMessages();
+        if (DSPParameter* p = productProcessor().findParameter(id)) changed.emplace(id, p->getValue());
+        PageScriptFixture::setPlain(id, plain);
     }
     /** The bounds of the parts of a routing pane that are shown, in the pane's coordinates. */
     juce::StringArray shownRouteParts(const juce::String& page)
@@ -82,8 +54,8 @@ protected:
     /** The control of the container at path bound to id whose descriptor has key = value (any
         when key is empty): other pages and the effect editors bind the same ids. */
     template <typename T>
-    T* boundTo(const juce::String& path, const juce::String& id, const juce::String& key = {},
-               const juce::String& value = {})
+    T* boundWithin(const juce::String& path, const juce::String& id, const juce::String& key = {},
+                   const juce::String& value = {})
     {
         const int index = productProcessor().getParameterIndex(id);
         juce::Component* container = editor->findComponentByPath(path);
@@ -98,7 +70,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<PageScriptEditor> editor;
     std::map<juce::String, float> changed; // id -> the value before the test
 };
 
@@ -198,9 +169,9 @@ TEST_F(RoutingAndSettingsPages, SubPageTabsSwitchTheirGroupAndFollowIt)
         show({{"Mode", mode == "prog" ? "Prog" : "Combi"}, {"Page", "fx"}, {"Timbre", "Timbre1"}});
         const juce::String group = mode == "prog" ? "ProgFxPage" : "CombiFxPage";
         const juce::String page = mode == "prog" ? kProgFx : kCombiFx;
-        auto* typeSelector = boundTo<juce::Component>(page, mode + "_ifx1_effect_type", "type", "effect_combobox");
-        auto* busSelector = mode == "prog" ? boundTo<juce::Component>(page, "prog_common_bus_select")
-                                           : boundTo<juce::Component>(page + "/container_timbre1", "combi_timbre_1_bus_select");
+        auto* typeSelector = boundWithin<juce::Component>(page, mode + "_ifx1_effect_type", "type", "effect_combobox");
+        auto* busSelector = mode == "prog" ? boundWithin<juce::Component>(page, "prog_common_bus_select")
+                                           : boundWithin<juce::Component>(page + "/container_timbre1", "combi_timbre_1_bus_select");
         ASSERT_NE(typeSelector, nullptr);
         ASSERT_NE(busSelector, nullptr);
         for (const juce::String& state : states)
@@ -249,7 +220,7 @@ TEST_F(RoutingAndSettingsPages, ZoneFieldsKeepTheirZoneWhole)
         setPlain(head + "bottom_slope", static_cast<float>(c.bottomSlope));
         setPlain(head + "top_slope", static_cast<float>(c.topSlope));
         tick();
-        auto* field = boundTo<VortanValidatingValueDisplay>("container_combi/container_combisettings/container_zones",
+        auto* field = boundWithin<VortanValidatingValueDisplay>("container_combi/container_combisettings/container_zones",
                                                             head + "bottom", "value_type", c.field);
         ASSERT_NE(field, nullptr) << head << c.field;
         EXPECT_TRUE(isShownWithin(*field, *editor->getContentComponent()));
