@@ -13,46 +13,59 @@ namespace zorv::vortan::test
 namespace
 {
 
+// One editor, opened once for the suite: what its opening logged is kept.
 class PageScript : public UiTest
 {
 protected:
-    static void SetUpTestSuite() { ProductProcessor::create(); }
-    static void TearDownTestSuite() { ProductProcessor::release(); }
+    static void SetUpTestSuite()
+    {
+        ProductProcessor::create();
+        const size_t before = logLines().size();
+        shared() = std::make_unique<PageScriptEditor>(productProcessor());
+        for (size_t i = before; i < logLines().size(); ++i) openingLog().add(logLines()[i]);
+    }
+    static void TearDownTestSuite()
+    {
+        shared().reset();
+        ProductProcessor::release();
+    }
+    static std::unique_ptr<PageScriptEditor>& shared()
+    {
+        static std::unique_ptr<PageScriptEditor> instance;
+        return instance;
+    }
+    static juce::StringArray& openingLog()
+    {
+        static juce::StringArray lines;
+        return lines;
+    }
     void SetUp() override
     {
         UiTest::SetUp();
-        productProcessor().uiStateMemory.clear();
-        productProcessor().findParameter("mode")->setValue(1.0f);
-        logBefore = logLines().size();
-        editor = std::make_unique<PageScriptEditor>(productProcessor());
+        editor = shared().get();
     }
     void TearDown() override
     {
-        editor.reset();
         deliverMessages();
         UiTest::TearDown();
     }
-    juce::StringArray loggedSinceOpening() const
-    {
-        juce::StringArray lines;
-        for (size_t i = logBefore; i < logLines().size(); ++i) lines.add(logLines()[i]);
-        return lines;
-    }
 
-    size_t logBefore = 0;
-    std::unique_ptr<PageScriptEditor> editor;
+    void runsWithoutAnError();
+    void buildsTheWholeContainerTree();
+    void declaresEveryStateGroup();
+    PageScriptEditor* editor = nullptr;
 };
 
-TEST_F(PageScript, RunsWithoutAnErrorOrAFailureInTheLog)
+void PageScript::runsWithoutAnError()
 {
     EXPECT_TRUE(editor->getErrorLabel() == nullptr) << editor->getErrorLabel()->getText();
-    EXPECT_EQ(loggedSinceOpening().joinIntoString("\n"), "");
+    EXPECT_EQ(openingLog().joinIntoString("\n"), "");
     EXPECT_FALSE(editor->getUnboundControls().empty());
     EXPECT_EQ(static_cast<int>(editor->getEditorProperties().at("width")), 1800);
     EXPECT_EQ(static_cast<int>(editor->getEditorProperties().at("height")), 1200);
 }
 
-TEST_F(PageScript, BuildsTheWholeContainerTreeWithItsStates)
+void PageScript::buildsTheWholeContainerTree()
 {
     struct Container
     {
@@ -103,7 +116,7 @@ TEST_F(PageScript, BuildsTheWholeContainerTreeWithItsStates)
     }
 }
 
-TEST_F(PageScript, DeclaresEveryStateGroupWithItsStatesAndStartsInTheFirst)
+void PageScript::declaresEveryStateGroup()
 {
     struct Group
     {
@@ -188,6 +201,13 @@ TEST_F(PageScript, DeclaresEveryStateGroupWithItsStatesAndStartsInTheFirst)
         EXPECT_NE(popups->second.find(state), popups->second.end()) << state;
 }
 
+TEST_F(PageScript, RunsCleanAndBuildsEveryContainerAndStateGroup)
+{
+    runsWithoutAnError();
+    buildsTheWholeContainerTree();
+    declaresEveryStateGroup();
+}
+
 class ScriptProblems : public UiTest
 {
 protected:
@@ -243,6 +263,29 @@ TEST_F(ScriptProblems, AFailedRunOrAnUnknownNameIsToldInAStripThatLeavesTheEdito
         editor.setUIScaleIndex(5, false);
         EXPECT_EQ(strip->getWidth(), 1800) << "the strip follows the window";
     }
+}
+
+TEST_F(ScriptProblems, TheLayoutChecksFindEachKindOfFault)
+{
+    const juce::String script = R"JS(
+JSObject.setProperties({width: 1800, Height: 1200});
+JSObject.addControl({type: "Label", component_id: "container_a", x: 100, y: 100, width: 200, height: 200});
+function at(id, x, y, w, h) {
+    return {type: "toggle", component_id: id, x: x, y: y, width: w, height: h, parent_component_id: "container_a"};
+}
+JSObject.addControl(at("first", 10, 10, 50, 20));
+JSObject.addControl(at("second", 30, 15, 50, 20));
+JSObject.addControl(at("beside", 180, 180, 50, 50));
+JSObject.addControl(at("flat", 10, 100, 0, 20));
+JSObject.addControl({type: "toggle", component_id: "far", x: 1790, y: 10, width: 20, height: 20});
+JSObject.addControl({type: "knob", component_id: "foreign", x: 10, y: 10, width: 20, height: 20, param_identifier: "combi_knob1"});
+)JS";
+    PageScriptEditor small(productProcessor(), script);
+    const juce::String faults = layoutFaults(small, "combi").joinIntoString("\n");
+    for (const char* expected : {"overlaps", "toggle first 10 10 50 20", "toggle second 30 15 50 20", "beside", "outside its container",
+                                 "flat", "has no size", "far", "outside the editor", "bound to combi_knob1"})
+        EXPECT_TRUE(faults.contains(expected)) << expected << " in\n" << faults;
+    EXPECT_EQ(layoutFaults(small, "").joinIntoString("\n").contains("combi_knob1"), false);
 }
 
 } // namespace
