@@ -49,8 +49,10 @@ struct Setup
 
 Setup& setup()
 {
-    static Setup instance;
-    return instance;
+    // Never destroyed: at exit the framework's singletons may already be gone, and the
+    // processor's editor fonts and pictures with them.
+    static Setup* instance = new Setup();
+    return *instance;
 }
 
 void forgetDecodedImages()

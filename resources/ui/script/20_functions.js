@@ -9,21 +9,18 @@ var FONT_BOOK = "Jost-400-Book.ttf", FONT_MEDIUM = "Jost-500-Medium.ttf";
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-function isList(value)
-{
-    return typeof(value.length) == "number" && typeof(value) != "string";
-}
 function listOf(value)
 {
-    return isList(value) ? value : [value];
+    return typeof(value) == "string" ? [value] : value;
 }
-/** Calls work on every descriptor of c (one, a list, or lists of lists) and returns c. */
+/** Calls work on every descriptor of c (one, a list, or lists of lists) and returns c. A
+    descriptor is what has a type. */
 function eachControl(c, work)
 {
-    if (isList(c))
-        for (var k = 0; k < c.length; k++) eachControl(c[k], work);
-    else
+    if (c.type != undefined)
         work(c);
+    else
+        for (var k = 0; k < c.length; k++) eachControl(c[k], work);
     return c;
 }
 function joined(a, b)
@@ -38,11 +35,24 @@ function joined(a, b)
 // Where controls go
 
 var currentMode = "prog", currentPage = "easy", currentTimbre = 0, currentSettingsPage = "settings";
+// The page blocks add thousands of controls: the current page's path is kept as its text.
+var currentPagePath = "container_prog/container_easy";
 
-function useMode(m) { currentMode = m; return m; }
-function usePage(p) { currentPage = p; return p; }
-function useTimbre(t) { currentTimbre = t; return t; }
-function useSettingsPage(s) { currentSettingsPage = s; return s; }
+function pagePath()
+{
+    if (currentMode == "global") return ["global"];
+    if (currentMode == "combisettings") return ["combi", "combisettings", currentSettingsPage];
+    if (currentMode == "prog") return ["prog", currentPage];
+    var path = ["combi", "combipages", currentPage];
+    if (currentTimbre > 0) path.push("timbre" + currentTimbre);
+    return path;
+}
+function choosePage() { currentPagePath = containerPath(pagePath(), undefined); }
+
+function useMode(m) { currentMode = m; choosePage(); return m; }
+function usePage(p) { currentPage = p; choosePage(); return p; }
+function useTimbre(t) { currentTimbre = t; choosePage(); return t; }
+function useSettingsPage(s) { currentSettingsPage = s; choosePage(); return s; }
 
 /** "container_a/container_b/...", then the extra parent ids (one id or a list). */
 function containerPath(path, extraParentIds)
@@ -57,26 +67,25 @@ function containerPath(path, extraParentIds)
     return parts.join("/");
 }
 
-function addToContainer(path, c, extraParentIds)
+/** Adds c (one descriptor, a list, or lists of lists) under the container of that path text. */
+function addUnder(parent, c)
 {
-    var parent = containerPath(path, extraParentIds);
-    return eachControl(c, function(d) {
-        if (parent != "") d.parent_component_id = parent;
-        JSObject.addControl(d);
-    });
+    if (c.type != undefined)
+    {
+        if (parent != "") c.parent_component_id = parent;
+        JSObject.addControl(c);
+        return c;
+    }
+    for (var k = 0; k < c.length; k++) addUnder(parent, c[k]);
+    return c;
 }
+function addToContainer(path, c, extraParentIds) { return addUnder(containerPath(path, extraParentIds), c); }
 
-function pagePath()
+function addToPage(c, extraParentId)
 {
-    if (currentMode == "global") return ["global"];
-    if (currentMode == "combisettings") return ["combi", "combisettings", currentSettingsPage];
-    if (currentMode == "prog") return ["prog", currentPage];
-    var path = ["combi", "combipages", currentPage];
-    if (currentTimbre > 0) path.push("timbre" + currentTimbre);
-    return path;
+    if (extraParentId == undefined || extraParentId == "") return addUnder(currentPagePath, c);
+    return addUnder(currentPagePath + "/" + listOf(extraParentId).join("/"), c);
 }
-
-function addToPage(c, extraParentId) { return addToContainer(pagePath(), c, extraParentId); }
 function addToTimbreList(c) { return addToContainer(["timbrecombi"], c); }
 function addToSettings(c) { return addToContainer(["combi", "combisettings", currentSettingsPage], c); }
 function addPopup(c, state) { return addToContainer(["popup"], visibleInStates(c, "ui_states_popups", [state])); }
@@ -95,6 +104,11 @@ function addToEditor(c) { return addToContainer([], c); }
 function visibleInStates(c, group, states)
 {
     var list = listOf(states);
+    if (c.type != undefined)
+    {
+        c.ui_state_group = {name: group, visible_in_states: list};
+        return c;
+    }
     return eachControl(c, function(d) { d.ui_state_group = {name: group, visible_in_states: list}; });
 }
 function enabledInStates(c, group, states)
@@ -105,6 +119,11 @@ function enabledInStates(c, group, states)
 function triggeringState(c, group, states)
 {
     var list = listOf(states);
+    if (c.type != undefined)
+    {
+        c.ui_state_trigger = {group_name: group, states: list};
+        return c;
+    }
     return eachControl(c, function(d) { d.ui_state_trigger = {group_name: group, states: list}; });
 }
 function withAction(c, name) { return eachControl(c, function(d) { d.action = name; }); }
