@@ -270,6 +270,32 @@ void VoiceEngine::applyTimbreController(int channel, size_t timbreByte, int valu
 // ---------------------------------------------------------------------------
 // Rendering
 
+unsigned VoiceEngine::advanceTickClock(unsigned limit)
+{
+    // One sample at a time, as the clock counts. While the accumulator is a multiple of
+    // 2^-20 below 2^30, whole samples add to it exactly, so the samples up to the tick are
+    // found and added at once with the same result.
+    double& clock = tickAccumulator_;
+    constexpr double kGrid = 1048576.0, kTop = 1073741824.0;
+    if (clock >= 0.0 && clock < kTop && limit < (1u << 30) && clock * kGrid == std::floor(clock * kGrid))
+    {
+        if (!(clock < tickPeriod_)) return 0;
+        const double estimate = std::ceil(tickPeriod_ - clock);
+        unsigned steps = estimate >= static_cast<double>(limit) ? limit : static_cast<unsigned>(estimate);
+        while (steps > 0 && clock + static_cast<double>(steps - 1) >= tickPeriod_) --steps;
+        while (steps < limit && clock + static_cast<double>(steps) < tickPeriod_) ++steps;
+        clock += static_cast<double>(steps);
+        return steps;
+    }
+    unsigned steps = 0;
+    while (steps < limit && clock < tickPeriod_)
+    {
+        clock += 1.0;
+        ++steps;
+    }
+    return steps;
+}
+
 void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
 {
     if (!ready_ || frames == 0) return;
@@ -300,12 +326,7 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
         next = std::max<uint64_t>(next, i + 1);
         next = std::min<uint64_t>(next, static_cast<uint64_t>(i) + 1 +
                                             static_cast<uint64_t>(soonestVoiceControl()));
-        unsigned t = i + 1;
-        while (t < next && tickAccumulator_ < tickPeriod_)
-        {
-            tickAccumulator_ += 1.0;
-            ++t;
-        }
+        const unsigned t = i + 1 + advanceTickClock(static_cast<unsigned>(next) - (i + 1));
         skipVoiceControls(static_cast<int32_t>(t - i - 1));
         if (t >= frames) break;
         i = t;

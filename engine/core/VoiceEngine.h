@@ -242,6 +242,9 @@ private:
     template <typename Visit> void forEachGroupInUse(Visit visit);
     /** The fewest samples any slot waits after this pass before it is due again. */
     int32_t soonestVoiceControl();
+    /** Moves the arpeggiator clock on by the samples up to the one it ticks at, at most
+        `limit`; returns the samples moved. */
+    unsigned advanceTickClock(unsigned limit);
     /** Counts every slot down by `samples` in which none was due. */
     void skipVoiceControls(int32_t samples);
     void updateVoice(int voice);
