@@ -259,6 +259,59 @@ inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V:
     p.second[i] += sb;
 }
 
+/** The amplitude, pan and bus pass of a one-lane run on four samples side by side in the
+    vector `S`, from the tile's first sample while four remain: the operations of one sample
+    at a time, on four at once. While the ramps only add (`adding`) their values are whole
+    numbers that add exactly, so the four take value + 1..4 steps at once; otherwise their
+    steps are 0. Returns the samples done; the ramps' values move on by them. */
+template <typename S>
+unsigned outputFourSamples(const LaneRun& lanes, const float* tile, unsigned n, unsigned at, bool adding,
+                           float* value, const float* step, const float* outputMask, const float* send1Mask,
+                           const float* send2Mask)
+{
+    using F = typename S::F;
+    using I = typename S::I;
+    constexpr int kFirst = kRampAmplitude, kLast = kRampSend2;
+    const unsigned done = n & ~3u;
+    if (done == 0) return 0;
+    I base[kRampCount], ahead[kRampCount];
+    for (int r = kFirst; r <= kLast; ++r)
+    {
+        const int32_t v = adding ? static_cast<int32_t>(value[r]) : 0, d = adding ? static_cast<int32_t>(step[r]) : 0;
+        alignas(16) const int32_t offsets[4] = {v + d, v + 2 * d, v + 3 * d, v + 4 * d};
+        base[r] = S::load(offsets);
+        ahead[r] = S::setInt(4 * d);
+    }
+    auto levels = [&](int r) { return adding ? S::toFloat(base[r]) : S::set(value[r]); };
+    const F toBus = S::set(1.0f / 32768.0f);
+    for (unsigned k = 0; k < done; k += 4)
+    {
+        const F m = (levels(kRampAmplitude) * S::loadFloats(tile + k)) * S::set(1.0f / 65536.0f);
+        const F left = (levels(kRampLeft) * m) * toBus;
+        const F right = (levels(kRampRight) * m) * toBus;
+        auto add = [&](const LaneRun::BusPair& p, float mask, F a, F b)
+        {
+            const F lanesMask = S::set(mask);
+            S::storeFloats(p.first + at + k, S::loadFloats(p.first + at + k) + S::keep(lanesMask, a));
+            S::storeFloats(p.second + at + k, S::loadFloats(p.second + at + k) + S::keep(lanesMask, b));
+        };
+        for (int q = 0; q < lanes.outputs.count; ++q) add(lanes.outputs.pair[q], outputMask[q], left, right);
+        if (lanes.sends1.count != 0)
+        {
+            const F send1 = (levels(kRampSend1) * toBus) * m;
+            const F send2 = (levels(kRampSend2) * toBus) * m;
+            for (int q = 0; q < lanes.sends1.count; ++q) add(lanes.sends1.pair[q], send1Mask[q], send1, send1);
+            for (int q = 0; q < lanes.sends2.count; ++q) add(lanes.sends2.pair[q], send2Mask[q], send2, send2);
+        }
+        for (int r = kFirst; r <= kLast; ++r) base[r] = S::add(base[r], ahead[r]);
+    }
+    if (adding)
+        for (int r = kFirst; r <= kLast; ++r)
+            value[r] = static_cast<float>(static_cast<int32_t>(value[r]) + static_cast<int32_t>(done) *
+                                                                           static_cast<int32_t>(step[r]));
+    return done;
+}
+
 /** Renders the run's lanes over [from, to) or until none sounds. */
 template <typename V, int Kinds, bool ThreePoint, bool Clamped>
 void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
@@ -361,9 +414,13 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 tile[k] = filter<V, Kinds>(tile[k], a, resonance, bandLanes, st);
             }
 
+            unsigned k = 0;
+            if constexpr (W == 1)
+                k = outputFourSamples<typename V::Samples>(lanes, tile, n, i, free != 0, r.value, step, outputMask,
+                                                           send1Mask, send2Mask);
             F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft], rightLevel = r.value[kRampRight],
               send1Level = r.value[kRampSend1], send2Level = r.value[kRampSend2];
-            for (unsigned k = 0; k < n; ++k)
+            for (; k < n; ++k)
             {
                 amplitude = amplitude + step[kRampAmplitude];
                 leftLevel = leftLevel + step[kRampLeft];

@@ -86,6 +86,7 @@ struct Lanes4
 struct Lanes1
 {
     static constexpr int kWidth = 1;
+    using Samples = Lanes4; // four samples of the one lane side by side
     using F = float;
     using I = int32_t;
 
