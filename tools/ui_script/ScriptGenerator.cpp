@@ -397,7 +397,11 @@ public:
                       "block \"" + layout.block + "\" is also made by " + at->second->path);
         }
         for (const auto& name : blockOrder())
-            if (const auto found = byBlock.find(name); found != byBlock.end()) check(*found->second);
+            if (const auto found = byBlock.find(name); found != byBlock.end())
+            {
+                check(*found->second);
+                checkHelpers(*found->second);
+            }
 
         if (!out_.errors.empty()) return std::move(out_);
         assemble(byBlock);
@@ -1039,6 +1043,36 @@ private:
         walkFor(0);
         if (kind.everyTimbre)
             for (int t = 1; t <= kTimbres; ++t) walkFor(t);
+    }
+
+    /** The functions the emitted code of a block calls beside its factories. */
+    static void collectHelpers(const std::vector<Node>& nodes, std::set<std::string>& helpers)
+    {
+        static const std::map<std::string, std::string> ofModifier = {
+            {"in", "visibleInStates"},   {"enabled", "enabledInStates"}, {"trigger", "triggeringState"},
+            {"radio", "withRadioGroup"}, {"id", "withComponentId"},      {"action", "withAction"},
+            {"on", "onByDefault"},       {"always", "always"},           {"with", "withProperty"}};
+        for (const Node& node : nodes)
+        {
+            if (node.kind == NodeKind::Row) helpers.insert("addToPage");
+            if (node.kind == NodeKind::In) helpers.insert(node.enabled ? "enabledInStates" : "visibleInStates");
+            for (const Modifier& m : node.modifiers)
+                if (const auto found = ofModifier.find(m.name); found != ofModifier.end()) helpers.insert(found->second);
+            collectHelpers(node.children, helpers);
+        }
+    }
+
+    void checkHelpers(const Layout& layout)
+    {
+        const BlockKind kind = kindOf(layout.block);
+        std::set<std::string> helpers;
+        if (!kind.mode.empty())
+            helpers = {"useMode", "useTimbre", kind.mode == "combisettings" ? "useSettingsPage" : "usePage"};
+        collectHelpers(layout.body, helpers);
+        for (const std::string& name : helpers)
+            if (functions_.count(name) == 0)
+                error(layout.path, layout.blockLine,
+                      "the block needs the function \"" + name + "\", which no script file defines");
     }
 
     // -- assembly ---------------------------------------------------------------------------

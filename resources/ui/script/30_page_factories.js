@@ -3,13 +3,13 @@
 // blocks add them. The popups the item selectors open are queued here and added at the end.
 
 var PAGE_FONT = "Jost-400-Book.ttf", PAGE_FONT_MEDIUM = "Jost-500-Medium.ttf";
-var CAPTION_COLOUR = "D9EBFA", VALUE_COLOUR = "8CD4FF", KNOB_VALUE_COLOUR = "80C1E6";
+var PAGE_CAPTION_COLOUR = "D9EBFA", PAGE_VALUE_COLOUR = "8CD4FF", KNOB_VALUE_COLOUR = "80C1E6";
 var KNOB_SIZE = 70, FIELD_HEIGHT = 28;
 
 // -- captions and shared pieces ---------------------------------------------------------------
 
 function caption(text, x, y, width, align) {
-    return {"type": "Label", "text": text, "textColor": CAPTION_COLOUR, "font": PAGE_FONT, "font_size": 16,
+    return {"type": "Label", "text": text, "textColor": PAGE_CAPTION_COLOUR, "font": PAGE_FONT, "font_size": 16,
             "textAlign": align, "x": x, "y": y, "width": width, "height": 22, "intercepts_mouse_clicks": false};
 }
 
@@ -19,6 +19,12 @@ function spriteImages(file, frames) {
 
 function bound(descriptor, ids) {
     descriptor.param_identifier = ids;
+    return descriptor;
+}
+
+// The same for the controls of several parameters, which take a list even of one.
+function boundList(descriptor, ids) {
+    descriptor.param_identifier = typeof(ids) == "string" ? [ids] : ids;
     return descriptor;
 }
 
@@ -46,19 +52,22 @@ function knobOf(id, sprite, x, y) {
                   "textInset": [0, 20, 0, 20], "images": spriteImages(sprite, 128)}, id);
 }
 
-// A knob with its caption below: 100 x 94 from x - 15, y.
+// A knob with its caption below: 94 x 94 from x - 12, y, so knobs may stand 95 apart.
+function knobCaption(text, x, y) {
+    return caption(text, x - 12, y + KNOB_SIZE + 2, KNOB_SIZE + 24, "center");
+}
+
 function labeledKnob(id, text, x, y) {
-    return [knobOf(id, "Vortan_Knob.png", x, y), caption(text, x - 15, y + KNOB_SIZE + 2, KNOB_SIZE + 30, "center")];
+    return [knobOf(id, "Vortan_Knob.png", x, y), knobCaption(text, x, y)];
 }
 
 function labeledBiPolarKnob(id, text, x, y) {
-    return [knobOf(id, "Vortan_Knob_Bipolar.png", x, y),
-            caption(text, x - 15, y + KNOB_SIZE + 2, KNOB_SIZE + 30, "center")];
+    return [knobOf(id, "Vortan_Knob_Bipolar.png", x, y), knobCaption(text, x, y)];
 }
 
 // The HPF intensity knob: intensity and filter type; 70 x 85, 5 above y, caption its own.
 function createHpfKnob(ids, x, y) {
-    return bound({"type": "hpf_knob", "x": x, "y": y - 5, "width": KNOB_SIZE, "height": 85}, ids);
+    return boundList({"type": "hpf_knob", "x": x, "y": y - 5, "width": KNOB_SIZE, "height": 85}, ids);
 }
 
 // -- switches ---------------------------------------------------------------------------------
@@ -83,23 +92,33 @@ function buttonImages() {
     images.frame_index_over_off = 1;
     images.frame_index_on = 2;
     images.frame_index_over_on = 2;
+    images.frame_index_pressed = 2;
     return images;
 }
 
+// [button, caption]: a sprite draws no text of its own, so the caption lies over it and lets
+// its clicks through.
 function textButton(text, x, y, width, height, size) {
-    return {"type": "toggle", "text": text, "font": PAGE_FONT_MEDIUM, "font_size": size, "text_color_off": "D9EBFA",
-            "text_color_on": "FFFFFF", "text_color_hovered": "FFFFFF", "x": x, "y": y, "width": width,
-            "height": height, "images": buttonImages(), "nine_slice": {"top": 6, "left": 6, "bottom": 6, "right": 6}};
+    var button = {"type": "toggle", "x": x, "y": y, "width": width, "height": height, "images": buttonImages(),
+                  "nine_slice": {"top": 10, "left": 10, "bottom": 10, "right": 10}};
+    var label = {"type": "Label", "text": text, "textColor": PAGE_CAPTION_COLOUR, "font": PAGE_FONT_MEDIUM,
+                 "font_size": size, "textAlign": "center", "x": x, "y": y, "width": width, "height": height,
+                 "intercepts_mouse_clicks": false};
+    return [button, label];
 }
 
 // A switch of a parameter with its caption inside, 28 high.
 function toggle(id, text, x, y, width) {
-    return bound(textButton(text, x, y, width, FIELD_HEIGHT, 16), id);
+    var parts = textButton(text, x, y, width, FIELD_HEIGHT, 16);
+    bound(parts[0], id);
+    return parts;
 }
 
 // The same, 36 high, for the switches a page is about.
 function highToggle(id, text, x, y, width) {
-    return bound(textButton(text, x, y, width, 36, 18), id);
+    var parts = textButton(text, x, y, width, 36, 18);
+    bound(parts[0], id);
+    return parts;
 }
 
 // A switch of a parameter drawn by a sprite of frames (off, on).
@@ -124,7 +143,7 @@ function combiSettingToggle(text, x, y, width) {
 function valueField(type, id, x, y, width) {
     return bound({"type": type, "x": x, "y": y, "width": width, "height": FIELD_HEIGHT,
                   "background_image": "Vortan_Selector_Light.png", "font": PAGE_FONT, "font_size": 22,
-                  "text_color": VALUE_COLOUR, "param_info_disabled": true}, id);
+                  "text_color": PAGE_VALUE_COLOUR, "param_info_disabled": true}, id);
 }
 
 function withKeyIcon(d, velocity) {
@@ -154,7 +173,7 @@ function velocityValueDisplay(id, x, y, width) {
 // One field of a key or velocity zone: ids are bottom, top (and the two slopes); field is
 // "BOTTOM", "TOP", "SLOPE_BOTTOM" or "SLOPE_TOP". Every edit keeps the zone consistent.
 function validatingDisplay(ids, field, x, y, width) {
-    var d = valueField("validating_value_display", ids, x, y, width);
+    var d = boundList(valueField("validating_value_display", ids, x, y, width), ids);
     d.value_type = field;
     return d;
 }
@@ -170,7 +189,7 @@ function velocityValidatingDisplay(ids, field, x, y, width) {
 // The value text alone, not editable.
 function simpleValueDisplay(id, x, y, width, height) {
     return bound({"type": "value_display", "x": x, "y": y, "width": width, "height": height, "font": PAGE_FONT,
-                  "font_size": 18, "textColor": VALUE_COLOUR, "textAlign": "center",
+                  "font_size": 18, "textColor": PAGE_VALUE_COLOUR, "textAlign": "center",
                   "intercepts_mouse_clicks": false}, id);
 }
 
@@ -188,14 +207,14 @@ function fx_selector(id, x, y, width) {
 
 // A horizontal slider, 16 high; bidirectional for values around a centre.
 function slider(id, x, y, width, bidirectional) {
-    return bound({"type": "vortan_slider", "x": x, "y": y, "width": width, "height": 16,
+    return boundList({"type": "vortan_slider", "x": x, "y": y, "width": width, "height": 16,
                   "bidirectional": bidirectional == true}, id);
 }
 
 // -- graphs -----------------------------------------------------------------------------------
 
 function graph(type, ids, x, y, width, height) {
-    return bound({"type": type, "x": x, "y": y, "width": width, "height": height, "font": PAGE_FONT,
+    return boundList({"type": type, "x": x, "y": y, "width": width, "height": height, "font": PAGE_FONT,
                   "font_size": 14, "label_size": 14, "dot_size": 10}, ids);
 }
 
@@ -223,6 +242,7 @@ function pitchEG(ids, x, y, width, height) {
 // The shape of LFO lfo (1, 2) of oscillator osc of timbre t, 200 x 180.
 function waveFormView(id, t, osc, lfo, x, y) {
     var d = graph("wave_form_view", id, x, y, 200, 180);
+    d.param_identifier = id; // a control of one parameter
     d.timbre_index = t > 0 ? t - 1 : 0;
     d.osc_index = osc - 1;
     d.lfo_index = lfo - 1;
@@ -231,7 +251,13 @@ function waveFormView(id, t, osc, lfo, x, y) {
 
 // -- drum kits --------------------------------------------------------------------------------
 
-var KEY_NOTE_NAMES = ["c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"];
+// The key names of the drum-kit ids, "c-1" .. "g9", counted up: a quotient would come out as a
+// fraction ("-1.0") in the interpreter.
+var DRUM_KEY_NAMES = [];
+for (var k = 0, octave = -1, notes = ["c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"]; k < 128; ++k) {
+    if (k > 0 && k % 12 == 0) octave++;
+    DRUM_KEY_NAMES.push(notes[k % 12] + octave);
+}
 var DRUM_KEY_FIELDS = ["_higher_bank", "_higher_start_offset", "_higher_reverse", "_higher_sample_no",
                        "_higher_level", "_higher_transpose", "_higher_tune", "_higher_attack_level",
                        "_higher_decay_level", "_higher_cutoff_level", "_higher_resonance_level", "_lower_bank",
@@ -243,7 +269,7 @@ var DRUM_KEY_FIELDS = ["_higher_bank", "_higher_start_offset", "_higher_reverse"
 
 // The id head of key k (0 .. 127) of the user drum kit of prefix P ("prog_", "combi_timbre_1_").
 function drumKeyId(P, k) {
-    return P + "user_drumkit_parameter_" + KEY_NOTE_NAMES[k % 12] + (Math.floor(k / 12) - 1);
+    return P + "user_drumkit_parameter_" + DRUM_KEY_NAMES[k];
 }
 
 // The kit's 32 fields of every key, then use-drum-kit-setting, the kit, octave, transpose and
@@ -263,7 +289,7 @@ function drumKitIds(P) {
 }
 
 function drumkit_editor(P, x, y, width, height) {
-    return bound({"type": "drumkit_editor", "x": x, "y": y, "width": width, "height": height}, drumKitIds(P));
+    return boundList({"type": "drumkit_editor", "x": x, "y": y, "width": width, "height": height}, drumKitIds(P));
 }
 
 // The drum-sample browser of one zone (true the high one): bank and sample of every key,
@@ -290,14 +316,14 @@ var QUEUED_POPUPS = [], QUEUED_POPUP_STATES = [];
 var POPUP_SERIAL = 0;
 
 function itemBrowser(kind, ids, title, id) {
-    return bound({"type": "item_browser", "component_id": id, "browse_item_type": kind, "title": title,
+    return boundList({"type": "item_browser", "component_id": id, "browse_item_type": kind, "title": title,
                   "x": POPUP_X, "y": POPUP_Y, "width": POPUP_WIDTH, "height": POPUP_HEIGHT,
                   "ui_state_on_close": {"group": "ui_states_popups", "state": "off"}}, ids);
 }
 
 // The field that shows the choice and opens the popup of state; the arrow is drawn inside.
 function itemSelectorDisplay(kind, ids, state, x, y, width) {
-    var display = bound({"type": "item_display", "browse_item_type": kind, "x": x, "y": y, "width": width,
+    var display = boundList({"type": "item_display", "browse_item_type": kind, "x": x, "y": y, "width": width,
                          "height": FIELD_HEIGHT, "backgroundImage": "Vortan_Selector_Light.png",
                          "nine_slice": {"top": 3, "bottom": 3}, "font": PAGE_FONT, "font_size": 20,
                          "textColor": "FF8CD4FF", "text": "", "param_info_disabled": true,

@@ -107,6 +107,8 @@ TEST(ScriptGenerator, NamesTheFileAndLineOfEveryFault)
          "layout/easy.layout:2: unknown modifier \"hidden\""},
         {"parent of a call", "block */easy\ndo knob p:osc_1_level \"A\" 0 0 | parent box\n",
          "layout/easy.layout:2: \"parent\" is for rows added to the page, not for \"do\""},
+        {"helper the script lacks", "block */easy\nknob p:osc_1_level \"A\" 0 0 | on\n",
+         "layout/easy.layout:1: the block needs the function \"onByDefault\", which no script file defines"},
         {"row on no page", "block popups\nknob id:master_volume \"A\" 0 0\n",
          "layout/easy.layout:2: block \"popups\" is on no page: use \"do\" or \"js\""},
     };
