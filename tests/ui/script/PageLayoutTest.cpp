@@ -16,6 +16,7 @@
 #include "ui/support/UiTestSupport.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace zorv::vortan::test
@@ -329,17 +330,22 @@ void PageLayout::everyRegisteredTypeIsMadeOrTabled()
     for (const juce::String& line : lines)
         if (line.trimStart().startsWith("{\"")) tabled.insert(foldName(line.fromFirstOccurrenceOf("{\"", false, false).upToFirstOccurrenceOf("\"", false, false)));
 
-    // The types only the generated pages place, while the build has none of them yet.
-    const std::set<juce::String> ofPages = {"amp_eg", "filter_eg", "pitch_eg", "filter_editor", "wave_form_view",
-                                            "hpf_knob", "arp_editor", "drumkit_editor", "item_browser",
-                                            "item_display", "validating_value_display", "effect_combobox"};
-    const bool pagesGenerated = pageScript().contains("// start */easy");
+    // The types only the generated pages place, each due once the block that places it is built.
+    const std::map<juce::String, juce::String> ofPages = {
+        {"amp_eg", "*/easy"},         {"filter_eg", "*/easy"},    {"pitch_eg", "*/pitch"},
+        {"filter_editor", "*/filter"}, {"wave_form_view", "*/lfo"}, {"hpf_knob", "*/easy"},
+        {"arp_editor", "prog/arp"},    {"drumkit_editor", "*/osc"}, {"item_browser", "popups"},
+        {"item_display", "*/easy"},    {"validating_value_display", "*/osc"}, {"effect_combobox", "*/easy"}};
+    auto due = [&](const juce::String& type) {
+        const auto block = ofPages.find(type);
+        return block == ofPages.end() || pageScript().contains("// start " + block->second + "\n");
+    };
     juce::StringArray missing;
     juce::StringArray all = ControlTypeRegistry::getControlTypeNames();
     all.addArray(ControlTypeRegistry::getMultiParameterControlTypeNames());
     for (const juce::String& type : all)
         if (made.count(type) == 0 && tabled.count(type) == 0 && !type.startsWith("test_") &&
-            (pagesGenerated || ofPages.count(type) == 0))
+            due(type))
             missing.add(type);
     EXPECT_TRUE(missing.isEmpty()) << "neither the script nor the generic table makes: " << missing.joinIntoString(", ");
 }

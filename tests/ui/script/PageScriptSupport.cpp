@@ -131,7 +131,7 @@ juce::StringArray layoutFaults(PluginEditorBase& editor, const juce::String& oth
     for (const ControlRecord& record : editor.getUnboundControls()) made[record.control];
     for (const auto& [index, binding] : editor.getParameterBindings())
         if (DSPParameter* p = editor.getProcessor().getDSPParameter(index))
-            made[binding.control].addIfNotAlreadyThere(p->getParameterIDRef());
+            made[binding.control].add(p->getParameterIDRef()); // not a search: an editor binds 4101 ids
 
     auto name = [](juce::Component& c) {
         const juce::String id = c.getComponentID();
