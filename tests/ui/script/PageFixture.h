@@ -56,15 +56,21 @@ protected:
     }
     bool shown(juce::Component* c) const { return c != nullptr && isShownWithin(*c, *editor->getContentComponent()); }
     bool shown(const juce::String& path) { return shown(editor->findComponentByPath(path)); }
-    /** The first control bound to id that is a T, or null. */
+    /** A control bound to id that is a T, a shown one first (pages of other editors may bind
+        the same id, the drum-kit editor for one), or null. */
     template <typename T = juce::Component>
     T* boundTo(const juce::String& id)
     {
         const int index = productProcessor().getParameterIndex(id);
+        T* first = nullptr;
         for (const auto& [bound, binding] : editor->getParameterBindings())
             if (bound == index)
-                if (auto* control = dynamic_cast<T*>(binding.control)) return control;
-        return nullptr;
+                if (auto* control = dynamic_cast<T*>(binding.control))
+                {
+                    if (shown(control)) return control;
+                    if (first == nullptr) first = control;
+                }
+        return first;
     }
 
     std::unique_ptr<PageScriptEditor> editor;
