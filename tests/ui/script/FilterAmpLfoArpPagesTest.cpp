@@ -8,6 +8,7 @@
 
 #include "ui/script/PageFixture.h"
 
+#include "ui/editors/ArpEditor.h"
 #include "ui/runtime/JSToggle.h"
 
 namespace zorv::vortan::test
@@ -217,6 +218,88 @@ TEST_F(FilterAmpLfoPages, NoVariantOfThesePagesHasALayoutFault)
     }
 }
 
+
+class ArpPages : public PageScriptFixture
+{
+protected:
+    /** The toggle of the combination's arpeggiator page bound to id whose caption is text
+        (the easy page binds the same ids). */
+    JSToggle* toggleOf(const juce::String& id, const juce::String& text)
+    {
+        juce::Component* page = editor->findComponentByPath("container_combi/container_combipages/container_arp");
+        const int index = productProcessor().getParameterIndex(id);
+        for (const auto& [bound, binding] : editor->getParameterBindings())
+            if (auto* toggle = dynamic_cast<JSToggle*>(binding.control); bound == index && toggle != nullptr &&
+                                                                         page != nullptr && page->isParentOf(toggle) &&
+                                                                         captionOf(*toggle) == text)
+                return toggle;
+        return nullptr;
+    }
+};
+
+TEST_F(ArpPages, EachPatternEditorBindsThePatternOfItsArpeggiatorInItsOwnSubPage)
+{
+    const struct
+    {
+        bool combination;
+        const char* prefix;
+        const char* patternNumber;
+        int arpId;
+        const char* shownIn;
+    } cases[] = {
+        {false, "prog_user_arp_pattern_parameter_", "prog_arpeggiator_pattern_no.", 0, "Detail"},
+        {true, "combi_user_arp_a_pattern_parameter_", "combi_arpeggiator_a_pattern_no.", 0, "ArpADetail"},
+        {true, "combi_user_arp_b_pattern_parameter_", "combi_arpeggiator_b_pattern_no.", 1, "ArpBDetail"},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String prefix = c.prefix, group = c.combination ? "CombiArpPage" : "ProgArpPage";
+        setPlain("mode", c.combination ? 0.0f : 1.0f);
+        show({{"Mode", c.combination ? "Combi" : "Prog"}, {"CombiViewMode", "Pages"}, {"Page", "arp"}});
+        auto* patternEditor = boundTo<ArpEditor>(prefix + "step_47_tone_11");
+        ASSERT_NE(patternEditor, nullptr) << prefix;
+        const auto parameters = patternEditor->getParameters();
+        ASSERT_EQ(parameters.size(), 786u) << prefix;
+        EXPECT_EQ(parameters.front()->getParameterID(), prefix + "octave_motion");
+        EXPECT_EQ(parameters[17]->getParameterID(), prefix + "step_0_pitch_offset");
+        EXPECT_EQ(parameters.back()->getParameterID(), juce::String(c.patternNumber));
+        EXPECT_EQ(static_cast<int>(patternEditor->getDescriptorProperty("arpId")), c.arpId) << prefix;
+        const juce::StringArray states = c.combination ? juce::StringArray{"Overview", "ArpADetail", "ArpBDetail"}
+                                                       : juce::StringArray{"Overview", "Detail"};
+        for (const juce::String& state : states)
+        {
+            show({{group, state}});
+            EXPECT_EQ(shown(patternEditor), state == c.shownIn) << prefix << " in " << state;
+        }
+    }
+}
+
+// A timbre plays arpeggiator A, B or none: its three tabs write the choice and light up with a
+// choice made elsewhere.
+TEST_F(ArpPages, TheTabsOfATimbreChooseItsArpeggiator)
+{
+    setPlain("mode", 0);
+    show({{"Mode", "Combi"}, {"CombiViewMode", "Pages"}, {"Page", "arp"}, {"CombiArpPage", "Overview"}});
+    const char* captions[] = {"OFF", "A", "B"};
+    for (const int timbre : {1, 3, 8})
+    {
+        const juce::String id = "combi_timbre_" + juce::String(timbre) + "_arpeggiator_assign";
+        for (const int value : {2, 1, 0})
+        {
+            JSToggle* pressed = toggleOf(id, captions[value]);
+            ASSERT_NE(pressed, nullptr) << id << " " << captions[value];
+            EXPECT_TRUE(shown(pressed));
+            pressed->triggerClick();
+            deliverMessages();
+            EXPECT_EQ(plainOf(id), static_cast<float>(value)) << id;
+        }
+        setPlain(id, 2);
+        tick();
+        for (int value = 0; value < 3; ++value)
+            EXPECT_EQ(toggleOf(id, captions[value])->getToggleState(), value == 2) << id << " " << captions[value];
+        setPlain(id, 0);
+    }
+}
 
 } // namespace
 } // namespace zorv::vortan::test
