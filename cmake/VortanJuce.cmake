@@ -54,7 +54,10 @@ target_compile_definitions(Vortan
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         # The VST3 test host loads the built bundle through JUCE's own hosting code.
         JUCE_PLUGINHOST_VST3=1
-        JUCE_MODAL_LOOPS_PERMITTED=0)
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        # Sanitized builds are Release builds: have JUCE's assertions logged there too, so the
+        # GUI tests see every one of them.
+        $<$<BOOL:${VORTAN_SANITIZE}>:JUCE_LOG_ASSERTIONS=1>)
 
 # Users of the library (tests, tools) see the module headers and their configuration.
 target_include_directories(Vortan PUBLIC

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 namespace zorv::vortan::test
 {
@@ -26,6 +27,18 @@ juce::File makeRoot()
     return root;
 }
 
+/** The framework's log: what it says goes to the error output as before, and every assertion
+    it logs fails the test that runs (or the run, outside a test). */
+class FailingOnAssertionsLogger : public juce::Logger
+{
+public:
+    void logMessage(const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (message.contains("JUCE Assertion failure")) ADD_FAILURE() << message;
+    }
+};
+
 class PluginTestEnvironment : public ::testing::Environment
 {
 public:
@@ -36,6 +49,7 @@ public:
         unsetenv("XDG_DOCUMENTS_DIR");
         unsetenv("XDG_CONFIG_HOME");
         juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        juce::Logger::setCurrentLogger(&logger_);
     }
 
     void TearDown() override
@@ -43,6 +57,7 @@ public:
         processor_.reset();
         deliverMessages();
         juce_.reset();
+        juce::Logger::setCurrentLogger(nullptr);
         testRoot().deleteRecursively();
     }
 
@@ -50,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
+    FailingOnAssertionsLogger logger_;
 };
 
 std::unique_ptr<VortanPluginAudioProcessor> PluginTestEnvironment::processor_;

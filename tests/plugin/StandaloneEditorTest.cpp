@@ -32,7 +32,8 @@ TEST(StandaloneEditor, OpensAtTheStoredSize)
         SCOPED_TRACE(index);
         settings.getParentDirectory().createDirectory();
         ASSERT_TRUE(settings.replaceWithText("{\"uiSize\": " + juce::String(index) + ", \"kept\": \"yes\"}"));
-        Child standalone({VORTAN_STANDALONE_EXE}, environment);
+        const juce::File output = test::testRoot().getChildFile("standalone-editor.txt");
+        Child standalone({VORTAN_STANDALONE_EXE}, environment, output.getFullPathName().toStdString());
         bool shown = false;
         for (int i = 0; i < 300 && !shown && standalone.running(); ++i)
         {
@@ -47,6 +48,7 @@ TEST(StandaloneEditor, OpensAtTheStoredSize)
         const juce::var kept = juce::JSON::parse(settings);
         EXPECT_EQ(kept["uiSize"], juce::var(index));
         EXPECT_EQ(kept["kept"], juce::var("yes"));
+        EXPECT_FALSE(output.loadFileAsString().contains("JUCE Assertion failure")) << output.loadFileAsString();
     }
 }
 

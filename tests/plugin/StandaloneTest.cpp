@@ -27,7 +27,9 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     const juce::File settings = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
                                     .getChildFile("ZORV/VORTAN/standalone.settings");
     settings.deleteFile();
-    Child first({VORTAN_STANDALONE_EXE}, env);
+    const juce::File firstOutput = test::testRoot().getChildFile("standalone-first.txt");
+    const juce::File secondOutput = test::testRoot().getChildFile("standalone-second.txt");
+    Child first({VORTAN_STANDALONE_EXE}, env, firstOutput.getFullPathName().toStdString());
     bool shown = false;
     for (int i = 0; i < 300 && !shown && first.running(); ++i)
     {
@@ -36,7 +38,7 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     }
     ASSERT_TRUE(shown) << "the window did not open";
 
-    Child second({VORTAN_STANDALONE_EXE}, env);
+    Child second({VORTAN_STANDALONE_EXE}, env, secondOutput.getFullPathName().toStdString());
     EXPECT_TRUE(second.wait(10000)) << "a second start ends at once";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(first.running());
@@ -47,6 +49,8 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     const juce::String text = settings.loadFileAsString();
     EXPECT_TRUE(text.contains("windowX")) << text;
     EXPECT_TRUE(text.contains("shouldMuteInput")) << text;
+    for (const juce::File& output : {firstOutput, secondOutput})
+        EXPECT_FALSE(output.loadFileAsString().contains("JUCE Assertion failure")) << output.loadFileAsString();
 }
 
 } // namespace

@@ -15,6 +15,37 @@ const juce::Identifier kParamIdentifier("param_identifier"), kStateTrigger("ui_s
 constexpr int kLabelWidth = 20, kLabelHeight = 14;
 } // namespace
 
+/** The framework asserts when a look-and-feel is deleted while a component still uses it.
+    The keeper watches the component: when the component starts its own destruction (it is a
+    plain component by then, so clearing its look calls nothing of the destroyed control), the
+    look is taken off it before it is deleted. */
+struct JSControlBase::LookAndFeelKeeper : juce::ComponentListener
+{
+    explicit LookAndFeelKeeper(juce::Component* userIn) : user(userIn)
+    {
+        if (user != nullptr) user->addComponentListener(this);
+    }
+    ~LookAndFeelKeeper() override
+    {
+        if (user != nullptr)
+        {
+            user->removeComponentListener(this);
+            if (&user->getLookAndFeel() == lookAndFeel.get()) user->setLookAndFeel(nullptr);
+        }
+    }
+    void componentBeingDeleted(juce::Component& component) override
+    {
+        component.removeComponentListener(this);
+        if (&component.getLookAndFeel() == lookAndFeel.get()) component.setLookAndFeel(nullptr);
+        user = nullptr;
+        if (orphaned) delete this;
+    }
+
+    juce::Component* user;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    bool orphaned = false; // the control has gone: this goes with the component
+};
+
 JSControlBase::JSControlBase(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn)
     : editor(editorIn), descriptor(descriptorIn)
 {
@@ -38,7 +69,10 @@ JSControlBase::~JSControlBase()
         if (juce::Component* parent = paramInfoLabel->getParentComponent())
             parent->removeChildComponent(paramInfoLabel.get());
     paramInfoLabel.reset();
-    ownedLookAndFeel.reset();
+    // In a control whose framework component is its first base, that component is destroyed
+    // after this part and may still hold the look-and-feel: the keeper then goes with it.
+    if (lookAndFeelKeeper != nullptr && lookAndFeelKeeper->user != nullptr)
+        lookAndFeelKeeper.release()->orphaned = true;
 }
 
 juce::Component* JSControlBase::asComponent()
@@ -179,15 +213,28 @@ void JSControlBase::setActionObject(juce::DynamicObject* action)
 
 void JSControlBase::setLookAndFeel(std::unique_ptr<juce::LookAndFeel> lookAndFeel)
 {
-    if (juce::Component* c = asComponent()) c->setLookAndFeel(lookAndFeel.get());
-    ownedLookAndFeel = std::move(lookAndFeel);
+    juce::Component* c = asComponent();
+    if (c != nullptr) c->setLookAndFeel(lookAndFeel.get());
+    if (lookAndFeel == nullptr)
+    {
+        lookAndFeelKeeper.reset();
+        return;
+    }
+    if (lookAndFeelKeeper == nullptr) lookAndFeelKeeper = std::make_unique<LookAndFeelKeeper>(c);
+    lookAndFeelKeeper->lookAndFeel = std::move(lookAndFeel); // the previous one is no longer used
+}
+
+juce::LookAndFeel* JSControlBase::getOwnedLookAndFeel() const
+{
+    return lookAndFeelKeeper != nullptr ? lookAndFeelKeeper->lookAndFeel.get() : nullptr;
 }
 
 void JSControlBase::releaseLookAndFeel()
 {
-    if (ownedLookAndFeel == nullptr) return;
+    juce::LookAndFeel* owned = getOwnedLookAndFeel();
+    if (owned == nullptr) return;
     if (juce::Component* c = asComponent())
-        if (&c->getLookAndFeel() == ownedLookAndFeel.get()) c->setLookAndFeel(nullptr);
+        if (&c->getLookAndFeel() == owned) c->setLookAndFeel(nullptr);
 }
 
 juce::Colour JSControlBase::parseColour(const juce::String& hex)

@@ -90,12 +90,12 @@ public:
     void setActionObject(juce::DynamicObject* action);
     juce::DynamicObject* getActionObject() const { return actionObject.get(); }
 
-    /** Installs the look-and-feel on the control's component and keeps it; null clears it. */
+    /** Installs the look-and-feel on the control's component and keeps it for as long as the
+        component lives; null clears it. */
     void setLookAndFeel(std::unique_ptr<juce::LookAndFeel> lookAndFeel);
-    juce::LookAndFeel* getOwnedLookAndFeel() const { return ownedLookAndFeel.get(); }
-    /** Takes the owned look-and-feel off the component; whoever deletes a control calls it
-        first, while the whole object still exists (the framework may not lose a look-and-feel
-        that a component still uses). */
+    juce::LookAndFeel* getOwnedLookAndFeel() const;
+    /** Takes the owned look-and-feel off the component while the whole object still exists
+        (a control's other parts may redraw with it). Deleting a control without it is safe too. */
     void releaseLookAndFeel();
 
     /** Six hexadecimal digits are opaque; eight give alpha first (ARGB). */
@@ -123,7 +123,9 @@ protected:
     juce::StringArray stateTriggerStates;
     bool isStateTrigger = false;
     std::unique_ptr<juce::Label> paramInfoLabel;
-    std::unique_ptr<juce::LookAndFeel> ownedLookAndFeel;
+    /** The owned look-and-feel, kept until the component no longer uses it. */
+    struct LookAndFeelKeeper;
+    std::unique_ptr<LookAndFeelKeeper> lookAndFeelKeeper;
     bool gestureActive = false;
 
 private:

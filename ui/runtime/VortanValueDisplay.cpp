@@ -126,7 +126,8 @@ void VortanValueDisplay::mouseDoubleClick(const juce::MouseEvent&)
         textEditor->setBounds(getLocalBounds());
         textEditor->setText(parameter != nullptr ? parameter->getCurrentValueText() : juce::String(), false);
         addAndMakeVisible(*textEditor);
-        textEditor->grabKeyboardFocus();
+        // Only a component on screen can take the keyboard focus.
+        if (textEditor->isShowing()) textEditor->grabKeyboardFocus();
     }
     openValueDisplay = this;
 }

@@ -19,8 +19,13 @@ public:
     void logMessage(const juce::String& message) override
     {
         lines.push_back(message);
-        if (message.contains("JUCE Assertion failure")) ++assertions;
         std::cerr << message << std::endl;
+        // Fails the test that runs, whatever its fixture (or the run, outside a test).
+        if (message.contains("JUCE Assertion failure"))
+        {
+            ++assertions;
+            ADD_FAILURE() << message;
+        }
     }
     std::vector<juce::String> lines;
     int assertions = 0;
@@ -109,13 +114,12 @@ void UiTest::SetUp()
 {
     callLog().clear();
     callLogEnabled() = true;
-    assertionsBefore_ = assertionFailures();
 }
 
 void UiTest::TearDown()
 {
+    // Messages the test left behind run now, while their assertions still count for it.
     deliverMessages();
-    EXPECT_EQ(assertionFailures(), assertionsBefore_) << "JUCE Assertion failure during the test";
 }
 
 DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, const std::string& testName)

@@ -54,16 +54,13 @@ DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, cons
     framework assertion in its output. */
 void expectPassedInDisplay(const DisplayRun& run);
 
-/** The base of the editor tests: a clean call log before, no framework assertion and no
-    pending message after. */
+/** The base of the editor tests: a clean call log before, no pending message after. (Any
+    framework assertion fails the test that runs, with or without this base.) */
 class UiTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-private:
-    int assertionsBefore_ = 0;
 };
 
 } // namespace zorv::vortan::test
