@@ -19,7 +19,7 @@ TEST(StandaloneEditor, OpensAtTheStoredSize)
         GTEST_SKIP() << "needs xvfb, matchbox-window-manager and x11-utils";
     const test::StandaloneTurn turn;
     ASSERT_TRUE(turn.held) << "another test kept the standalone program for two minutes";
-    vortan_test::VirtualDisplay server(80);
+    vortan_test::VirtualDisplay server;
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
 
     // A home of its own, so the settings of the other standalone test stay apart.

@@ -19,7 +19,7 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
 
     const test::StandaloneTurn turn;
     ASSERT_TRUE(turn.held) << "another test kept the standalone program for two minutes";
-    vortan_test::VirtualDisplay server(70);
+    vortan_test::VirtualDisplay server;
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     const std::string display = server.name();
     const std::vector<std::string> env = server.environment();

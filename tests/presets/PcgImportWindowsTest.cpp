@@ -146,7 +146,7 @@ TEST_F(PcgWizardWindows, AlertsAMenuAndTheProgressWindowOnAVirtualDisplay)
         return;
     }
     if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    vortan_test::VirtualDisplay display(170);
+    vortan_test::VirtualDisplay display;
     ASSERT_TRUE(display.started()) << "Xvfb did not start";
 
     std::vector<std::string> env = display.environment();

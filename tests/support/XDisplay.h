@@ -6,10 +6,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,11 +85,43 @@ public:
         if (pid_ > 0 && !exited_) kill(pid_, sig);
     }
     int exitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = 0;
+};
+
+/** A display number taken for as long as this lives: an advisory lock on
+    /tmp/vortan-display-<n>.lock. Every on-screen test of every run on the machine takes its
+    number through here, so two of them running side by side never try the same one; the lock
+    goes with the process, also when it dies, and no child inherits it. */
+class DisplayNumberLock
+{
+public:
+    explicit DisplayNumberLock(int number)
+    {
+        std::string path("/tmp/vortan-display-");
+        path.append(std::to_string(number)).append(".lock");
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~DisplayNumberLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DisplayNumberLock(const DisplayNumberLock&) = delete;
+    DisplayNumberLock& operator=(const DisplayNumberLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
 };
 
 /** Xvfb on a display of its own with the window manager on it, for as long as it lives. */
@@ -93,39 +130,48 @@ class VirtualDisplay
 public:
     static constexpr const char* kServer = "/usr/bin/Xvfb";
     static constexpr const char* kWindowManager = "/usr/bin/matchbox-window-manager";
+    static constexpr const char* kProperties = "/usr/bin/xprop";
+    /** Far from :0, which the framework connects to when DISPLAY is unset: a headless test must
+        never find one of these servers there (it dies with the server). */
+    static constexpr int kFirstNumber = 100;
 
     /** False when the machine lacks the server or the window manager. */
     static bool available() { return access(kServer, X_OK) == 0 && access(kWindowManager, X_OK) == 0; }
 
-    /** A display number from `base` up that no other server holds (other test runs may have
-        theirs open). */
-    explicit VirtualDisplay(int base)
+    /** The first number from kFirstNumber up that no other test holds and no other server uses,
+        with the window manager running on it once this returns. Whether a number is free is
+        decided by the server itself (its own lock file): it says when it is ready, or ends at
+        once when another server has the number, and the next one is tried. */
+    VirtualDisplay()
     {
-        // Another run may take the same free number between the look and the start: then our
-        // server ends at once, and the next number is tried.
-        int from = base + static_cast<int>(getpid() % 100);
-        for (int attempt = 0; attempt < 10 && !started_; ++attempt)
+        for (int n = kFirstNumber; n < kFirstNumber + 400 && server_ == nullptr; ++n)
         {
-            number_ = freeNumber(from);
-            name_ = joined(":", number_);
-            server_ = std::make_unique<Child>(
-                std::vector<std::string>{kServer, name_, "-screen", "0", "1920x1280x24", "-nolisten", "tcp"},
-                std::vector<std::string>{});
-            const std::string socket = joined("/tmp/.X11-unix/X", number_);
-            for (int i = 0; i < 250 && server_->running() && access(socket.c_str(), F_OK) != 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            started_ = server_->running() && access(socket.c_str(), F_OK) == 0;
-            from = number_ + 1;
+            if (serverRunsOn(n)) continue;
+            auto lock = std::make_unique<DisplayNumberLock>(n);
+            if (!lock->held()) continue;
+            if (startServer(n)) lock_ = std::move(lock);
         }
-        if (started_) manager_ = std::make_unique<Child>(std::vector<std::string>{kWindowManager, "-use_titlebar", "no"},
-                                                         environment());
+        if (server_ == nullptr) return;
+        manager_ = std::make_unique<Child>(std::vector<std::string>{kWindowManager, "-use_titlebar", "no"},
+                                           environment());
+        started_ = waitForWindowManager();
     }
     ~VirtualDisplay()
     {
-        if (manager_) manager_->signal(SIGTERM);
-        if (server_) server_->signal(SIGTERM);
+        // Ended with time to remove their lock files and sockets, so the number is free again.
+        if (manager_)
+        {
+            manager_->signal(SIGTERM);
+            manager_->wait(2000);
+        }
+        if (server_)
+        {
+            server_->signal(SIGTERM);
+            server_->wait(3000);
+        }
     }
 
+    /** The server runs and the window manager is ready on it. */
     bool started() const { return started_; }
     const std::string& name() const { return name_; }
     /** The environment entry that sends a child's windows here. */
@@ -137,26 +183,125 @@ public:
     }
 
 private:
-    static int freeNumber(int from)
+    /** A live server's lock file (a stale one, of a server that was killed, does not count: the
+        next server removes it). */
+    static bool serverRunsOn(int n)
     {
-        int n = from;
-        while (access(joined("/tmp/.X", n).append("-lock").c_str(), F_OK) == 0 ||
-               access(joined("/tmp/.X11-unix/X", n).c_str(), F_OK) == 0)
-            ++n;
-        return n;
+        std::string path("/tmp/.X");
+        path.append(std::to_string(n)).append("-lock");
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char text[32] = {};
+        const ssize_t got = ::read(fd, text, sizeof(text) - 1);
+        ::close(fd);
+        const long pid = got > 0 ? std::atol(text) : 0;
+        return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
     }
-    static std::string joined(const char* text, int number)
+    /** Starts the server on :n and waits until it accepts connections; false (and no server)
+        when it ends first. */
+    bool startServer(int n)
     {
-        std::string out(text);
-        out.append(std::to_string(number));
-        return out;
+        int ready[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+        ::fcntl(ready[1], F_SETFD, 0); // the server writes its number into this end when ready
+        std::string display(":");
+        display.append(std::to_string(n));
+        auto server = std::make_unique<Child>(std::vector<std::string>{kServer, display, "-displayfd",
+                                                                       std::to_string(ready[1]), "-screen", "0",
+                                                                       "1920x1280x24", "-nolisten", "tcp"},
+                                              std::vector<std::string>{});
+        ::close(ready[1]);
+        std::string answer;
+        for (pollfd wait{ready[0], POLLIN, 0}; answer.find('\n') == std::string::npos && ::poll(&wait, 1, 30000) > 0;)
+        {
+            char buffer[16];
+            const ssize_t got = ::read(ready[0], buffer, sizeof(buffer));
+            if (got <= 0) break; // the server ended without a word
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(ready[0]);
+        if (answer.find('\n') == std::string::npos || !server->running()) return false;
+        name_ = display;
+        server_ = std::move(server);
+        return true;
     }
-
-    int number_ = 0;
+    /** A window opened before the manager has set up its atoms ends the client with an X error
+        (BadAtom, BadWindow): wait until the manager has announced itself on the root window,
+        and a little longer for the rest of its atoms. False when it never does. */
+    bool waitForWindowManager()
+    {
+        if (access(kProperties, X_OK) != 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return manager_->running();
+        }
+        std::string command(kProperties);
+        command.append(" -display ").append(name_).append(" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        for (int i = 0; i < 500 && manager_->running(); ++i)
+        {
+            std::string answer;
+            if (FILE* pipe = ::popen(command.c_str(), "r"))
+            {
+                char buffer[256];
+                while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) answer += buffer;
+                ::pclose(pipe);
+            }
+            if (answer.find("window id") != std::string::npos)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     std::string name_;
+    std::unique_ptr<DisplayNumberLock> lock_;
     std::unique_ptr<Child> server_;
     bool started_ = false;
     std::unique_ptr<Child> manager_;
 };
+
+/** What one test of this executable did when run as a child inside a display of its own. */
+struct DisplayRun
+{
+    bool displayStarted = false;
+    bool ended = false;
+    int exitCode = -1;
+    std::string output;
+};
+
+/** Runs one test of this executable (a gtest filter) as a child inside a new virtual display,
+    with insideVariable set so that the child knows it is inside; its output is kept. */
+inline DisplayRun runSelfInVirtualDisplay(const char* insideVariable, const std::string& testFilter,
+                                          const std::string& outputFile)
+{
+    DisplayRun run;
+    VirtualDisplay display;
+    run.displayStarted = display.started();
+    if (!run.displayStarted) return run;
+    std::vector<std::string> env = display.environment();
+    env.push_back(std::string(insideVariable) + "=1");
+    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) return run;
+    {
+        Child child({std::string(self, static_cast<size_t>(length)), "--gtest_filter=" + testFilter}, env, outputFile);
+        run.ended = child.wait(120000);
+        run.exitCode = child.exitCode();
+    }
+    if (FILE* file = std::fopen(outputFile.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) run.output.append(buffer, got);
+        std::fclose(file);
+    }
+    std::remove(outputFile.c_str());
+    return run;
+}
 
 } // namespace vortan_test

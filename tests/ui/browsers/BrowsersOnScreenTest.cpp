@@ -45,10 +45,11 @@ protected:
         UiTest::TearDown();
     }
 
-    /** Pumps messages until the condition holds or three seconds have passed. */
+    /** Pumps messages until the condition holds or ten seconds have passed (the window manager
+        gives the focus in its own time, late on a loaded machine). */
     static bool waitFor(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 150 && !condition(); ++i) pumpMessagesFor(20);
+        for (int i = 0; i < 500 && !condition(); ++i) pumpMessagesFor(20);
         return condition();
     }
 

@@ -156,7 +156,7 @@ TEST(ItemPopupsOnScreen, UnderXvfb)
     if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
     if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
     test::expectPassedInDisplay(
-        test::runInVirtualDisplay(210, kInsideDisplay, "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses"));
+        test::runInVirtualDisplay(kInsideDisplay, "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses"));
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(EditorsOnScreen, UnderXvfb)
     if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
     if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
     test::expectPassedInDisplay(
-        test::runInVirtualDisplay(190, kInsideDisplay, "EditorsOnScreen.DragsAndClicksArriveThroughTheWindow"));
+        test::runInVirtualDisplay(kInsideDisplay, "EditorsOnScreen.DragsAndClicksArriveThroughTheWindow"));
 }
 
 } // namespace

@@ -719,7 +719,10 @@ TEST_F(GraphEditorsTest, PaintsWhileTheAudioThreadRendersAndAHostAutomatesTheFil
     int differentCurves = 0;
     bool sane = true;
     std::vector<GraphPoint> last;
-    for (int i = 0; i < 60; ++i)
+    // On a loaded machine the audio thread may get few turns in 60 paints: painting goes on
+    // until it has rendered 50 blocks as well, so the curves had automation to follow.
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 60000;
+    for (int i = 0; i < 60 || (blocks.load() < 50 && juce::Time::getMillisecondCounter() < deadline); ++i)
     {
         editor.parameterChanged({});
         const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds());

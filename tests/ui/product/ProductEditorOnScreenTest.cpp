@@ -91,7 +91,7 @@ TEST(ProductEditorOnScreen, UnderXvfb)
 {
     if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
     if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    expectPassedInDisplay(runInVirtualDisplay(230, kInsideDisplay, "ProductEditorOnScreen.InsideADisplay"));
+    expectPassedInDisplay(runInVirtualDisplay(kInsideDisplay, "ProductEditorOnScreen.InsideADisplay"));
 }
 
 } // namespace

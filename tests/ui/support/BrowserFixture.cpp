@@ -242,18 +242,8 @@ OnScreenRun runOnScreen(const juce::String& filter)
 {
     OnScreenRun run;
     if (!vortan_test::VirtualDisplay::available()) return run;
-    vortan_test::VirtualDisplay display(180);
+    vortan_test::VirtualDisplay display;
     if (!display.started()) return run;
-    // A window opened before the manager runs ends the process with an X error.
-    for (int i = 0; i < 150; ++i)
-    {
-        juce::ChildProcess probe;
-        if (probe.start(juce::StringArray{"/usr/bin/xprop", "-display", juce::String(display.name()), "-root",
-                                          "_NET_SUPPORTING_WM_CHECK"}) &&
-            probe.readAllProcessOutput().contains("window id"))
-            break;
-        juce::Thread::sleep(20);
-    }
     const juce::File log = root().getChildFile("on-screen-" + juce::String(juce::Random::getSystemRandom().nextInt()) + ".log");
     std::vector<std::string> environment = display.environment();
     environment.push_back(std::string(kInsideDisplay) + "=1");

@@ -122,38 +122,16 @@ void UiTest::TearDown()
     deliverMessages();
 }
 
-DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, const std::string& testName)
+DisplayRun runInVirtualDisplay(const char* insideVariable, const std::string& testName)
 {
-    DisplayRun run;
-    vortan_test::VirtualDisplay display(displayBase);
-    run.displayStarted = display.started();
-    if (!run.displayStarted) return run;
-    // A window opened before the window manager runs ends the child with an X error: wait
-    // until the manager has announced itself (longer on a busy machine).
-    for (int i = 0; i < 500; ++i)
-    {
-        juce::ChildProcess probe;
-        if (probe.start(juce::StringArray{"/usr/bin/xprop", "-display", juce::String(display.name()), "-root",
-                                          "_NET_SUPPORTING_WM_CHECK"}) &&
-            probe.readAllProcessOutput().contains("window id"))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its atoms follow
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::vector<std::string> env = display.environment();
-    env.push_back(std::string(insideVariable) + "=1");
-    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
     const juce::File output = juce::File::createTempFile("on-screen.txt");
-    const std::string self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
-    vortan_test::Child child({self, "--gtest_filter=" + testName}, env, output.getFullPathName().toStdString());
-    run.ended = child.wait(120000);
-    run.exitCode = child.exitCode();
-    run.output = output.loadFileAsString();
-    output.deleteFile();
+    const vortan_test::DisplayRun child =
+        vortan_test::runSelfInVirtualDisplay(insideVariable, testName, output.getFullPathName().toStdString());
+    DisplayRun run;
+    run.displayStarted = child.displayStarted;
+    run.ended = child.ended;
+    run.exitCode = child.exitCode;
+    run.output = juce::String::fromUTF8(child.output.c_str());
     return run;
 }
 

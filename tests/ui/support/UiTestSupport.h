@@ -48,7 +48,7 @@ struct DisplayRun
     int exitCode = -1;
     juce::String output;
 };
-DisplayRun runInVirtualDisplay(int displayBase, const char* insideVariable, const std::string& testName);
+DisplayRun runInVirtualDisplay(const char* insideVariable, const std::string& testName);
 
 /** Checks a run: the display started, the child ended, its one test passed, exit code 0 and no
     framework assertion in its output. */
