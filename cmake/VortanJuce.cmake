@@ -144,7 +144,8 @@ if(TARGET vortan_bench)
     # The editor benches use the editor tests' fixture processor, test editor and controls.
     file(GLOB VORTAN_UI_BENCH_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
     list(FILTER VORTAN_UI_BENCH_SUPPORT EXCLUDE REGEX "(UiTestSupport|BrowserFixture)\\.cpp$")
-    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
+    target_sources(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tools/bench/JuceShutdownList.cpp
+        ${CMAKE_SOURCE_DIR}/tools/bench/UiRuntimeBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/ProductControlsBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/ItemBrowserBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/BrowserBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/GraphicalEditorsBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/UiScriptBench.cpp

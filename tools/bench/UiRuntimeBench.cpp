@@ -1,7 +1,8 @@
 // The scripted editor's costs: running and binding a script of 5,000 controls, one 50 ms
-// update that delivers 500 changed parameters to 5,000 bound controls, and one UI state switch
-// over 5,000 controls. The test editor and its recording controls (call log off) stand in for
-// the product's.
+// update that delivers 500 changed parameters to 5,000 bound controls, one UI state switch
+// over 5,000 controls, and one full repaint of an 1800 x 1200 page of 300 knobs, 300 labels
+// and 100 switches at display scale 1 and 2. The test editor and its recording controls (call
+// log off) stand in for the product's.
 #include "ui/support/FixtureProcessor.h"
 #include "ui/support/TestControls.h"
 #include "ui/support/TestEditor.h"
@@ -82,5 +83,55 @@ void BM_UiStateSwitch5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UiStateSwitch5000)->Unit(benchmark::kMicrosecond);
+
+/** A full 1800 x 1200 page: 300 knobs of the knob strip, each with a name label under it, in
+    ten rows of thirty, and 100 two-way switches in four rows below. */
+juce::String repaintPageScript()
+{
+    juce::String script = "JSObject.setProperties({\"width\": 1800, \"height\": 1200});\n";
+    for (int i = 0; i < 300; ++i)
+    {
+        const int x = (i % 30) * 60, y = (i / 30) * 80;
+        script << "JSObject.addControl({\"type\": \"knob\", \"param_identifier\": \"extra_" << i << "\", \"x\": "
+               << x + 10 << ", \"y\": " << y + 4
+               << ", \"images\": {\"file_name_sprite\": \"Smooth Knob Medium.png\", \"sprite_frames\": 127}});\n"
+               << "JSObject.addControl({\"type\": \"label\", \"x\": " << x << ", \"y\": " << y + 48
+               << ", \"width\": 60, \"height\": 20, \"textColor\": \"808080\", \"textAlign\": \"center\", "
+                  "\"text\": \"Knob "
+               << i << "\"});\n";
+    }
+    for (int i = 0; i < 100; ++i)
+        script << "JSObject.addControl({\"type\": \"toggle\", \"param_identifier\": \"mode\", \"x\": "
+               << (i % 25) * 72 + 20 << ", \"y\": " << 820 + (i / 25) * 95
+               << ", \"image_defines_control_size\": true, "
+                  "\"images\": {\"file_name_sprite\": \"Toggle Switch 2 Way.png\"}});\n";
+    return script;
+}
+
+/** One full repaint of the page into an image of the page's size times the display scale. */
+void BM_UiRepaint1800x1200(benchmark::State& state)
+{
+    prepare();
+    const int scale = static_cast<int>(state.range(0));
+    FixtureProcessor processor(300);
+    for (int i = 0; i < 300; ++i)
+    {
+        DSPParameter& p = processor.parameter("extra_" + juce::String(i));
+        p.setValueNotifyingHost(static_cast<float>(i % 128) / 127.0f);
+    }
+    TestEditor editor(processor, repaintPageScript());
+    editor.insertStyleImages();
+    editor.initialise();
+    juce::Component& page = *editor.getContentComponent();
+    if (page.getNumChildComponents() < 700) state.SkipWithError("the page lacks controls");
+    juce::Image image(juce::Image::ARGB, 1800 * scale, 1200 * scale, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+        page.paintEntireComponent(g, false);
+    }
+}
+BENCHMARK(BM_UiRepaint1800x1200)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
