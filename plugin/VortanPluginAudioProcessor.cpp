@@ -1,6 +1,7 @@
 #include "plugin/VortanPluginAudioProcessor.h"
 
 #include "plugin/NamedMutex.h"
+#include "ui/runtime/ControlTypeRegistry.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 #include "plugin/WaveDataPaths.h"
 
@@ -231,5 +232,6 @@ void VortanPluginAudioProcessor::timerCallback()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    zorv::vortan::writeRegistryReportIfAsked();
     return new (std::nothrow) zorv::vortan::VortanPluginAudioProcessor();
 }

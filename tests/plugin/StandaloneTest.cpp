@@ -1,8 +1,10 @@
 // The standalone program under Xvfb with a window manager: it opens its window without any
-// audio device, a second start ends at once, and quitting writes its settings file.
+// audio device with every control type registered, a second start ends at once, and quitting
+// writes its settings file.
 
 #include "PluginTestSupport.h"
 
+#include "support/BuiltInRegistry.h"
 #include "support/XDisplay.h"
 
 namespace zorv::vortan
@@ -22,7 +24,11 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     vortan_test::VirtualDisplay server;
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     const std::string display = server.name();
-    const std::vector<std::string> env = server.environment();
+    // The program reports what its registries hold when it starts.
+    const juce::File report = test::testRoot().getChildFile("standalone-registry.txt");
+    report.deleteFile();
+    std::vector<std::string> env = server.environment();
+    env.push_back("VORTAN_REGISTRY_REPORT=" + report.getFullPathName().toStdString());
 
     const juce::File settings = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
                                     .getChildFile("ZORV/VORTAN/standalone.settings");
@@ -37,6 +43,8 @@ TEST(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
         shown = test::windowShown(display, "Vortan");
     }
     ASSERT_TRUE(shown) << "the window did not open";
+    EXPECT_EQ(juce::StringArray::fromLines(report.loadFileAsString().trimEnd()), vortan_test::expectedRegistryReport())
+        << "every control type and style is registered in the program";
 
     Child second({VORTAN_STANDALONE_EXE}, env, secondOutput.getFullPathName().toStdString());
     EXPECT_TRUE(second.wait(10000)) << "a second start ends at once";

@@ -2,6 +2,8 @@
 
 #include "PluginTestSupport.h"
 
+#include "support/BuiltInRegistry.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -47,13 +49,20 @@ protected:
     juce::PluginDescription description;
 };
 
-TEST_F(Vst3Host, DescribesAnInstrumentWithOneStereoOutput)
+TEST_F(Vst3Host, DescribesAnInstrumentWithOneStereoOutputAndAllItsControlTypes)
 {
     EXPECT_EQ(description.name, "VORTAN");
     EXPECT_TRUE(description.isInstrument);
     EXPECT_EQ(description.manufacturerName, "Zorv");
+    // The plug-in reports what its registries hold when the host makes its processor.
+    const juce::File report = test::testRoot().getChildFile("vst3-registry.txt");
+    report.deleteFile();
+    setenv("VORTAN_REGISTRY_REPORT", report.getFullPathName().toRawUTF8(), 1);
     auto instance = load();
+    unsetenv("VORTAN_REGISTRY_REPORT");
     ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(juce::StringArray::fromLines(report.loadFileAsString().trimEnd()), vortan_test::expectedRegistryReport())
+        << "every control type and style is registered in the plug-in";
     EXPECT_EQ(instance->getBusCount(true), 0);
     ASSERT_EQ(instance->getBusCount(false), 1);
     EXPECT_EQ(instance->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());

@@ -102,4 +102,18 @@ juce::StringArray LookAndFeelRegistry::getLookAndFeelNames()
     return sortedKeys(tables().styles);
 }
 
+void writeRegistryReportIfAsked()
+{
+    const juce::String target = juce::SystemStats::getEnvironmentVariable("VORTAN_REGISTRY_REPORT", {});
+    if (target.isEmpty()) return;
+    juce::String report;
+    const auto add = [&report](const char* table, const juce::StringArray& names) {
+        for (const juce::String& name : names) report << table << " " << name << "\n";
+    };
+    add("single", ControlTypeRegistry::getControlTypeNames());
+    add("multi", ControlTypeRegistry::getMultiParameterControlTypeNames());
+    add("style", LookAndFeelRegistry::getLookAndFeelNames());
+    juce::File(target).replaceWithText(report);
+}
+
 } // namespace zorv::vortan

@@ -65,6 +65,12 @@ public:
     static juce::StringArray getLookAndFeelNames();
 };
 
+/** What a built program or plug-in really holds, for the tests that start one: when the
+    environment's VORTAN_REGISTRY_REPORT names a file, the folded names of the three tables are
+    written there, one "single <name>", "multi <name>" or "style <name>" a line. Nothing
+    happens without it. */
+void writeRegistryReportIfAsked();
+
 /** The explicit list of built-in control types and styles (BuiltInControlTypes.cpp). Run once,
     by the registries themselves, before the first registration or lookup. */
 void registerBuiltInControlTypes();

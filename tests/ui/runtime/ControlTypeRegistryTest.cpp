@@ -1,5 +1,7 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 
+#include "support/BuiltInRegistry.h"
+
 #include <gtest/gtest.h>
 
 namespace zorv::vortan
@@ -62,6 +64,25 @@ TEST(ControlTypeRegistry, LooksUpFoldedTypeNamesInTheChosenTable)
     }
     EXPECT_TRUE(ControlTypeRegistry::getControlTypeNames().contains("testwheel"));
     EXPECT_TRUE(ControlTypeRegistry::getMultiParameterControlTypeNames().contains("test_editor"));
+}
+
+TEST(ControlTypeRegistry, HoldsEveryBuiltInTypeAndStyleInItsOwnTable)
+{
+    // The tests add types of their own; the built-in ones must all be there, each in its table.
+    const juce::StringArray single = ControlTypeRegistry::getControlTypeNames();
+    const juce::StringArray multi = ControlTypeRegistry::getMultiParameterControlTypeNames();
+    const juce::StringArray styles = LookAndFeelRegistry::getLookAndFeelNames();
+    for (const juce::String& name : vortan_test::builtInSingleParameterTypes())
+    {
+        EXPECT_TRUE(single.contains(name)) << name;
+        EXPECT_FALSE(multi.contains(name)) << name;
+    }
+    for (const juce::String& name : vortan_test::builtInMultiParameterTypes())
+    {
+        EXPECT_TRUE(multi.contains(name)) << name;
+        EXPECT_FALSE(single.contains(name)) << name;
+    }
+    for (const juce::String& name : vortan_test::builtInStyles()) EXPECT_TRUE(styles.contains(name)) << name;
 }
 
 TEST(ControlTypeRegistry, TheSecondRegistrationOfANameWins)
