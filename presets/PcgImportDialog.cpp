@@ -18,21 +18,6 @@ constexpr int kTabRadioGroup = 1000, kModeRadioGroup = 2000;
 constexpr int kCancelTimeoutMs = 10000;
 const char* const kProgressTitle = "User program import";
 
-/** An asynchronous warning box with two buttons; `answer` hears true for the first. */
-void askWithButtons(const juce::String& title, const juce::String& message, const juce::String& first,
-                    const juce::String& second, std::function<void(bool)> answer)
-{
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                     .withTitle(title)
-                                     .withMessage(message)
-                                     .withButton(first)
-                                     .withButton(second),
-                                 [answer = std::move(answer)](int result) {
-                                     if (answer) answer(result == 1);
-                                 });
-}
-
 class AlertWindowSink : public MessageBoxSink
 {
 public:
@@ -49,7 +34,7 @@ public:
     void askYesNo(const juce::String& title, const juce::String& message,
                   std::function<void(bool)> answer) override
     {
-        askWithButtons(title, message, "Yes", "No", std::move(answer));
+        showTwoButtonWarning(title, message, "Yes", "No", std::move(answer));
     }
 };
 
@@ -88,10 +73,24 @@ private:
     PcgImportDialog& wizard;
 };
 
+void showTwoButtonWarning(const juce::String& title, const juce::String& message, const juce::String& firstButton,
+                          const juce::String& secondButton, std::function<void(bool)> answer)
+{
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                     .withTitle(title)
+                                     .withMessage(message)
+                                     .withButton(firstButton)
+                                     .withButton(secondButton),
+                                 [answer = std::move(answer)](int result) {
+                                     if (answer) answer(result == 1);
+                                 });
+}
+
 void MessageBoxSink::askOkCancel(const juce::String& title, const juce::String& message,
                                  std::function<void(bool)> answer)
 {
-    askWithButtons(title, message, "OK", "Cancel", std::move(answer));
+    showTwoButtonWarning(title, message, "OK", "Cancel", std::move(answer));
 }
 
 MessageBoxSink& MessageBoxSink::alertWindows()

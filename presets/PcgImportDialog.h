@@ -24,7 +24,12 @@ namespace zorv::vortan
 class ProgramManager;
 class UserSampleImporter;
 
-/** Where the wizard's message boxes go: JUCE's asynchronous alert windows, or a test's record. */
+/** The framework's asynchronous warning box with two buttons; `answer` hears true for the first. */
+void showTwoButtonWarning(const juce::String& title, const juce::String& message, const juce::String& firstButton,
+                          const juce::String& secondButton, std::function<void(bool first)> answer);
+
+/** Where the wizard's message boxes go: JUCE's asynchronous alert windows, the editor's boxes,
+    or a test's record. */
 class MessageBoxSink
 {
 public:

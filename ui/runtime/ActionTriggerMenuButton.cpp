@@ -14,15 +14,9 @@ bool hasMember(const juce::var& entry, const char* name)
 }
 } // namespace
 
-ActionTriggerMenuButton::ActionTriggerMenuButton(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
-                                                 DSPParameter* parameterIn)
-    : juce::Button({}), JSControlBase(editorIn, descriptorIn, parameterIn)
+ActionTriggerMenuButton::ActionTriggerMenuButton(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn)
+    : JSImageButton(editorIn, descriptorIn)
 {
-}
-
-ActionTriggerMenuButton::~ActionTriggerMenuButton()
-{
-    if (registeredForReload && getEditor() != nullptr) getEditor()->removeImageControl(this);
 }
 
 VortanPluginAudioProcessorEditor* ActionTriggerMenuButton::productEditor() const
@@ -40,62 +34,28 @@ bool ActionTriggerMenuButton::validateProperties()
         if (!hasMember(entry, "key") && !hasMember(entry, "sub_menu") && !hasMember(entry, "seperator")) return false;
         if (!hasMember(entry, "display_name") && !hasMember(entry, "seperator")) return false;
     }
-    // The image button's own checks.
-    return hasPosition() && hasSize() && (hasDescriptorProperty("file_name_image") || hasDescriptorProperty("images"));
+    return JSImageButton::validateProperties();
 }
 
 void ActionTriggerMenuButton::applyProperties()
 {
     nextItemId = 1;
-    NineSlice::parse(getDescriptor());
-    setButtonText(getDescriptorProperty("text").toString());
-    setBounds(static_cast<int>(getDescriptorProperty("x")), static_cast<int>(getDescriptorProperty("y")),
-              static_cast<int>(getDescriptorProperty("width")), static_cast<int>(getDescriptorProperty("height")));
-    if (hasDescriptorProperty("identifier")) setComponentID(getDescriptorProperty("identifier").toString());
-    imageFileName = getDescriptorProperty("file_name_image").toString();
-    if (const juce::DynamicObject* images = getDescriptorProperty("images").getDynamicObject();
-        images != nullptr && images->hasProperty("file_name_sprite"))
-    {
-        spriteFileName = images->getProperty("file_name_sprite").toString();
-        frameCount = juce::jmax(1, static_cast<int>(images->getProperty("sprite_frames")));
-        if (images->hasProperty("frame_index_normal")) normalFrame = images->getProperty("frame_index_normal");
-        if (images->hasProperty("frame_index_pressed")) pressedFrame = images->getProperty("frame_index_pressed");
-        if (images->hasProperty("frame_index_hovered")) hoveredFrame = images->getProperty("frame_index_hovered");
-    }
-    if ((imageFileName.isNotEmpty() || spriteFileName.isNotEmpty()) && getEditor() != nullptr && !registeredForReload)
-    {
-        getEditor()->addImageControl(this);
-        registeredForReload = true;
-    }
-    reloadImages();
-}
-
-void ActionTriggerMenuButton::reloadImages()
-{
-    if (getEditor() == nullptr) return;
-    idleImage = imageFileName.isNotEmpty() ? getEditor()->getImageEntry(imageFileName) : nullptr;
-    spriteImage = spriteFileName.isNotEmpty() ? getEditor()->getImageEntry(spriteFileName) : nullptr;
-    repaint();
+    JSImageButton::applyProperties();
 }
 
 void ActionTriggerMenuButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (spriteImage != nullptr && spriteImage->image.isValid())
+    if (spriteImage == nullptr || !spriteImage->image.isValid() || frameCount < 1)
     {
-        const int frame = juce::jlimit(0, frameCount - 1, down ? pressedFrame : highlighted ? hoveredFrame : normalFrame);
-        const int frameHeight = spriteImage->image.getHeight() / frameCount;
-        const int w = logicalWidth(*spriteImage), h = logicalHeight(*spriteImage) / frameCount;
-        // At its own size, centred: the small menus show a 7-point arrow in a larger click area.
-        NineSlice::draw(g, *spriteImage, getWidth() / 2 - w / 2, getHeight() / 2 - h / 2, w, h, 0,
-                        frame * frameHeight, spriteImage->image.getWidth(), frameHeight);
+        JSImageButton::paintButton(g, highlighted, down);
         return;
     }
-    if (idleImage != nullptr && idleImage->image.isValid())
-    {
-        const int w = logicalWidth(*idleImage), h = logicalHeight(*idleImage);
-        g.drawImage(idleImage->image, getWidth() / 2 - w / 2, getHeight() / 2 - h / 2, w, h, 0, 0,
-                    idleImage->image.getWidth(), idleImage->image.getHeight());
-    }
+    const int frame = spriteFrameFor(highlighted, down);
+    const int frameHeight = spriteImage->image.getHeight() / frameCount;
+    const int w = logicalWidth(*spriteImage), h = logicalHeight(*spriteImage) / frameCount;
+    // At its own size, centred: the small menus show a 7-point arrow in a larger click area.
+    NineSlice::draw(g, *spriteImage, getWidth() / 2 - w / 2, getHeight() / 2 - h / 2, w, h, 0, frame * frameHeight,
+                    spriteImage->image.getWidth(), frameHeight);
 }
 
 void ActionTriggerMenuButton::mouseDown(const juce::MouseEvent& event)

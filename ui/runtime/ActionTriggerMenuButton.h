@@ -5,8 +5,7 @@
 // editor. Ticks and enabled states are asked of the editor each time the menu opens; item ids
 // are never reused while the button lives.
 
-#include "ui/runtime/JSControlBase.h"
-#include "ui/runtime/NineSlice.h"
+#include "ui/runtime/JSImageButton.h"
 
 #include <functional>
 #include <map>
@@ -18,18 +17,16 @@ namespace zorv::vortan
 
 class VortanPluginAudioProcessorEditor;
 
-class ActionTriggerMenuButton : public juce::Button, public JSControlBase, public NineSlice
+class ActionTriggerMenuButton : public JSImageButton
 {
 public:
-    ActionTriggerMenuButton(PluginEditorBase* editor, juce::DynamicObject* descriptor, DSPParameter* parameter);
-    ~ActionTriggerMenuButton() override;
+    ActionTriggerMenuButton(PluginEditorBase* editor, juce::DynamicObject* descriptor);
 
-    bool wantsTextUpdates() override { return false; }
     bool validateProperties() override;
     void applyProperties() override;
-    void reloadImages() override;
 
     void mouseDown(const juce::MouseEvent& event) override;
+    /** A sprite frame is drawn at its own size, centred, not stretched to the button. */
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
     /** Clears the menu and fills it from an "actions" array. */
@@ -51,12 +48,6 @@ private:
     juce::PopupMenu menu;
     std::map<int, std::pair<juce::String, juce::String>> items; // id -> key, display name
     int nextItemId = 1;
-
-    juce::String imageFileName, spriteFileName;
-    EnhancedImage* idleImage = nullptr;
-    EnhancedImage* spriteImage = nullptr;
-    int frameCount = 1, normalFrame = 0, pressedFrame = 1, hoveredFrame = 0;
-    bool registeredForReload = false;
 };
 
 } // namespace zorv::vortan

@@ -81,7 +81,8 @@ void registerBuiltInControlTypes()
     ControlTypeRegistry::registerMultiParameterControlType("tempo_view", &TempoView::create);
     ControlTypeRegistry::registerControlType("output_type", &createInitialisedControl<OutputTypeView>);
     ControlTypeRegistry::registerControlType("category_lock", &createInitialisedControl<CategoryLockButton>);
-    ControlTypeRegistry::registerControlType("vortan_menu_button", &createInitialisedControl<ActionTriggerMenuButton>);
+    ControlTypeRegistry::registerControlType("vortan_menu_button",
+                                             &createInitialisedUnboundControl<ActionTriggerMenuButton>);
 
     // Program browsers and the write dialogs.
     ControlTypeRegistry::registerControlType("vortan_program_browser", &VortanProgramBrowser::create);

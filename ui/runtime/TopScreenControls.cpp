@@ -126,38 +126,6 @@ void VortanInfoLabel::programChanged()
 // -------------------------------------------------------------------------------------------
 // Tempo view
 
-void TempoView::TempoNumber::paint(juce::Graphics& g)
-{
-    g.setFont(font);
-    g.setColour(juce::Colour(0xFFAFAFB0u));
-    g.drawText(juce::String(juce::roundToInt(value)), getLocalBounds(), juce::Justification::centred, false);
-}
-
-void TempoView::TempoNumber::mouseDown(const juce::MouseEvent& event)
-{
-    if (view.handleRightClick(event) || view.tempoParameter == nullptr) return;
-    valueAtDown = view.tempoParameter->getPlainValue();
-    view.gestureParameters = {view.tempoParameter};
-    view.beginGesture();
-}
-
-void TempoView::TempoNumber::mouseDrag(const juce::MouseEvent& event)
-{
-    DSPParameter* p = view.tempoParameter;
-    if (p == nullptr || !view.isGestureActive()) return;
-    const float next = juce::jlimit(p->getMinValue(), p->getMaxValue(),
-                                    std::round(valueAtDown - static_cast<float>(event.getDistanceFromDragStartY())));
-    if (next == value) return;
-    value = next;
-    if (view.getEditor() != nullptr) view.getEditor()->setParameterFromUI(p, next, false);
-    repaint();
-}
-
-void TempoView::TempoNumber::mouseUp(const juce::MouseEvent&)
-{
-    if (view.isGestureActive()) view.endGesture();
-}
-
 TempoView::TempoView(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
                      const std::vector<DSPParameter*>& parametersIn)
     : JSControlBase(editorIn, descriptorIn, parametersIn)
@@ -191,8 +159,20 @@ TempoView::TempoView(PluginEditorBase* editorIn, juce::DynamicObject* descriptor
     syncLabel.setFont(editorFont(editorIn, "Jost-400-Book.ttf", 20.0f));
     syncLabel.setJustificationType(juce::Justification::centred);
     syncLabel.setBorderSize(juce::BorderSize<int>(0));
-    tempoDisplay.font = editorFont(editorIn, "Jost-400-Book.ttf", 20.0f);
-    if (tempoParameter != nullptr) tempoDisplay.value = tempoParameter->getPlainValue();
+    // The tempo number is a draggable value display of its own, made from a fixed descriptor.
+    auto* numberDescriptor = new juce::DynamicObject();
+    numberDescriptor->setProperty("x", 0);
+    numberDescriptor->setProperty("y", 0);
+    numberDescriptor->setProperty("width", 100);
+    numberDescriptor->setProperty("height", 28);
+    numberDescriptor->setProperty("font", "Jost-400-Book.ttf");
+    numberDescriptor->setProperty("font_size", "20");
+    numberDescriptor->setProperty("text_color", "AFAFB0");
+    numberDescriptor->setProperty("param_identifier",
+                                  tempoParameter != nullptr ? tempoParameter->getParameterIDRef() : juce::String());
+    numberDescriptor->setProperty("param_info_disabled", true);
+    tempoDisplay = std::make_unique<JSDraggableValueDisplay>(editorIn, numberDescriptor, tempoParameter);
+    tempoDisplay->applyProperties();
     arpSwitch.setClickingTogglesState(true);
     arpSwitch.setLookAndFeel(&look);
     arpSwitch.onClick = [this] {
@@ -200,7 +180,7 @@ TempoView::TempoView(PluginEditorBase* editorIn, juce::DynamicObject* descriptor
             getEditor()->setParameterFromUI(switchParameter, arpSwitch.getToggleState() ? 1.0f : 0.0f, true);
     };
     addAndMakeVisible(syncLabel);
-    addAndMakeVisible(tempoDisplay);
+    addAndMakeVisible(*tempoDisplay);
     addAndMakeVisible(arpSwitch);
     look.font = editorFont(editorIn, "Jost-400-Book.ttf", 18.0f);
     updateFromParameters();
@@ -225,7 +205,7 @@ void TempoView::applyProperties()
 {
     setBounds(boundsOf(*this));
     syncLabel.setBounds(14, 0, 48, getHeight());
-    tempoDisplay.setBounds(14, 0, 48, getHeight());
+    tempoDisplay->setBounds(14, 0, 48, getHeight());
     arpSwitch.setBounds(62, 0, juce::jmax(0, getWidth() - 62), getHeight());
 }
 
@@ -233,7 +213,7 @@ void TempoView::updateFromParameters()
 {
     syncOn = syncParameter != nullptr && syncParameter->getPlainValue() == 1.0f;
     syncLabel.setVisible(syncOn);
-    tempoDisplay.setVisible(!syncOn);
+    tempoDisplay->setVisible(!syncOn);
     arpSwitch.setToggleState(switchParameter != nullptr && switchParameter->getPlainValue() == 1.0f,
                              juce::dontSendNotification);
 }
@@ -243,8 +223,7 @@ void TempoView::parameterChanged(const juce::String& id)
     updateFromParameters();
     if (tempoParameter != nullptr && id == tempoParameter->getParameterIDRef())
     {
-        tempoDisplay.value = tempoParameter->getPlainValue();
-        tempoDisplay.repaint();
+        tempoDisplay->setValueFromParameter(tempoParameter->getPlainValue());
     }
 }
 

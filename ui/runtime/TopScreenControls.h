@@ -7,6 +7,7 @@
 
 #include "presets/Program.h"
 #include "ui/runtime/JSControlBase.h"
+#include "ui/runtime/JSDraggableValueDisplay.h"
 #include "ui/runtime/JSLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,24 +56,6 @@ private:
 class TempoView : public juce::Component, public JSControlBase, private juce::Timer
 {
 public:
-    /** The draggable tempo: up raises it by one BPM per point, in one change gesture. */
-    class TempoNumber : public juce::Component
-    {
-    public:
-        explicit TempoNumber(TempoView& owner) : view(owner) {}
-        void paint(juce::Graphics& g) override;
-        void mouseDown(const juce::MouseEvent& event) override;
-        void mouseDrag(const juce::MouseEvent& event) override;
-        void mouseUp(const juce::MouseEvent& event) override;
-
-        float value = 0.0f;
-        juce::Font font;
-
-    private:
-        TempoView& view;
-        float valueAtDown = 0.0f;
-    };
-
     TempoView(PluginEditorBase* editor, juce::DynamicObject* descriptor, const std::vector<DSPParameter*>& parameters);
     ~TempoView() override;
 
@@ -93,7 +76,7 @@ public:
     DSPParameter* getSyncParameter() const { return syncParameter; }
     DSPParameter* getSwitchParameter() const { return switchParameter; }
     juce::Label& getSyncLabel() { return syncLabel; }
-    TempoNumber& getTempoDisplay() { return tempoDisplay; }
+    JSDraggableValueDisplay& getTempoDisplay() { return *tempoDisplay; }
     juce::ToggleButton& getArpSwitch() { return arpSwitch; }
     float getBeatLevel() const { return beatLevel; }
     /** Where the lamp's beat phase and the effective tempo (BPM) come from: the processor's
@@ -102,13 +85,11 @@ public:
     std::function<float()> tempoSource;
 
 private:
-    friend class TempoNumber;
-
     DSPParameter* tempoParameter = nullptr;
     DSPParameter* syncParameter = nullptr;
     DSPParameter* switchParameter = nullptr;
     juce::Label syncLabel;
-    TempoNumber tempoDisplay{*this};
+    std::unique_ptr<JSDraggableValueDisplay> tempoDisplay;
     juce::ToggleButton arpSwitch{"ARP"};
     VortanRoundedToggleButtonLookAndFeel look;
     bool syncOn = false;

@@ -355,10 +355,37 @@ void VortanPluginAudioProcessorEditor::importUserSampleFile(const juce::File& fi
     }
 }
 
+namespace
+{
+/** The wizard's boxes as the editor's own: whatever sink the editor has when a box comes. */
+class EditorWizardBoxes : public MessageBoxSink
+{
+public:
+    explicit EditorWizardBoxes(EditorMessageBoxes*& boxesIn) : boxes(boxesIn) {}
+    void showWarning(const juce::String& title, const juce::String& message) override
+    {
+        boxes->show(EditorMessageBoxes::Icon::warning, title, message);
+    }
+    void askYesNo(const juce::String& title, const juce::String& message, std::function<void(bool)> answer) override
+    {
+        boxes->ask(title, message, "Yes", "No", std::move(answer));
+    }
+    void askOkCancel(const juce::String& title, const juce::String& message, std::function<void(bool)> answer) override
+    {
+        boxes->ask(title, message, "OK", "Cancel", std::move(answer));
+    }
+
+private:
+    EditorMessageBoxes*& boxes;
+};
+} // namespace
+
 void VortanPluginAudioProcessorEditor::openPcgImport()
 {
     pcgImportDialog.reset();
+    if (wizardBoxes == nullptr) wizardBoxes = std::make_unique<EditorWizardBoxes>(messageBoxes);
     pcgImportDialog = std::make_unique<PcgImportDialog>(*this);
+    pcgImportDialog->setMessageBoxSink(*wizardBoxes);
     pcgImportDialog->setUserSampleImporter(vortanProcessor.getUserSampleImporter());
     pcgImportDialog->setProgramLibrary(vortanProgramManager);
     // The wizard is made to be deleted from inside its own close.

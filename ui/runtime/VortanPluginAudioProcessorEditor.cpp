@@ -46,6 +46,12 @@ public:
 };
 } // namespace
 
+void EditorMessageBoxes::ask(const juce::String& title, const juce::String& message, const juce::String& firstButton,
+                             const juce::String& secondButton, std::function<void(bool)> answer)
+{
+    showTwoButtonWarning(title, message, firstButton, secondButton, std::move(answer));
+}
+
 EditorMessageBoxes& EditorMessageBoxes::native()
 {
     static NativeMessageBoxes boxes;

@@ -19,6 +19,7 @@ namespace zorv::vortan
 {
 
 class AboutDialog;
+class MessageBoxSink;
 class PcgImportDialog;
 class ProgramManager;
 class VortanModeButtons;
@@ -37,6 +38,10 @@ public:
     virtual ~EditorMessageBoxes() = default;
     /** A box with one "OK" button. */
     virtual void show(Icon icon, const juce::String& title, const juce::String& message) = 0;
+    /** A warning box with two buttons; `answer` hears true for the first. The framework's
+        asynchronous box unless a sink replaces it. */
+    virtual void ask(const juce::String& title, const juce::String& message, const juce::String& firstButton,
+                     const juce::String& secondButton, std::function<void(bool first)> answer);
 
     static EditorMessageBoxes& native();
 };
@@ -107,7 +112,8 @@ public:
     /** Clears the process-wide "No PCM" flag's memory (tests). */
     static void resetNoPcmNotice();
 
-    /** Tests replace the message boxes and the web browser. */
+    /** Tests replace the message boxes and the web browser. Every box of the editor goes here,
+        the PCG import wizard's too. */
     EditorMessageBoxes* messageBoxes = &EditorMessageBoxes::native();
     std::function<bool(const juce::URL&)> openAddress = [](const juce::URL& u) { return u.launchInDefaultBrowser(); };
 
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<AboutDialog> aboutDialog;
     std::unique_ptr<VortanFontAdjuster> fontAdjuster;
     std::unique_ptr<VortanModeButtons> modeButtons;
+    std::unique_ptr<MessageBoxSink> wizardBoxes; // the wizard's boxes, sent to messageBoxes
     std::unique_ptr<PcgImportDialog> pcgImportDialog;
     std::unique_ptr<juce::FileChooser> fileChooser;
 };

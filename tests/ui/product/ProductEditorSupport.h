@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,16 @@ public:
     {
         boxes.push_back({icon, title, message});
     }
+    /** A question is recorded as a warning box with its two buttons after the text; it is
+        answered with `nextAnswer`. */
+    void ask(const juce::String& title, const juce::String& message, const juce::String& firstButton,
+             const juce::String& secondButton, std::function<void(bool)> answer) override
+    {
+        boxes.push_back({Icon::warning, title, message + " [" + firstButton + "/" + secondButton + "]"});
+        if (answer) answer(nextAnswer);
+    }
     std::vector<RecordedBox> boxes;
+    bool nextAnswer = false;
 };
 
 class TopScreenEditor : public VortanPluginAudioProcessorEditor

@@ -584,6 +584,12 @@ TEST_F(ProductEditor, MenuKeysRunTheirOperationsAndIgnoreWhatNamesNothing)
     EXPECT_TRUE(e.getPcgImportDialog()->isVisible());
     EXPECT_EQ(e.getPcgImportDialog()->getBounds(), e.getContentComponent()->getLocalBounds());
     EXPECT_EQ(e.getPcgImportDialog()->getParentComponent(), e.getContentComponent());
+    // The wizard's boxes are the editor's.
+    const size_t boxesBeforeWizard = e.boxes.boxes.size();
+    e.getPcgImportDialog()->loadSelectedFiles(); // no file chosen
+    ASSERT_EQ(e.boxes.boxes.size(), boxesBeforeWizard + 1);
+    EXPECT_EQ(e.boxes.boxes.back().icon, Icon::warning);
+    EXPECT_EQ(e.boxes.boxes.back().title, "PCG file doesn't exist.");
     e.getPcgImportDialog()->onClose();
     EXPECT_EQ(e.getPcgImportDialog(), nullptr);
 

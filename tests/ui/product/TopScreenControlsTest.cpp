@@ -10,6 +10,8 @@
 #include "ui/runtime/TopScreenControls.h"
 #include "ui/support/UiTestSupport.h"
 
+#include <cmath>
+
 namespace zorv::vortan::test
 {
 namespace
@@ -153,19 +155,23 @@ TEST_F(TopScreenControls, TempoViewShowsSyncOrTheTempoAndSwitchesTheArpeggiator)
     e.update();
     EXPECT_FALSE(view->getSyncLabel().isVisible());
     EXPECT_TRUE(view->getTempoDisplay().isVisible());
-    EXPECT_EQ(view->getTempoDisplay().value, 133.0f);
+    EXPECT_EQ(view->getTempoDisplay().getValue(), 133.0);
 
-    // A drag up raises the tempo, in one gesture where the host knows the parameter.
+    // The number is a draggable value display: a drag up raises the tempo by whole BPM, by the
+    // knob's drag rule, in one gesture where the host knows the parameter.
     GestureCounter gestures(parameter("prog_arpeggiator_tempo"));
-    TempoView::TempoNumber& number = view->getTempoDisplay();
+    JSDraggableValueDisplay& number = view->getTempoDisplay();
     number.mouseDown(mouseEvent(number, {20, 14}));
     number.mouseDrag(mouseEvent(number, {20, 4}, Press::Left, {20, 14}));
     number.mouseUp(mouseEvent(number, {20, 4}, Press::Left, {20, 14}));
-    EXPECT_EQ(parameter("prog_arpeggiator_tempo").getPlainValue(), 143.0f);
+    const float dragged = parameter("prog_arpeggiator_tempo").getPlainValue();
+    EXPECT_GT(dragged, 133.0f);
+    EXPECT_EQ(dragged, std::round(dragged));
+    EXPECT_EQ(number.getValue(), static_cast<double>(dragged));
     const int hostGestures = (parameter("prog_arpeggiator_tempo").getFlags() & DSPParameter::kFlagHost) != 0 ? 1 : 0;
     EXPECT_EQ(gestures.begins, hostGestures);
     EXPECT_EQ(gestures.ends, hostGestures);
-    EXPECT_FALSE(view->isGestureActive());
+    EXPECT_FALSE(number.isGestureActive());
 
     // The ARP switch writes the mode's switch; a change from elsewhere only moves the switch.
     setPlain("prog_arpeggiator_switch", 0.0f);

@@ -1,0 +1,87 @@
+// The built Vortan.vst3 bundle's editor in our VST3 host, in a real window under Xvfb: the test
+// starts the display and runs itself inside it, where the editor opens once at each of the six
+// sizes its settings file can keep, and the host's window takes that size.
+
+#include "PluginTestSupport.h"
+
+#include "support/XDisplay.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
+
+#include <cstdlib>
+
+namespace zorv::vortan
+{
+namespace
+{
+
+constexpr const char* kInsideDisplay = "VORTAN_VST3_EDITOR_INSIDE_XVFB";
+
+void pumpMessagesFor(int milliseconds)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(2);
+}
+
+TEST(Vst3EditorOnScreen, InsideADisplay)
+{
+    if (std::getenv(kInsideDisplay) == nullptr) GTEST_SKIP() << "runs inside the display started by UnderXvfb";
+    ASSERT_TRUE(test::installWaveData()) << "the editor would announce missing wave data";
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, VORTAN_VST3_BUNDLE);
+    ASSERT_EQ(types.size(), 1);
+
+    // The window sizes of the scale table (0.5, 0.6, 0.7, 0.8, 0.88, 1.0 of 1800 x 1200). Each
+    // size has an instance and an editor of its own, all open until the end: the plug-in's
+    // window system goes when its last editor closes.
+    const juce::Rectangle<int> sizes[] = {{900, 600}, {1080, 720}, {1260, 840}, {1440, 960}, {1584, 1056}, {1800, 1200}};
+    const juce::File settings = VortanPluginAudioProcessorEditor::getUISettingsFile();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+    for (int index = 0; index < 6; ++index)
+    {
+        SCOPED_TRACE(index);
+        settings.getParentDirectory().createDirectory();
+        ASSERT_TRUE(settings.replaceWithText("{\"uiSize\": " + juce::String(index) + "}"));
+        juce::String error;
+        instances.push_back(format.createInstanceFromDescription(*types[0], 44100.0, 512, error));
+        ASSERT_NE(instances.back(), nullptr) << error;
+        editors.emplace_back(instances.back()->createEditorIfNeeded());
+        juce::AudioProcessorEditor* editor = editors.back().get();
+        ASSERT_NE(editor, nullptr);
+        // A window the manager leaves alone: it would make any other fill the screen.
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+        const juce::Rectangle<int> wanted = sizes[index];
+        for (int i = 0; i < 200 && !(editor->isShowing() && editor->getLocalBounds() == wanted); ++i) pumpMessagesFor(20);
+        EXPECT_TRUE(editor->isShowing());
+        EXPECT_EQ(editor->getLocalBounds(), wanted);
+        ASSERT_NE(editor->getPeer(), nullptr);
+        EXPECT_EQ(editor->getPeer()->getBounds().getWidth(), wanted.getWidth());
+        pumpMessagesFor(100);
+    }
+    for (auto& editor : editors) editor->setVisible(false);
+    pumpMessagesFor(100);
+    editors.clear();
+    instances.clear();
+    pumpMessagesFor(50);
+    test::removeWaveData();
+}
+
+TEST(Vst3EditorOnScreen, UnderXvfb)
+{
+    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
+    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
+    const vortan_test::DisplayRun run = vortan_test::runSelfInVirtualDisplay(
+        kInsideDisplay, "Vst3EditorOnScreen.InsideADisplay",
+        test::testRoot().getChildFile("vst3-editor.txt").getFullPathName().toStdString());
+    ASSERT_TRUE(run.displayStarted) << "Xvfb did not start";
+    ASSERT_TRUE(run.ended) << "the child did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("JUCE Assertion failure"), std::string::npos) << run.output;
+}
+
+} // namespace
+} // namespace zorv::vortan
