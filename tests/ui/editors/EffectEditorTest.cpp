@@ -30,15 +30,6 @@ DSPParameter& byId(const juce::String& id)
     return *p;
 }
 
-/** The 28 ids of an effect slot in the editor's order, as the script forms them. */
-juce::StringArray slotIds(const juce::String& prefix)
-{
-    juce::StringArray ids{prefix + "_effect_type"};
-    for (int c = 0; c < 25; ++c) ids.add(prefix + "_specific_parameter_" + juce::String(c) + "_24");
-    ids.add(prefix + "_control_channel");
-    ids.add(prefix + "_onoff");
-    return ids;
-}
 
 juce::StringArray masterEqIds(const juce::String& prefix)
 {
@@ -60,7 +51,7 @@ std::vector<DSPParameter*> parametersOf(const juce::StringArray& ids)
 
 std::vector<DSPParameter*> slotParameters(const juce::String& prefix)
 {
-    return parametersOf(slotIds(prefix));
+    return parametersOf(test::effectSlotIds(prefix));
 }
 
 float plainOf(const juce::String& id)
@@ -102,7 +93,7 @@ protected:
     EffectEditor& editorFor(const juce::String& prefix, int type)
     {
         writePageValue(byId(prefix + "_effect_type"), static_cast<float>(type));
-        editors.push_back(editorRunning(placement("effect_editor", "fx", slotIds(prefix))));
+        editors.push_back(editorRunning(placement("effect_editor", "fx", test::effectSlotIds(prefix))));
         auto* editor = editors.back()->find<EffectEditor>("fx");
         if (editor == nullptr) throw std::runtime_error("no effect editor placed");
         editor->setVisible(true);

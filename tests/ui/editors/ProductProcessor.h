@@ -73,6 +73,16 @@ inline std::vector<DSPParameter*> productParameters(const juce::StringArray& ids
     return list;
 }
 
+/** The 28 ids of an effect slot in the effect editor's order, as the script forms them. */
+inline juce::StringArray effectSlotIds(const juce::String& prefix)
+{
+    juce::StringArray ids{prefix + "_effect_type"};
+    for (int c = 0; c < 25; ++c) ids.add(prefix + "_specific_parameter_" + juce::String(c) + "_24");
+    ids.add(prefix + "_control_channel");
+    ids.add(prefix + "_onoff");
+    return ids;
+}
+
 /** A script line adding a control of `type` at the given bounds, bound to `ids`, with further
     descriptor members (", \"osc_index\": 1"). */
 inline juce::String placementLine(const juce::String& type, const juce::String& componentId,
