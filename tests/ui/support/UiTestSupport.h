@@ -49,6 +49,12 @@ struct DisplayRun
     juce::String output;
 };
 DisplayRun runInVirtualDisplay(const char* insideVariable, const std::string& testName);
+/** The same; the number is no longer chosen from a base (every display takes a free number of
+    its own), so the first argument is not used. */
+inline DisplayRun runInVirtualDisplay(int /*displayBase*/, const char* insideVariable, const std::string& testName)
+{
+    return runInVirtualDisplay(insideVariable, testName);
+}
 
 /** Checks a run: the display started, the child ended, its one test passed, exit code 0 and no
     framework assertion in its output. */
