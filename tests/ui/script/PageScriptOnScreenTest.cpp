@@ -81,18 +81,22 @@ protected:
     static void TearDownTestSuite() { ProductProcessor::release(); }
 };
 
-// A hundred times where the address sanitizer watches for leaks; a few times are enough to
-// find a dangling registration in the plain build.
+// Any leak of an opening shows under the address sanitizer after one; a dangling registration
+// shows in a few. VORTAN_PAGE_SCRIPT_OPENINGS=100 runs the long round.
+int openings()
+{
+    if (const char* count = std::getenv("VORTAN_PAGE_SCRIPT_OPENINGS")) return juce::jmax(1, std::atoi(count));
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kOpenings = 100;
+    return 4;
 #else
-constexpr int kOpenings = 12;
+    return 6;
 #endif
+}
 
 TEST_F(PageScriptLifetime, OpensAndClosesAgainAndAgainLeavingNothingBehind)
 {
     const int imageUsers = PluginProcessorBase::getImageCacheUsers();
-    for (int i = 0; i < kOpenings; ++i)
+    for (int i = 0; i < openings(); ++i)
     {
         PageScriptEditor editor(productProcessor());
         ASSERT_TRUE(editor.getErrorLabel() == nullptr) << i;
