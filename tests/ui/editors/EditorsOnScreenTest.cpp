@@ -134,6 +134,9 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         // The window is mapped and placed by the window manager in its own time.
         for (int i = 0; i < 100 && !(editor.isShowing() && peer->getBounds().getWidth() == 1620); ++i)
             test::pumpMessagesFor(20);
+        // The display's own pointer goes outside the window first: its crossing and motion events
+        // would otherwise reach the window in the middle of a drag made here and end it early.
+        juce::Desktop::setMousePosition({1900, 1270});
         test::pumpMessagesFor(200);
         peerDrag(*peer, {1610, 1030}, {1610, 1030}, 1); // a first press on an empty spot settles focus
         auto* filter = editor.find<FilterEditor>("filter");
