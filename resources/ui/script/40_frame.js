@@ -193,7 +193,10 @@ for (var p = 0; p < PAGES.length; p++)
                width: TAB_WIDTH, height: TAB_HEIGHT, action: "return_to_mode",
                images: {file_name_sprite: "Vortan_Tabs_" + PAGE_TAB_IMAGES[p] + ".png", sprite_frames: 3,
                         frame_index_off: 0, frame_index_on: 1, frame_index_over_off: 2, frame_index_over_on: 1}};
-    withRadioGroup(tab, RADIO_GROUP_PAGES, 1);
+    // In the page radio group without a radio value, so that a tab also lights when the page
+    // is chosen elsewhere (a browser closing, the editor restoring its page).
+    tab.radio_group = RADIO_GROUP_PAGES;
+    tab.listen_to_ui_state_changes = true;
     triggeringState(tab, "Page", [PAGES[p]]);
     if (p == 0) onByDefault(tab);
     addToEditor(tab);
