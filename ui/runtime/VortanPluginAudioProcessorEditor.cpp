@@ -99,7 +99,9 @@ VortanPluginAudioProcessorEditor::VortanPluginAudioProcessorEditor(VortanPluginA
 void VortanPluginAudioProcessorEditor::finishConstruction()
 {
     initialise();
-    syncModeState();
+    // Built on whatever thread the wrapper builds its editor (in a Linux VST3 host that can be
+    // the host's UI thread before the framework adopts it as its message thread).
+    applyModeState();
     vortanProcessor.setActiveEditor(this);
 }
 
@@ -284,6 +286,11 @@ void VortanPluginAudioProcessorEditor::syncModeState()
     // The "mode" parameter may change on a host or audio thread; the processor hands the
     // change to the message thread, where only this runs.
     jassert(juce::MessageManager::existsAndIsCurrentThread());
+    applyModeState();
+}
+
+void VortanPluginAudioProcessorEditor::applyModeState()
+{
     const auto kept = processor.uiStateMemory.find("Mode");
     const juce::String state = kept != processor.uiStateMemory.end() ? kept->second : juce::String();
     setUIState("Mode", modeStateFor(vortanProcessor.isCombiMode(), state));

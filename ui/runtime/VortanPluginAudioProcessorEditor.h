@@ -145,6 +145,8 @@ protected:
     void finishConstruction();
 
 private:
+    /** syncModeState without its thread check: the editor's construction runs it too. */
+    void applyModeState();
     void layoutDialogs();
     void showScriptProblems();
     void layoutErrorStrip();
