@@ -117,6 +117,10 @@ enum FilterKinds : int
     // then lies between its input and its state, so only the inputs need holding and the
     // stages' own feedback is three operations long.
     kSteady = 8,
+    // Steady, and the high-pass inputs are not held: each stage is then the one pole
+    // s = (1 - b) u + b s', two operations of feedback. The caller keeps the result only
+    // where the largest input (`reach`) shows the holds would have held nothing.
+    kUnheld = 16,
 };
 
 template <typename V> inline typename V::F held(typename V::F z)
@@ -146,7 +150,7 @@ inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, ty
 /** One sample of the voice filter on the lanes. */
 template <typename V, int Kinds>
 inline typename V::F filter(typename V::F x, typename V::F a, typename V::F resonance, typename V::F bandLanes,
-                            typename V::F* s)
+                            typename V::F* s, typename V::F* reach = nullptr)
 {
     using F = typename V::F;
     F lowPass = V::zero(), bandPass = V::zero();
@@ -169,11 +173,25 @@ inline typename V::F filter(typename V::F x, typename V::F a, typename V::F reso
         const F y1 = stage<V, Kinds>(a, c, x, bp[0]);
         const F y2 = stage<V, Kinds>(a, c, held<V>(y1 + y1), bp[1]);
         const F u = held<V>(y2 + y2);
-        const F h1 = held<V>(u - bp[2]);
-        bp[2] = heldOutput<V, Kinds>(u - b * h1);
-        const F h2 = held<V>(h1 - bp[3]);
-        bp[3] = heldOutput<V, Kinds>(h1 - b * h2);
-        bandPass = h2;
+        if constexpr ((Kinds & kUnheld) != 0)
+        {
+            static_assert((Kinds & kSteady) != 0);
+            const F h1 = u - bp[2];
+            const F c2 = V::set(1.0f) - b;
+            bp[2] = c2 * u + b * bp[2];
+            const F h2 = h1 - bp[3];
+            bp[3] = c2 * h1 + b * bp[3];
+            *reach = V::max(*reach, V::max(V::abs(h1), V::abs(h2)));
+            bandPass = h2;
+        }
+        else
+        {
+            const F h1 = held<V>(u - bp[2]);
+            bp[2] = heldOutput<V, Kinds>(u - b * h1);
+            const F h2 = held<V>(h1 - bp[3]);
+            bp[3] = heldOutput<V, Kinds>(h1 - b * h2);
+            bandPass = h2;
+        }
     }
     if constexpr ((Kinds & kBothKinds) == kLowPassOnly)
     {
@@ -247,6 +265,86 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         w.s1 = V::toFloat(V::select(backwards, w0, w1));
     }
     return w;
+}
+
+/** The value between the words `w` at the fraction `frac` (13 bits). */
+template <typename V, bool ThreePoint>
+inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typename V::F interpolate3)
+{
+    using F = typename V::F;
+    const F f = V::toFloat(frac) * V::set(1.0f / 8192.0f);
+    F d = w.s1 - w.s0;
+    if constexpr (ThreePoint)
+    {
+        const F curve = ((w.s2 + w.s0) * V::set(0.5f) - w.s1) * (f - V::set(1.0f)) + d;
+        d = V::select(interpolate3, curve, d);
+    }
+    return w.s0 + d * f;
+}
+
+/** 1 to 4: how many samples on each of four samples side by side is. */
+alignas(16) constexpr float kFourAhead[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+
+/** The reads of a one-lane run on four samples side by side in the vector `S`, from sample
+    `from` while four remain and the lane does not pass its end in them: the reads of one
+    sample at a time, on four at once (the steps along the sample are whole numbers, so the
+    four positions are known at once). Position, fraction and gain (a whole number, like
+    its step) move on by the samples done; returns where it stopped. */
+template <typename S, bool ThreePoint>
+unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
+                         int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
+{
+    using F = typename S::F;
+    unsigned k = from;
+    if (inc < 0) return k;
+    const int16_t* const load = lanes.load[0];
+    const int16_t* const loads[4] = {load, load, load, load};
+    const bool reading = (lanes.reading & 1) != 0;
+    const typename S::I backward = S::setInt(backwards);
+    const F interpolate3 = S::floatMask(lanes.threePoint != 0 ? 15 : 0);
+    // Forward adds, reverse takes away.
+    auto along = [&](int32_t p, int32_t words) { return p + ((words ^ backwards) - backwards); };
+    for (; k + 4 <= n; k += 4)
+    {
+        const int32_t total = frac + 4 * inc;
+        const int32_t after = along(pos, total >> 13);
+        if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these four
+        alignas(16) int32_t at[4], fractions[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const int32_t t = frac + j * inc;
+            at[j] = along(pos, t >> 13);
+            fractions[j] = t & 8191;
+        }
+        const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
+        const F gains = S::set(gain) + S::set(gainStep) * S::loadFloats(kFourAhead);
+        S::storeFloats(tile + k, (gains * S::set(1.0f / 65536.0f)) *
+                                     interpolated<S, ThreePoint>(w, S::load(fractions), interpolate3));
+        pos = after;
+        frac = total & 8191;
+        gain = gain + 4.0f * gainStep;
+    }
+    return k;
+}
+
+/** Over samples [0, n): `four(k)` takes samples from k four at a time and returns where it
+    stopped, then `one(k)` takes up to four on their own; without `Four`, `one` takes every
+    sample. `one` may shorten `n`. */
+template <bool Four, typename FourAtOnce, typename One>
+inline void inFours(const unsigned& n, FourAtOnce four, One one)
+{
+    if constexpr (Four)
+    {
+        for (unsigned k = 0; k < n;)
+        {
+            k = four(k);
+            for (const unsigned until = k + 4; k < until && k < n; ++k) one(k);
+        }
+    }
+    else
+    {
+        for (unsigned k = 0; k < n; ++k) one(k);
+    }
 }
 
 /** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
@@ -347,9 +445,13 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
 
     // The samples go in tiles, each in three passes: the reads into the filter input, the
     // filter, then amplitude, pan and the buses. A pass has little work per sample, so the
-    // processor overlaps many samples of it; only the filter's own feedback stays serial.
+    // processor overlaps many samples of it; only the filter's own feedback stays serial. A
+    // one-lane run would leave three of four vector lanes idle: its passes take four samples
+    // side by side where they can.
     constexpr unsigned kTile = 64;
     F tile[kTile];
+    constexpr bool kUnheldFirst = W == 1 && Kinds == (kBandPassOnly | kSteady);
+    F spare[kUnheldFirst ? kTile : 1];
     F noSteps[kRampCount];
     for (auto& s : noSteps) s = V::zero();
     for (unsigned i = from; i < to;)
@@ -363,26 +465,19 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
         {
             unsigned n = std::min(kTile, stop - i);
             const int aliveBefore = lanes.alive;
+            F* filtered = tile;
 
             F gain = r.value[kRampGain];
-            for (unsigned k = 0; k < n; ++k)
+            // One sample: the interpolated read at the position, then the step along the sample.
+            auto readOne = [&](unsigned k)
             {
                 gain = gain + step[kRampGain];
-                // The interpolated read at the position.
                 alignas(32) int32_t at[W];
                 V::store(at, pos);
                 const Words<V> w = readWords<V, ThreePoint, Clamped>(lanes, load, backwards, at);
-                const F f = V::toFloat(frac) * V::set(1.0f / 8192.0f);
-                F d = w.s1 - w.s0;
-                if constexpr (ThreePoint)
-                {
-                    const F curve = ((w.s2 + w.s0) * V::set(0.5f) - w.s1) * (f - V::set(1.0f)) + d;
-                    d = V::select(interpolate3, curve, d);
-                }
-                const F value = w.s0 + d * f;
-                tile[k] = (gain * V::set(1.0f / 65536.0f)) * value;
+                tile[k] = (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
 
-                // The step along the sample: forward lanes add, reverse lanes take away.
+                // Forward lanes add, reverse lanes take away.
                 const I sum = V::add(frac, inc);
                 frac = V::bitAnd(sum, V::setInt(8191));
                 pos = V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
@@ -403,21 +498,57 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                     // A lane that ended here still sounds in this sample: the tile ends with it.
                     if (lanes.alive != aliveBefore) n = k + 1;
                 }
-            }
+            };
+            inFours<W == 1 && !Clamped>(
+                n,
+                [&](unsigned k)
+                {
+                    if constexpr (W == 1)
+                        return readFourSamples<typename V::Samples, ThreePoint>(
+                            lanes, tile, k, n, gain, step[kRampGain], pos, frac, inc, end, backwards);
+                    else
+                        return k;
+                },
+                readOne);
 
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
-            for (unsigned k = 0; k < n; ++k)
+            if constexpr (kUnheldFirst)
             {
-                cutoff = cutoff + step[kRampCutoffA];
-                resonance = resonance + step[kRampResonance];
-                const F a = cutoff * V::set(1.0f / 32768.0f);
-                tile[k] = filter<V, Kinds>(tile[k], a, resonance, bandLanes, st);
+                // A lone lane's band-pass is bound by its stages' feedback: first without the
+                // holds of the high-pass inputs, kept where they would hold nothing.
+                F before[4];
+                std::copy(st, st + 4, before);
+                const F cutoffBefore = cutoff, resonanceBefore = resonance;
+                F reach = V::zero();
+                for (unsigned k = 0; k < n; ++k)
+                {
+                    cutoff = cutoff + step[kRampCutoffA];
+                    resonance = resonance + step[kRampResonance];
+                    spare[k] = filter<V, Kinds | kUnheld>(tile[k], cutoff * V::set(1.0f / 32768.0f), resonance,
+                                                          bandLanes, st, &reach);
+                }
+                filtered = spare;
+                if (!(reach <= 32767.0f))
+                {
+                    std::copy(before, before + 4, st);
+                    cutoff = cutoffBefore;
+                    resonance = resonanceBefore;
+                    filtered = tile;
+                }
             }
+            if (filtered == tile)
+                for (unsigned k = 0; k < n; ++k)
+                {
+                    cutoff = cutoff + step[kRampCutoffA];
+                    resonance = resonance + step[kRampResonance];
+                    const F a = cutoff * V::set(1.0f / 32768.0f);
+                    tile[k] = filter<V, Kinds>(tile[k], a, resonance, bandLanes, st);
+                }
 
             unsigned k = 0;
             if constexpr (W == 1)
-                k = outputFourSamples<typename V::Samples>(lanes, tile, n, i, free != 0, r.value, step, outputMask,
-                                                           send1Mask, send2Mask);
+                k = outputFourSamples<typename V::Samples>(lanes, filtered, n, i, free != 0, r.value, step,
+                                                           outputMask, send1Mask, send2Mask);
             F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft], rightLevel = r.value[kRampRight],
               send1Level = r.value[kRampSend1], send2Level = r.value[kRampSend2];
             for (; k < n; ++k)
@@ -427,7 +558,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 rightLevel = rightLevel + step[kRampRight];
                 send1Level = send1Level + step[kRampSend1];
                 send2Level = send2Level + step[kRampSend2];
-                const F m = (amplitude * tile[k]) * V::set(1.0f / 65536.0f);
+                const F m = (amplitude * filtered[k]) * V::set(1.0f / 65536.0f);
                 const F left = (leftLevel * m) * toBus;
                 const F right = (rightLevel * m) * toBus;
                 for (int q = 0; q < outputs.count; ++q)

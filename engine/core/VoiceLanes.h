@@ -96,5 +96,8 @@ void renderLaneRun8(LaneRun& run, unsigned from, unsigned to);
 bool wideLanesAvailable();
 /** Allows or forbids eight-lane runs (tests compare both; allowed by default). */
 void allowWideLanes(bool allowed);
+/** Allows or forbids one-lane runs for a group with one voice sounding, which otherwise
+    renders in four lanes (tests compare both; allowed by default). */
+void allowOneLaneRuns(bool allowed);
 
 } // namespace zorv::vortan

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -80,6 +81,26 @@ struct Lanes4
         sa = _mm_cvtss_f32(u);
         sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
     }
+
+    // For four samples of one lane side by side (lane 0 the earliest):
+    /** Each lane takes the value N (1 or 2) lanes before it; the first N lanes take `front`'s first. */
+    template <int N> static F delayed(F x, F front)
+    {
+        static_assert(N == 1 || N == 2);
+        if constexpr (N == 1)
+            return _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(x), 4)), front);
+        else
+            return _mm_shuffle_ps(front, x, _MM_SHUFFLE(1, 0, 0, 0));
+    }
+    /** The last lane in every lane. */
+    static F last(F x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3)); }
+    static float first(F x) { return _mm_cvtss_f32(x); }
+    /** Whether every lane lies within -bound..bound (false for a lane that is not a number). */
+    static bool within(F x, float bound)
+    {
+        const __m128 inside = _mm_and_ps(_mm_cmple_ps(x, _mm_set1_ps(bound)), _mm_cmpge_ps(x, _mm_set1_ps(-bound)));
+        return _mm_movemask_ps(inside) == 0xF;
+    }
 };
 
 /** One lane in scalar registers: a group with a single voice sounding. */
@@ -103,6 +124,7 @@ struct Lanes1
     // As minps and maxps have it: the second operand unless the first is below (above) it.
     static F min(F a, F b) { return a < b ? a : b; }
     static F max(F a, F b) { return a > b ? a : b; }
+    static F abs(F a) { return std::abs(a); }
     static F keep(F mask, F a) { return std::bit_cast<uint32_t>(mask) != 0 ? a : 0.0f; }
     static F select(F mask, F a, F b) { return std::bit_cast<uint32_t>(mask) != 0 ? a : b; }
     static I select(I mask, I a, I b) { return mask != 0 ? a : b; }
@@ -133,6 +155,7 @@ struct Lanes1
 #include "engine/core/VoiceLaneKernel.h"
 
 std::atomic<bool> wideLanesAllowed{true};
+std::atomic<bool> oneLaneRunsAllowed{true};
 
 /** Whether the lanes' filter ramps stay within the ranges of kSteady over a run: each ramp
     moves only between its position and its target. */
@@ -196,6 +219,11 @@ bool wideLanesAvailable()
 void allowWideLanes(bool allowed)
 {
     wideLanesAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+void allowOneLaneRuns(bool allowed)
+{
+    oneLaneRunsAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 float* VoiceEngine::laneBus(int bus)
@@ -293,7 +321,8 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
         if (groups_[static_cast<size_t>(first + (v >> 2))].state[v & 3] == 1 && first * 4 + v < maxVoices_)
             sounding |= 1 << v;
     if (sounding == 0) return;
-    if (count == 1 && std::popcount(static_cast<unsigned>(sounding)) == 1)
+    if (count == 1 && std::popcount(static_cast<unsigned>(sounding)) == 1 &&
+        oneLaneRunsAllowed.load(std::memory_order_relaxed))
     {
         const VoiceGroup& g = groups_[static_cast<size_t>(first)];
         bool still = true;
