@@ -690,11 +690,18 @@ TEST_F(GraphEditorsTest, OnlyBipolarEnvelopesDrawTheZeroLine)
     }
 }
 
+/** Two curves with the same points; the number of points changes with the cutoff. */
+bool sameCurve(const std::vector<GraphPoint>& a, const std::vector<GraphPoint>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(GraphPoint)) == 0);
+}
+
 TEST_F(GraphEditorsTest, PaintsWhileTheAudioThreadRendersAndAHostAutomatesTheFilter)
 {
-    // Meant for the ThreadSanitizer build: the curves are read from the engine while the audio
-    // thread renders and the host moves the four bound parameters before each block.
+    // Also meant for the ThreadSanitizer build: the curves are read from the engine while the
+    // audio thread renders and the host moves the bound parameters before each block.
     VortanPluginAudioProcessor& processor = ProductProcessor::get();
+    VortanLibrary& engine = processor.getEngine();
     FilterEditor& editor = filterEditor(1);
     processor.prepareToPlay(48000.0, 256);
     std::vector<DSPParameter*> bound;
@@ -716,32 +723,52 @@ TEST_F(GraphEditorsTest, PaintsWhileTheAudioThreadRendersAndAHostAutomatesTheFil
                 blocks.fetch_add(1);
             }
         });
-    int differentCurves = 0;
+    // Painting goes on until the audio thread has rendered 50 blocks and the curve has been
+    // seen to move a few times, however few turns either thread gets; the ceiling only ends a
+    // run that hangs. The editor hears of the changes from its own timer.
+    int curveChanges = 0;
     bool sane = true;
     std::vector<GraphPoint> last;
-    // On a loaded machine the audio thread may get few turns in 60 paints: painting goes on
-    // until it has rendered 50 blocks as well, so the curves had automation to follow.
-    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 60000;
-    for (int i = 0; i < 60 || (blocks.load() < 50 && juce::Time::getMillisecondCounter() < deadline); ++i)
+    const juce::uint32 ceiling = juce::Time::getMillisecondCounter() + 120000;
+    while ((blocks.load() < 50 || curveChanges < 3) && juce::Time::getMillisecondCounter() < ceiling)
     {
-        editor.parameterChanged({});
         const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds());
         EXPECT_EQ(image.getWidth(), 280);
-        const std::vector<GraphPoint> curve = processor.getEngine().getFilterAResponse(0, 0, true);
+        std::vector<GraphPoint> curve = engine.getFilterAResponse(0, 0, true);
         for (const GraphPoint& point : curve)
             sane = sane && std::isfinite(point.x) && std::isfinite(point.y) && point.x > -1.0f && point.x < 2.0f;
-        if (!last.empty() && curve.size() == last.size() &&
-            std::memcmp(curve.data(), last.data(), curve.size() * sizeof(GraphPoint)) != 0)
-            ++differentCurves;
-        last = curve;
+        if (!last.empty() && !sameCurve(curve, last)) ++curveChanges;
+        last = std::move(curve);
         for (const FilterDot& dot : editor.getDots()) sane = sane && dot.posX >= 0.0f && dot.posX <= 1.0f;
         test::pumpMessagesFor(2);
     }
     stop = true;
     audio.join();
     EXPECT_GE(blocks.load(), 50);
+    EXPECT_GE(curveChanges, 3) << "the curve followed the automation";
     EXPECT_TRUE(sane) << "a curve point or a dot outside the graph";
-    EXPECT_GT(differentCurves, 0) << "the curves followed the automation";
+
+    // No write went missing: the curves now are those of the host's last values, as the same
+    // values written again from here give them; and the timer brings the handles there.
+    const std::vector<GraphPoint> automatedA = engine.getFilterAResponse(0, 0, true);
+    const std::vector<GraphPoint> automatedB = engine.getFilterBResponse(0, 0, true);
+    for (size_t p = 1; p < bound.size(); ++p)
+    {
+        const float value = bound[p]->getValue();
+        bound[p]->setValueNotifyingHost(value < 0.5f ? 1.0f : 0.0f);
+        bound[p]->setValueNotifyingHost(value);
+    }
+    EXPECT_TRUE(sameCurve(engine.getFilterAResponse(0, 0, true), automatedA)) << "filter A's last values";
+    EXPECT_TRUE(sameCurve(engine.getFilterBResponse(0, 0, true), automatedB)) << "filter B's last values";
+    const auto handlesFollow = [&]
+    {
+        const std::vector<FilterDot>& dots = editor.getDots();
+        return dots.size() == 2 && dots[0].posX == bound[1]->getValue() && dots[1].posX == bound[3]->getValue();
+    };
+    for (const juce::uint32 until = juce::Time::getMillisecondCounter() + 60000;
+         !handlesFollow() && juce::Time::getMillisecondCounter() < until;)
+        test::pumpMessagesFor(10);
+    EXPECT_TRUE(handlesFollow()) << "the handles show the last automated values";
     processor.releaseResources();
 }
 
