@@ -61,22 +61,4 @@ Stereo renderChord(juce::AudioProcessor& processor, double rate, int block, doub
 /** The RMS level in dB of samples from .. to (-400 for silence). */
 double rmsDb(const std::vector<float>& x, size_t from, size_t to);
 
-/** True when the X server of display shows a top-level window of that name. */
-inline bool windowShown(const std::string& display, const juce::String& name)
-{
-    juce::ChildProcess tree;
-    if (!tree.start(juce::StringArray{"/usr/bin/xwininfo", "-display", display.c_str(), "-root", "-tree"}))
-        return false;
-    return tree.readAllProcessOutput().contains("\"" + name + "\"");
-}
-
-/** The standalone program runs once per machine: its one-instance lock lies in /var/tmp
-    whatever HOME says. The tests that start it hold this for as long as their program runs,
-    so the suites ctest runs side by side take turns instead of finding a "first" instance. */
-struct StandaloneTurn
-{
-    juce::InterProcessLock lock{"vortan_standalone_tests"};
-    const bool held = lock.enter(120000);
-};
-
 } // namespace zorv::vortan::test

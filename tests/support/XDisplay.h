@@ -25,6 +25,33 @@ extern char** environ;
 namespace vortan_test
 {
 
+/** A file's whole text; empty when there is none. */
+inline std::string readTextFile(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+/** What a command prints on its standard output. */
+inline std::string commandOutput(const std::string& command)
+{
+    std::string answer;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) answer += buffer;
+        ::pclose(pipe);
+    }
+    return answer;
+}
+
 /** A child process started with extra environment entries; its output goes to `output`, or is
     dropped when that is empty. */
 class Child
@@ -131,12 +158,15 @@ public:
     static constexpr const char* kServer = "/usr/bin/Xvfb";
     static constexpr const char* kWindowManager = "/usr/bin/matchbox-window-manager";
     static constexpr const char* kProperties = "/usr/bin/xprop";
+    static constexpr const char* kWindowTree = "/usr/bin/xwininfo";
     /** Far from :0, which the framework connects to when DISPLAY is unset: a headless test must
         never find one of these servers there (it dies with the server). */
     static constexpr int kFirstNumber = 100;
 
     /** False when the machine lacks the server or the window manager. */
     static bool available() { return access(kServer, X_OK) == 0 && access(kWindowManager, X_OK) == 0; }
+    /** Also the tool that lists a display's windows (x11-utils). */
+    static bool windowsCanBeListed() { return available() && access(kWindowTree, X_OK) == 0; }
 
     /** The first number from kFirstNumber up that no other test holds and no other server uses,
         with the window manager running on it once this returns. Whether a number is free is
@@ -180,6 +210,25 @@ public:
         std::string entry = "DISPLAY=";
         entry.append(name_);
         return {entry};
+    }
+
+    /** True when a top-level window of that name shows on this display. */
+    bool showsWindow(const std::string& windowName) const
+    {
+        std::string command(kWindowTree);
+        command.append(" -display ").append(name_).append(" -root -tree 2>/dev/null");
+        return commandOutput(command).find("\"" + windowName + "\"") != std::string::npos;
+    }
+    /** Waits up to the given time for a window of that name while the child that opens it runs;
+        true once it shows. */
+    bool waitForWindow(Child& child, const std::string& windowName, int milliseconds) const
+    {
+        for (int waited = 0; waited < milliseconds && child.running(); waited += 50)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (showsWindow(windowName)) return true;
+        }
+        return false;
     }
 
 private:
@@ -239,14 +288,7 @@ private:
         command.append(" -display ").append(name_).append(" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
         for (int i = 0; i < 500 && manager_->running(); ++i)
         {
-            std::string answer;
-            if (FILE* pipe = ::popen(command.c_str(), "r"))
-            {
-                char buffer[256];
-                while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) answer += buffer;
-                ::pclose(pipe);
-            }
-            if (answer.find("window id") != std::string::npos)
+            if (commandOutput(command).find("window id") != std::string::npos)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return true;
@@ -293,13 +335,7 @@ inline DisplayRun runSelfInVirtualDisplay(const char* insideVariable, const std:
         run.ended = child.wait(120000);
         run.exitCode = child.exitCode();
     }
-    if (FILE* file = std::fopen(outputFile.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) run.output.append(buffer, got);
-        std::fclose(file);
-    }
+    run.output = readTextFile(outputFile);
     std::remove(outputFile.c_str());
     return run;
 }

@@ -99,6 +99,29 @@ public:
     bool roundLeftCorner = true;
 };
 
+/** The two styles of a browser panel (the program browser, the write dialog), both on one base
+    font: the designer's book font at a height, adjusted as the editor adjusts its text. A panel
+    declares this before the children that use it, so that it outlives them. */
+struct BrowserStyles
+{
+    static constexpr const char* kFontFile = "Jost-400-Book.ttf";
+
+    BrowserStyles(EditorResources& editor, float baseFontHeight) : plain(editor), header(editor)
+    {
+        plain.baseFont = header.baseFont = font(baseFontHeight);
+    }
+
+    /** The book font at that height, through the editor's adjustment. */
+    juce::Font font(float height) const
+    {
+        EditorResources& editor = plain.getEditor();
+        return editor.adjustFont(editor.getFont(kFontFile).withHeight(height));
+    }
+
+    VortanBrowserLookAndFeel plain;
+    VortanBrowserHeaderLookAndFeel header;
+};
+
 /** Limits a search or name box to the printable ASCII characters, blank to tilde; typed or
     pasted characters outside them are dropped. maxLength 0: no limit. */
 void restrictToPrintableAscii(juce::TextEditor& box, int maxLength);

@@ -10,7 +10,6 @@ namespace zorv::vortan
 
 namespace
 {
-constexpr const char* kFontFile = "Jost-400-Book.ttf";
 constexpr const char* kButtonImage = "vortan_button_png";
 const juce::Colour kLightText(0xFFD9EBFA);
 const juce::Colour kCellDark(71, 78, 84);
@@ -126,12 +125,9 @@ std::unique_ptr<juce::Component> VortanProgramBrowser::create(PluginEditorBase* 
 
 VortanProgramBrowser::VortanProgramBrowser(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
                                            BrowserMode modeIn)
-    : JSControlBase(editorIn, descriptorIn), mode(modeIn), messages(&MessageBoxSink::alertWindows())
+    : JSControlBase(editorIn, descriptorIn), mode(modeIn), messages(&MessageBoxSink::alertWindows()),
+      styles(*editor, 18.0f)
 {
-    lookAndFeel = std::make_unique<VortanBrowserLookAndFeel>(*editor);
-    headerLookAndFeel = std::make_unique<VortanBrowserHeaderLookAndFeel>(*editor);
-    lookAndFeel->baseFont = font18();
-    headerLookAndFeel->baseFont = font18();
 
     bankShadow.setImage(editor->getImage("vortan_bank_shadow_png"), kPicturePlacement);
     bankShadow.setAlpha(0.35f);
@@ -146,7 +142,7 @@ VortanProgramBrowser::VortanProgramBrowser(PluginEditorBase* editorIn, juce::Dyn
 
     categorySwitch.setButtonText("CATEGORY");
     categorySwitch.setImage(editor->getImage(kButtonImage));
-    categorySwitch.font = font18();
+    categorySwitch.font = styles.plain.baseFont;
     categorySwitch.setBounds(729, 9, 100, 28);
     categorySwitch.addListener(this);
     addAndMakeVisible(categorySwitch);
@@ -157,8 +153,8 @@ VortanProgramBrowser::VortanProgramBrowser(PluginEditorBase* editorIn, juce::Dyn
     searchBox.setMultiLine(false);
     searchBox.setText({}, false);
     searchBox.setColour(juce::TextEditor::textColourId, juce::Colour(0xFF8CD4FF));
-    searchBox.setFont(getAdjustedFont(editor->getFont(kFontFile).withHeight(20.0f)));
-    searchBox.setLookAndFeel(lookAndFeel.get());
+    searchBox.setFont(styles.font(20.0f));
+    searchBox.setLookAndFeel(&styles.plain);
     restrictToPrintableAscii(searchBox, 0);
     searchBox.setBounds(1016, 9, 162, 28);
     searchBox.addListener(this);
@@ -176,7 +172,7 @@ VortanProgramBrowser::VortanProgramBrowser(PluginEditorBase* editorIn, juce::Dyn
     {
         label->setJustificationType(juce::Justification::centred);
         label->setColour(juce::Label::textColourId, kLightText);
-        label->setFont(font18());
+        label->setFont(styles.plain.baseFont);
         addAndMakeVisible(*label);
     }
     programNumber.setBounds(11, 172, 190, 22);
@@ -189,7 +185,7 @@ VortanProgramBrowser::VortanProgramBrowser(PluginEditorBase* editorIn, juce::Dyn
 
     favouriteSwitch.setButtonText("FAVORITE");
     favouriteSwitch.setColour(juce::ToggleButton::textColourId, kLightText);
-    favouriteSwitch.setLookAndFeel(lookAndFeel.get());
+    favouriteSwitch.setLookAndFeel(&styles.plain);
     favouriteSwitch.setBounds(863, 9, 104, 28);
     favouriteSwitch.addListener(this);
     addAndMakeVisible(favouriteSwitch);
@@ -218,11 +214,6 @@ VortanProgramBrowser::~VortanProgramBrowser()
     grid.setDataSource(nullptr);
 }
 
-juce::Font VortanProgramBrowser::font18() const
-{
-    return getAdjustedFont(editor->getFont(kFontFile).withHeight(18.0f));
-}
-
 void VortanProgramBrowser::setUpHeaderLabel(juce::Label& label, const juce::String& text)
 {
     label.setText(text, juce::dontSendNotification);
@@ -230,7 +221,7 @@ void VortanProgramBrowser::setUpHeaderLabel(juce::Label& label, const juce::Stri
     label.setJustificationType(juce::Justification::centredLeft);
     label.setColour(juce::Label::backgroundColourId, juce::Colour(0xFF464D53));
     label.setEditable(false, false, false);
-    label.setLookAndFeel(headerLookAndFeel.get());
+    label.setLookAndFeel(&styles.header);
 }
 
 void VortanProgramBrowser::setUpGroupButton(VortanImageTextButton& button)
@@ -238,7 +229,7 @@ void VortanProgramBrowser::setUpGroupButton(VortanImageTextButton& button)
     button.setImage(editor->getImage(kButtonImage));
     button.setBackgroundImage(editor->getImage("vortan_button_highlight_png"));
     button.backgroundOpacity = 0.08f;
-    button.font = font18();
+    button.font = styles.plain.baseFont;
     button.addListener(this);
     addAndMakeVisible(button);
 }
@@ -365,7 +356,8 @@ std::pair<int, int> VortanProgramBrowser::getCellSize(VortanCollectionView*)
 
 std::shared_ptr<VortanCollectionViewCell> VortanProgramBrowser::createCell(VortanCollectionView*)
 {
-    auto cell = std::make_shared<VortanProgramCell>(font18().withHeight(16.0f), font18().withHeight(24.0f),
+    const juce::Font& font = styles.plain.baseFont;
+    auto cell = std::make_shared<VortanProgramCell>(font.withHeight(16.0f), font.withHeight(24.0f),
                                                     editor->getImage("vortan_favorite_star_off_png"),
                                                     editor->getImage("vortan_favorite_star_on_png"));
     cell->onFavouriteClicked = [this](int64_t index, VortanProgramCell*) {
@@ -832,7 +824,7 @@ juce::Image VortanProgramBrowser::makeGmBankImage(const juce::String& bankId)
     g.drawImageAt(base, 0, 0);
     const juce::String display = preset_names::bankDisplayName(bankId);
     const juce::String label = display.isNotEmpty() ? display : bankId;
-    g.setFont(getAdjustedFont(editor->getFont(kFontFile).withHeight(86.0f)));
+    g.setFont(styles.font(86.0f));
     const int mid = h / 2;
     g.setColour(juce::Colour(0xFF000000));
     g.drawText("BANK", 2, mid - 75, w, 77, juce::Justification::centred, true);
@@ -853,7 +845,7 @@ void VortanProgramBrowser::createBankTypeButtons()
         auto button = std::make_unique<VortanImageTextButton>("bank type button");
         button->setButtonText(types[i]);
         button->setImage(editor->getImage(kButtonImage));
-        button->font = font18();
+        button->font = styles.plain.baseFont;
         button->getProperties().set("bankType", types[i]);
         button->setBounds(240 + 109 * i, 9, 100, 28);
         button->addListener(this);
@@ -896,7 +888,7 @@ std::unique_ptr<juce::TextButton> VortanProgramBrowser::makeAllClearButton(juce:
     button->setButtonText("ALL CLEAR");
     button->setColour(juce::TextButton::textColourOffId, kLightText);
     button->setColour(juce::TextButton::textColourOnId, kLightText);
-    button->setLookAndFeel(lookAndFeel.get());
+    button->setLookAndFeel(&styles.plain);
     button->setBounds(bounds);
     button->addListener(this);
     addAndMakeVisible(*button);

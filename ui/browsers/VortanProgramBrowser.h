@@ -238,7 +238,6 @@ private:
     void characterButtonClicked(juce::Button* button);
     void focusGrid();
     void post(const juce::String& command);
-    juce::Font font18() const;
     void setUpHeaderLabel(juce::Label& label, const juce::String& text);
     void setUpGroupButton(VortanImageTextButton& button);
 
@@ -255,8 +254,7 @@ private:
     MessageBoxSink* messages;
 
     // The styles outlive every child that uses them (members are destroyed in reverse order).
-    std::unique_ptr<VortanBrowserLookAndFeel> lookAndFeel;
-    std::unique_ptr<VortanBrowserHeaderLookAndFeel> headerLookAndFeel;
+    BrowserStyles styles;
     juce::ComponentAnimator animator;
 
     juce::ImageComponent bankShadow{"new component"};

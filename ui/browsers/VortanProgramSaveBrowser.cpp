@@ -9,7 +9,6 @@ namespace zorv::vortan
 
 namespace
 {
-constexpr const char* kFontFile = "Jost-400-Book.ttf";
 constexpr const char* kButtonImage = "vortan_button_png";
 const juce::Colour kLightText(0xFFD9EBFA);
 const juce::Colour kEditable(0xFF8CD4FF);
@@ -59,9 +58,10 @@ std::unique_ptr<juce::Component> VortanProgramSaveBrowser::create(PluginEditorBa
 
 VortanProgramSaveBrowser::VortanProgramSaveBrowser(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn,
                                                    DSPParameter* parameterIn, int modeIn)
-    : JSControlBase(editorIn, descriptorIn, parameterIn), mode(modeIn), messages(&MessageBoxSink::alertWindows())
+    : JSControlBase(editorIn, descriptorIn, parameterIn), mode(modeIn), messages(&MessageBoxSink::alertWindows()),
+      styles(*editor, 22.0f)
 {
-    const juce::Font font = dialogFont();
+    const juce::Font font = styles.plain.baseFont;
     auto place = [this](juce::Component& c, juce::Rectangle<int> area) {
         c.setBounds(area);
         addAndMakeVisible(c);
@@ -132,15 +132,11 @@ VortanProgramSaveBrowser::VortanProgramSaveBrowser(PluginEditorBase* editorIn, j
                             static_cast<juce::Button*>(&closeButton)})
         b->addListener(this);
 
-    lookAndFeel = std::make_shared<VortanBrowserLookAndFeel>(*editor);
-    headerLookAndFeel = std::make_shared<VortanBrowserHeaderLookAndFeel>(*editor);
-    lookAndFeel->baseFont = font;
-    headerLookAndFeel->baseFont = font;
-    headerLookAndFeel->roundLeftCorner = false;
+    styles.header.roundLeftCorner = false;
     const juce::Image closeImage = editor->getImage("vortan_close_button_png");
-    headerLookAndFeel->headerButtonImage = closeImage.isValid() ? closeImage : missingImage;
-    titleLabel.setLookAndFeel(headerLookAndFeel.get());
-    closeButton.setLookAndFeel(headerLookAndFeel.get());
+    styles.header.headerButtonImage = closeImage.isValid() ? closeImage : missingImage;
+    titleLabel.setLookAndFeel(&styles.header);
+    closeButton.setLookAndFeel(&styles.header);
 
     const juce::Image buttonImage = editor->getImage(kButtonImage);
     for (int n = 0; n < UserBankList.size(); ++n)
@@ -167,15 +163,15 @@ VortanProgramSaveBrowser::VortanProgramSaveBrowser(PluginEditorBase* editorIn, j
     }
     for (const auto& box : characterBoxes)
     {
-        box->setLookAndFeel(lookAndFeel.get());
+        box->setLookAndFeel(&styles.plain);
         box->setColour(juce::ComboBox::textColourId, kEditable);
     }
-    nameEditor.setLookAndFeel(lookAndFeel.get());
+    nameEditor.setLookAndFeel(&styles.plain);
     nameEditor.setColour(juce::TextEditor::textColourId, kEditable);
     nameEditor.setFont(font);
     restrictToPrintableAscii(nameEditor, 0);
     categoryCombo.setColour(juce::ComboBox::textColourId, kEditable);
-    categoryCombo.setLookAndFeel(lookAndFeel.get());
+    categoryCombo.setLookAndFeel(&styles.plain);
 
     for (juce::Component* c : getChildren())
         if (auto* label = dynamic_cast<juce::Label*>(c); label != nullptr && typeid(*label) == typeid(juce::Label))
@@ -205,11 +201,6 @@ VortanProgramSaveBrowser::~VortanProgramSaveBrowser()
     categoryCombo.setLookAndFeel(nullptr);
     for (const auto& box : characterBoxes) box->setLookAndFeel(nullptr);
     slotGrid.setDataSource(nullptr);
-}
-
-juce::Font VortanProgramSaveBrowser::dialogFont() const
-{
-    return getAdjustedFont(editor->getFont(kFontFile).withHeight(22.0f));
 }
 
 juce::String VortanProgramSaveBrowser::modeName() const
@@ -358,9 +349,7 @@ std::pair<int, int> VortanProgramSaveBrowser::getCellSize(VortanCollectionView*)
 
 std::shared_ptr<VortanCollectionViewCell> VortanProgramSaveBrowser::createCell(VortanCollectionView*)
 {
-    const juce::Font font = editor->getFont(kFontFile);
-    return std::make_shared<VortanProgramSaveCell>(getAdjustedFont(font.withHeight(19.0f)),
-                                                   getAdjustedFont(font.withHeight(23.0f)));
+    return std::make_shared<VortanProgramSaveCell>(styles.font(19.0f), styles.font(23.0f));
 }
 
 void VortanProgramSaveBrowser::updateCell(VortanCollectionView*, VortanCollectionViewCell* cell, int64_t index)

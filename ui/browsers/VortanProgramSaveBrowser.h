@@ -112,7 +112,6 @@ private:
     void rebuildSlotList();
     /** Refills the grid and highlights the slot the dialog was opened with. */
     void showSlots();
-    juce::Font dialogFont() const;
 
     const int mode;
     juce::Rectangle<int> bounds;
@@ -123,8 +122,7 @@ private:
     MessageBoxSink* messages;
 
     // The styles outlive every child that uses them (members are destroyed in reverse order).
-    std::shared_ptr<VortanBrowserLookAndFeel> lookAndFeel;
-    std::shared_ptr<VortanBrowserHeaderLookAndFeel> headerLookAndFeel;
+    BrowserStyles styles;
     std::vector<std::shared_ptr<VortanImageTextButton>> bankButtons;
     std::map<juce::String, juce::ComboBox*> characterCombos;
     juce::Image missingImage;

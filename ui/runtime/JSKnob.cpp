@@ -18,8 +18,7 @@ bool hasImageSource(juce::DynamicObject& images)
 } // namespace
 
 JSKnob::JSKnob(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn, DSPParameter* parameterIn)
-    : juce::Slider(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
-      JSControlBase(editorIn, descriptorIn, parameterIn)
+    : JSRangeControl(editorIn, descriptorIn, parameterIn, juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
 {
     if (parameterIn != nullptr)
     {
@@ -40,25 +39,12 @@ JSKnob::JSKnob(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn, DS
         setMouseDragSensitivity(std::max(1, static_cast<int>(getDescriptorProperty("sensitivity"))));
     setSliderStyle(juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    if (!static_cast<bool>(getDescriptorProperty("no_default_listener")))
-    {
-        listener = std::make_unique<JSSliderListener>(editorIn != nullptr ? editorIn->makeSetParameterCallback()
-                                                                          : JSListenerBase::SetParameter());
-        addListener(listener.get());
-    }
-    if (hasDescriptorProperty("alt_click_enabled"))
-        altClickEnabled = static_cast<bool>(getDescriptorProperty("alt_click_enabled"));
-    setScrollWheelEnabled(false);
+    if (!static_cast<bool>(getDescriptorProperty("no_default_listener"))) writeParameterOnChange();
 }
 
 JSKnob::~JSKnob()
 {
-    if (listener != nullptr) removeListener(listener.get());
-    if (editor != nullptr)
-    {
-        editor->removeTimerCallback(this);
-        editor->removeImageControl(this);
-    }
+    if (editor != nullptr) editor->removeTimerCallback(this);
 }
 
 bool JSKnob::validateProperties()
@@ -146,17 +132,6 @@ void JSKnob::applyProperties()
     }
 }
 
-void JSKnob::reloadImages()
-{
-    loadImages();
-    repaint();
-}
-
-void JSKnob::setValueFromParameter(float plainValue)
-{
-    setValue(plainValue, juce::dontSendNotification);
-}
-
 double JSKnob::targetValue() const
 {
     const double value = getValue();
@@ -239,17 +214,6 @@ bool JSKnob::hitTest(int x, int y)
     const int c = getWidth() / 2;
     const int r = static_cast<int>(static_cast<float>(c) - hitRadius);
     return (x - c) * (x - c) + (y - c) * (y - c) < r * r;
-}
-
-double JSKnob::proportionOfLengthToValue(double proportion)
-{
-    return juce::Slider::proportionOfLengthToValue(inverted ? 1.0 - proportion : proportion);
-}
-
-double JSKnob::valueToProportionOfLength(double value)
-{
-    const double p = juce::Slider::valueToProportionOfLength(value);
-    return inverted ? 1.0 - p : p;
 }
 
 void JSKnob::mouseDown(const juce::MouseEvent& event)

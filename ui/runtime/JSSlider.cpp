@@ -7,7 +7,7 @@ namespace zorv::vortan
 {
 
 JSSlider::JSSlider(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn, DSPParameter* parameterIn)
-    : JSControlBase(editorIn, descriptorIn, parameterIn)
+    : JSRangeControl(editorIn, descriptorIn, parameterIn, juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft)
 {
     juce::Component::setLookAndFeel(&layout);
     if (parameterIn != nullptr)
@@ -16,7 +16,6 @@ JSSlider::JSSlider(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn
                        static_cast<double>(parameterInterval(*parameterIn)));
         setValue(parameterIn->getPlainValue(), juce::dontSendNotification);
     }
-    setScrollWheelEnabled(false);
     const juce::String direction = getDescriptorProperty("direction").toString();
     if (direction == "horizontal")
         isHorizontal = true;
@@ -24,8 +23,6 @@ JSSlider::JSSlider(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn
         isHorizontal = false;
     if ((sizeGiven = hasDescriptorProperty("slider_size"))) sliderSize = getDescriptorProperty("slider_size");
     if ((offsetGiven = hasDescriptorProperty("slider_offset"))) sliderOffset = getDescriptorProperty("slider_offset");
-    if (hasDescriptorProperty("alt_click_enabled"))
-        altClickEnabled = static_cast<bool>(getDescriptorProperty("alt_click_enabled"));
     if (hasDescriptorProperty("val_snap_on_mouseUp"))
     {
         snapValue = juce::jlimit(getMinimum(), getMaximum(), static_cast<double>(getDescriptorProperty("val_snap_on_mouseUp")));
@@ -33,17 +30,13 @@ JSSlider::JSSlider(PluginEditorBase* editorIn, juce::DynamicObject* descriptorIn
     }
     setSliderStyle(isHorizontal ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
     setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    listener = std::make_unique<JSSliderListener>(editorIn != nullptr ? editorIn->makeSetParameterCallback()
-                                                                      : JSListenerBase::SetParameter());
-    addListener(listener.get());
+    writeParameterOnChange();
     inverted = hasDescriptorProperty("inverted") ? static_cast<bool>(getDescriptorProperty("inverted"))
                                                  : parameterIn != nullptr && parameterIn->isInverted();
 }
 
 JSSlider::~JSSlider()
 {
-    removeListener(listener.get());
-    if (editor != nullptr) editor->removeImageControl(this);
     if (&getLookAndFeel() == &layout) juce::Component::setLookAndFeel(nullptr);
 }
 
@@ -92,17 +85,6 @@ void JSSlider::applyProperties()
     }
     if (d->hasProperty("mouse_wheel_enabled"))
         setScrollWheelEnabled(static_cast<bool>(d->getProperty("mouse_wheel_enabled")));
-}
-
-void JSSlider::reloadImages()
-{
-    loadImages();
-    repaint();
-}
-
-void JSSlider::setValueFromParameter(float plainValue)
-{
-    setValue(plainValue, juce::dontSendNotification);
 }
 
 double JSSlider::shownProportion() const

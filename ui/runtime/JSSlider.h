@@ -5,24 +5,17 @@
 // handle image over the background; it can jump to a fixed value when released. Its range,
 // gestures and Alt-click reset are those of the knob.
 
-#include "ui/runtime/JSControlBase.h"
-#include "ui/runtime/JSListeners.h"
-#include "ui/runtime/PluginEditorBase.h"
-
-#include <memory>
+#include "ui/runtime/JSRangeControl.h"
 
 namespace zorv::vortan
 {
 
-class JSSlider : public juce::Slider, public JSControlBase
+class JSSlider : public JSRangeControl
 {
 public:
     JSSlider(PluginEditorBase* editor, juce::DynamicObject* descriptor, DSPParameter* parameter);
     ~JSSlider() override;
 
-    bool wantsTextUpdates() override { return false; }
-    void setValueFromParameter(float plainValue) override;
-    void reloadImages() override;
     bool validateProperties() override;
     void applyProperties() override;
 
@@ -45,7 +38,7 @@ protected:
         juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override;
     };
 
-    void loadImages();
+    void loadImages() override;
     /** The proportion 0..1 of the current value inside the range, inversion applied. */
     double shownProportion() const;
 
@@ -54,18 +47,12 @@ protected:
     int sliderSize = 0;
     int sliderOffset = 0;
     double snapValue = -1.0;
-    bool inverted = false;
-    EnhancedImage* handleImage = nullptr;
     int handleYOffset = 0;
-    EnhancedImage* spriteImage = nullptr;
-    int frameCount = 0;
-    bool altClickEnabled = true;
     bool snapsOnMouseUp = false;
     bool isHorizontal = false;
 
 private:
     Layout layout;
-    std::unique_ptr<JSSliderListener> listener;
 };
 
 } // namespace zorv::vortan

@@ -10,10 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace zorv::vortan::test
 {
 namespace
 {
+
+constexpr const char* kInsideDisplay = "VORTAN_UI_TEST_INSIDE_XVFB";
+
+bool insideVirtualDisplay()
+{
+    return std::getenv(kInsideDisplay) != nullptr;
+}
 
 class BrowsersInsideDisplay : public UiTest
 {
@@ -171,12 +180,7 @@ TEST_F(BrowsersInsideDisplay, DeleteFromTheMenuAsksAndOkDeletesWhileCancelKeepsA
 
 TEST(BrowsersOnScreen, RunUnderXvfb)
 {
-    if (insideVirtualDisplay()) GTEST_SKIP() << "already inside the display";
-    const OnScreenRun run = runOnScreen("BrowsersInsideDisplay.*");
-    ASSERT_TRUE(run.started) << "needs xvfb, matchbox-window-manager and x11-utils";
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests")) << run.output;
-    EXPECT_FALSE(run.output.contains("JUCE Assertion failure")) << run.output;
+    runUnderXvfb(kInsideDisplay, "BrowsersInsideDisplay.*", 2, WithoutDisplay::fail);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "ui/browsers/ItemSelectorDisplay.h"
 
 #include "ItemPopupScript.h"
-#include "support/XDisplay.h"
 #include "ui/editors/EditorTestResources.h"
 #include "ui/editors/ProductProcessor.h"
 #include "ui/support/TestEditor.h"
@@ -153,10 +152,7 @@ TEST(ItemPopupsOnScreen, KeysMoveThroughTheTableAndReturnCloses)
 
 TEST(ItemPopupsOnScreen, UnderXvfb)
 {
-    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
-    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    test::expectPassedInDisplay(
-        test::runInVirtualDisplay(kInsideDisplay, "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses"));
+    test::runUnderXvfb(kInsideDisplay, "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses");
 }
 
 } // namespace

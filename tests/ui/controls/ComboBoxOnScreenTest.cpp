@@ -4,7 +4,6 @@
 
 #include "ControlTestSupport.h"
 
-#include "support/XDisplay.h"
 #include "ui/runtime/JSComboBox.h"
 
 #include <cstdlib>
@@ -55,9 +54,7 @@ TEST(ComboBoxOnScreen, APopupChoiceReachesTheParameter)
 
 TEST(ComboBoxOnScreen, UnderXvfb)
 {
-    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
-    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    expectPassedInDisplay(runInVirtualDisplay(kInsideDisplay, "ComboBoxOnScreen.APopupChoiceReachesTheParameter"));
+    runUnderXvfb(kInsideDisplay, "ComboBoxOnScreen.APopupChoiceReachesTheParameter");
 }
 
 } // namespace

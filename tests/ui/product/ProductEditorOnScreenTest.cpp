@@ -6,7 +6,6 @@
 
 #include "ui/runtime/AboutDialog.h"
 #include "ui/runtime/ActionTriggerMenuButton.h"
-#include "support/XDisplay.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <cstdlib>
@@ -89,9 +88,7 @@ TEST(ProductEditorOnScreen, InsideADisplay)
 
 TEST(ProductEditorOnScreen, UnderXvfb)
 {
-    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
-    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    expectPassedInDisplay(runInVirtualDisplay(kInsideDisplay, "ProductEditorOnScreen.InsideADisplay"));
+    runUnderXvfb(kInsideDisplay, "ProductEditorOnScreen.InsideADisplay");
 }
 
 } // namespace

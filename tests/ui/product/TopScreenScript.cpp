@@ -1,11 +1,39 @@
 #include "ui/product/ProductEditorSupport.h"
 
+#include "plugin/ResourceRegistry.h"
+
 namespace zorv::vortan::test
 {
 
+namespace
+{
+/** A function of the editor's embedded page script, from its "function name(" line to the
+    brace that closes it at the start of a line (the script's own layout); empty when missing,
+    and the script that calls it then fails. */
+juce::String pageScriptFunction(const juce::String& name)
+{
+    const ResourceData& data = ResourceRegistry::scripts().at("vortan_ui_js");
+    const juce::String script = juce::String::fromUTF8(data.data, data.size);
+    const int start = script.indexOf("\nfunction " + name + "(");
+    if (start < 0) return {};
+    const int end = script.indexOf(start, "\n}");
+    return end < 0 ? juce::String() : script.substring(start + 1, end + 2) + "\n";
+}
+
+/** The menus of the top screens and the tracks, as the editor's own script builds them. */
+juce::String pageScriptMenus()
+{
+    juce::String menus;
+    for (const char* name : {"topScreenMenu", "clipboardMenu", "programTrackMenu", "timbreTrackMenu"})
+        menus << pageScriptFunction(name);
+    return menus;
+}
+} // namespace
+
 // Both top screens with their menus, info labels, tempo views, WRITE and arrows, the lock and
 // the output type beside them, the eight page selectors, and the groups the editor relies on.
-// The product's full page script grows from this one.
+// The menus are the editor's own script's; the rest is a small frame of its own, laid out so
+// that each control can be found and pressed alone.
 const juce::String& topScreenScript()
 {
     static const juce::String script = R"JS(
@@ -44,65 +72,7 @@ function infoLabel(text, x, y, width, height, size, colour)
             textAlign: "left", x: x, y: y, width: width, height: height};
 }
 
-function topScreenMenu()
-{
-    return [
-        {display_name: "Audio / MIDI Settings", key: "audiomidi", target: ["standalone"]},
-        {seperator: "-"},
-        {display_name: "Initialize", key: "initialize"},
-        {display_name: "All sounds off", key: "all_sounds_off"},
-        {seperator: "-"},
-        {display_name: "Screen size", sub_menu: [
-            {display_name: "Tiny", key: "size0", tickCondition: "sizeIs0"},
-            {display_name: "Small", key: "size1", tickCondition: "sizeIs1"},
-            {display_name: "Medium", key: "size2", tickCondition: "sizeIs2"},
-            {display_name: "Large", key: "size3", tickCondition: "sizeIs3"},
-            {display_name: "Full", key: "size4", tickCondition: "sizeIs4"},
-            {display_name: "Extended", key: "size5", tickCondition: "sizeIs5"}]},
-        {seperator: "-"},
-        {display_name: "Manual", sub_menu: [
-            {display_name: "Plugin manual", key: "plugin_manual"},
-            {display_name: "Original manual", key: "original_manual"},
-            {seperator: "-"},
-            {display_name: "Product Page", key: "product_page"}]},
-        {display_name: "About", key: "about"}];
-}
-
-function programTrackMenu()
-{
-    return [
-        {display_name: "Copy", sub_menu: [
-            {display_name: "Program", key: "program_copy"},
-            {seperator: "-"},
-            {display_name: "OSC 1 Set", key: "program_osc_copy_1", enableCondition: "program_osc_copy_1"},
-            {display_name: "OSC 2 Set", key: "program_osc_copy_2", enableCondition: "program_osc_copy_2"}]},
-        {display_name: "Paste", sub_menu: [
-            {display_name: "Program", key: "program_paste", enableCondition: "program_paste"},
-            {seperator: "-"},
-            {display_name: "OSC 1 Set", key: "program_osc_paste_1", enableCondition: "program_osc_paste_1"},
-            {display_name: "OSC 2 Set", key: "program_osc_paste_2", enableCondition: "program_osc_paste_2"}]}];
-}
-
-function timbreTrackMenu(t)
-{
-    return [
-        {display_name: "Load Program", key: "combi_timbre_load_" + t},
-        {seperator: "-"},
-        {display_name: "Copy", sub_menu: [
-            {display_name: "Timbre", key: "combi_timbre_copy_" + t},
-            {seperator: "-"},
-            {display_name: "OSC 1 Set", key: "combi_osc_copy_timbre" + t + "_osc_1", enableCondition: "combi_osc_copy_timbre" + t + "_osc_1"},
-            {display_name: "OSC 2 Set", key: "combi_osc_copy_timbre" + t + "_osc_2", enableCondition: "combi_osc_copy_timbre" + t + "_osc_2"}]},
-        {display_name: "Paste", sub_menu: [
-            {display_name: "Timbre", key: "combi_timbre_paste_" + t, enableCondition: "combi_timbre_paste_" + t},
-            {seperator: "-"},
-            {display_name: "OSC 1 Set", key: "combi_osc_paste_timbre" + t + "_osc_1", enableCondition: "combi_osc_paste_timbre" + t + "_osc_1"},
-            {display_name: "OSC 2 Set", key: "combi_osc_paste_timbre" + t + "_osc_2", enableCondition: "combi_osc_paste_timbre" + t + "_osc_2"}]},
-        {seperator: "-"},
-        {display_name: "Clear", key: "combi_timbre_clear_" + t},
-        {display_name: "Initialize", key: "combi_timbre_initialize_" + t}];
-}
-
+)JS" + pageScriptMenus() + R"JS(
 function menuButton(id, actions, x, y, width, height, parent)
 {
     var button = {type: "vortan_menu_button", component_id: id, actions: actions, x: x, y: y, width: width, height: height,

@@ -5,7 +5,6 @@
 #include "ui/support/FixtureProcessor.h"
 #include "ui/support/TestControls.h"
 #include "ui/support/TestEditor.h"
-#include "support/XDisplay.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <cstdlib>
@@ -45,11 +44,9 @@ TEST(ContextMenuOnScreen, OpensInsideADisplayAndDeliversTheChoice)
 
 TEST(ContextMenuOnScreen, OpensForRealUnderXvfb)
 {
-    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
     // Runs in CI too: a missing server fails the test instead of skipping it.
-    ASSERT_TRUE(vortan_test::VirtualDisplay::available() && juce::File("/usr/bin/xprop").existsAsFile())
-        << "needs xvfb, matchbox-window-manager and x11-utils";
-    expectPassedInDisplay(runInVirtualDisplay(kInsideDisplay, "ContextMenuOnScreen.OpensInsideADisplayAndDeliversTheChoice"));
+    runUnderXvfb(kInsideDisplay, "ContextMenuOnScreen.OpensInsideADisplayAndDeliversTheChoice", 1,
+                 WithoutDisplay::fail);
 }
 
 } // namespace

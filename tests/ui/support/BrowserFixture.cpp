@@ -5,7 +5,6 @@
 #include "plugin/ResourceNames.h"
 #include "plugin/ResourceRegistry.h"
 #include "ui/runtime/ImageCache.h"
-#include "tests/support/XDisplay.h"
 
 
 #include <cstdlib>
@@ -16,8 +15,6 @@ namespace zorv::vortan::test
 
 namespace
 {
-constexpr const char* kInsideDisplay = "VORTAN_UI_TEST_INSIDE_XVFB";
-
 juce::File makeRoot()
 {
     const char* base = std::getenv("VORTAN_TEST_TMP");
@@ -214,7 +211,7 @@ juce::DynamicObject::Ptr browserDescriptor(const juce::String& members)
     return juce::JSON::parse("{" + members + "}").getDynamicObject();
 }
 
-// Snapshots and the display ---------------------------------------------------------------------
+// Snapshots ---------------------------------------------------------------------------------
 
 juce::Image saveSnapshot(juce::Component& component, const juce::String& name)
 {
@@ -231,35 +228,6 @@ juce::Image saveSnapshot(juce::Component& component, const juce::String& name)
     juce::PNGImageFormat png;
     if (out.openedOk()) png.writeImageToStream(image, out);
     return image;
-}
-
-bool insideVirtualDisplay()
-{
-    return std::getenv(kInsideDisplay) != nullptr;
-}
-
-OnScreenRun runOnScreen(const juce::String& filter)
-{
-    OnScreenRun run;
-    if (!vortan_test::VirtualDisplay::available()) return run;
-    vortan_test::VirtualDisplay display;
-    if (!display.started()) return run;
-    const juce::File log = root().getChildFile("on-screen-" + juce::String(juce::Random::getSystemRandom().nextInt()) + ".log");
-    std::vector<std::string> environment = display.environment();
-    environment.push_back(std::string(kInsideDisplay) + "=1");
-    // Under the address sanitizer the X and font libraries' own allocations count as leaks.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
-    const std::string self =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();
-    vortan_test::Child inside({self, "--gtest_filter=" + filter.toStdString()}, environment,
-                              log.getFullPathName().toStdString());
-    run.started = true;
-    inside.wait(120000);
-    run.exitCode = inside.exitCode();
-    run.output = log.loadFileAsString();
-    log.deleteFile();
-    return run;
 }
 
 } // namespace zorv::vortan::test

@@ -104,17 +104,4 @@ juce::DynamicObject::Ptr browserDescriptor(const juce::String& members);
 /** A snapshot of the component written to build/screenshots/<name>.png; returns the image. */
 juce::Image saveSnapshot(juce::Component& component, const juce::String& name);
 
-/** True inside the display that runOnScreen starts. */
-bool insideVirtualDisplay();
-
-struct OnScreenRun
-{
-    bool started = false;
-    int exitCode = -1;
-    juce::String output;
-};
-/** Starts Xvfb with the window manager and runs the tests of `filter` of this executable in
-    it; the run's output is returned whole. */
-OnScreenRun runOnScreen(const juce::String& filter);
-
 } // namespace zorv::vortan::test

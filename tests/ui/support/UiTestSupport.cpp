@@ -135,13 +135,25 @@ DisplayRun runInVirtualDisplay(const char* insideVariable, const std::string& te
     return run;
 }
 
-void expectPassedInDisplay(const DisplayRun& run)
+void expectPassedInDisplay(const DisplayRun& run, int tests)
 {
     ASSERT_TRUE(run.displayStarted) << "Xvfb did not start";
     ASSERT_TRUE(run.ended) << "the child did not end";
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] " + juce::String(tests) + " test")) << run.output;
     EXPECT_FALSE(run.output.contains("JUCE Assertion failure")) << run.output;
+}
+
+void runUnderXvfb(const char* insideVariable, const std::string& testFilter, int tests, WithoutDisplay without)
+{
+    if (std::getenv(insideVariable) != nullptr) GTEST_SKIP() << "already inside the display";
+    if (without == WithoutDisplay::fail)
+        ASSERT_TRUE(vortan_test::VirtualDisplay::available() &&
+                    juce::File(vortan_test::VirtualDisplay::kProperties).existsAsFile())
+            << "needs xvfb, matchbox-window-manager and x11-utils";
+    else if (!vortan_test::VirtualDisplay::available())
+        GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
+    expectPassedInDisplay(runInVirtualDisplay(insideVariable, testFilter), tests);
 }
 
 } // namespace zorv::vortan::test

@@ -56,9 +56,21 @@ inline DisplayRun runInVirtualDisplay(int /*displayBase*/, const char* insideVar
     return runInVirtualDisplay(insideVariable, testName);
 }
 
-/** Checks a run: the display started, the child ended, its one test passed, exit code 0 and no
-    framework assertion in its output. */
-void expectPassedInDisplay(const DisplayRun& run);
+/** Checks a run: the display started, the child ended, its tests (one by default) passed, exit
+    code 0 and no framework assertion in its output. */
+void expectPassedInDisplay(const DisplayRun& run, int tests = 1);
+
+/** What a runner does on a machine without the server and the window manager: skip, or fail
+    (a runner that must run in CI; it also needs x11-utils). */
+enum class WithoutDisplay
+{
+    skip,
+    fail
+};
+/** The whole body of an on-screen runner: the tests of testFilter of this executable run inside
+    a display of their own and must pass (expectPassedInDisplay); skipped when already inside. */
+void runUnderXvfb(const char* insideVariable, const std::string& testFilter, int tests = 1,
+                  WithoutDisplay without = WithoutDisplay::skip);
 
 /** The base of the editor tests: a clean call log before, no pending message after. (Any
     framework assertion fails the test that runs, with or without this base.) */

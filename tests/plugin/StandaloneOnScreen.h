@@ -1,0 +1,68 @@
+#pragma once
+
+// The fixture of the tests that start the standalone program: skipped where the machine lacks
+// Xvfb, the window manager or x11-utils; each test holds the program's turn and a display of
+// its own, starts the program there and waits for its window.
+
+#include "PluginTestSupport.h"
+
+#include "support/XDisplay.h"
+
+#include <memory>
+
+namespace zorv::vortan::test
+{
+
+/** The standalone program runs once per machine: its one-instance lock lies in /var/tmp
+    whatever HOME says. The tests that start it hold this for as long as their program runs,
+    so the suites ctest runs side by side take turns instead of finding a "first" instance. */
+struct StandaloneTurn
+{
+    juce::InterProcessLock lock{"vortan_standalone_tests"};
+    const bool held = lock.enter(120000);
+};
+
+class StandaloneOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vortan_test::VirtualDisplay::windowsCanBeListed())
+            GTEST_SKIP() << "needs xvfb, matchbox-window-manager and x11-utils";
+        turn = std::make_unique<StandaloneTurn>();
+        ASSERT_TRUE(turn->held) << "another test kept the standalone program for two minutes";
+        display = std::make_unique<vortan_test::VirtualDisplay>();
+        ASSERT_TRUE(display->started()) << "Xvfb did not start";
+    }
+
+    /** The display's environment entry and the extra ones. */
+    std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const
+    {
+        std::vector<std::string> entries = display->environment();
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        return entries;
+    }
+
+    /** The program started on the display, its output going to that file of the test folder. */
+    std::unique_ptr<vortan_test::Child> start(const std::vector<std::string>& env, const juce::File& output) const
+    {
+        return std::make_unique<vortan_test::Child>(std::vector<std::string>{VORTAN_STANDALONE_EXE}, env,
+                                                    output.getFullPathName().toStdString());
+    }
+
+    /** True once the program's window shows, within 15 seconds and while it runs. */
+    bool windowOpens(vortan_test::Child& program) const { return display->waitForWindow(program, "Vortan", 15000); }
+
+    /** A GUI test fails on any framework assertion the program logged. */
+    static void expectNoAssertion(const juce::File& output)
+    {
+        const juce::String text = output.loadFileAsString();
+        EXPECT_FALSE(text.contains("JUCE Assertion failure")) << text;
+    }
+
+    // The display goes before the turn is given back.
+    std::unique_ptr<StandaloneTurn> turn;
+    std::unique_ptr<vortan_test::VirtualDisplay> display;
+};
+
+} // namespace zorv::vortan::test
