@@ -905,12 +905,6 @@ void VoiceEngine::updateSends(int voice, bool immediate)
 // ---------------------------------------------------------------------------
 // The update
 
-bool VoiceEngine::groupFree(int group) const
-{
-    const auto& state = groups_[static_cast<size_t>(group)].state;
-    return (state[0] & state[1] & state[2] & state[3]) == -1;
-}
-
 void VoiceEngine::runVoiceControls(unsigned sample)
 {
     forEachGroupInUse(

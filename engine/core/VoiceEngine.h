@@ -379,6 +379,12 @@ private:
     const uint8_t* combinationPatternB_ = nullptr;
 };
 
+inline bool VoiceEngine::groupFree(int group) const
+{
+    const auto& state = groups_[static_cast<size_t>(group)].state;
+    return (state[0] & state[1] & state[2] & state[3]) == -1;
+}
+
 template <typename Visit> void VoiceEngine::forEachGroupInUse(Visit visit)
 {
     static_assert(kMaxVoices / 4 == 64, "one bit per group");

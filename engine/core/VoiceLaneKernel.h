@@ -142,7 +142,7 @@ template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y
 template <typename V, int Kinds>
 inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, typename V::F& s)
 {
-    const typename V::F y = heldOutput<V, Kinds>(c * u + k * s);
+    const typename V::F y = heldOutput<V, Kinds>(V::mulAdd(k, s, c * u));
     s = y;
     return y;
 }
@@ -178,9 +178,9 @@ inline typename V::F filter(typename V::F x, typename V::F a, typename V::F reso
             static_assert((Kinds & kSteady) != 0);
             const F h1 = u - bp[2];
             const F c2 = V::set(1.0f) - b;
-            bp[2] = c2 * u + b * bp[2];
+            bp[2] = V::mulAdd(b, bp[2], c2 * u);
             const F h2 = h1 - bp[3];
-            bp[3] = c2 * h1 + b * bp[3];
+            bp[3] = V::mulAdd(b, bp[3], c2 * h1);
             *reach = V::max(*reach, V::max(V::abs(h1), V::abs(h2)));
             bandPass = h2;
         }
@@ -279,7 +279,7 @@ inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typenam
         const F curve = ((w.s2 + w.s0) * V::set(0.5f) - w.s1) * (f - V::set(1.0f)) + d;
         d = V::select(interpolate3, curve, d);
     }
-    return w.s0 + d * f;
+    return V::mulAdd(d, f, w.s0);
 }
 
 /** 1 to 4: how many samples on each of four samples side by side is. */
@@ -295,35 +295,40 @@ unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsig
                          int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
 {
     using F = typename S::F;
+    using I = typename S::I;
     unsigned k = from;
-    if (inc < 0) return k;
+    if (inc < 0 || k + 4 > n) return k;
     const int16_t* const load = lanes.load[0];
     const int16_t* const loads[4] = {load, load, load, load};
     const bool reading = (lanes.reading & 1) != 0;
-    const typename S::I backward = S::setInt(backwards);
+    const I backward = S::setInt(backwards);
     const F interpolate3 = S::floatMask(lanes.threePoint != 0 ? 15 : 0);
+    alignas(16) const int32_t steps[4] = {0, inc, 2 * inc, 3 * inc};
+    const I ahead = S::load(steps);
     // Forward adds, reverse takes away.
     auto along = [&](int32_t p, int32_t words) { return p + ((words ^ backwards) - backwards); };
+    int32_t p = pos, f = frac;
+    F gains = S::set(gain) + S::set(gainStep) * S::loadFloats(kFourAhead);
+    const F gainsAhead = S::set(4.0f * gainStep);
     for (; k + 4 <= n; k += 4)
     {
-        const int32_t total = frac + 4 * inc;
-        const int32_t after = along(pos, total >> 13);
+        const int32_t total = f + 4 * inc;
+        const int32_t after = along(p, total >> 13);
         if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these four
-        alignas(16) int32_t at[4], fractions[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            const int32_t t = frac + j * inc;
-            at[j] = along(pos, t >> 13);
-            fractions[j] = t & 8191;
-        }
+        const I t = S::add(S::setInt(f), ahead);
+        alignas(16) int32_t at[4];
+        S::store(at, S::add(S::setInt(p),
+                            S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
         const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
-        const F gains = S::set(gain) + S::set(gainStep) * S::loadFloats(kFourAhead);
         S::storeFloats(tile + k, (gains * S::set(1.0f / 65536.0f)) *
-                                     interpolated<S, ThreePoint>(w, S::load(fractions), interpolate3));
-        pos = after;
-        frac = total & 8191;
-        gain = gain + 4.0f * gainStep;
+                                     interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        p = after;
+        f = total & 8191;
+        gains = gains + gainsAhead;
     }
+    gain = gain + static_cast<float>(k - from) * gainStep;
+    pos = p;
+    frac = f;
     return k;
 }
 

@@ -92,7 +92,9 @@ struct LaneRun
 void renderLaneRun4(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of eight lanes (AVX2); only where wideLanesAvailable(). */
 void renderLaneRun8(LaneRun& run, unsigned from, unsigned to);
-/** Whether this processor has AVX2 and eight-lane runs are allowed. */
+/** Renders a run of one lane with fused multiply-adds (FMA); only where wideLanesAvailable(). */
+void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to);
+/** Whether this processor has AVX2 and FMA and eight-lane runs are allowed. */
 bool wideLanesAvailable();
 /** Allows or forbids eight-lane runs (tests compare both; allowed by default). */
 void allowWideLanes(bool allowed);

@@ -1,21 +1,25 @@
-// The voice renderer's kernel on eight lanes in AVX2 registers. Only this file's own
-// functions are built for AVX2 (everything it includes is built before the target is
-// set), and they run only where the processor has it (wideLanesAvailable()).
+// The voice renderer's kernel on eight lanes in AVX2 registers, and on one lane with fused
+// multiply-adds. Only this file's own functions are built for AVX2 and FMA (everything it
+// includes is built before the target is set), and they run only where the processor has
+// both (wideLanesAvailable()).
 
 #include "engine/core/VoiceLanes.h"
 
+#include <emmintrin.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 
 namespace zorv::vortan
@@ -40,6 +44,7 @@ struct Lanes8
     static void storeFloats(float* p, F v) { _mm256_storeu_ps(p, v); }
     static F toFloat(I v) { return _mm256_cvtepi32_ps(v); }
     static I toInt(F v) { return _mm256_cvtps_epi32(v); }
+    static F mulAdd(F a, F b, F c) { return a * b + c; }
     static F min(F a, F b) { return _mm256_min_ps(a, b); }
     static F max(F a, F b) { return _mm256_max_ps(a, b); }
     static F keep(F mask, F a) { return _mm256_and_ps(mask, a); }
@@ -89,12 +94,19 @@ struct Lanes8
     }
 };
 
+#include "engine/core/VoiceLanes4.h"
+using Lanes1 = LoneLane<true>;
 #include "engine/core/VoiceLaneKernel.h"
 } // namespace
 
 void renderLaneRun8(LaneRun& run, unsigned from, unsigned to)
 {
     renderRun<Lanes8>(run, from, to);
+}
+
+void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to)
+{
+    renderRun<Lanes1>(run, from, to);
 }
 
 } // namespace zorv::vortan
