@@ -249,6 +249,8 @@ public:
 
     /** One clock tick: both tick counts advance, then A and B (when clocked) run their steps. */
     void tick();
+    /** Whether a tick may play or release a note: otherwise it only counts. */
+    bool tickMayPlay() const { return (a_.isClocked() && a_.playing()) || (b_.isClocked() && b_.playing()); }
     /** Tick counts of A and B back to 0. */
     void resetClock();
     /** For each arpeggiator with a block: run and in use: pattern restarts (clearing the

@@ -296,6 +296,17 @@ unsigned VoiceEngine::advanceTickClock(unsigned limit)
     return steps;
 }
 
+void VoiceEngine::runTicks()
+{
+    while (tickAccumulator_ >= tickPeriod_)
+    {
+        if (arpeggiators_) arpeggiators_->tick();
+        ++tickCount_;
+        tickAccumulator_ -= tickPeriod_;
+    }
+    tickAccumulator_ += 1.0;
+}
+
 void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
 {
     if (!ready_ || frames == 0) return;
@@ -309,13 +320,7 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
     {
         currentSample_ = i;
         dispatchEvents((flushAtEnd && i == frames - 1) ? 0xFFFFFFFFu : i);
-        while (tickAccumulator_ >= tickPeriod_)
-        {
-            if (arpeggiators_) arpeggiators_->tick();
-            ++tickCount_;
-            tickAccumulator_ -= tickPeriod_;
-        }
-        tickAccumulator_ += 1.0;
+        runTicks();
         runVoiceControls(i);
 
         uint64_t next = frames;
@@ -326,7 +331,14 @@ void VoiceEngine::render(float* const* buses, unsigned frames, bool flushAtEnd)
         next = std::max<uint64_t>(next, i + 1);
         next = std::min<uint64_t>(next, static_cast<uint64_t>(i) + 1 +
                                             static_cast<uint64_t>(soonestVoiceControl()));
-        const unsigned t = i + 1 + advanceTickClock(static_cast<unsigned>(next) - (i + 1));
+        unsigned t = i + 1 + advanceTickClock(static_cast<unsigned>(next) - (i + 1));
+        // A tick that can only count needs no moment of its own: it is run on the way, as
+        // the sample's turn would run it (nothing else is due before `next`).
+        while (t < next && !(arpeggiators_ && arpeggiators_->tickMayPlay()))
+        {
+            runTicks();
+            t = t + 1 + advanceTickClock(static_cast<unsigned>(next) - (t + 1));
+        }
         skipVoiceControls(static_cast<int32_t>(t - i - 1));
         if (t >= frames) break;
         i = t;

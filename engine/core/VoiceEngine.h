@@ -245,6 +245,8 @@ private:
     /** Moves the arpeggiator clock on by the samples up to the one it ticks at, at most
         `limit`; returns the samples moved. */
     unsigned advanceTickClock(unsigned limit);
+    /** The sample's turn of the arpeggiator clock: the ticks due, then the sample counted. */
+    void runTicks();
     /** Counts every slot down by `samples` in which none was due. */
     void skipVoiceControls(int32_t samples);
     void updateVoice(int voice);
