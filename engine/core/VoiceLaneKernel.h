@@ -107,6 +107,9 @@ template <typename V> struct Ramps
     }
 };
 
+/** 1 to 4: how many samples on each of four samples side by side is. */
+alignas(16) constexpr float kFourAhead[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+
 enum FilterKinds : int
 {
     kLowPassOnly = 1,  // low-pass with resonance on every lane
@@ -119,7 +122,7 @@ enum FilterKinds : int
     kSteady = 8,
     // Steady, and the high-pass inputs are not held: each stage is then the one pole
     // s = (1 - b) u + b s', two operations of feedback. The caller keeps the result only
-    // where the largest input (`reach`) shows the holds would have held nothing.
+    // where both stages' inputs show the holds would have held nothing.
     kUnheld = 16,
 };
 
@@ -147,21 +150,37 @@ inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, ty
     return y;
 }
 
-/** One sample of the voice filter on the lanes. */
+/** A sample's filter coefficients: the stages' pull `a` toward their state and 1 - a, the
+    low-pass feedback, the high-pass stages' `b` and 1 - b. */
+template <typename V> struct FilterCoefficients
+{
+    typename V::F a, c, resonance, b, c2;
+};
+
+template <typename V>
+inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff, typename V::F resonance)
+{
+    const typename V::F a = cutoff * V::set(1.0f / 32768.0f), b = resonance * V::set(1.0f / 32768.0f);
+    return {a, V::set(1.0f) - a, resonance, b, V::set(1.0f) - b};
+}
+
+/** One sample of the voice filter on the lanes. With kUnheld the first high-pass input
+    goes to `firstHighPassInput` (the output is the second), for the caller's check. */
 template <typename V, int Kinds>
-inline typename V::F filter(typename V::F x, typename V::F a, typename V::F resonance, typename V::F bandLanes,
-                            typename V::F* s, typename V::F* reach = nullptr)
+inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typename V::F bandLanes,
+                            typename V::F* s, typename V::F* firstHighPassInput = nullptr)
 {
     using F = typename V::F;
     F lowPass = V::zero(), bandPass = V::zero();
-    const F c = V::set(1.0f) - a;
+    const F a = k.a, c = k.c;
     F lp[4] = {s[0], s[1], s[2], s[3]};
     F bp[4] = {s[0], s[1], s[2], s[3]};
     if constexpr ((Kinds & kLowPassOnly) != 0)
     {
         F in = x;
-        if constexpr ((Kinds & kResonant) != 0) in = x - (resonance * V::set(1.0f / 16384.0f)) * lp[3];
-        in = held<V>(in);
+        if constexpr ((Kinds & kResonant) != 0) in = x - (k.resonance * V::set(1.0f / 16384.0f)) * lp[3];
+        // A steady run's input gain is at most 1/2: without feedback its input is within full scale.
+        if constexpr ((Kinds & kResonant) != 0 || (Kinds & kSteady) == 0) in = held<V>(in);
         const F y1 = stage<V, Kinds>(a, c, in, lp[0]);
         const F y2 = stage<V, Kinds>(a, c, held<V>(y1 + y1), lp[1]);
         const F y3 = stage<V, Kinds>(a, c, held<V>(y2 + y2), lp[2]);
@@ -169,7 +188,7 @@ inline typename V::F filter(typename V::F x, typename V::F a, typename V::F reso
     }
     if constexpr ((Kinds & kBandPassOnly) != 0)
     {
-        const F b = resonance * V::set(1.0f / 32768.0f);
+        const F b = k.b;
         const F y1 = stage<V, Kinds>(a, c, x, bp[0]);
         const F y2 = stage<V, Kinds>(a, c, held<V>(y1 + y1), bp[1]);
         const F u = held<V>(y2 + y2);
@@ -177,11 +196,10 @@ inline typename V::F filter(typename V::F x, typename V::F a, typename V::F reso
         {
             static_assert((Kinds & kSteady) != 0);
             const F h1 = u - bp[2];
-            const F c2 = V::set(1.0f) - b;
-            bp[2] = V::mulAdd(b, bp[2], c2 * u);
+            bp[2] = V::mulAdd(b, bp[2], k.c2 * u);
             const F h2 = h1 - bp[3];
-            bp[3] = V::mulAdd(b, bp[3], c2 * h1);
-            *reach = V::max(*reach, V::max(V::abs(h1), V::abs(h2)));
+            bp[3] = V::mulAdd(b, bp[3], k.c2 * h1);
+            *firstHighPassInput = h1;
             bandPass = h2;
         }
         else
@@ -208,6 +226,52 @@ inline typename V::F filter(typename V::F x, typename V::F a, typename V::F reso
         for (int i = 0; i < 4; ++i) s[i] = V::select(bandLanes, bp[i], lp[i]);
         return V::select(bandLanes, bandPass, lowPass);
     }
+}
+
+/** The samples of a tile: the kernel takes its passes over this many at a time. */
+constexpr unsigned kTileSamples = 64;
+
+/** The filter coefficients of a one-lane run's samples in a tile, worked out four at a
+    time in its vector of four samples (the ramps' values and steps are whole numbers, so
+    the four are exact). Wider runs work theirs out sample by sample. */
+template <typename V, bool Lone = V::kWidth == 1> struct LoneLaneCoefficients
+{
+};
+
+template <typename V> struct LoneLaneCoefficients<V, true>
+{
+    using S = typename V::Samples;
+    alignas(16) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
+        c2[kTileSamples];
+
+    /** Samples [0, n) from the values before them and their steps. */
+    void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
+    {
+        const typename S::F ahead = S::loadFloats(kFourAhead);
+        for (unsigned k = 0; k < n; k += 4)
+        {
+            const float done = static_cast<float>(k);
+            const FilterCoefficients<S> f = filterCoefficients<S>(
+                S::set(cutoff + done * cutoffStep) + S::set(cutoffStep) * ahead,
+                S::set(resonanceValue + done * resonanceStep) + S::set(resonanceStep) * ahead);
+            S::storeFloats(a + k, f.a);
+            S::storeFloats(c + k, f.c);
+            S::storeFloats(resonance + k, f.resonance);
+            S::storeFloats(b + k, f.b);
+            S::storeFloats(c2 + k, f.c2);
+        }
+    }
+    FilterCoefficients<V> at(unsigned k) const { return {a[k], c[k], resonance[k], b[k], c2[k]}; }
+};
+
+/** Whether every value of `v` lies within -bound..bound, four at a time in `S`. */
+template <typename S> bool allWithin(const float* v, unsigned n, float bound)
+{
+    unsigned k = 0;
+    bool inside = true;
+    for (; k + 4 <= n; k += 4) inside = inside && S::within(S::loadFloats(v + k), bound);
+    for (; k < n; ++k) inside = inside && v[k] <= bound && v[k] >= -bound;
+    return inside;
 }
 
 /** The words a sample's interpolation needs: at the position, then one and two words on in
@@ -282,27 +346,25 @@ inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typenam
     return V::mulAdd(d, f, w.s0);
 }
 
-/** 1 to 4: how many samples on each of four samples side by side is. */
-alignas(16) constexpr float kFourAhead[4] = {1.0f, 2.0f, 3.0f, 4.0f};
-
 /** The reads of a one-lane run on four samples side by side in the vector `S`, from sample
     `from` while four remain and the lane does not pass its end in them: the reads of one
     sample at a time, on four at once (the steps along the sample are whole numbers, so the
     four positions are known at once). Position, fraction and gain (a whole number, like
     its step) move on by the samples done; returns where it stopped. */
-template <typename S, bool ThreePoint>
-unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
-                         int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
+template <typename S, bool ThreePoint, bool Reverse>
+unsigned readFourSamplesAlong(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain,
+                              float gainStep, int32_t& pos, int32_t& frac, int32_t inc, int32_t end)
 {
     using F = typename S::F;
     using I = typename S::I;
     unsigned k = from;
-    if (inc < 0 || k + 4 > n) return k;
     const int16_t* const load = lanes.load[0];
     const int16_t* const loads[4] = {load, load, load, load};
     const bool reading = (lanes.reading & 1) != 0;
+    // The direction and the interpolation kind are the lane's own: the selections on them fold away.
+    constexpr int32_t backwards = Reverse ? -1 : 0;
     const I backward = S::setInt(backwards);
-    const F interpolate3 = S::floatMask(lanes.threePoint != 0 ? 15 : 0);
+    const F interpolate3 = S::floatMask(ThreePoint ? 15 : 0);
     alignas(16) const int32_t steps[4] = {0, inc, 2 * inc, 3 * inc};
     const I ahead = S::load(steps);
     // Forward adds, reverse takes away.
@@ -330,6 +392,16 @@ unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsig
     pos = p;
     frac = f;
     return k;
+}
+
+template <typename S, bool ThreePoint>
+unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
+                         int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
+{
+    if (inc < 0 || from + 4 > n) return from;
+    return backwards != 0
+               ? readFourSamplesAlong<S, ThreePoint, true>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end)
+               : readFourSamplesAlong<S, ThreePoint, false>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end);
 }
 
 /** Over samples [0, n): `four(k)` takes samples from k four at a time and returns where it
@@ -453,10 +525,11 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     // processor overlaps many samples of it; only the filter's own feedback stays serial. A
     // one-lane run would leave three of four vector lanes idle: its passes take four samples
     // side by side where they can.
-    constexpr unsigned kTile = 64;
+    constexpr unsigned kTile = kTileSamples;
     F tile[kTile];
     constexpr bool kUnheldFirst = W == 1 && Kinds == (kBandPassOnly | kSteady);
-    F spare[kUnheldFirst ? kTile : 1];
+    F spare[kUnheldFirst ? kTile : 1], firstInputs[kUnheldFirst ? kTile : 1];
+    LoneLaneCoefficients<V> lone;
     F noSteps[kRampCount];
     for (auto& s : noSteps) s = V::zero();
     for (unsigned i = from; i < to;)
@@ -517,38 +590,41 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 readOne);
 
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
+            if constexpr (W == 1)
+            {
+                lone.fill(n, cutoff, step[kRampCutoffA], resonance, step[kRampResonance]);
+                cutoff = cutoff + static_cast<float>(n) * step[kRampCutoffA];
+                resonance = resonance + static_cast<float>(n) * step[kRampResonance];
+            }
+            auto coefficients = [&](unsigned k)
+            {
+                if constexpr (W == 1)
+                {
+                    return lone.at(k);
+                }
+                else
+                {
+                    cutoff = cutoff + step[kRampCutoffA];
+                    resonance = resonance + step[kRampResonance];
+                    return filterCoefficients<V>(cutoff, resonance);
+                }
+            };
             if constexpr (kUnheldFirst)
             {
                 // A lone lane's band-pass is bound by its stages' feedback: first without the
                 // holds of the high-pass inputs, kept where they would hold nothing.
                 F before[4];
                 std::copy(st, st + 4, before);
-                const F cutoffBefore = cutoff, resonanceBefore = resonance;
-                F reach = V::zero();
                 for (unsigned k = 0; k < n; ++k)
-                {
-                    cutoff = cutoff + step[kRampCutoffA];
-                    resonance = resonance + step[kRampResonance];
-                    spare[k] = filter<V, Kinds | kUnheld>(tile[k], cutoff * V::set(1.0f / 32768.0f), resonance,
-                                                          bandLanes, st, &reach);
-                }
-                filtered = spare;
-                if (!(reach <= 32767.0f))
-                {
+                    spare[k] = filter<V, Kinds | kUnheld>(tile[k], coefficients(k), bandLanes, st, &firstInputs[k]);
+                using S = typename V::Samples;
+                if (allWithin<S>(spare, n, 32767.0f) && allWithin<S>(firstInputs, n, 32767.0f))
+                    filtered = spare;
+                else
                     std::copy(before, before + 4, st);
-                    cutoff = cutoffBefore;
-                    resonance = resonanceBefore;
-                    filtered = tile;
-                }
             }
             if (filtered == tile)
-                for (unsigned k = 0; k < n; ++k)
-                {
-                    cutoff = cutoff + step[kRampCutoffA];
-                    resonance = resonance + step[kRampResonance];
-                    const F a = cutoff * V::set(1.0f / 32768.0f);
-                    tile[k] = filter<V, Kinds>(tile[k], a, resonance, bandLanes, st);
-                }
+                for (unsigned k = 0; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
 
             unsigned k = 0;
             if constexpr (W == 1)
