@@ -682,6 +682,28 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     r.store(lanes);
 }
 
+/** The final stage of a bus the voices wrote, `V` frames at a time: scaled and clipped to
+    full scale; adding and taking away 1 drops what single precision cannot hold beside it. */
+template <typename V> void clipBus(float* out, unsigned frames)
+{
+    using F = typename V::F;
+    constexpr unsigned W = V::kWidth;
+    const F one = V::set(1.0f), minusOne = V::set(-1.0f);
+    unsigned i = 0;
+    for (; i + W <= frames; i += W)
+    {
+        // The two scales (1/32768, 1/4) are powers of two: one product gives the same.
+        const F x = V::min(V::max(V::loadFloats(out + i) * V::set(1.0f / 131072.0f), minusOne), one);
+        V::storeFloats(out + i, (x + one) - one);
+    }
+    for (; i < frames; ++i)
+    {
+        const float x = std::clamp(out[i] * (1.0f / 131072.0f), -1.0f, 1.0f);
+        const float quantised = x + 1.0f;
+        out[i] = quantised - 1.0f;
+    }
+}
+
 /** Renders a run with the kernel its lanes need: filter kinds present, resonance, steady
     coefficients, three-point reads, reads held inside the wave memory. */
 template <typename V> void renderRun(LaneRun& run, unsigned from, unsigned to)

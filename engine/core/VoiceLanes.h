@@ -94,6 +94,8 @@ void renderLaneRun4(LaneRun& run, unsigned from, unsigned to);
 void renderLaneRun8(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of one lane with fused multiply-adds (FMA); only where wideLanesAvailable(). */
 void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to);
+/** The final clip stage of a bus (AVX2); only where wideLanesAvailable(). */
+void clipBusWide(float* out, unsigned frames);
 /** Whether this processor has AVX2 and FMA and eight-lane runs are allowed. */
 bool wideLanesAvailable();
 /** Allows or forbids eight-lane runs (tests compare both; allowed by default). */

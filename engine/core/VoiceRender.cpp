@@ -48,26 +48,6 @@ bool steadyFilter(const LaneRun& run)
     }
     return true;
 }
-/** The final stage of a bus the voices wrote: scaled and clipped to full scale; adding and
-    taking away 1 drops what single precision cannot hold beside it. */
-void clipBus(float* out, unsigned frames)
-{
-    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
-    unsigned i = 0;
-    for (; i + 4 <= frames; i += 4)
-    {
-        // The two scales are powers of two: one product gives the same.
-        __m128 x = _mm_mul_ps(_mm_loadu_ps(out + i), _mm_set1_ps(1.0f / 131072.0f));
-        x = _mm_min_ps(_mm_max_ps(x, minusOne), one);
-        _mm_storeu_ps(out + i, _mm_sub_ps(_mm_add_ps(x, one), one));
-    }
-    for (; i < frames; ++i)
-    {
-        const float x = std::clamp(out[i] * (1.0f / 32768.0f) * 0.25f, -1.0f, 1.0f);
-        const float quantised = x + 1.0f;
-        out[i] = quantised - 1.0f;
-    }
-}
 } // namespace
 
 void LaneRun::silence(int l)
@@ -122,7 +102,10 @@ void VoiceEngine::endRenderRuns()
     const unsigned frames = renderFrames_;
     for (size_t word = 0; word < writtenBuses_.size(); ++word)
         for (uint64_t bits = writtenBuses_[word]; bits != 0; bits &= bits - 1)
-            clipBus(renderBuses_[64 * word + static_cast<size_t>(std::countr_zero(bits))], frames);
+        {
+            float* bus = renderBuses_[64 * word + static_cast<size_t>(std::countr_zero(bits))];
+            wideLanesAvailable() ? clipBusWide(bus, frames) : clipBus<Lanes4>(bus, frames);
+        }
     renderBuses_ = nullptr;
 }
 

@@ -109,6 +109,11 @@ void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to)
     renderRun<Lanes1>(run, from, to);
 }
 
+void clipBusWide(float* out, unsigned frames)
+{
+    clipBus<Lanes8>(out, frames);
+}
+
 } // namespace zorv::vortan
 
 #if defined(__clang__)
