@@ -238,35 +238,33 @@ CFsCwInterpolation::CFsCwInterpolation(unsigned channels) : CFscBase(channels)
 
 namespace
 {
-/** The window's sums against two adjacent phase rows, four taps at a time. */
-inline void windowSums(const float* window, const float* r0, const float* r1, unsigned length, float& a,
-                       float& b)
+/** The phase row at `g` of the way from row `r0` to row `r1`, four taps at a time (the
+    rows' length is a multiple of four): one row for every channel. */
+inline void blendRows(const float* r0, const float* r1, float g, unsigned length, float* row)
 {
-    // Two sums per row, so that their additions overlap.
-    __m128 sa = _mm_setzero_ps(), sb = _mm_setzero_ps();
-    __m128 ta = _mm_setzero_ps(), tb = _mm_setzero_ps();
+    const __m128 towards = _mm_set1_ps(g);
+    for (unsigned j = 0; j < length; j += 4)
+    {
+        const __m128 a = _mm_loadu_ps(r0 + j);
+        _mm_storeu_ps(row + j, _mm_add_ps(a, _mm_mul_ps(towards, _mm_sub_ps(_mm_loadu_ps(r1 + j), a))));
+    }
+}
+
+/** The window's sum against a phase row, four taps at a time. */
+inline float windowSum(const float* window, const float* row, unsigned length)
+{
+    // Two sums, so that their additions overlap.
+    __m128 s = _mm_setzero_ps(), t = _mm_setzero_ps();
     unsigned j = 0;
     for (; j + 8 <= length; j += 8)
     {
-        const __m128 x = _mm_loadu_ps(window + j), y = _mm_loadu_ps(window + j + 4);
-        sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
-        sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
-        ta = _mm_add_ps(ta, _mm_mul_ps(y, _mm_loadu_ps(r0 + j + 4)));
-        tb = _mm_add_ps(tb, _mm_mul_ps(y, _mm_loadu_ps(r1 + j + 4)));
+        s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(window + j), _mm_loadu_ps(row + j)));
+        t = _mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(window + j + 4), _mm_loadu_ps(row + j + 4)));
     }
-    if (j < length)
-    {
-        const __m128 x = _mm_loadu_ps(window + j);
-        sa = _mm_add_ps(sa, _mm_mul_ps(x, _mm_loadu_ps(r0 + j)));
-        sb = _mm_add_ps(sb, _mm_mul_ps(x, _mm_loadu_ps(r1 + j)));
-    }
-    sa = _mm_add_ps(sa, ta);
-    sb = _mm_add_ps(sb, tb);
-    // a0+a2 b0+b2 a1+a3 b1+b3, then the pairs.
-    const __m128 t2 = _mm_add_ps(_mm_unpacklo_ps(sa, sb), _mm_unpackhi_ps(sa, sb));
-    const __m128 sum = _mm_add_ps(t2, _mm_movehl_ps(t2, t2));
-    a = _mm_cvtss_f32(sum);
-    b = _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, 1));
+    if (j < length) s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(window + j), _mm_loadu_ps(row + j)));
+    s = _mm_add_ps(s, t);
+    s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+    return _mm_cvtss_f32(_mm_add_ss(s, _mm_shuffle_ps(s, s, 1)));
 }
 } // namespace
 
@@ -276,25 +274,33 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
 
     const uint64_t limit = static_cast<uint64_t>(frames) * inputStep_;
     const unsigned length = rowLength_;
+    const unsigned channels = std::min(channels_, kMaxChannels);
     uint64_t t = outputPos_;
     unsigned w = writePos_;
     float f = fraction_;
     uint64_t acc = 0;
     unsigned read = 0;
     unsigned written = 0;
+    // The walk's state in locals: the stores into the histories and outputs cannot move it.
+    float* history[kMaxChannels] = {};
+    unsigned silent[kMaxChannels] = {};
+    for (unsigned ch = 0; ch < channels; ++ch)
+    {
+        history[ch] = history_[ch].data();
+        silent[ch] = silentInputs_[ch];
+    }
 
     // The channels share the positions: one walk serves them all.
     auto keep = [&]
     {
         ++w;
-        for (unsigned ch = 0; ch < channels_; ++ch)
+        for (unsigned ch = 0; ch < channels; ++ch)
         {
-            float* hist = history_[ch].data();
             const float x = in[ch][read];
-            hist[w & kHistoryMask] = x;
-            hist[(w & kHistoryMask) + kHistorySize] = x;
+            history[ch][w & kHistoryMask] = x;
+            history[ch][(w & kHistoryMask) + kHistorySize] = x;
             // Inputs in a row that were exactly zero: once they fill the window the output is 0.
-            silentInputs_[ch] = x == 0.0f ? silentInputs_[ch] + 1 : 0;
+            silent[ch] = (silent[ch] + 1) * static_cast<unsigned>(x == 0.0f);
         }
         ++read;
         acc += inputStep_;
@@ -306,16 +312,18 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
         const uint64_t p = inputStep_ - acc + t;
         const unsigned row = static_cast<unsigned>(p >> 14);
         const float g = static_cast<float>(p & interpolationMask_) * interpolationScale_;
-        const float* r0 = rows_[row];
-        const float* r1 = rows_[row + 1];
-        for (unsigned ch = 0; ch < channels_; ++ch)
+        bool blended = false;
+        for (unsigned ch = 0; ch < channels; ++ch)
         {
-            float a = 0.0f;
-            float b = 0.0f;
-            if (silentInputs_[ch] < length)
-                windowSums(history_[ch].data() + (w & kHistoryMask) + kHistorySize - (length - 1), r0, r1,
-                           length, a, b);
-            out[ch][written] = (1.0f - g) * a + g * b;
+            float y = 0.0f;
+            if (silent[ch] < length)
+            {
+                if (!blended) blendRows(rows_[row], rows_[row + 1], g, length, blendedRow_.data());
+                blended = true;
+                y = windowSum(history[ch] + (w & kHistoryMask) + kHistorySize - (length - 1), blendedRow_.data(),
+                              length);
+            }
+            out[ch][written] = y;
         }
         ++written;
 
@@ -328,6 +336,7 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
         }
     }
     while (acc < limit) keep();
+    for (unsigned ch = 0; ch < channels; ++ch) silentInputs_[ch] = silent[ch];
     outputPos_ = t - acc;
     writePos_ = w;
     fraction_ = f;

@@ -100,6 +100,8 @@ public:
     /** Room for every phase row of the largest design the adapter makes;
         reserved once so that a redesign never allocates. */
     static constexpr size_t kRowStorage = 32768;
+    /** The channels a converter carries (more are left silent). */
+    static constexpr unsigned kMaxChannels = 2;
 
     explicit CFscBase(unsigned channels);
 
@@ -142,6 +144,7 @@ public:
 
 private:
     unsigned interpolationMask_ = 0x3FFF;
+    std::array<float, kHistorySize> blendedRow_{}; // the row between two phase rows, for every channel
 };
 
 } // namespace zorv::vortan
