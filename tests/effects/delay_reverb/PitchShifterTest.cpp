@@ -1,6 +1,7 @@
 // The stereo pitch shifter (095) measured from its output: the pitch of a sine at the
 // ratios of its semitone table, the unshifted input at Pitch 0, and "Lch Delay" 190
-// (1000 ms) as an echo 48000 samples later.
+// (1000 ms) as an echo 48000 samples later, and feedback "Pre" shifting every repeat
+// again where "Post" repeats the shifted sound as it is.
 
 #include "effects/support/EffectRig.h"
 #include "support/Signal.h"
@@ -59,6 +60,48 @@ TEST(PitchShifter, PitchZeroPassesTheInputAndTheDelayEchoesIt)
     EXPECT_EQ(vortan_test::onset(out.left, 1e-3), 48000);
     EXPECT_NEAR(out.left[48000], 0.2f, 1e-3f);
     EXPECT_EQ(vortan_test::onset(out.right, 1e-3), 0);
+}
+
+TEST(PitchShifter, PreFeedbackShiftsEveryRepeatAgainPostRepeatsTheShiftedSound)
+{
+    // An octave down, a burst of 750 Hz: 64, 32, 16 and 8 cycles in the half window, so
+    // the sine and each of its shifted repeats reach both heads in phase. The repeats
+    // come one second apart; each pass through the shifter delays its sound by up to a
+    // window, so every echo lies inside its own 32768 samples.
+    constexpr double kHz = 750.0, kOctaveDown = 1.0 - 1048575.0 / 2097152.0;
+    constexpr std::size_t kEcho = 48000, kWindow = 32768, kBurst = 16384;
+    struct Case
+    {
+        const char* name;
+        float position;     // "Feedback Position"
+        int shiftsPerRepeat; // how many more times each later repeat is shifted
+    };
+    constexpr Case kCases[] = {{"Pre", 0.0f, 1}, {"Post", 1.0f, 0}};
+    Signal burst = sine(kHz, 4 * kEcho, 0.2);
+    std::fill(burst.begin() + kBurst, burst.end(), 0.0f);
+    for (const Case& k : kCases)
+    {
+        EffectRig r = shifter(-12);
+        r.set(36, 190.0f, 0.0f, 190.0f);
+        r.set(37, 190.0f, 0.0f, 190.0f);
+        r.set(38, k.position, 0.0f, 1.0f);
+        r.set(39, 70.0f, -100.0f, 100.0f);
+        r.silence(4800); // past the fade from the input to the effect
+        const Stereo out = r.run(burst);
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_LT(vortan_test::peakAbs(slice(out[c], 0, kEcho)), 1e-6) << k.name << ", channel " << c;
+            for (int repeat = 1; repeat <= 3; ++repeat)
+            {
+                const std::size_t from = kEcho * static_cast<std::size_t>(repeat);
+                const Signal echo = slice(out[c], from, from + kWindow);
+                const double expected = kHz * std::pow(kOctaveDown, 1 + k.shiftsPerRepeat * (repeat - 1));
+                EXPECT_GT(rms(echo), 0.005) << k.name << " repeat " << repeat << ", channel " << c;
+                EXPECT_NEAR(vortan_test::peakFrequency(echo, kWindow, 48000.0), expected, 0.005 * expected)
+                    << k.name << " repeat " << repeat << ", channel " << c;
+            }
+        }
+    }
 }
 
 } // namespace
