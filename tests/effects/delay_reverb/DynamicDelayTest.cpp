@@ -1,6 +1,7 @@
 // The dynamic delay (047) measured from its output: with "Control Target" "Out" and
 // "Polarity" "-" the echo is muted while the input stays above the threshold and comes
-// back at full level once the input has stopped and the release has run.
+// back at full level once the input has stopped and the release has run, at the
+// speed the "Release" gives.
 
 #include "effects/support/EffectRig.h"
 
@@ -11,8 +12,9 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-/** The wet level of the echo of a burst, 680 ms (plus the 97-frame input delay) later. */
-double echoLevel(int target, float burstSeconds)
+/** The echo of a 500 Hz burst, 680 ms (plus the 97-frame input delay) later, ducked
+    by the input with "Polarity" "-" and the fastest attack. */
+Stereo echo(int target, float burstSeconds, float release = 1.0f, std::size_t frames = 48000 + 9600)
 {
     EffectRig r(47, true);
     r.setX(1, 1.0f);
@@ -21,7 +23,7 @@ double echoLevel(int target, float burstSeconds)
     r.set(34, 50.0f, 0.0f, 100.0f);
     r.set(35, 0.0f, 0.0f, 100.0f);
     r.set(36, 1.0f, 1.0f, 100.0f);
-    r.set(37, 1.0f, 1.0f, 100.0f);
+    r.set(37, release, 1.0f, 100.0f);
     r.set(38, 680.0f, 0.0f, 680.0f);
     r.set(39, 680.0f, 0.0f, 680.0f);
     r.set(40, 0.0f, -100.0f, 100.0f);
@@ -29,11 +31,15 @@ double echoLevel(int target, float burstSeconds)
     r.set(42, 0.0f, 0.0f, 100.0f);
     r.set(43, 100.0f, -100.0f, 100.0f);
     r.silence(4800);
-    Signal in = sine(500.0, 48000 + 9600, 0.25);
+    Signal in = sine(500.0, frames, 0.25);
     for (std::size_t i = static_cast<std::size_t>(burstSeconds * 48000.0f); i < in.size(); ++i) in[i] = 0.0f;
-    const Stereo out = r.run(in);
-    // The echo of the burst's first 100 ms.
-    return rms(slice(out.left, 32640 + 97 + 480, 32640 + 97 + 4800));
+    return r.run(in);
+}
+
+/** The wet level of the echo of the burst's first 100 ms. */
+double echoLevel(int target, float burstSeconds)
+{
+    return rms(slice(echo(target, burstSeconds).left, 32640 + 97 + 480, 32640 + 97 + 4800));
 }
 
 TEST(DynamicDelay, OutMinusMutesTheEchoWhileTheInputPlaysAndReleasesAfter)
@@ -42,6 +48,51 @@ TEST(DynamicDelay, OutMinusMutesTheEchoWhileTheInputPlaysAndReleasesAfter)
     EXPECT_GT(free, 0.1);
     EXPECT_NEAR(echoLevel(1, 0.15f), free, 0.01 * free);  // the input stopped long before
     EXPECT_LT(echoLevel(1, 1.2f), 1e-3 * free);           // the input still plays
+}
+
+TEST(DynamicDelay, OutMinusBringsTheEchoBackAtTheReleasesSpeed)
+{
+    // Once the input has stopped and the detector fallen, the echo's gain rises as
+    // 1 - (1 - k)^n with the release coefficient k of the "Release" ladder: k = 96,
+    // 41, 21 and 11 / 131072 for "Release" 20, 60, 80 and 90.
+    struct Case
+    {
+        float release;
+        double coefficient;
+    };
+    constexpr Case kCases[] = {{20.0f, 96.0 / 131072.0}, {60.0f, 41.0 / 131072.0}, {80.0f, 21.0 / 131072.0},
+                               {90.0f, 11.0 / 131072.0}};
+    // A 1.2 s burst: its echo plays on for 680 ms after the input has stopped. The level
+    // in whole cycles of 500 Hz (96 frames) against the echo left alone ("None").
+    constexpr std::size_t kCycle = 96, kStop = 57600, kEchoEnd = kStop + 32640 + 97;
+    const Stereo free = echo(0, 1.2f, 1.0f, kEchoEnd);
+    for (const Case& k : kCases)
+    {
+        const Stereo ducked = echo(1, 1.2f, k.release, kEchoEnd);
+        for (int c = 0; c < 2; ++c)
+        {
+            // ln(1 - gain) falls by -ln(1 - k) a frame: a line fitted where the gain is
+            // between 0.1 and 0.9.
+            double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+            int count = 0;
+            for (std::size_t from = kStop; from + kCycle <= kEchoEnd; from += kCycle)
+            {
+                const double gain =
+                    rms(slice(ducked[c], from, from + kCycle)) / rms(slice(free[c], from, from + kCycle));
+                if (gain < 0.1 || gain > 0.9) continue;
+                const double x = static_cast<double>(from), y = std::log(1.0 - gain);
+                sx += x;
+                sy += y;
+                sxx += x * x;
+                sxy += x * y;
+                ++count;
+            }
+            ASSERT_GT(count, 10) << "Release " << k.release << ", channel " << c;
+            const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+            const double expected = std::log(1.0 - k.coefficient);
+            EXPECT_NEAR(slope / expected, 1.0, 0.01) << "Release " << k.release << ", channel " << c;
+        }
+    }
 }
 
 } // namespace
