@@ -8,11 +8,6 @@ MidiCCAssignments::MidiCCAssignments()
     for (auto& entry : controllerToParameter_) entry.store(kNone);
 }
 
-MidiCCAssignments::~MidiCCAssignments()
-{
-    cancelPendingUpdate();
-}
-
 void MidiCCAssignments::reset(int numberOfParameters)
 {
     std::lock_guard<std::mutex> lock(writeMutex_);
@@ -99,12 +94,12 @@ void MidiCCAssignments::setChangeCallback(ChangeCallback callback)
 void MidiCCAssignments::notify(int key)
 {
     pendingNotification_[static_cast<size_t>(key)].store(1);
-    if (!anyPending_.exchange(true)) triggerAsyncUpdate();
+    anyPending_.store(true, std::memory_order_release);
 }
 
-void MidiCCAssignments::handleAsyncUpdate()
+void MidiCCAssignments::deliverPendingChanges()
 {
-    anyPending_.store(false);
+    if (!anyPending_.exchange(false, std::memory_order_acquire)) return;
     for (int key = 0; key < size_; ++key)
     {
         if (pendingNotification_[static_cast<size_t>(key)].exchange(0) == 0) continue;

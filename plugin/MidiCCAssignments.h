@@ -2,11 +2,9 @@
 
 // The MIDI-learn table: which controller drives which parameter key. Changed from the audio
 // thread (learning) and the message thread (the editor's menu, a full state load); every
-// entry is atomic. The change callback always runs on the message thread, and never after
-// the table is gone: notifications are flags per key delivered by an AsyncUpdater, which
-// cancels a pending delivery when it is destroyed.
-
-#include <juce_events/juce_events.h>
+// entry is atomic. A change only raises a flag per key, which costs the audio thread
+// nothing (posting a message would lock and write to a socket); the flags are handed to the
+// change callback on the message thread by whoever polls them, the editor's timer.
 
 #include <array>
 #include <atomic>
@@ -18,7 +16,7 @@
 namespace zorv::vortan
 {
 
-class MidiCCAssignments : private juce::AsyncUpdater
+class MidiCCAssignments
 {
 public:
     using ChangeCallback = std::function<void(int parameterKey)>;
@@ -26,7 +24,6 @@ public:
     static constexpr int kNone = -1;
 
     MidiCCAssignments();
-    ~MidiCCAssignments() override;
 
     /** The first call allocates the per-parameter table for numberOfParameters keys; every
         call sets that many entries (at most the allocated size) and every controller to -1. */
@@ -43,12 +40,13 @@ public:
     std::unordered_map<int, int> getAssignments() const;
     /** Message thread: stores the callback (empty clears it). */
     void setChangeCallback(ChangeCallback callback);
+    /** Message thread: calls the callback once for each key changed since the last call. */
+    void deliverPendingChanges();
     int size() const { return size_; }
 
 private:
     void bindLocked(int key, int controller);
     void notify(int key);
-    void handleAsyncUpdate() override;
 
     std::atomic<int> armedParameter_{kNone};
     std::array<std::atomic<int>, 128> controllerToParameter_{};

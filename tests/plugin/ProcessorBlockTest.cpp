@@ -215,12 +215,11 @@ struct PanCase
     const char* name;
     uint8_t mode;   // 1 program: the oscillators' Output Pan; 0 combination: every timbre's Pan
     int pan;        // 1 hard left, 64 centre, 127 hard right
-    double leftDb;  // each channel's level against the hard-left program's left channel:
-    double rightDb; // kSilent, kSounds (the timbres' own level) or a level in dB
+    double leftDb;  // each channel's level against the left channel of the same mode panned
+    double rightDb; // hard left, in dB, or kSilent
 };
 
 constexpr double kSilent = -400.0;
-constexpr double kSounds = 400.0;
 constexpr double kCentreDb = -3.0106; // 20 log10(23169 / 32767)
 
 class Pan : public ::testing::TestWithParam<PanCase>
@@ -252,15 +251,14 @@ protected:
 TEST_P(Pan, PlacesTheSoundByThePanLaw)
 {
     const PanCase c = GetParam();
-    static const double reference = levels(1, 1).first;
+    static const double references[2] = {levels(0, 1).first, levels(1, 1).first};
+    const double reference = references[c.mode];
     ASSERT_GT(reference, -40.0);
     const auto [left, right] = levels(c.mode, c.pan);
     const auto expectLevel = [&](double measured, double expected, const char* channel)
     {
         if (expected == kSilent)
             EXPECT_LT(measured, reference - 90.0) << channel << " stays silent";
-        else if (expected == kSounds)
-            EXPECT_GT(measured, reference - 30.0) << channel << " sounds";
         else
             EXPECT_NEAR(measured - reference, expected, 0.3) << channel;
     };
@@ -272,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pan,
                          ::testing::Values(PanCase{"ProgramHardLeft", 1, 1, 0.0, kSilent},
                                            PanCase{"ProgramCentre", 1, 64, kCentreDb, kCentreDb},
                                            PanCase{"ProgramHardRight", 1, 127, kSilent, 0.0},
-                                           PanCase{"TimbresHardLeft", 0, 1, kSounds, kSilent},
-                                           PanCase{"TimbresHardRight", 0, 127, kSilent, kSounds}),
+                                           PanCase{"TimbresHardLeft", 0, 1, 0.0, kSilent},
+                                           PanCase{"TimbresCentre", 0, 64, kCentreDb, kCentreDb},
+                                           PanCase{"TimbresHardRight", 0, 127, kSilent, 0.0}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MonoOutput, CarriesTheLeftChannel)

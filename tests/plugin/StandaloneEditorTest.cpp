@@ -26,8 +26,7 @@ TEST_F(StandaloneEditor, OpensAtTheStoredSize)
         const auto standalone = start(env, output);
         ASSERT_TRUE(windowOpens(*standalone)) << "the window did not open";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        standalone->signal(SIGINT);
-        EXPECT_TRUE(standalone->wait(15000));
+        EXPECT_TRUE(interrupt(*standalone)) << output.loadFileAsString();
         EXPECT_TRUE(settings.loadFileAsString().containsChar('\n')) << "rewritten by the editor";
         const juce::var kept = juce::JSON::parse(settings);
         EXPECT_EQ(kept["uiSize"], juce::var(index));

@@ -50,8 +50,31 @@ protected:
                                                     output.getFullPathName().toStdString());
     }
 
-    /** True once the program's window shows, within 15 seconds and while it runs. */
-    bool windowOpens(vortan_test::Child& program) const { return display->waitForWindow(program, "Vortan", 15000); }
+    /** True once the program's window shows, within 15 seconds (longer when sanitized) and while
+        it runs. The window is on the display before the processor is made: what the processor
+        writes when it starts may come a little later. */
+    bool windowOpens(vortan_test::Child& program) const
+    {
+        return display->waitForWindow(program, "Vortan", vortan_test::patience(15000));
+    }
+
+    /** Waits while the program runs for a file it writes to hold something; its text. */
+    static juce::String writtenBy(vortan_test::Child& program, const juce::File& file)
+    {
+        for (int waited = 0; waited < vortan_test::patience(15000) && program.running(); waited += 50)
+        {
+            if (file.getSize() > 0) break;
+            juce::Thread::sleep(50);
+        }
+        return file.loadFileAsString();
+    }
+
+    /** Ends the program as a terminal's Ctrl+C would; true once it has ended. */
+    static bool interrupt(vortan_test::Child& program)
+    {
+        program.signal(SIGINT);
+        return program.wait(vortan_test::patience(15000));
+    }
 
     /** A GUI test fails on any framework assertion the program logged. */
     static void expectNoAssertion(const juce::File& output)

@@ -28,16 +28,15 @@ TEST_F(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     const juce::File secondOutput = test::testRoot().getChildFile("standalone-second.txt");
     const auto first = start(env, firstOutput);
     ASSERT_TRUE(windowOpens(*first)) << "the window did not open";
-    EXPECT_EQ(juce::StringArray::fromLines(report.loadFileAsString().trimEnd()), vortan_test::expectedRegistryReport())
+    EXPECT_EQ(juce::StringArray::fromLines(writtenBy(*first, report).trimEnd()), vortan_test::expectedRegistryReport())
         << "every control type and style is registered in the program";
 
     const auto second = start(env, secondOutput);
-    EXPECT_TRUE(second->wait(10000)) << "a second start ends at once";
+    EXPECT_TRUE(second->wait(vortan_test::patience(10000))) << "a second start ends at once";
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(first->running());
 
-    first->signal(SIGINT);
-    EXPECT_TRUE(first->wait(15000));
+    EXPECT_TRUE(interrupt(*first)) << firstOutput.loadFileAsString();
     ASSERT_TRUE(settings.existsAsFile());
     const juce::String text = settings.loadFileAsString();
     EXPECT_TRUE(text.contains("windowX")) << text;

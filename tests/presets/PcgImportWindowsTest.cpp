@@ -156,7 +156,7 @@ TEST_F(PcgWizardWindows, AlertsAMenuAndTheProgressWindowOnAVirtualDisplay)
     const juce::File output = folder.getChildFile("child.txt");
     const std::string self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
     vortan_test::Child child({self, "--gtest_filter=PcgWizardWindows.*"}, env, output.getFullPathName().toStdString());
-    ASSERT_TRUE(child.wait(120000)) << "the child did not end";
+    ASSERT_TRUE(child.wait(vortan_test::patience(120000))) << "the child did not end";
     const juce::String text = output.loadFileAsString();
     EXPECT_EQ(child.exitCode(), 0) << text;
     EXPECT_TRUE(text.contains("[  PASSED  ] 1 test")) << text;

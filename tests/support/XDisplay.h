@@ -25,6 +25,17 @@ extern char** environ;
 namespace vortan_test
 {
 
+/** A time limit for a child or a window, stretched where the sanitizers make every program
+    several times slower (and the machine runs the whole suite side by side). */
+constexpr int patience(int milliseconds)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return milliseconds * 6;
+#else
+    return milliseconds;
+#endif
+}
+
 /** A file's whole text; empty when there is none. */
 inline std::string readTextFile(const std::string& path)
 {
@@ -332,7 +343,7 @@ inline DisplayRun runSelfInVirtualDisplay(const char* insideVariable, const std:
     if (length <= 0) return run;
     {
         Child child({std::string(self, static_cast<size_t>(length)), "--gtest_filter=" + testFilter}, env, outputFile);
-        run.ended = child.wait(120000);
+        run.ended = child.wait(patience(120000));
         run.exitCode = child.exitCode();
     }
     run.output = readTextFile(outputFile);

@@ -318,6 +318,7 @@ void PluginEditorBase::update()
 
     // By index: a callback may remove itself while it ticks.
     for (size_t i = 0; i < timerCallbacks.size(); ++i) timerCallbacks[i]->timerTick();
+    processor.getMidiCCAssignments().deliverPendingChanges();
 
     changedParameters.clear();
     processor.getChangedParameters(changedParameters);

@@ -114,7 +114,9 @@ TEST_F(TextFields, ReturnWritesTheNumberHeldInTheRange)
         EXPECT_FLOAT_EQ(p.getPlainValue(), c.written) << c.parameter << " '" << c.text << "'";
     }
 
-    // The update after the write shows the limited number; values show truncated.
+    // The update after the write shows the limited number; values show truncated. A processor's
+    // changes go to whichever of its editors asks first: the fixture's own must not take them.
+    editor.stopTimer();
     TestEditor bound(processor, testControlLine("in", "\"param_identifier\": \"prog_cutoff\"", "value_input"));
     bound.initialise();
     auto* field = bound.find<JSValueInput>("in");

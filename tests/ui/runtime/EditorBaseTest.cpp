@@ -323,7 +323,7 @@ TEST_F(EditorBase, ClearsItsControllerCallbackWhenClosed)
         processor.getMidiCCAssignments().assign(processor.indexOf("prog_cutoff"), 20);
     }
     processor.getMidiCCAssignments().assign(processor.indexOf("prog_cutoff"), 21);
-    deliverMessages(); // nothing may reach the closed editor
+    processor.getMidiCCAssignments().deliverPendingChanges(); // nothing may reach the closed editor
     SUCCEED();
 }
 

@@ -6,6 +6,8 @@
 #include "ui/support/TestEditor.h"
 #include "ui/support/UiTestSupport.h"
 
+#include <thread>
+
 namespace zorv::vortan::test
 {
 namespace
@@ -194,16 +196,23 @@ TEST_F(MidiLearnMenu, ControllerLabelsFollowAssignmentsWhileShown)
     auto* a = editor.find<RecordingControl>("a");
     auto* b = editor.find<RecordingControl>("b");
     EXPECT_EQ(editor.find<RecordingControl>("multi")->getParamInfoLabel(), nullptr);
-    processor.getMidiCCAssignments().assign(processor.indexOf("prog_cutoff"), 22);
-    EXPECT_EQ(a->getParamInfoLabel()->getText(), "-") << "the change arrives as a message";
-    deliverMessages();
+    MidiCCAssignments& table = processor.getMidiCCAssignments();
+    table.assign(processor.indexOf("prog_cutoff"), 22);
+    EXPECT_EQ(a->getParamInfoLabel()->getText(), "-") << "the change arrives with the editor's next tick";
+    editor.update();
     EXPECT_EQ(a->getParamInfoLabel()->getText(), "22");
     EXPECT_EQ(b->getParamInfoLabel()->getText(), "22");
+    // Learnt on the audio thread, which posts nothing: the next tick shows it.
+    table.assign(processor.indexOf("prog_cutoff"), MidiCCAssignments::kArm);
+    std::thread([&table] { table.handleController(30, true); }).join();
+    editor.update();
+    EXPECT_EQ(a->getParamInfoLabel()->getText(), "30");
+    EXPECT_EQ(b->getParamInfoLabel()->getText(), "30");
     editor.hideParamInfoLabels();
     EXPECT_FALSE(a->getParamInfoLabel()->isVisible());
-    processor.getMidiCCAssignments().assign(processor.indexOf("prog_cutoff"), MidiCCAssignments::kNone);
-    deliverMessages();
-    EXPECT_EQ(a->getParamInfoLabel()->getText(), "22") << "labels off: not refreshed";
+    table.assign(processor.indexOf("prog_cutoff"), MidiCCAssignments::kNone);
+    editor.update();
+    EXPECT_EQ(a->getParamInfoLabel()->getText(), "30") << "labels off: not refreshed";
 }
 
 } // namespace

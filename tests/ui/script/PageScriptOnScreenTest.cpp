@@ -18,6 +18,12 @@ namespace
 
 constexpr const char* kInsideDisplay = "VORTAN_PAGE_SCRIPT_INSIDE_XVFB";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 /** A picture that is not one flat colour: something was drawn. */
 bool hasContent(const juce::Image& image)
 {
@@ -51,7 +57,9 @@ TEST(PageScriptOnScreen, InsideADisplay)
             const juce::Rectangle<int> expected = editor.windowSizeFor(index);
             EXPECT_EQ(editor.getPeer()->getBounds().getWidth(), expected.getWidth());
             EXPECT_EQ(editor.getPeer()->getBounds().getHeight(), expected.getHeight());
-            for (size_t v = 0; v < views.size(); ++v)
+            // Sanitized, every view draws at the smallest and the largest size, the first at all.
+            const size_t drawn = kSanitized && index != 0 && index != 5 ? 1 : views.size();
+            for (size_t v = 0; v < drawn; ++v)
             {
                 for (const auto& [group, state] : views[v]) editor.setUIState(group, state);
                 pumpMessagesFor(20);
@@ -86,11 +94,7 @@ protected:
 int openings()
 {
     if (const char* count = std::getenv("VORTAN_PAGE_SCRIPT_OPENINGS")) return juce::jmax(1, std::atoi(count));
-#if defined(__SANITIZE_ADDRESS__)
-    return 4;
-#else
-    return 6;
-#endif
+    return kSanitized ? 4 : 6;
 }
 
 TEST_F(PageScriptLifetime, OpensAndClosesAgainAndAgainLeavingNothingBehind)
