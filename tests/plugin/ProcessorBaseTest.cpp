@@ -102,8 +102,8 @@ TEST_F(MidiLearn, BindsTheArmedParameterAndMovesAControllerToItsNewOwner)
     table.assign(9, 30);
     EXPECT_EQ(table.getAssignedCC(5), -1);
     EXPECT_EQ(table.getAssignedCC(9), 30);
-    EXPECT_TRUE(told.empty()) << "the callback runs on the message thread only";
-    test::deliverMessages();
+    EXPECT_TRUE(told.empty()) << "the changes wait for the message thread's poll";
+    table.deliverPendingChanges();
     EXPECT_NE(std::find(told.begin(), told.end(), 5), told.end());
     EXPECT_NE(std::find(told.begin(), told.end(), 9), told.end());
 }
