@@ -43,6 +43,14 @@ protected:
         editor.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor.setVisible(true);
         editor.toFront(true);
+        // The window manager focuses the window in its own time, late on a loaded machine; a
+        // browser shown in a focused window gives its grid the focus.
+        waitFor([&] { return editor.getPeer() != nullptr && editor.getPeer()->isFocused(); });
+        if (!browser->getGrid().hasKeyboardFocus(false))
+        {
+            browser->setVisible(false);
+            browser->setVisible(true);
+        }
         waitFor([&] { return browser->getGrid().hasKeyboardFocus(false); });
     }
 
