@@ -229,11 +229,13 @@ inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typ
 }
 
 /** The samples of a tile: the kernel takes its passes over this many at a time. */
-constexpr unsigned kTileSamples = 64;
+constexpr unsigned kTileSamples = 128;
 
 /** The filter coefficients of a one-lane run's samples in a tile, worked out four at a
     time in its vector of four samples (the ramps' values and steps are whole numbers, so
-    the four are exact). Wider runs work theirs out sample by sample. */
+    the four are exact). Wider runs work theirs out sample by sample. With each group of four
+    come the products of its pulls, for filterFourSamples(): `pull2` holds a_k a_{k-1} and
+    `pull4` the product from the group's first sample to k (b's likewise in `highPull`). */
 template <typename V, bool Lone = V::kWidth == 1> struct LoneLaneCoefficients
 {
 };
@@ -243,11 +245,21 @@ template <typename V> struct LoneLaneCoefficients<V, true>
     using S = typename V::Samples;
     alignas(16) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
         c2[kTileSamples];
+    alignas(16) float pull2[kTileSamples], pull4[kTileSamples], highPull2[kTileSamples], highPull4[kTileSamples];
 
-    /** Samples [0, n) from the values before them and their steps. */
+    /** Samples [0, n) from the values before them and their steps; with `Products`, the
+        pulls' products too. */
+    template <bool Products>
     void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
     {
         const typename S::F ahead = S::loadFloats(kFourAhead);
+        auto products = [](typename S::F pulls, float* two, float* four)
+        {
+            const typename S::F one = S::set(1.0f);
+            const typename S::F byTwo = pulls * S::template delayed<1>(pulls, one);
+            S::storeFloats(two, byTwo);
+            S::storeFloats(four, byTwo * S::template delayed<2>(byTwo, one));
+        };
         for (unsigned k = 0; k < n; k += 4)
         {
             const float done = static_cast<float>(k);
@@ -259,10 +271,108 @@ template <typename V> struct LoneLaneCoefficients<V, true>
             S::storeFloats(resonance + k, f.resonance);
             S::storeFloats(b + k, f.b);
             S::storeFloats(c2 + k, f.c2);
+            if constexpr (Products)
+            {
+                products(f.a, pull2 + k, pull4 + k);
+                products(f.b, highPull2 + k, highPull4 + k);
+            }
         }
     }
     FilterCoefficients<V> at(unsigned k) const { return {a[k], c[k], resonance[k], b[k], c2[k]}; }
 };
+
+/** One pole on four samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the
+    state before them (in every vector lane): the earlier samples' terms come in through the
+    products of the pulls, so the pole's own feedback is one step per four samples. `s`
+    becomes the last state; returns the four. */
+template <typename S>
+inline typename S::F poleFour(typename S::F a, typename S::F pull2, typename S::F pull4, typename S::F y,
+                              typename S::F& s)
+{
+    const typename S::F two = S::mulAdd(a, S::template delayed<1>(y), y);
+    const typename S::F four = S::mulAdd(pull2, S::template delayed<2>(two), two);
+    const typename S::F states = S::mulAdd(pull4, s, four);
+    s = S::last(states);
+    return states;
+}
+
+/** The voice filter of a one-lane run over the samples of a tile from the first while four
+    remain, four samples of each stage at once: for the filters whose stages are linear over
+    the run (steady, no resonance; the band-pass in its kUnheld form, which also tells in
+    `inside` whether its first high-pass inputs and its outputs stayed within full scale).
+    `out` may be `in`. Returns the samples done.
+    The stages go skewed: in a step, stage i takes the four samples that stage 0 took i steps
+    before, so the four stages' work in a step is independent and their chains overlap. */
+template <typename V, int Kinds>
+unsigned filterFourSamples(const float* in, float* out, unsigned n, const LoneLaneCoefficients<V>& k, float* st,
+                           bool* inside = nullptr)
+{
+    static_assert((Kinds & kSteady) != 0 && (Kinds & kResonant) == 0 && (Kinds & kBothKinds) != kBothKinds);
+    using S = typename V::Samples;
+    using F = typename S::F;
+    constexpr bool kBandPass = (Kinds & kBothKinds) == kBandPassOnly;
+    static_assert(!kBandPass || (Kinds & kUnheld) != 0);
+    // Each stage's state in a register of its own.
+    F s0 = S::set(st[0]), s1 = S::set(st[1]), s2 = S::set(st[2]), s3 = S::set(st[3]);
+    auto low = [&](F& state, unsigned j, F u)
+    {
+        return poleFour<S>(S::loadFloats(k.a + j), S::loadFloats(k.pull2 + j), S::loadFloats(k.pull4 + j),
+                           S::loadFloats(k.c + j) * u, state);
+    };
+    // A high-pass stage gives its input less its state before each sample.
+    auto high = [&](F& state, unsigned j, F u)
+    {
+        const F before = state;
+        const F states = poleFour<S>(S::loadFloats(k.b + j), S::loadFloats(k.highPull2 + j),
+                                     S::loadFloats(k.highPull4 + j), S::loadFloats(k.c2 + j) * u, state);
+        return u - S::template delayed<1>(states, before);
+    };
+    // The inputs of stages 1 to 3 for their next four samples, from the stage before each.
+    F u1 = S::zero(), u2 = S::zero(), u3 = S::zero();
+    F within = S::allLanes();
+    auto check = [&](F x) { within = S::keep(within, S::insideMask(x, 32767.0f)); };
+    const unsigned groups = n / 4;
+    for (unsigned step = 0; step < groups + 3; ++step)
+    {
+        // The last stage first: each takes what the one before it gave in the step before.
+        if (step >= 3 && step - 3 < groups)
+        {
+            const unsigned j = 4 * (step - 3);
+            const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
+            if constexpr (kBandPass) check(y);
+            S::storeFloats(out + j, y);
+        }
+        if (step >= 2 && step - 2 < groups)
+        {
+            const unsigned j = 4 * (step - 2);
+            if constexpr (kBandPass)
+            {
+                u3 = high(s2, j, u2);
+                check(u3);
+            }
+            else
+            {
+                u3 = low(s2, j, u2);
+            }
+        }
+        if (step >= 1 && step - 1 < groups)
+        {
+            const F y = low(s1, 4 * (step - 1), u1);
+            u2 = held<S>(y + y);
+        }
+        if (step < groups)
+        {
+            const F y = low(s0, 4 * step, S::loadFloats(in + 4 * step));
+            u1 = held<S>(y + y);
+        }
+    }
+    st[0] = S::first(s0);
+    st[1] = S::first(s1);
+    st[2] = S::first(s2);
+    st[3] = S::first(s3);
+    if (inside != nullptr) *inside = S::allSet(within);
+    return 4 * groups;
+}
 
 /** Whether every value of `v` lies within -bound..bound, four at a time in `S`. */
 template <typename S> bool allWithin(const float* v, unsigned n, float bound)
@@ -527,7 +637,10 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     // side by side where they can.
     constexpr unsigned kTile = kTileSamples;
     F tile[kTile];
+    // A lone lane's filter is bound by its stages' feedback: where the stages are linear over
+    // the run, four samples of each go at once (filterFourSamples()).
     constexpr bool kUnheldFirst = W == 1 && Kinds == (kBandPassOnly | kSteady);
+    constexpr bool kLinearLowPass = W == 1 && Kinds == (kLowPassOnly | kSteady);
     F spare[kUnheldFirst ? kTile : 1], firstInputs[kUnheldFirst ? kTile : 1];
     LoneLaneCoefficients<V> lone;
     F noSteps[kRampCount];
@@ -592,7 +705,8 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
             if constexpr (W == 1)
             {
-                lone.fill(n, cutoff, step[kRampCutoffA], resonance, step[kRampResonance]);
+                lone.template fill<kUnheldFirst || kLinearLowPass>(n, cutoff, step[kRampCutoffA], resonance,
+                                                                   step[kRampResonance]);
                 cutoff = cutoff + static_cast<float>(n) * step[kRampCutoffA];
                 resonance = resonance + static_cast<float>(n) * step[kRampResonance];
             }
@@ -611,20 +725,27 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             };
             if constexpr (kUnheldFirst)
             {
-                // A lone lane's band-pass is bound by its stages' feedback: first without the
-                // holds of the high-pass inputs, kept where they would hold nothing.
+                // A lone lane's band-pass: first without the holds of the high-pass inputs,
+                // kept where they would hold nothing.
                 F before[4];
                 std::copy(st, st + 4, before);
-                for (unsigned k = 0; k < n; ++k)
+                bool inside = true;
+                const unsigned four = filterFourSamples<V, Kinds | kUnheld>(tile, spare, n, lone, st, &inside);
+                for (unsigned k = four; k < n; ++k)
                     spare[k] = filter<V, Kinds | kUnheld>(tile[k], coefficients(k), bandLanes, st, &firstInputs[k]);
                 using S = typename V::Samples;
-                if (allWithin<S>(spare, n, 32767.0f) && allWithin<S>(firstInputs, n, 32767.0f))
+                if (inside && allWithin<S>(spare + four, n - four, 32767.0f) &&
+                    allWithin<S>(firstInputs + four, n - four, 32767.0f))
                     filtered = spare;
                 else
                     std::copy(before, before + 4, st);
             }
             if (filtered == tile)
-                for (unsigned k = 0; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
+            {
+                unsigned k = 0;
+                if constexpr (kLinearLowPass) k = filterFourSamples<V, Kinds>(tile, tile, n, lone, st);
+                for (; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
+            }
 
             unsigned k = 0;
             if constexpr (W == 1)

@@ -81,14 +81,25 @@ struct Lanes4
         else
             return _mm_shuffle_ps(front, x, _MM_SHUFFLE(1, 0, 0, 0));
     }
+    /** Each lane takes the value N lanes before it; the first N lanes take 0. */
+    template <int N> static F delayed(F x)
+    {
+        return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(x), 4 * N));
+    }
     /** The last lane in every lane. */
     static F last(F x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3)); }
     static float first(F x) { return _mm_cvtss_f32(x); }
+    /** Set in the lanes that lie within -bound..bound (clear in a lane that is not a number). */
+    static F insideMask(F x, float bound)
+    {
+        return _mm_and_ps(_mm_cmple_ps(x, _mm_set1_ps(bound)), _mm_cmpge_ps(x, _mm_set1_ps(-bound)));
+    }
+    static F allLanes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
+    static bool allSet(F mask) { return _mm_movemask_ps(mask) == 0xF; }
     /** Whether every lane lies within -bound..bound (false for a lane that is not a number). */
     static bool within(F x, float bound)
     {
-        const __m128 inside = _mm_and_ps(_mm_cmple_ps(x, _mm_set1_ps(bound)), _mm_cmpge_ps(x, _mm_set1_ps(-bound)));
-        return _mm_movemask_ps(inside) == 0xF;
+        return allSet(insideMask(x, bound));
     }
 };
 
