@@ -15,6 +15,7 @@
 #include "engine/core/VoiceLanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -107,8 +108,8 @@ template <typename V> struct Ramps
     }
 };
 
-/** 1 to 4: how many samples on each of four samples side by side is. */
-alignas(16) constexpr float kFourAhead[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+/** 1 to 8: how many samples on each of the samples side by side in a vector is. */
+alignas(32) constexpr float kAhead[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
 enum FilterKinds : int
 {
@@ -231,11 +232,21 @@ inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typ
 /** The samples of a tile: the kernel takes its passes over this many at a time. */
 constexpr unsigned kTileSamples = 128;
 
-/** The filter coefficients of a one-lane run's samples in a tile, worked out four at a
-    time in its vector of four samples (the ramps' values and steps are whole numbers, so
-    the four are exact). Wider runs work theirs out sample by sample. With each group of four
-    come the products of its pulls, for filterFourSamples(): `pull2` holds a_k a_{k-1} and
-    `pull4` the product from the group's first sample to k (b's likewise in `highPull`). */
+/** How many samples of a one-lane run go side by side in a vector; 1 for wider runs. */
+template <typename V> constexpr unsigned sideBySide()
+{
+    if constexpr (V::kWidth == 1)
+        return V::Samples::kWidth;
+    else
+        return 1;
+}
+
+/** The filter coefficients of a one-lane run's samples in a tile, worked out a vector of
+    samples side by side at a time (the ramps' values and steps are whole numbers, so they are
+    exact). Wider runs work theirs out sample by sample. With each vector come the products
+    of its pulls, for filterSideBySide(): `pulls[0][k]` holds a_k a_{k-1}, each next row the
+    products over twice as many samples, the last from the vector's first sample to k (b's
+    likewise in `highPulls`). */
 template <typename V, bool Lone = V::kWidth == 1> struct LoneLaneCoefficients
 {
 };
@@ -243,24 +254,32 @@ template <typename V, bool Lone = V::kWidth == 1> struct LoneLaneCoefficients
 template <typename V> struct LoneLaneCoefficients<V, true>
 {
     using S = typename V::Samples;
-    alignas(16) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
+    static constexpr unsigned kSide = S::kWidth;
+    static constexpr int kRows = std::countr_zero(kSide);
+    alignas(32) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
         c2[kTileSamples];
-    alignas(16) float pull2[kTileSamples], pull4[kTileSamples], highPull2[kTileSamples], highPull4[kTileSamples];
+    alignas(32) float pulls[kRows][kTileSamples], highPulls[kRows][kTileSamples];
 
     /** Samples [0, n) from the values before them and their steps; with `Products`, the
         pulls' products too. */
     template <bool Products>
     void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
     {
-        const typename S::F ahead = S::loadFloats(kFourAhead);
-        auto products = [](typename S::F pulls, float* two, float* four)
+        const typename S::F ahead = S::loadFloats(kAhead);
+        auto products = [](typename S::F pull, float (*rows)[kTileSamples], unsigned k)
         {
             const typename S::F one = S::set(1.0f);
-            const typename S::F byTwo = pulls * S::template delayed<1>(pulls, one);
-            S::storeFloats(two, byTwo);
-            S::storeFloats(four, byTwo * S::template delayed<2>(byTwo, one));
+            pull = pull * S::template delayed<1>(pull, one);
+            S::storeFloats(rows[0] + k, pull);
+            if constexpr (kRows > 1)
+            {
+                pull = pull * S::template delayed<2>(pull, one);
+                S::storeFloats(rows[1] + k, pull);
+            }
+            if constexpr (kRows > 2)
+                S::storeFloats(rows[2] + k, pull * S::template delayed<4>(pull, one));
         };
-        for (unsigned k = 0; k < n; k += 4)
+        for (unsigned k = 0; k < n; k += kSide)
         {
             const float done = static_cast<float>(k);
             const FilterCoefficients<S> f = filterCoefficients<S>(
@@ -273,38 +292,39 @@ template <typename V> struct LoneLaneCoefficients<V, true>
             S::storeFloats(c2 + k, f.c2);
             if constexpr (Products)
             {
-                products(f.a, pull2 + k, pull4 + k);
-                products(f.b, highPull2 + k, highPull4 + k);
+                products(f.a, pulls, k);
+                products(f.b, highPulls, k);
             }
         }
     }
     FilterCoefficients<V> at(unsigned k) const { return {a[k], c[k], resonance[k], b[k], c2[k]}; }
 };
 
-/** One pole on four samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the
-    state before them (in every vector lane): the earlier samples' terms come in through the
-    products of the pulls, so the pole's own feedback is one step per four samples. `s`
-    becomes the last state; returns the four. */
+/** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the state
+    before them (in every vector lane): the earlier samples' terms come in through the
+    products of the pulls (`pulls`, a row of LoneLaneCoefficients each, at sample `k`), so the
+    pole's own feedback is one step per vector. `s` becomes the last state; returns them all. */
 template <typename S>
-inline typename S::F poleFour(typename S::F a, typename S::F pull2, typename S::F pull4, typename S::F y,
-                              typename S::F& s)
+inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kTileSamples], unsigned k,
+                                    typename S::F y, typename S::F& s)
 {
-    const typename S::F two = S::mulAdd(a, S::template delayed<1>(y), y);
-    const typename S::F four = S::mulAdd(pull2, S::template delayed<2>(two), two);
-    const typename S::F states = S::mulAdd(pull4, s, four);
+    y = S::mulAdd(a, S::template delayed<1>(y), y);
+    y = S::mulAdd(S::loadFloats(pulls[0] + k), S::template delayed<2>(y), y);
+    if constexpr (S::kWidth == 8) y = S::mulAdd(S::loadFloats(pulls[1] + k), S::template delayed<4>(y), y);
+    const typename S::F states = S::mulAdd(S::loadFloats(pulls[std::countr_zero(unsigned{S::kWidth}) - 1] + k), s, y);
     s = S::last(states);
     return states;
 }
 
-/** The voice filter of a one-lane run over the samples of a tile from the first while four
-    remain, four samples of each stage at once: for the filters whose stages are linear over
+/** The voice filter of a one-lane run over the samples of a tile from the first while a
+    vector's worth remain, that many samples of each stage at once: for the filters whose stages are linear over
     the run (steady, no resonance; the band-pass in its kUnheld form, which also tells in
     `inside` whether its first high-pass inputs and its outputs stayed within full scale).
     `out` may be `in`. Returns the samples done.
-    The stages go skewed: in a step, stage i takes the four samples that stage 0 took i steps
+    The stages go skewed: in a step, stage i takes the samples that stage 0 took i steps
     before, so the four stages' work in a step is independent and their chains overlap. */
 template <typename V, int Kinds>
-unsigned filterFourSamples(const float* in, float* out, unsigned n, const LoneLaneCoefficients<V>& k, float* st,
+unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLaneCoefficients<V>& k, float* st,
                            bool* inside = nullptr)
 {
     static_assert((Kinds & kSteady) != 0 && (Kinds & kResonant) == 0 && (Kinds & kBothKinds) != kBothKinds);
@@ -316,35 +336,34 @@ unsigned filterFourSamples(const float* in, float* out, unsigned n, const LoneLa
     F s0 = S::set(st[0]), s1 = S::set(st[1]), s2 = S::set(st[2]), s3 = S::set(st[3]);
     auto low = [&](F& state, unsigned j, F u)
     {
-        return poleFour<S>(S::loadFloats(k.a + j), S::loadFloats(k.pull2 + j), S::loadFloats(k.pull4 + j),
-                           S::loadFloats(k.c + j) * u, state);
+        return poleSideBySide<S>(S::loadFloats(k.a + j), k.pulls, j, S::loadFloats(k.c + j) * u, state);
     };
     // A high-pass stage gives its input less its state before each sample.
     auto high = [&](F& state, unsigned j, F u)
     {
         const F before = state;
-        const F states = poleFour<S>(S::loadFloats(k.b + j), S::loadFloats(k.highPull2 + j),
-                                     S::loadFloats(k.highPull4 + j), S::loadFloats(k.c2 + j) * u, state);
+        const F states = poleSideBySide<S>(S::loadFloats(k.b + j), k.highPulls, j, S::loadFloats(k.c2 + j) * u, state);
         return u - S::template delayed<1>(states, before);
     };
-    // The inputs of stages 1 to 3 for their next four samples, from the stage before each.
+    // The inputs of stages 1 to 3 for their next samples, from the stage before each.
     F u1 = S::zero(), u2 = S::zero(), u3 = S::zero();
     F within = S::allLanes();
     auto check = [&](F x) { within = S::keep(within, S::insideMask(x, 32767.0f)); };
-    const unsigned groups = n / 4;
+    constexpr unsigned Q = S::kWidth;
+    const unsigned groups = n / Q;
     for (unsigned step = 0; step < groups + 3; ++step)
     {
         // The last stage first: each takes what the one before it gave in the step before.
         if (step >= 3 && step - 3 < groups)
         {
-            const unsigned j = 4 * (step - 3);
+            const unsigned j = Q * (step - 3);
             const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
             if constexpr (kBandPass) check(y);
             S::storeFloats(out + j, y);
         }
         if (step >= 2 && step - 2 < groups)
         {
-            const unsigned j = 4 * (step - 2);
+            const unsigned j = Q * (step - 2);
             if constexpr (kBandPass)
             {
                 u3 = high(s2, j, u2);
@@ -357,12 +376,12 @@ unsigned filterFourSamples(const float* in, float* out, unsigned n, const LoneLa
         }
         if (step >= 1 && step - 1 < groups)
         {
-            const F y = low(s1, 4 * (step - 1), u1);
+            const F y = low(s1, Q * (step - 1), u1);
             u2 = held<S>(y + y);
         }
         if (step < groups)
         {
-            const F y = low(s0, 4 * step, S::loadFloats(in + 4 * step));
+            const F y = low(s0, Q * step, S::loadFloats(in + Q * step));
             u1 = held<S>(y + y);
         }
     }
@@ -371,15 +390,15 @@ unsigned filterFourSamples(const float* in, float* out, unsigned n, const LoneLa
     st[2] = S::first(s2);
     st[3] = S::first(s3);
     if (inside != nullptr) *inside = S::allSet(within);
-    return 4 * groups;
+    return Q * groups;
 }
 
-/** Whether every value of `v` lies within -bound..bound, four at a time in `S`. */
+/** Whether every value of `v` lies within -bound..bound, a vector `S` at a time. */
 template <typename S> bool allWithin(const float* v, unsigned n, float bound)
 {
     unsigned k = 0;
     bool inside = true;
-    for (; k + 4 <= n; k += 4) inside = inside && S::within(S::loadFloats(v + k), bound);
+    for (; k + S::kWidth <= n; k += S::kWidth) inside = inside && S::within(S::loadFloats(v + k), bound);
     for (; k < n; ++k) inside = inside && v[k] <= bound && v[k] >= -bound;
     return inside;
 }
@@ -456,39 +475,42 @@ inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typenam
     return V::mulAdd(d, f, w.s0);
 }
 
-/** The reads of a one-lane run on four samples side by side in the vector `S`, from sample
-    `from` while four remain and the lane does not pass its end in them: the reads of one
-    sample at a time, on four at once (the steps along the sample are whole numbers, so the
-    four positions are known at once). Position, fraction and gain (a whole number, like
-    its step) move on by the samples done; returns where it stopped. */
+/** The reads of a one-lane run on samples side by side in the vector `S`, from sample `from`
+    while a vector's worth remain and the lane does not pass its end in them: the reads of one
+    sample at a time, on all of them at once (the steps along the sample are whole numbers, so
+    the positions are known at once). Position, fraction and gain (a whole number, like its
+    step) move on by the samples done; returns where it stopped. */
 template <typename S, bool ThreePoint, bool Reverse>
-unsigned readFourSamplesAlong(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain,
+unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain,
                               float gainStep, int32_t& pos, int32_t& frac, int32_t inc, int32_t end)
 {
     using F = typename S::F;
     using I = typename S::I;
     unsigned k = from;
     const int16_t* const load = lanes.load[0];
-    const int16_t* const loads[4] = {load, load, load, load};
+    constexpr int Q = S::kWidth;
+    const int16_t* loads[Q];
+    std::fill(loads, loads + Q, load);
     const bool reading = (lanes.reading & 1) != 0;
     // The direction and the interpolation kind are the lane's own: the selections on them fold away.
     constexpr int32_t backwards = Reverse ? -1 : 0;
     const I backward = S::setInt(backwards);
-    const F interpolate3 = S::floatMask(ThreePoint ? 15 : 0);
-    alignas(16) const int32_t steps[4] = {0, inc, 2 * inc, 3 * inc};
+    const F interpolate3 = S::floatMask(ThreePoint ? (1 << Q) - 1 : 0);
+    alignas(32) int32_t steps[Q];
+    for (int l = 0; l < Q; ++l) steps[l] = l * inc;
     const I ahead = S::load(steps);
     // Forward adds, reverse takes away.
     auto along = [&](int32_t p, int32_t words) { return p + ((words ^ backwards) - backwards); };
     int32_t p = pos, f = frac;
-    F gains = S::set(gain) + S::set(gainStep) * S::loadFloats(kFourAhead);
-    const F gainsAhead = S::set(4.0f * gainStep);
-    for (; k + 4 <= n; k += 4)
+    F gains = S::set(gain) + S::set(gainStep) * S::loadFloats(kAhead);
+    const F gainsAhead = S::set(static_cast<float>(Q) * gainStep);
+    for (; k + Q <= n; k += Q)
     {
-        const int32_t total = f + 4 * inc;
+        const int32_t total = f + Q * inc;
         const int32_t after = along(p, total >> 13);
-        if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these four
+        if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these
         const I t = S::add(S::setInt(f), ahead);
-        alignas(16) int32_t at[4];
+        alignas(32) int32_t at[Q];
         S::store(at, S::add(S::setInt(p),
                             S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
         const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
@@ -505,27 +527,27 @@ unsigned readFourSamplesAlong(const LaneRun& lanes, float* tile, unsigned from, 
 }
 
 template <typename S, bool ThreePoint>
-unsigned readFourSamples(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
-                         int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
+unsigned readSideBySide(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
+                        int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
 {
-    if (inc < 0 || from + 4 > n) return from;
+    if (inc < 0 || from + S::kWidth > n) return from;
     return backwards != 0
-               ? readFourSamplesAlong<S, ThreePoint, true>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end)
-               : readFourSamplesAlong<S, ThreePoint, false>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end);
+               ? readSideBySideAlong<S, ThreePoint, true>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end)
+               : readSideBySideAlong<S, ThreePoint, false>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end);
 }
 
-/** Over samples [0, n): `four(k)` takes samples from k four at a time and returns where it
-    stopped, then `one(k)` takes up to four on their own; without `Four`, `one` takes every
+/** Over samples [0, n): `group(k)` takes samples from k `Side` at a time and returns where it
+    stopped, then `one(k)` takes up to `Side` on their own; with `Side` 1, `one` takes every
     sample. `one` may shorten `n`. */
-template <bool Four, typename FourAtOnce, typename One>
-inline void inFours(const unsigned& n, FourAtOnce four, One one)
+template <unsigned Side, typename Group, typename One>
+inline void inGroups(const unsigned& n, Group group, One one)
 {
-    if constexpr (Four)
+    if constexpr (Side > 1)
     {
         for (unsigned k = 0; k < n;)
         {
-            k = four(k);
-            for (const unsigned until = k + 4; k < until && k < n; ++k) one(k);
+            k = group(k);
+            for (const unsigned until = k + Side; k < until && k < n; ++k) one(k);
         }
     }
     else
@@ -544,32 +566,34 @@ inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V:
     p.second[i] += sb;
 }
 
-/** The amplitude, pan and bus pass of a one-lane run on four samples side by side in the
-    vector `S`, from the tile's first sample while four remain: the operations of one sample
-    at a time, on four at once. While the ramps only add (`adding`) their values are whole
-    numbers that add exactly, so the four take value + 1..4 steps at once; otherwise their
-    steps are 0. Returns the samples done; the ramps' values move on by them. */
+/** The amplitude, pan and bus pass of a one-lane run on samples side by side in the vector
+    `S`, from the tile's first sample while a vector's worth remain: the operations of one
+    sample at a time, on all of them at once. While the ramps only add (`adding`) their values
+    are whole numbers that add exactly, so the samples take value + 1, 2, ... steps at once;
+    otherwise their steps are 0. Returns the samples done; the ramps' values move on by them. */
 template <typename S>
-unsigned outputFourSamples(const LaneRun& lanes, const float* tile, unsigned n, unsigned at, bool adding,
+unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, unsigned at, bool adding,
                            float* value, const float* step, const float* outputMask, const float* send1Mask,
                            const float* send2Mask)
 {
     using F = typename S::F;
     using I = typename S::I;
     constexpr int kFirst = kRampAmplitude, kLast = kRampSend2;
-    const unsigned done = n & ~3u;
+    constexpr int Q = S::kWidth;
+    const unsigned done = n - n % Q;
     if (done == 0) return 0;
     I base[kRampCount], ahead[kRampCount];
     for (int r = kFirst; r <= kLast; ++r)
     {
         const int32_t v = adding ? static_cast<int32_t>(value[r]) : 0, d = adding ? static_cast<int32_t>(step[r]) : 0;
-        alignas(16) const int32_t offsets[4] = {v + d, v + 2 * d, v + 3 * d, v + 4 * d};
+        alignas(32) int32_t offsets[Q];
+        for (int l = 0; l < Q; ++l) offsets[l] = v + (l + 1) * d;
         base[r] = S::load(offsets);
-        ahead[r] = S::setInt(4 * d);
+        ahead[r] = S::setInt(Q * d);
     }
     auto levels = [&](int r) { return adding ? S::toFloat(base[r]) : S::set(value[r]); };
     const F toBus = S::set(1.0f / 32768.0f);
-    for (unsigned k = 0; k < done; k += 4)
+    for (unsigned k = 0; k < done; k += Q)
     {
         const F m = (levels(kRampAmplitude) * S::loadFloats(tile + k)) * S::set(1.0f / 65536.0f);
         const F left = (levels(kRampLeft) * m) * toBus;
@@ -633,12 +657,12 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     // The samples go in tiles, each in three passes: the reads into the filter input, the
     // filter, then amplitude, pan and the buses. A pass has little work per sample, so the
     // processor overlaps many samples of it; only the filter's own feedback stays serial. A
-    // one-lane run would leave three of four vector lanes idle: its passes take four samples
-    // side by side where they can.
+    // one-lane run would leave all but one vector lane idle: its passes take samples side by
+    // side where they can.
     constexpr unsigned kTile = kTileSamples;
     F tile[kTile];
     // A lone lane's filter is bound by its stages' feedback: where the stages are linear over
-    // the run, four samples of each go at once (filterFourSamples()).
+    // the run, a vector of samples of each goes at once (filterSideBySide()).
     constexpr bool kUnheldFirst = W == 1 && Kinds == (kBandPassOnly | kSteady);
     constexpr bool kLinearLowPass = W == 1 && Kinds == (kLowPassOnly | kSteady);
     F spare[kUnheldFirst ? kTile : 1], firstInputs[kUnheldFirst ? kTile : 1];
@@ -690,12 +714,12 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                     if (lanes.alive != aliveBefore) n = k + 1;
                 }
             };
-            inFours<W == 1 && !Clamped>(
+            inGroups<Clamped ? 1 : sideBySide<V>()>(
                 n,
                 [&](unsigned k)
                 {
                     if constexpr (W == 1)
-                        return readFourSamples<typename V::Samples, ThreePoint>(
+                        return readSideBySide<typename V::Samples, ThreePoint>(
                             lanes, tile, k, n, gain, step[kRampGain], pos, frac, inc, end, backwards);
                     else
                         return k;
@@ -730,12 +754,12 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 F before[4];
                 std::copy(st, st + 4, before);
                 bool inside = true;
-                const unsigned four = filterFourSamples<V, Kinds | kUnheld>(tile, spare, n, lone, st, &inside);
-                for (unsigned k = four; k < n; ++k)
+                const unsigned along = filterSideBySide<V, Kinds | kUnheld>(tile, spare, n, lone, st, &inside);
+                for (unsigned k = along; k < n; ++k)
                     spare[k] = filter<V, Kinds | kUnheld>(tile[k], coefficients(k), bandLanes, st, &firstInputs[k]);
                 using S = typename V::Samples;
-                if (inside && allWithin<S>(spare + four, n - four, 32767.0f) &&
-                    allWithin<S>(firstInputs + four, n - four, 32767.0f))
+                if (inside && allWithin<S>(spare + along, n - along, 32767.0f) &&
+                    allWithin<S>(firstInputs + along, n - along, 32767.0f))
                     filtered = spare;
                 else
                     std::copy(before, before + 4, st);
@@ -743,13 +767,13 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             if (filtered == tile)
             {
                 unsigned k = 0;
-                if constexpr (kLinearLowPass) k = filterFourSamples<V, Kinds>(tile, tile, n, lone, st);
+                if constexpr (kLinearLowPass) k = filterSideBySide<V, Kinds>(tile, tile, n, lone, st);
                 for (; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
             }
 
             unsigned k = 0;
             if constexpr (W == 1)
-                k = outputFourSamples<typename V::Samples>(lanes, filtered, n, i, free != 0, r.value, step,
+                k = outputSideBySide<typename V::Samples>(lanes, filtered, n, i, free != 0, r.value, step,
                                                            outputMask, send1Mask, send2Mask);
             F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft], rightLevel = r.value[kRampRight],
               send1Level = r.value[kRampSend1], send2Level = r.value[kRampSend2];

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lane vectors of the SSE2 kernels, four lanes in SSE2 registers and one lane in
-// scalar registers (with four samples of the one lane side by side in `Lanes4`), for
+// scalar registers (with samples of the one lane side by side in a vector), for
 // VoiceLaneKernel.h. Included inside an unnamed namespace after <emmintrin.h>, <bit> and
 // <cmath>: VoiceRender.cpp builds them for SSE2, VoiceRenderWide.cpp builds the one lane
 // again with fused multiply-adds for the processors that have AVX2 and FMA.
@@ -104,11 +104,12 @@ struct Lanes4
 };
 
 /** One lane in scalar registers: a group with a single voice sounding. `Fused`: a * b + c
-    in one operation, where the processor has it; its chains are the one lane's bound. */
-template <bool Fused> struct LoneLane
+    in one operation, where the processor has it; its chains are the one lane's bound.
+    `SideBySide`: the vector that takes samples of the one lane side by side. */
+template <bool Fused, typename SideBySide = Lanes4> struct LoneLane
 {
     static constexpr int kWidth = 1;
-    using Samples = Lanes4; // four samples of the one lane side by side
+    using Samples = SideBySide;
     using F = float;
     using I = int32_t;
 

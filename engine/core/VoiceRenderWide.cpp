@@ -1,7 +1,7 @@
 // The voice renderer's kernel on eight lanes in AVX2 registers, and on one lane with fused
-// multiply-adds. Only this file's own functions are built for AVX2 and FMA (everything it
-// includes is built before the target is set), and they run only where the processor has
-// both (wideLanesAvailable()).
+// multiply-adds and eight of its samples side by side. Only this file's own functions are
+// built for AVX2 and FMA (everything it includes is built before the target is set), and
+// they run only where the processor has both (wideLanesAvailable()).
 
 #include "engine/core/VoiceLanes.h"
 
@@ -92,10 +92,38 @@ struct Lanes8
         sa = _mm_cvtss_f32(u);
         sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
     }
+
+    // For eight samples of one lane side by side (lane 0 the earliest), as in Lanes4:
+    /** Each lane takes the value N (1, 2 or 4) lanes before it; the first N lanes take `front`'s
+        (a value in every lane). */
+    template <int N> static F delayed(F x, F front)
+    {
+        static_assert(N == 1 || N == 2 || N == 4);
+        const __m256 t = _mm256_permute2f128_ps(front, x, 0x20); // front's low half, x's low half
+        if constexpr (N == 4)
+            return t;
+        else
+            return _mm256_castsi256_ps(
+                _mm256_alignr_epi8(_mm256_castps_si256(x), _mm256_castps_si256(t), 16 - 4 * N));
+    }
+    /** Each lane takes the value N lanes before it; the first N lanes take 0. */
+    template <int N> static F delayed(F x) { return delayed<N>(x, zero()); }
+    /** The last lane in every lane. */
+    static F last(F x) { return _mm256_permutevar8x32_ps(x, _mm256_set1_epi32(7)); }
+    static float first(F x) { return _mm256_cvtss_f32(x); }
+    /** Set in the lanes that lie within -bound..bound (clear in a lane that is not a number). */
+    static F insideMask(F x, float bound)
+    {
+        return _mm256_and_ps(_mm256_cmp_ps(x, set(bound), _CMP_LE_OQ), _mm256_cmp_ps(x, set(-bound), _CMP_GE_OQ));
+    }
+    static F allLanes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
+    static bool allSet(F mask) { return _mm256_movemask_ps(mask) == 0xFF; }
+    /** Whether every lane lies within -bound..bound (false for a lane that is not a number). */
+    static bool within(F x, float bound) { return allSet(insideMask(x, bound)); }
 };
 
 #include "engine/core/VoiceLanes4.h"
-using Lanes1 = LoneLane<true>;
+using Lanes1 = LoneLane<true, Lanes8>;
 #include "engine/core/VoiceLaneKernel.h"
 } // namespace
 
