@@ -238,33 +238,43 @@ CFsCwInterpolation::CFsCwInterpolation(unsigned channels) : CFscBase(channels)
 
 namespace
 {
-/** The phase row at `g` of the way from row `r0` to row `r1`, four taps at a time (the
-    rows' length is a multiple of four): one row for every channel. */
-inline void blendRows(const float* r0, const float* r1, float g, unsigned length, float* row)
+/** The sums of `Count` history windows against the phase row at `g` of the way from row `r0`
+    to row `r1`, four taps at a time (the rows' length is a multiple of four): each four taps
+    of the row are worked out once for every window. Each window's taps go into two sums, so
+    that their additions overlap. */
+template <unsigned Count>
+inline void blendedSums(const float* r0, const float* r1, float g, unsigned length, const float* const* windows,
+                        float* sums)
 {
     const __m128 towards = _mm_set1_ps(g);
-    for (unsigned j = 0; j < length; j += 4)
+    auto rowAt = [&](unsigned j)
     {
         const __m128 a = _mm_loadu_ps(r0 + j);
-        _mm_storeu_ps(row + j, _mm_add_ps(a, _mm_mul_ps(towards, _mm_sub_ps(_mm_loadu_ps(r1 + j), a))));
-    }
-}
-
-/** The window's sum against a phase row, four taps at a time. */
-inline float windowSum(const float* window, const float* row, unsigned length)
-{
-    // Two sums, so that their additions overlap.
-    __m128 s = _mm_setzero_ps(), t = _mm_setzero_ps();
+        return _mm_add_ps(a, _mm_mul_ps(towards, _mm_sub_ps(_mm_loadu_ps(r1 + j), a)));
+    };
+    __m128 s[Count], t[Count];
+    for (unsigned c = 0; c < Count; ++c) s[c] = t[c] = _mm_setzero_ps();
     unsigned j = 0;
     for (; j + 8 <= length; j += 8)
     {
-        s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(window + j), _mm_loadu_ps(row + j)));
-        t = _mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(window + j + 4), _mm_loadu_ps(row + j + 4)));
+        const __m128 x = rowAt(j), y = rowAt(j + 4);
+        for (unsigned c = 0; c < Count; ++c)
+        {
+            s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
+            t[c] = _mm_add_ps(t[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j + 4), y));
+        }
     }
-    if (j < length) s = _mm_add_ps(s, _mm_mul_ps(_mm_loadu_ps(window + j), _mm_loadu_ps(row + j)));
-    s = _mm_add_ps(s, t);
-    s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-    return _mm_cvtss_f32(_mm_add_ss(s, _mm_shuffle_ps(s, s, 1)));
+    if (j < length)
+    {
+        const __m128 x = rowAt(j);
+        for (unsigned c = 0; c < Count; ++c) s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
+    }
+    for (unsigned c = 0; c < Count; ++c)
+    {
+        __m128 u = _mm_add_ps(s[c], t[c]);
+        u = _mm_add_ps(u, _mm_movehl_ps(u, u));
+        sums[c] = _mm_cvtss_f32(_mm_add_ss(u, _mm_shuffle_ps(u, u, 1)));
+    }
 }
 } // namespace
 
@@ -312,19 +322,25 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
         const uint64_t p = inputStep_ - acc + t;
         const unsigned row = static_cast<unsigned>(p >> 14);
         const float g = static_cast<float>(p & interpolationMask_) * interpolationScale_;
-        bool blended = false;
+        // The channels whose windows hold anything but zeros; the others give 0.
+        const float* windows[kMaxChannels];
+        unsigned live[kMaxChannels];
+        unsigned count = 0;
         for (unsigned ch = 0; ch < channels; ++ch)
         {
-            float y = 0.0f;
+            out[ch][written] = 0.0f;
             if (silent[ch] < length)
             {
-                if (!blended) blendRows(rows_[row], rows_[row + 1], g, length, blendedRow_.data());
-                blended = true;
-                y = windowSum(history[ch] + (w & kHistoryMask) + kHistorySize - (length - 1), blendedRow_.data(),
-                              length);
+                windows[count] = history[ch] + (w & kHistoryMask) + kHistorySize - (length - 1);
+                live[count++] = ch;
             }
-            out[ch][written] = y;
         }
+        float sums[kMaxChannels];
+        if (count == 2)
+            blendedSums<2>(rows_[row], rows_[row + 1], g, length, windows, sums);
+        else if (count == 1)
+            blendedSums<1>(rows_[row], rows_[row + 1], g, length, windows, sums);
+        for (unsigned c = 0; c < count; ++c) out[live[c]][written] = sums[c];
         ++written;
 
         f += outputStepFrac_;

@@ -144,7 +144,6 @@ public:
 
 private:
     unsigned interpolationMask_ = 0x3FFF;
-    std::array<float, kHistorySize> blendedRow_{}; // the row between two phase rows, for every channel
 };
 
 } // namespace zorv::vortan
