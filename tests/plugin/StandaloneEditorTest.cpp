@@ -17,7 +17,13 @@ TEST_F(StandaloneEditor, OpensAtTheStoredSize)
     const juce::File home = test::testRoot().getChildFile("standalone-editor-home");
     const juce::File settings = home.getChildFile("Documents/ZORV/VORTAN/ui_settings.json");
     const std::vector<std::string> env = environment({"HOME=" + home.getFullPathName().toStdString()});
-    for (const int index : {3, 1})
+    // Every size of the scale table; two of them where the sanitizers make each start slow.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::vector<int> indexes = {3, 1};
+#else
+    const std::vector<int> indexes = {0, 1, 2, 3, 4, 5};
+#endif
+    for (const int index : indexes)
     {
         SCOPED_TRACE(index);
         settings.getParentDirectory().createDirectory();
