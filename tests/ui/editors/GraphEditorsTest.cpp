@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace zorv::vortan
@@ -167,33 +169,36 @@ TEST(EnvelopeSegments, ATimeStaysInsideItsOwnSlot)
 // ---------------------------------------------------------------------------------------------
 // The controls on the product's parameters
 
-/** Records, in order, what the host sees of a set of parameters: "begin id", "end id" and
-    "value id". */
-class GestureSpy : private juce::AudioProcessorParameter::Listener
+/** Records, in order, what the host sees of every parameter of the product: "begin id",
+    "end id" and "value id"; and which values have changed since it started, which also shows
+    the parameters the host is not told of. A write to any parameter, bound to the control or
+    not, shows. */
+class GestureSpy
 {
 public:
-    explicit GestureSpy(std::vector<DSPParameter*> watchedIn) : watched(std::move(watchedIn))
+    GestureSpy()
     {
-        for (DSPParameter* p : watched) p->addListener(this);
-    }
-    ~GestureSpy() override
-    {
-        for (DSPParameter* p : watched) p->removeListener(this);
+        const std::vector<DSPParameter*>& all = ProductProcessor::get().getParameterMap();
+        watches.reserve(all.size());
+        for (DSPParameter* p : all) watches.push_back(std::make_unique<Watch>(*this, *p));
     }
     GestureSpy(const GestureSpy&) = delete;
     GestureSpy& operator=(const GestureSpy&) = delete;
 
     juce::StringArray events;
-    /** The ids written between the first begin and the last end, each once. */
-    juce::StringArray writtenInside() const
+    /** The ids whose gesture opened or closed, each once. */
+    juce::StringArray gestured;
+
+    /** The ids written inside (or outside) a begin/end pair, each once. */
+    juce::StringArray written(bool inside) const
     {
         juce::StringArray ids;
-        bool inside = false;
+        bool open = false;
         for (const juce::String& e : events)
         {
-            if (e.startsWith("begin")) inside = true;
-            if (e.startsWith("end")) inside = false;
-            if (e.startsWith("value ") && inside) ids.addIfNotAlreadyThere(e.fromFirstOccurrenceOf(" ", false, false));
+            if (e.startsWith("begin")) open = true;
+            if (e.startsWith("end")) open = false;
+            if (e.startsWith("value ") && open == inside) ids.addIfNotAlreadyThere(e.fromFirstOccurrenceOf(" ", false, false));
         }
         return ids;
     }
@@ -203,34 +208,68 @@ public:
         for (const juce::String& e : events) n += e.startsWith(kind + " ") ? 1 : 0;
         return n;
     }
-    bool anyWriteOutside() const
+    /** The ids whose value differs from the one at the start. */
+    juce::StringArray changed() const
     {
-        bool inside = false;
-        for (const juce::String& e : events)
-        {
-            if (e.startsWith("begin")) inside = true;
-            if (e.startsWith("end")) inside = false;
-            if (e.startsWith("value") && !inside) return true;
-        }
-        return false;
+        juce::StringArray ids;
+        for (const auto& w : watches)
+            if (w->parameter.getValue() != w->before) ids.add(w->id);
+        return ids;
+    }
+    /** One drag: no value changed but those of `expected`; of them, the host's are written and
+        gestured inside a single begin/end pair, and nothing is written outside it. */
+    void expectOneGestureWriting(const juce::StringArray& expected) const
+    {
+        juce::StringArray host;
+        for (const juce::String& id : expected)
+            if ((productParameter(id).getFlags() & DSPParameter::kFlagHost) != 0) host.add(id);
+        const int pairs = host.isEmpty() ? 0 : 1;
+        EXPECT_EQ(count("begin"), pairs);
+        EXPECT_EQ(count("end"), pairs);
+        EXPECT_EQ(sorted(written(false)), "") << "written outside the gesture";
+        EXPECT_EQ(sorted(written(true)), sorted(host)) << "written inside the gesture";
+        EXPECT_EQ(sorted(gestured), sorted(host)) << "gestures opened";
+        juce::StringArray stray = changed();
+        for (const juce::String& id : expected) stray.removeString(id);
+        EXPECT_EQ(sorted(stray), "") << "changed, and not the held handle's";
+    }
+
+    static juce::String sorted(juce::StringArray ids)
+    {
+        ids.sort(false);
+        return ids.joinIntoString(" ");
     }
 
 private:
-    juce::String idOf(int index) const
+    /** One parameter's listener: a parameter outside the host's list has no index to tell it by. */
+    struct Watch : juce::AudioProcessorParameter::Listener
     {
-        for (DSPParameter* p : watched)
-            if (p->getParameterIndex() == index) return p->getParameterID();
-        return "?";
-    }
-    void parameterValueChanged(int index, float) override { events.add("value " + idOf(index)); }
-    void parameterGestureChanged(int index, bool starting) override
-    {
-        // Gestures of several parameters open together: one "begin" per drag is what counts.
-        const juce::String kind = starting ? "begin" : "end";
-        if (events.isEmpty() || !events[events.size() - 1].startsWith(kind)) events.add(kind + " " + idOf(index));
-    }
+        Watch(GestureSpy& spyIn, DSPParameter& parameterIn)
+            : spy(spyIn), parameter(parameterIn), id(parameterIn.getParameterID()), before(parameterIn.getValue())
+        {
+            parameter.addListener(this);
+        }
+        ~Watch() override { parameter.removeListener(this); }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
 
-    std::vector<DSPParameter*> watched;
+        void parameterValueChanged(int, float) override { spy.events.add("value " + id); }
+        void parameterGestureChanged(int, bool starting) override
+        {
+            spy.gestured.addIfNotAlreadyThere(id);
+            // Gestures of several parameters open together: one "begin" per drag is what counts.
+            const juce::String kind = starting ? "begin" : "end";
+            if (spy.events.isEmpty() || !spy.events[spy.events.size() - 1].startsWith(kind))
+                spy.events.add(kind + " " + id);
+        }
+
+        GestureSpy& spy;
+        DSPParameter& parameter;
+        const juce::String id;
+        const float before;
+    };
+
+    std::vector<std::unique_ptr<Watch>> watches;
 };
 
 juce::MouseEvent pointerEvent(juce::Component& component, juce::Point<float> at, bool shift = false)
@@ -415,17 +454,14 @@ TEST_F(GraphEditorsTest, AFilterDragWritesTheHeldDotsParametersInsideOneGestureA
         setNormalised("prog_osc_1_filter_a_frequency", 0.5f);
         setNormalised("prog_osc_1_filter_resonance", 0.0f);
         editor.parameterChanged({});
-        GestureSpy spy({&cutoff, &resonance});
+        GestureSpy spy;
         const juce::Point<float> press = centre + juce::Point<float>(3, 2); // the grab offset is kept
         editor.mouseDown(pointerEvent(editor, press));
         EXPECT_EQ(editor.getHeldHandle(), 0);
         editor.mouseDrag(pointerEvent(editor, press + c.to));
         editor.mouseUp(pointerEvent(editor, press + c.to));
         EXPECT_EQ(editor.getHeldHandle(), -1);
-        EXPECT_EQ(spy.count("begin"), 1);
-        EXPECT_EQ(spy.count("end"), 1);
-        EXPECT_FALSE(spy.anyWriteOutside());
-        EXPECT_TRUE(spy.writtenInside().contains(cutoff.getParameterID()));
+        spy.expectOneGestureWriting({cutoff.getParameterID(), resonance.getParameterID()});
         EXPECT_NEAR(cutoff.getValue(), c.cutoff, 1.0f / 127.0f);
         EXPECT_NEAR(resonance.getValue(), c.resonance, 1.0f / 99.0f);
     }
@@ -439,20 +475,24 @@ TEST_F(GraphEditorsTest, ShiftDragsFollowTheAxisLockAndAMissAsNothing)
     DSPParameter& resonance = f.resonance;
     const juce::Point<float> centre = f.centre;
 
-    editor.mouseDown(pointerEvent(editor, centre));
-    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(10, -5), true)); // start, no move
-    EXPECT_NEAR(cutoff.getValue(), 0.5f, 1.0f / 127.0f);
-    EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6);
-    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -10), true)); // 20 across: horizontal
-    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -80), true));
-    EXPECT_GT(cutoff.getValue(), 0.55f);
-    EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6); // the vertical movement is locked out
-    editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -41), false)); // released: free
-    EXPECT_NEAR(resonance.getValue(), 0.5f, 1.0f / 99.0f);
-    editor.mouseUp(pointerEvent(editor, centre));
+    {
+        GestureSpy lockedSpy;
+        editor.mouseDown(pointerEvent(editor, centre));
+        editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(10, -5), true)); // start, no move
+        EXPECT_NEAR(cutoff.getValue(), 0.5f, 1.0f / 127.0f);
+        EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6);
+        editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -10), true)); // 20 across: horizontal
+        editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -80), true));
+        EXPECT_GT(cutoff.getValue(), 0.55f);
+        EXPECT_NEAR(resonance.getValue(), 0.0f, 1e-6); // the vertical movement is locked out
+        editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(30, -41), false)); // released: free
+        EXPECT_NEAR(resonance.getValue(), 0.5f, 1.0f / 99.0f);
+        editor.mouseUp(pointerEvent(editor, centre));
+        lockedSpy.expectOneGestureWriting({cutoff.getParameterID(), resonance.getParameterID()});
+    }
 
     // A press away from every dot takes nothing; the drags after it write nothing.
-    GestureSpy spy({&cutoff, &resonance});
+    GestureSpy spy;
     editor.mouseDown(pointerEvent(editor, {2, 170}));
     EXPECT_EQ(editor.getHeldHandle(), -1);
     editor.mouseDrag(pointerEvent(editor, {100, 100}));
@@ -466,7 +506,7 @@ TEST_F(GraphEditorsTest, OverlappingDotsPickTheHighPassOneAndATypeChangeEndsTheD
     setNormalised("prog_osc_1_filter_b_frequency", 0.5f);
     FilterEditor& editor = filterEditor(1);
     DSPParameter& highPass = productParameter("prog_osc_1_filter_b_frequency");
-    GestureSpy spy({&highPass});
+    GestureSpy spy;
     const juce::Point<float> centre = graph_geometry::handleCentre(280, 180, 16, editor.getDots()[1].posX, 0.5f);
     editor.mouseDown(pointerEvent(editor, centre));
     EXPECT_EQ(editor.getHeldHandle(), 1);
@@ -480,7 +520,13 @@ TEST_F(GraphEditorsTest, OverlappingDotsPickTheHighPassOneAndATypeChangeEndsTheD
     editor.mouseDrag(pointerEvent(editor, centre + juce::Point<float>(60, 0)));
     editor.mouseUp(pointerEvent(editor, centre));
     EXPECT_FLOAT_EQ(highPass.getValue(), after);
+    EXPECT_EQ(spy.count("begin"), 1);
     EXPECT_EQ(spy.count("end"), 1);
+    juce::StringArray written = spy.written(true);
+    written.mergeArray(spy.written(false));
+    written.removeString("prog_osc_1_filter_type"); // the change from outside
+    EXPECT_EQ(GestureSpy::sorted(written), highPass.getParameterID());
+    EXPECT_EQ(GestureSpy::sorted(spy.gestured), highPass.getParameterID());
 }
 
 TEST_F(GraphEditorsTest, UnusableSizesAndShortListsTakeNoDrags)
@@ -597,6 +643,105 @@ TEST_F(GraphEditorsTest, EachEnvelopeKindBuildsItsPointsFromItsParameters)
     }
 }
 
+TEST_F(GraphEditorsTest, PointsAndTheirParametersConvertBothWays)
+{
+    const juce::StringArray ids = envelopeIds(EnvelopeKind::Filter, "prog");
+    auto& envelope = placed<EnvelopeGenerator>("filter_eg", ids, {0, 0, 300, 180});
+    DSPParameter& time = productParameter(ids[1]);
+    DSPParameter& level = productParameter(ids[2]);
+    // The parameters hold whole engine steps, so a value lands within one step.
+    const auto step = [](const DSPParameter& p) { return 1.0f / std::max(1.0f, p.getMaxValue() - p.getMinValue()); };
+    struct Case
+    {
+        DSPParameter* time;
+        DSPParameter* level;
+        float t, l; // the point's time and level (from the top)
+    };
+    const Case cases[] = {
+        {&time, &level, 0.0f, 1.0f},    // no time at the bottom: the level's minimum
+        {&time, &level, 1.0f, 0.0f},    // the whole slot at the top
+        {&time, &level, 0.5f, 0.25f},
+        {nullptr, &level, 0.3f, 0.75f}, // a point with a fixed time
+        {&time, nullptr, 0.75f, 0.4f},  // a point with a fixed level
+    };
+    constexpr float untouched = 0.125f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.time ? "time " : "") << (c.level ? "level " : "") << c.t << "," << c.l);
+        time.setValueNotifyingHost(untouched);
+        level.setValueNotifyingHost(untouched);
+        EnvelopePoint point;
+        point.timeParameter = c.time;
+        point.levelParameter = c.level;
+        point.time = c.t;
+        point.level = c.l;
+        EnvelopeGenerator::writePointParameters(point, *envelope.getEditor());
+        EXPECT_NEAR(time.getValue(), c.time != nullptr ? c.t : untouched, step(time));
+        EXPECT_NEAR(level.getValue(), c.level != nullptr ? 1.0f - c.l : untouched, step(level));
+
+        EnvelopePoint back = point;
+        back.time = -1.0f;
+        back.level = -1.0f;
+        EnvelopeGenerator::refreshPoint(back);
+        // An axis without a parameter keeps its place.
+        EXPECT_NEAR(back.time, c.time != nullptr ? c.t : -1.0f, step(time));
+        EXPECT_NEAR(back.level, c.level != nullptr ? c.l : -1.0f, step(level));
+    }
+}
+
+TEST_F(GraphEditorsTest, EveryEnvelopePointsDragWritesExactlyItsOwnParametersInOneGesture)
+{
+    struct Case
+    {
+        EnvelopeKind kind;
+        size_t point;
+        const char* written; // the id endings the drag writes
+    };
+    const Case cases[] = {
+        {EnvelopeKind::Amp, 0, "start_level"},
+        {EnvelopeKind::Amp, 1, "attack_time attack_level"},
+        {EnvelopeKind::Amp, 2, "decay_time break_point_level"},
+        {EnvelopeKind::Amp, 3, "slope_time sustain_level"},
+        {EnvelopeKind::Amp, 5, "release_time"},
+        {EnvelopeKind::Filter, 0, "start_level"},
+        {EnvelopeKind::Filter, 1, "attack_time attack_level"},
+        {EnvelopeKind::Filter, 2, "decay_time break_point_level"},
+        {EnvelopeKind::Filter, 3, "slope_time sustain_level"},
+        {EnvelopeKind::Filter, 5, "release_time release_level"},
+        {EnvelopeKind::Pitch, 0, "start_level"},
+        {EnvelopeKind::Pitch, 1, "attack_time attack_level"},
+        {EnvelopeKind::Pitch, 2, "decay_time"},
+        {EnvelopeKind::Pitch, 4, "release_time release_level"},
+    };
+    EnvelopeGenerator* envelope = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << typeName(c.kind) << " point " << c.point);
+        const juce::StringArray ids = envelopeIds(c.kind, "prog");
+        if (envelope == nullptr || envelope->getKind() != c.kind)
+            envelope = &placed<EnvelopeGenerator>(typeName(c.kind), ids, {0, 0, 300, 180});
+        for (const juce::String& id : ids) setNormalised(id, 0.5f);
+        envelope->parameterChanged(ids[0]);
+        (void)envelope->createComponentSnapshot(envelope->getLocalBounds()); // places the segments
+        const EnvelopePoint& point = envelope->getPoints().at(c.point);
+        const float shownLevel = EnvelopeGenerator::displayedLevels(envelope->getPoints())[c.point];
+        const juce::Point<float> centre = graph_geometry::handleCentre(300, 180, 16, point.segmentEnd, shownLevel);
+
+        juce::StringArray expected;
+        for (const juce::String& ending : juce::StringArray::fromTokens(c.written, " ", ""))
+            for (const juce::String& id : ids)
+                if (id.endsWith("_" + ending)) expected.add(id);
+        GestureSpy spy;
+        envelope->mouseDown(pointerEvent(*envelope, centre));
+        ASSERT_EQ(envelope->getHeldHandle(), static_cast<int>(c.point));
+        envelope->mouseDrag(pointerEvent(*envelope, centre + juce::Point<float>(-5, -7)));
+        envelope->mouseDrag(pointerEvent(*envelope, centre + juce::Point<float>(-9, -30)));
+        envelope->mouseUp(pointerEvent(*envelope, centre));
+        spy.expectOneGestureWriting(expected);
+        EXPECT_EQ(GestureSpy::sorted(spy.changed()), GestureSpy::sorted(expected)) << "the drag moves every axis";
+    }
+}
+
 TEST_F(GraphEditorsTest, AnEnvelopeDragMovesOnlyInsideTheSlotAndLaterPointsFollow)
 {
     const juce::StringArray ids = envelopeIds(EnvelopeKind::Amp, "prog");
@@ -622,15 +767,13 @@ TEST_F(GraphEditorsTest, AnEnvelopeDragMovesOnlyInsideTheSlotAndLaterPointsFollo
         (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
         const EnvelopePoint& attack = envelope.getPoints()[1];
         const juce::Point<float> centre = graph_geometry::handleCentre(300, 180, 16, attack.segmentEnd, attack.level);
-        GestureSpy spy({&attackTime, &attackLevel});
+        GestureSpy spy;
         envelope.mouseDown(pointerEvent(envelope, centre));
         ASSERT_EQ(envelope.getHeldHandle(), 1);
         envelope.mouseDrag(pointerEvent(envelope, centre, true)); // the lock starts here
         envelope.mouseDrag(pointerEvent(envelope, centre + juce::Point<float>(c.dx, 0), true)); // and locks across
         envelope.mouseUp(pointerEvent(envelope, centre));
-        EXPECT_EQ(spy.count("begin"), 1);
-        EXPECT_EQ(spy.count("end"), 1);
-        EXPECT_FALSE(spy.anyWriteOutside());
+        spy.expectOneGestureWriting({attackTime.getParameterID(), attackLevel.getParameterID()});
         EXPECT_NEAR(attackTime.getValue(), c.time, 0.02f);
         EXPECT_NEAR(attackLevel.getValue(), 0.5f, 0.01f); // Shift held the level
     }
@@ -660,9 +803,12 @@ TEST_F(GraphEditorsTest, PitchDecayMovesInTimeOnlyAndTheHoldPointCannotBePicked)
     envelope.parameterChanged(ids[4]);
     (void)envelope.createComponentSnapshot(envelope.getLocalBounds());
     const juce::Point<float> hold = graph_geometry::handleCentre(300, 180, 16, points[3].segmentEnd, 0.5f);
+    GestureSpy spy;
     envelope.mouseDown(pointerEvent(envelope, hold));
     EXPECT_EQ(envelope.getHeldHandle(), -1);
+    envelope.mouseDrag(pointerEvent(envelope, hold + juce::Point<float>(10, -30)));
     envelope.mouseUp(pointerEvent(envelope, hold));
+    EXPECT_TRUE(spy.events.isEmpty()) << spy.events.joinIntoString(", ");
 }
 
 TEST_F(GraphEditorsTest, OnlyBipolarEnvelopesDrawTheZeroLine)
