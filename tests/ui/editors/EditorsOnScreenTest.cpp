@@ -1,8 +1,8 @@
 // The graphical editors in a real window: the test starts Xvfb with a window manager and runs
-// itself inside that display, where one editor holds a filter editor, an amplifier envelope,
-// an arpeggio pattern editor and a drum kit editor. The window system's own mouse path (the
-// peer) drags a filter handle, an envelope point and the length bar and clicks a drum-sample
-// button; pictures of the four pages go to the build's screenshots folder.
+// itself inside that display, where one editor holds a filter editor, the amplifier, filter
+// and pitch envelopes, an arpeggio pattern editor and a drum kit editor. The window system's
+// own mouse path (the peer) drags a filter handle, a point of each envelope and the length bar
+// and clicks a drum-sample button; pictures of the pages go to the build's screenshots folder.
 
 #include "ui/editors/ArpEditor.h"
 #include "ui/editors/DrumKitEditor.h"
@@ -71,6 +71,37 @@ juce::StringArray kitIds()
     return ids;
 }
 
+/** An envelope placed in the window and the drag of one of its points straight up or down,
+    past the edge, which leaves the point's level at one end of its range. */
+struct EnvelopeDrag
+{
+    const char* type; // also the placement's name
+    juce::StringArray ids;
+    juce::Rectangle<int> bounds;
+    size_t point;
+    float dy;
+    const char* level; // the id of the point's level
+    float normalised;  // where the drag leaves it
+};
+
+std::vector<EnvelopeDrag> envelopeDrags()
+{
+    // In the order the editor takes them.
+    const std::initializer_list<const char*> eightSteps = {"start_level", "attack_time",       "attack_level",
+                                                           "decay_time",  "break_point_level", "slope_time",
+                                                           "sustain_level", "release_time"};
+    const juce::StringArray amp = idsWithPrefix("prog_osc_1_amp_eg_", eightSteps);
+    juce::StringArray filter = idsWithPrefix("prog_osc_1_filter_eg_", eightSteps);
+    filter.add("prog_osc_1_filter_eg_release_level");
+    const juce::StringArray pitch = idsWithPrefix("prog_common_pitch_eg_", {"start_level", "attack_time", "attack_level",
+                                                                            "decay_time", "release_time", "release_level"});
+    return {
+        {"amp_eg", amp, {300, 0, 300, 180}, 0, -400.0f, "prog_osc_1_amp_eg_start_level", 1.0f},
+        {"filter_eg", filter, {620, 0, 300, 180}, 5, -400.0f, "prog_osc_1_filter_eg_release_level", 1.0f},
+        {"pitch_eg", pitch, {940, 0, 300, 180}, 0, 400.0f, "prog_common_pitch_eg_start_level", 0.0f},
+    };
+}
+
 /** One press, moves and release through the window's peer, as the window system delivers them. */
 void peerDrag(juce::ComponentPeer& peer, juce::Point<float> from, juce::Point<float> to, int steps = 8)
 {
@@ -110,17 +141,22 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         productParameter("prog_osc_1_filter_resonance").setValueNotifyingHost(0.0f);
         DSPParameter& pattern = productParameter("prog_arpeggiator_pattern_no.");
         pattern.setValueNotifyingHost(pattern.convertTo0to1(10.0f));
+        // Every envelope value in the middle keeps each point clear of its neighbours.
+        const std::vector<EnvelopeDrag> envelopes = envelopeDrags();
+        juce::String envelopeLines;
+        for (const EnvelopeDrag& e : envelopes)
+        {
+            for (const juce::String& id : e.ids) productParameter(id).setValueNotifyingHost(0.5f);
+            envelopeLines << test::placementLine(e.type, e.type, e.ids, e.bounds,
+                                                 ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10");
+        }
         const juce::String script =
             juce::String("JSObject.setProperties({\"width\": 1620, \"height\": 1040, \"host_margin_y\": 0});\n") +
             test::placementLine("filter_editor", "filter",
                                 idsWithPrefix("prog_osc_1_", {"filter_type", "filter_a_frequency", "filter_resonance",
                                                               "filter_b_frequency"}),
                                 {0, 0, 280, 180}, ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10") +
-            test::placementLine("amp_eg", "amp",
-                                idsWithPrefix("prog_osc_1_amp_eg_", {"start_level", "attack_time", "attack_level",
-                                                                     "decay_time", "break_point_level", "slope_time",
-                                                                     "sustain_level", "release_time"}),
-                                {300, 0, 300, 180}, ", \"font_size\": 20, \"label_size\": 16, \"dot_size\": 10") +
+            envelopeLines +
             test::placementLine("arp_editor", "arp", arpIds(), {0, 200, 1588, 337}, ", \"arpId\": 0") +
             test::placementLine("drumkit_editor", "kit", kitIds(), {0, 560, 800, 460});
         test::TestEditor editor(ProductProcessor::get(), script);
@@ -140,10 +176,9 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         test::pumpMessagesFor(200);
         peerDrag(*peer, {1610, 1030}, {1610, 1030}, 1); // a first press on an empty spot settles focus
         auto* filter = editor.find<FilterEditor>("filter");
-        auto* amp = editor.find<EnvelopeGenerator>("amp");
         auto* arp = editor.find<ArpEditor>("arp");
         auto* kit = editor.find<DrumKitEditor>("kit");
-        ASSERT_TRUE(filter != nullptr && amp != nullptr && arp != nullptr && kit != nullptr);
+        ASSERT_TRUE(filter != nullptr && arp != nullptr && kit != nullptr);
         const auto inEditor = [&editor](juce::Component& c, juce::Point<float> local)
         { return editor.getLocalPoint(&c, local); };
 
@@ -155,10 +190,19 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         EXPECT_NEAR(productParameter("prog_osc_1_filter_resonance").getValue(), 0.5f, 1.0f / 99.0f);
         EXPECT_EQ(filter->getHeldHandle(), -1);
 
-        // The envelope's start level to the top edge.
-        const juce::Point<float> start = graph_geometry::handleCentre(300, 180, 16, 0.0f, amp->getPoints()[0].level);
-        peerDrag(*peer, inEditor(*amp, start), inEditor(*amp, start + juce::Point<float>(0, -400)));
-        EXPECT_FLOAT_EQ(productParameter("prog_osc_1_amp_eg_start_level").getValue(), 1.0f);
+        // A point of each envelope past the top or the bottom edge.
+        for (const EnvelopeDrag& e : envelopes)
+        {
+            SCOPED_TRACE(e.type);
+            auto* envelope = editor.find<EnvelopeGenerator>(e.type);
+            ASSERT_NE(envelope, nullptr);
+            const EnvelopePoint& point = envelope->getPoints().at(e.point);
+            const float shown = EnvelopeGenerator::displayedLevels(envelope->getPoints())[e.point];
+            const juce::Point<float> from = graph_geometry::handleCentre(300, 180, 16, point.segmentEnd, shown);
+            peerDrag(*peer, inEditor(*envelope, from), inEditor(*envelope, from + juce::Point<float>(0, e.dy)));
+            EXPECT_FLOAT_EQ(productParameter(e.level).getValue(), e.normalised);
+            EXPECT_EQ(envelope->getHeldHandle(), -1);
+        }
 
         // The length bar to 6 steps.
         ArpEditor::LengthComponent& bar = arp->getLengthBar();
@@ -176,7 +220,7 @@ TEST(EditorsOnScreen, DragsAndClicksArriveThroughTheWindow)
         editor.update();
         test::pumpMessagesFor(100);
         saveScreenshot(*filter, "filter_editor");
-        saveScreenshot(*amp, "amp_eg");
+        for (const EnvelopeDrag& e : envelopes) saveScreenshot(*editor.find<EnvelopeGenerator>(e.type), e.type);
         saveScreenshot(*arp, "arp_editor");
         saveScreenshot(*kit, "drumkit_editor");
         editor.removeFromDesktop();
