@@ -160,6 +160,18 @@ Verdict check(std::string_view text) noexcept
     return Verdict::ok;
 }
 
+bool isUtf8(std::string_view text) noexcept
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) > 0x7F)
+        {
+            const std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) return false;
+            i += length - 1;
+        }
+    return true;
+}
+
 const char* describe(Verdict verdict) noexcept
 {
     switch (verdict)

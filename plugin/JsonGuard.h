@@ -29,6 +29,11 @@ enum class Verdict
     be well-formed UTF-8, so the characters scanned are the characters the parser reads. */
 Verdict check(std::string_view text) noexcept;
 
+/** True when the text is well-formed UTF-8 throughout (NULs included). The framework's text
+    walkers step over a malformed sequence by its lead byte, past a terminating NUL and out of
+    the buffer, so every text from outside is checked before one of them reads it. */
+bool isUtf8(std::string_view text) noexcept;
+
 /** The reason as it ends an error sentence: "too large", "nested too deeply",
     "a number is too long", "not UTF-8 text"; empty for ok. */
 const char* describe(Verdict verdict) noexcept;

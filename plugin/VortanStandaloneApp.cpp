@@ -1,7 +1,5 @@
 #include "plugin/VortanStandaloneApp.h"
 
-#include "plugin/UserFolders.h"
-
 #include <climits>
 
 namespace zorv::vortan
@@ -35,18 +33,6 @@ private:
     juce::AudioDeviceSelectorComponent selector_;
 };
 } // namespace
-
-juce::PropertiesFile::Options standaloneSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "standalone";
-    options.filenameSuffix = ".settings";
-    // JUCE puts Linux settings under ~/folderName; the user's application-data folder is
-    // ~/.config.
-    options.folderName = ".config/" + user_folders::applicationDataFolderName();
-    options.osxLibrarySubFolder = "Application Support";
-    return options;
-}
 
 // ---------------------------------------------------------------------------------------
 // StandalonePluginHolder
@@ -283,7 +269,7 @@ void VortanStandaloneApp::initialise(const juce::String&)
     window_ = std::make_unique<VortanStandaloneWindow>(
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-        properties_.getUserSettings());
+        openStandaloneSettings(properties_));
     window_->setVisible(true);
 }
 

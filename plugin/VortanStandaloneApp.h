@@ -4,6 +4,8 @@
 // devices, and a properties file for the device set-up and the window position. The
 // plug-ins carry these classes too but never create them.
 
+#include "plugin/StandaloneShell.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,10 +15,6 @@
 
 namespace zorv::vortan
 {
-
-/** The properties file options of the standalone program: "standalone.settings" in
-    ~/.config/ZORV/VORTAN. */
-juce::PropertiesFile::Options standaloneSettingsOptions();
 
 /** Owns the processor, the device manager and the player that runs the processor from the
     audio device's callback. */
@@ -83,7 +81,7 @@ private:
     std::unique_ptr<StandalonePluginHolder> holder_;
 };
 
-class VortanStandaloneApp : public juce::JUCEApplication
+class VortanStandaloneApp : public juce::JUCEApplication, public StandaloneShell
 {
 public:
     VortanStandaloneApp();
@@ -95,8 +93,7 @@ public:
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override;
-    /** Opens the audio and MIDI settings dialog (the editor's "audiomidi" action). */
-    void showAudioSettings();
+    void showAudioSettings() override;
 
 private:
     juce::ApplicationProperties properties_;

@@ -69,7 +69,11 @@ TEST(JsonGuard, RefusesWhatTheParserCannotTakeAndPassesTheRest)
         {std::string(json_guard::kMaxTextBytes, ' '), Verdict::ok},
         {std::string(json_guard::kMaxTextBytes + 1, ' '), Verdict::tooLarge},
     };
-    for (const Case& c : cases) EXPECT_EQ(json_guard::check(c.text), c.verdict) << c.text.substr(0, 60);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(json_guard::check(c.text), c.verdict) << c.text.substr(0, 60);
+        EXPECT_EQ(json_guard::isUtf8(c.text), c.verdict != Verdict::notUtf8) << c.text.substr(0, 60);
+    }
     EXPECT_STREQ(json_guard::describe(Verdict::nestedTooDeeply), "nested too deeply");
     EXPECT_STREQ(json_guard::describe(Verdict::notUtf8), "not UTF-8 text");
     EXPECT_STREQ(json_guard::describe(Verdict::ok), "");

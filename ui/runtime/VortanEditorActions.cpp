@@ -3,8 +3,8 @@
 
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
+#include "plugin/StandaloneShell.h"
 #include "plugin/VortanPluginAudioProcessor.h"
-#include "plugin/VortanStandaloneApp.h"
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleImporter.h"
@@ -267,7 +267,7 @@ void VortanPluginAudioProcessorEditor::performAction(const juce::String& key)
     else if (key == "audiomidi")
     {
         if (wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-            if (auto* app = dynamic_cast<VortanStandaloneApp*>(juce::JUCEApplicationBase::getInstance()))
+            if (auto* app = dynamic_cast<StandaloneShell*>(juce::JUCEApplicationBase::getInstance()))
                 app->showAudioSettings();
     }
     else if (key == "plugin_manual")

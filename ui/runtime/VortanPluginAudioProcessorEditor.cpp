@@ -157,6 +157,13 @@ int VortanPluginAudioProcessorEditor::readSizeIndex(const juce::var& settings)
     return index >= 0 && index < kScaleCount ? static_cast<int>(index) : 0;
 }
 
+juce::String VortanPluginAudioProcessorEditor::settingsWithSize(juce::var settings, int index)
+{
+    if (settings.getDynamicObject() == nullptr) settings = juce::var(new juce::DynamicObject());
+    settings.getDynamicObject()->setProperty("uiSize", index);
+    return juce::JSON::toString(settings, false, 15);
+}
+
 juce::Rectangle<int> VortanPluginAudioProcessorEditor::windowSizeFor(int index) const
 {
     const int permille = scaleEntries()[static_cast<size_t>(juce::jlimit(0, kScaleCount - 1, index))].permille;
@@ -199,10 +206,7 @@ void VortanPluginAudioProcessorEditor::scaleChanged(float newScale)
     }
 
     const juce::File file = getUISettingsFile();
-    juce::var document = json_document::readObjectFile(file);
-    if (document.getDynamicObject() == nullptr) document = juce::var(new juce::DynamicObject());
-    document.getDynamicObject()->setProperty("uiSize", currentSizeIndex);
-    const juce::String text = juce::JSON::toString(document, false, 15);
+    const juce::String text = settingsWithSize(json_document::readObjectFile(file), currentSizeIndex);
     try
     {
         if (vortanProgramManager != nullptr)

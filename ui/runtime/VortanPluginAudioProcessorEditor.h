@@ -78,6 +78,9 @@ public:
     static juce::File getUISettingsFile();
     /** The "uiSize" of a settings document: an integer 0 to 5, else 0. */
     static int readSizeIndex(const juce::var& settings);
+    /** The settings text written back for a size: the document's other properties kept when
+        it is an object, else the size alone. */
+    static juce::String settingsWithSize(juce::var settings, int index);
 
     // Mode ------------------------------------------------------------------------------------
     /** Sets "Mode" to the state of the kept one that fits the engine's mode. */
@@ -86,9 +89,9 @@ public:
     static juce::String modeStateFor(bool combinationMode, const juce::String& keptState);
 
     // Panels the script registers ---------------------------------------------------------
-    void setProgramSaveBrowser(juce::Component* browser) { programSaveBrowser = browser; }
-    void setCombiSaveBrowser(juce::Component* browser) { combiSaveBrowser = browser; }
-    void setCombiTimbreBrowser(juce::Component* browser) { combiTimbreBrowser = browser; }
+    void setProgramSaveBrowser(juce::Component* browser) override { programSaveBrowser = browser; }
+    void setCombiSaveBrowser(juce::Component* browser) override { combiSaveBrowser = browser; }
+    void setCombiTimbreBrowser(juce::Component* browser) override { combiTimbreBrowser = browser; }
 
     // Actions and menu keys (VortanEditorActions.cpp) ----------------------------------------
     void performAction(const juce::String& key);

@@ -1,0 +1,93 @@
+#include "plugin/StandaloneShell.h"
+
+#include "plugin/JsonGuard.h"
+#include "plugin/UserFolders.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zorv::vortan
+{
+
+namespace
+{
+constexpr juce::int64 kMaxSettingsBytes = 24 * 1024 * 1024; // a stored state at the JSON limit, in base64
+constexpr std::ptrdiff_t kMaxSettingsTags = 1024;
+
+/** Text the framework's XML reader walks to its end: well-formed UTF-8 (it steps over a
+    malformed sequence by its lead byte, past the terminating NUL), no NUL, few tags (it
+    recurses per element), and no processing instruction but a leading declaration (inside an
+    element, one followed by text sends it back to the instruction over and over). */
+bool isWalkableText(std::string_view text)
+{
+    return json_guard::isUtf8(text) && text.find('\0') == std::string_view::npos &&
+           std::count(text.begin(), text.end(), '<') <= kMaxSettingsTags &&
+           text.find("<?", 1) == std::string_view::npos;
+}
+
+/** An element holding text beside elements, which the program never writes: the framework
+    writes a value's element back as one line, and an element after text comes out indented,
+    which makes it write a line break it has none of (a null pointer). */
+bool holdsTextBesideElements(const juce::XmlElement& element)
+{
+    bool text = false, elements = false;
+    for (const juce::XmlElement* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            text = true;
+        else if (holdsTextBesideElements(*child))
+            return true;
+        else
+            elements = true;
+    }
+    return text && elements;
+}
+
+bool isReadableSettingsFile(const juce::File& file)
+{
+    if (file.getSize() > kMaxSettingsBytes) return false;
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes)) return false;
+    const std::string_view text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    // The binary forms start with "PROP" or "CPRP".
+    if (text.starts_with("PROP") || text.starts_with("CPRP") || !isWalkableText(text)) return false;
+    const std::unique_ptr<juce::XmlElement> document =
+        juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    return document == nullptr || !holdsTextBesideElements(*document);
+}
+} // namespace
+
+juce::PropertiesFile::Options standaloneSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "standalone";
+    options.filenameSuffix = ".settings";
+    // JUCE puts Linux settings under ~/folderName; the user's application-data folder is
+    // ~/.config.
+    options.folderName = ".config/" + user_folders::applicationDataFolderName();
+    options.osxLibrarySubFolder = "Application Support";
+    return options;
+}
+
+juce::PropertiesFile* openStandaloneSettings(juce::ApplicationProperties& properties)
+{
+    const juce::File file = properties.getStorageParameters().getDefaultFile();
+    if (file.existsAsFile() && !isReadableSettingsFile(file))
+    {
+        const juce::File aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+        if (!file.moveFileTo(aside)) file.deleteFile();
+    }
+    juce::PropertiesFile* settings = properties.getUserSettings();
+    juce::StringPairArray& values = settings->getAllProperties();
+    for (int i = values.size(); --i >= 0;)
+    {
+        const juce::String& key = values.getAllKeys()[i];
+        const juce::String& value = values.getAllValues()[i];
+        if (!isWalkableText({key.toRawUTF8(), key.getNumBytesAsUTF8()}) ||
+            !isWalkableText({value.toRawUTF8(), value.getNumBytesAsUTF8()}))
+            values.remove(i);
+    }
+    return settings;
+}
+
+} // namespace zorv::vortan
