@@ -7,7 +7,8 @@ find_package(JUCE CONFIG REQUIRED)
 
 file(GLOB_RECURSE VORTAN_FUZZ_JUCE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/presets/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp)
-# The standalone shell hands its stored state to setStateInformation, which a target covers.
+# The standalone program's shell needs the device modules; what the shared code knows of it
+# (StandaloneShell) is compiled here, and its settings target reads the file as it does.
 list(FILTER VORTAN_FUZZ_JUCE_SOURCES EXCLUDE REGEX "/plugin/VortanStandaloneApp\\.cpp$")
 include(${CMAKE_SOURCE_DIR}/resources/VortanResources.cmake OPTIONAL)
 
@@ -73,6 +74,10 @@ vortan_fuzz_target(vortan_fuzz_favourites ${VORTAN_FUZZ_DIR}/FavouritesFuzz.cpp 
 vortan_fuzz_target(vortan_fuzz_state ${VORTAN_FUZZ_DIR}/StateFuzz.cpp ${VORTAN_FUZZ_JUCE_HARNESS}
     LIBS vortan_fuzz_juce)
 vortan_fuzz_target(vortan_fuzz_global_settings ${VORTAN_FUZZ_DIR}/GlobalSettingsFuzz.cpp
+    ${VORTAN_FUZZ_JUCE_HARNESS} LIBS vortan_fuzz_juce)
+vortan_fuzz_target(vortan_fuzz_ui_settings ${VORTAN_FUZZ_DIR}/UiSettingsFuzz.cpp ${VORTAN_FUZZ_JUCE_HARNESS}
+    LIBS vortan_fuzz_juce)
+vortan_fuzz_target(vortan_fuzz_standalone_settings ${VORTAN_FUZZ_DIR}/StandaloneSettingsFuzz.cpp
     ${VORTAN_FUZZ_JUCE_HARNESS} LIBS vortan_fuzz_juce)
 
 # Writes the seed corpora from our own writers (tools/run-fuzz.sh --seeds).

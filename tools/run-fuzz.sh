@@ -35,16 +35,18 @@ done
 # target, dictionary, RSS limit in MB (the target's fixed set-up plus room for one
 # allocation at the 256 MB limit and the sanitizers' own memory).
 table="
-vortan_fuzz_zsf             zsf         1024
-vortan_fuzz_zmp             zmp         1024
-vortan_fuzz_zmp_names       zmp         1024
-vortan_fuzz_zsc_import      zsc         1536
-vortan_fuzz_pcg_import      pcg         1536
-vortan_fuzz_patch_file      state       2048
-vortan_fuzz_patch_header    state       2048
-vortan_fuzz_favourites      favourites  2048
-vortan_fuzz_state           state       2048
-vortan_fuzz_global_settings state       2048
+vortan_fuzz_zsf                 zsf         1024
+vortan_fuzz_zmp                 zmp         1024
+vortan_fuzz_zmp_names           zmp         1024
+vortan_fuzz_zsc_import          zsc         1536
+vortan_fuzz_pcg_import          pcg         1536
+vortan_fuzz_patch_file          state       2048
+vortan_fuzz_patch_header        state       2048
+vortan_fuzz_favourites          favourites  2048
+vortan_fuzz_state               state       2048
+vortan_fuzz_global_settings     state       2048
+vortan_fuzz_ui_settings         ui_settings 1024
+vortan_fuzz_standalone_settings standalone  2048
 "
 if [ "${#targets[@]}" -eq 0 ]; then
     read -r -a targets <<<"$(awk 'NF { printf "%s ", $1 }' <<<"$table")"
@@ -102,7 +104,7 @@ done
 wait
 failed=0
 
-printf '%-28s %10s %8s %8s %8s  %s\n' target runs exec/s edges features result
+printf '%-32s %10s %8s %8s %8s  %s\n' target runs exec/s edges features result
 for t in "${targets[@]}"; do
     log="$work/fuzz-logs/$t.log"
     result=ok
@@ -116,7 +118,7 @@ for t in "${targets[@]}"; do
     speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
     edges="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
     features="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-    printf '%-28s %10s %8s %8s %8s  %s\n' "$t" "${runs:--}" "${speed:--}" "${edges:--}" "${features:--}" "$result"
+    printf '%-32s %10s %8s %8s %8s  %s\n' "$t" "${runs:--}" "${speed:--}" "${edges:--}" "${features:--}" "$result"
     if [ "$result" != ok ]; then
         failed=1
         echo "---- $log (last 60 lines) ----"

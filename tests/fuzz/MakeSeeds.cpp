@@ -10,6 +10,7 @@
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleFiles.h"
 #include "presets/ZscScript.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +257,47 @@ void documentSeeds()
     byMode->setProperty("Program", juce::var(programBanks));
     byMode->setProperty("Combi", juce::var(combiBanks));
     seed("vortan_fuzz_favourites", "favourites", text(juce::JSON::toString(favourites, false, 15)));
+
+    using Editor = VortanPluginAudioProcessorEditor;
+    seed("vortan_fuzz_ui_settings", "size_only", text(Editor::settingsWithSize({}, 3)));
+    seed("vortan_fuzz_ui_settings", "size_kept_beside",
+         text(Editor::settingsWithSize(juce::JSON::parse(R"({"uiSize": 1, "kept": [true, null, 0.5]})"), 5)));
+
+    // The standalone program's file as a save leaves it, in the XML form it writes and in the
+    // two binary forms the reader takes too.
+    juce::XmlElement setup("DEVICESETUP");
+    setup.setAttribute("deviceType", "ALSA");
+    setup.setAttribute("audioOutputDeviceName", "Default ALSA Output");
+    setup.setAttribute("audioInputDeviceName", "");
+    setup.setAttribute("audioDeviceRate", 48000.0);
+    setup.setAttribute("audioDeviceBufferSize", 256);
+    setup.setAttribute("audioDeviceOutChans", "11");
+    juce::XmlElement* midi = setup.createNewChildElement("MIDIINPUT");
+    midi->setAttribute("name", "Keyboard");
+    midi->setAttribute("identifier", "20-0");
+    const std::string storedState = text(juce::JSON::toString(cut(state, 2, 1), true, 15));
+    using Format = juce::PropertiesFile::StorageFormat;
+    for (auto [name, format] : {std::pair{"saved_xml", Format::storeAsXML}, std::pair{"binary", Format::storeAsBinary},
+                                std::pair{"compressed_binary", Format::storeAsCompressedBinary}})
+    {
+        const juce::File file = fuzz::documentsFile(juce::String("standalone-") + name + ".settings");
+        juce::PropertiesFile::Options options;
+        options.storageFormat = format;
+        {
+            juce::PropertiesFile settings(file, options);
+            settings.setValue("audioSetup", &setup);
+            settings.setValue("shouldMuteInput", true);
+            settings.setValue("windowX", 120);
+            settings.setValue("windowY", 80);
+            settings.setValue("filterState",
+                              juce::MemoryBlock(storedState.data(), storedState.size()).toBase64Encoding());
+            if (!settings.save()) std::exit(1);
+        }
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        const auto* data = static_cast<const uint8_t*>(bytes.getData());
+        seed("vortan_fuzz_standalone_settings", name, Bytes(data, data + bytes.getSize()));
+    }
 }
 } // namespace
 
