@@ -82,9 +82,15 @@ add_custom_target(vortan_install_plugin
 
 # JUCE-based test suites, one executable per folder under tests/: the processor, its
 # parameters and state, the shell and the VST3 host test (tests/plugin); the preset library
-# and import (tests/presets); the scripted editor (tests/ui).
+# and import (tests/presets); the scripted editor (tests/ui). SOURCES names the files under
+# dir to take instead of all of them.
 function(vortan_juce_tests name dir)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    if(ARG_SOURCES)
+        list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/${dir}/ OUTPUT_VARIABLE sources)
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    endif()
     if(NOT sources)
         return()
     endif()
@@ -128,7 +134,14 @@ vortan_juce_tests(vortan_presets_tests tests/presets)
 if(TARGET vortan_presets_tests)
     target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
 endif()
-vortan_juce_tests(vortan_ui_tests tests/ui)
+if(VORTAN_TSAN)
+    # Under ThreadSanitizer the editor side is the graph editors' suite alone, headless: the
+    # filter editor paints while the audio thread renders and a host automates its parameters.
+    vortan_juce_tests(vortan_ui_thread_tests tests/ui SOURCES editors/GraphEditorsTest.cpp
+        support/UiTestSupport.cpp support/TestEditor.cpp support/TestControls.cpp)
+else()
+    vortan_juce_tests(vortan_ui_tests tests/ui)
+endif()
 # The product editor's import tests write their user-sample files with the preset tests' writers.
 if(TARGET vortan_ui_tests)
     target_sources(vortan_ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/presets/UserSampleFiles.cpp)
