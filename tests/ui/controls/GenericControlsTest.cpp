@@ -1,8 +1,9 @@
 // Every generic control type through the registry: made from a minimal descriptor and a
-// fixture parameter, it validates, is bound by the script run, shows a pushed plain value or
-// text, and a user change writes the plain value. Then the value display's own cases.
+// fixture parameter (or a list of them, for the multi-parameter types), it validates, is bound
+// by the script run, shows a pushed plain value or text, and a user change writes the plain
+// value. Then the value display's own cases.
 
-#include "ControlTestSupport.h"
+#include "ProductControlSupport.h"
 
 #include "ui/runtime/JSAnimatedButton.h"
 #include "ui/runtime/JSButtonStateTrigger.h"
@@ -51,7 +52,9 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
     struct Case
     {
         const char* type;
-        const char* parameter; // "" : an unbound type
+        // "": an unbound type. A multi-parameter type takes a comma-separated list; its first
+        // parameter is the one pushed, shown and written.
+        const char* parameter;
         float pushed;
         std::function<bool(juce::Component&)> shows;
         std::function<void(juce::Component&)> change; // empty: read-only
@@ -174,19 +177,79 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
         {"meter", "prog_level", 127.0f,
          [](juce::Component& c) { return dynamic_cast<JSMeter&>(c).getMeterChannel() == 1; }, {}, 0.0f,
          "\"channel\": \"RIGHT\", \"images\": {\"file_name_sprite\": \"gn_a.png\", \"sprite_frames\": 1}"},
+        {"vortan_ribbon", "", 0.0f,
+         [](juce::Component& c) {
+             auto& ribbon = dynamic_cast<VortanRibbon&>(c);
+             return ribbon.getMaximum() == 127.0 && !ribbon.showsPointer(); // at rest: no pointer
+         },
+         {}, 0.0f, "\"targetCc\": 16"},
+        {"joystick", "", 0.0f,
+         [](juce::Component& c) {
+             return frameAt(snapshot(c), 5, 5) == 1 && dynamic_cast<Joystick&>(c).getShownCell() == juce::Point<int>();
+         },
+         {}, 0.0f, "\"images\": {\"file_name_sprite\": \"gn_a.png\", \"sprite_frames\": 1}"},
+        // Multi-parameter product controls.
+        {"validating_value_display", "prog_knob1,global_tempo", 30.0f,
+         [](juce::Component& c) { return dynamic_cast<VortanValidatingValueDisplay&>(c).getDisplayedText() == "30"; },
+         [](juce::Component& c) {
+             auto& display = dynamic_cast<VortanValidatingValueDisplay&>(c);
+             display.setValue(display.getMinimum() + (display.getMaximum() - display.getMinimum()) * 40.0 / 127.0,
+                              juce::sendNotificationSync);
+         },
+         40.0f, "\"value_type\": \"Bottom\""},
+        {"vortan_slider", "prog_level", 127.0f,
+         [](juce::Component& c) {
+             c.setSize(200, 16);
+             const juce::Image image = snapshot(c);
+             return pixelIs(image, 193, 8, juce::Colour(VortanSlider::kThumb)) &&
+                    pixelIs(image, 100, 8, juce::Colour(VortanSlider::kRule)); // the thumb at the right end
+         },
+         [](juce::Component& c) {
+             c.mouseDown(mouseEvent(c, {193, 8}));
+             c.mouseDrag(mouseEvent(c, {0, 8}, Press::Left, {193, 8}));
+             c.mouseUp(mouseEvent(c, {0, 8}, Press::Left, {193, 8}));
+         },
+         0.0f},
+        {"hpf_knob", "combi_knob3,mode", 90.0f,
+         [](juce::Component& c) {
+             return dynamic_cast<juce::Slider&>(*dynamic_cast<HpfKnob&>(c).getKnob()).getValue() == 90.0;
+         },
+         [](juce::Component& c) {
+             dynamic_cast<juce::Slider&>(*dynamic_cast<HpfKnob&>(c).getKnob()).setValue(20.0, juce::sendNotificationSync);
+         },
+         20.0f},
+        {"assignable_knob", "prog_knob12,prog_osc_mode", 64.0f,
+         [](juce::Component& c) { return dynamic_cast<AssignableKnob&>(c).getValue() == 64.0; },
+         [](juce::Component& c) { dynamic_cast<AssignableKnob&>(c).setValue(37.0, juce::sendNotificationSync); }, 37.0f},
+        {"assignable_toggle", "mode,prog_resonance,prog_osc_mode", 0.0f,
+         [](juce::Component& c) { return !dynamic_cast<AssignableMomentaryToggle&>(c).getToggleState(); },
+         [](juce::Component& c) { click(c, {5, 5}); }, 1.0f}, // a toggle while its mode parameter is 0
     };
+    const juce::StringArray multiTypes = ControlTypeRegistry::getMultiParameterControlTypeNames();
     for (const Case& c : cases)
     {
         const bool bound = *c.parameter != 0;
-        const juce::String members = (bound ? "\"param_identifier\": \"" + juce::String(c.parameter) + "\""
-                                            : juce::String("\"text\": \"caption\"")) +
-                                     (*c.members != 0 ? ", " + juce::String(c.members) : juce::String());
+        const bool multi = multiTypes.contains(c.type);
+        const juce::StringArray ids = bound ? juce::StringArray::fromTokens(c.parameter, ",", "") : juce::StringArray();
+        const juce::String shown = ids[0];
+        juce::String binding;
+        if (multi)
+            binding = "\"param_identifier\": [\"" + ids.joinIntoString("\", \"") + "\"]";
+        else if (bound)
+            binding = "\"param_identifier\": \"" + shown + "\"";
+        else
+            binding = "\"text\": \"caption\"";
+        const juce::String members = binding + (*c.members != 0 ? ", " + juce::String(c.members) : juce::String());
         // Validates when made through the registry alone.
         TestEditor plain(processor);
-        auto alone = makeControl<juce::Component>(c.type, plain,
-                                                  "\"x\": 0, \"y\": 0, \"width\": 10, \"height\": 10, " + members,
-                                                  bound ? &processor.parameter(c.parameter) : nullptr);
-        ASSERT_NE(alone, nullptr) << c.type;
+        const juce::DynamicObject::Ptr descriptor =
+            descriptorOf("\"x\": 0, \"y\": 0, \"width\": 10, \"height\": 10, " + members);
+        std::vector<DSPParameter*> list;
+        for (const juce::String& id : ids) list.push_back(&processor.parameter(id));
+        const std::unique_ptr<juce::Component> alone =
+            multi ? ControlTypeRegistry::createMultiParameterControl(c.type, &plain, descriptor.get(), list)
+                  : ControlTypeRegistry::createControl(c.type, &plain, descriptor.get(), bound ? list[0] : nullptr);
+        ASSERT_NE(dynamic_cast<JSControlBase*>(alone.get()), nullptr) << c.type;
         EXPECT_TRUE(dynamic_cast<JSControlBase&>(*alone).validateProperties()) << c.type;
 
         TestEditor editor(processor, c.script + testControlLine("c", members, c.type) +
@@ -194,19 +257,23 @@ TEST_F(GenericControls, EveryTypeBindsShowsAndWrites)
         editor.initialise();
         juce::Component* control = editor.findControl("c");
         ASSERT_NE(control, nullptr) << c.type;
+        for (const juce::String& id : ids)
+        {
+            const auto found = editor.getParameterBindings().equal_range(processor.indexOf(id));
+            ASSERT_EQ(std::distance(found.first, found.second), 1) << c.type << " " << id;
+            EXPECT_EQ(found.first->second.control, control) << c.type << " " << id;
+            EXPECT_EQ(found.first->second.multiParameter, multi) << c.type << " " << id;
+        }
         if (bound)
         {
-            const int index = processor.indexOf(c.parameter);
-            ASSERT_EQ(editor.getParameterBindings().count(index), 1u) << c.type;
-            EXPECT_EQ(editor.getParameterBindings().find(index)->second.control, control) << c.type;
-            processor.changeFromEngine(c.parameter, c.pushed);
+            processor.changeFromEngine(shown, c.pushed);
             editor.update();
         }
         EXPECT_TRUE(c.shows(*control)) << c.type;
         if (c.change)
         {
             c.change(*control);
-            EXPECT_FLOAT_EQ(processor.parameter(c.parameter).getPlainValue(), c.written) << c.type;
+            EXPECT_FLOAT_EQ(processor.parameter(shown).getPlainValue(), c.written) << c.type;
         }
     }
 }
