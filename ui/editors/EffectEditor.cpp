@@ -149,6 +149,7 @@ void EffectEditor::buildPage()
             const juce::Rectangle<int> at = toRectangle(control.bounds);
             auto display = makeValueDisplay(editor, at.getX(), at.getY(), at.getWidth(), &target, content.get());
             display->setBounds(at);
+            display->writeThrough(writePageValue);
             display->setRange(control.range.min, control.range.max, 1.0);
             display->setValueFromParameter(target.getPlainValue());
             pageValueDisplays.push_back(std::move(display));

@@ -14,10 +14,10 @@
 namespace zorv::vortan
 {
 
-/** The one write of the page edits (switch, type selector, choice boxes, the auto reverse
-    limit): the plain value normalised and stored with DSPParameter::setValue, so the engine
-    follows, without a change gesture and without telling the host. Telling the host would be a
-    change here alone. */
+/** The one write of the page edits (switch, type selector, choice boxes, value displays, the
+    auto reverse limit): the plain value normalised and stored with DSPParameter::setValue, so
+    the engine follows, without a change gesture and without telling the host. Telling the host
+    would be a change here alone. */
 void writePageValue(DSPParameter& parameter, float plainValue);
 
 /** The plain value rounded to the nearest whole number, halves to even. */

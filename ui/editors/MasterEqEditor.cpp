@@ -90,6 +90,7 @@ void MasterEqEditor::applyProperties()
             const juce::Rectangle<int> at = toRectangle(control.bounds);
             auto display = makeValueDisplay(editor, at.getX(), at.getY(), at.getWidth(), &bound, this);
             display->setBounds(at);
+            display->writeThrough(writePageValue);
             pageValueDisplays.push_back(std::move(display));
         }
     }

@@ -108,6 +108,49 @@ void VortanValueDisplay::paint(juce::Graphics& g)
     g.drawText(getDisplayedText(), getLocalBounds(), juce::Justification::centred, true);
 }
 
+void VortanValueDisplay::writeThrough(PageWrite write)
+{
+    pageWrite = std::move(write);
+    // The default listener writes through the editor, which tells the host: it goes.
+    if (listener != nullptr) removeListener(listener.get());
+    listener.reset();
+    onValueChange = [this]
+    {
+        if (parameter != nullptr && pageWrite) pageWrite(*parameter, static_cast<float>(getValue()));
+    };
+}
+
+void VortanValueDisplay::mouseDown(const juce::MouseEvent& event)
+{
+    if (!pageWrite)
+    {
+        JSKnob::mouseDown(event);
+        return;
+    }
+    // The knob's conventions without its change gesture: the right button opens the menu, Alt
+    // with the left one stores the default, any other press drags.
+    if (!mouseActionEnabled) return;
+    if (event.mods.isRightButtonDown())
+    {
+        handleRightClick(event);
+        return;
+    }
+    if (event.mods.isAltDown())
+    {
+        if (altClickEnabled && parameter != nullptr) storeUserValue(*parameter, parameter->getDefaultValue());
+        return;
+    }
+    juce::Slider::mouseDown(event);
+}
+
+void VortanValueDisplay::storeUserValue(DSPParameter& target, float normalised)
+{
+    if (pageWrite)
+        pageWrite(target, target.getMinValue() + (target.getMaxValue() - target.getMinValue()) * normalised);
+    else
+        target.setValue(normalised);
+}
+
 void VortanValueDisplay::mouseDoubleClick(const juce::MouseEvent&)
 {
     if (openValueDisplay != nullptr)
@@ -142,7 +185,7 @@ void VortanValueDisplay::closeTextEditor()
 
 void VortanValueDisplay::textEditorReturnKeyPressed(juce::TextEditor& entry)
 {
-    if (parameter != nullptr) parameter->setValue(parameter->getValueForText(entry.getText()));
+    if (parameter != nullptr) storeUserValue(*parameter, parameter->getValueForText(entry.getText()));
     closeTextEditor();
 }
 
@@ -171,7 +214,7 @@ int VortanValueDisplay::takeLearnedValue()
 
 void VortanValueDisplay::storeLearnedValue(float plain)
 {
-    if (parameter != nullptr) parameter->setValue(parameter->convertTo0to1(plain));
+    if (parameter != nullptr) storeUserValue(*parameter, parameter->convertTo0to1(plain));
 }
 
 void VortanValueDisplay::timerTick()

@@ -10,6 +10,7 @@
 #include "ui/runtime/JSToggle.h"
 #include "ui/runtime/NineSlice.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,16 @@ public:
     void applyProperties() override;
 
     void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void timerTick() override;
+
+    /** How an editor page stores what its user chose: the parameter and the plain value. */
+    using PageWrite = std::function<void(DSPParameter&, float plainValue)>;
+    /** From now on every value the user gives here (a drag, a typed value, the Alt-click
+        default, a learned note) is stored through `write` alone, and a press opens no change
+        gesture: the page decides what the host is told. Drawing and interaction stay. */
+    void writeThrough(PageWrite write);
 
     void textEditorReturnKeyPressed(juce::TextEditor&) override;
     void textEditorEscapeKeyPressed(juce::TextEditor&) override;
@@ -50,6 +59,9 @@ public:
 
 protected:
     void closeTextEditor();
+    /** Stores a normalised value the user gave: through the page's write when there is one,
+        else straight into the parameter. */
+    void storeUserValue(DSPParameter& target, float normalised);
     /** The value the first held note teaches (its number or velocity), -1 while none is held. */
     int takeLearnedValue();
     /** Stores a learned plain value; the validating form corrects it first. */
@@ -64,6 +76,7 @@ protected:
     std::unique_ptr<VortanBrowserLookAndFeel> textEditorLookAndFeel;
     juce::Font valueFont{16.0f};
     juce::Colour valueTextColour{0xFFFFFFFFu};
+    PageWrite pageWrite;
 };
 
 class VortanValidatingValueDisplay : public VortanValueDisplay, public juce::Slider::Listener

@@ -8,6 +8,7 @@
 #include "engine/core/VortanLibrary.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/editors/EditorTestResources.h"
+#include "ui/controls/ControlTestSupport.h"
 #include "ui/editors/ProductProcessor.h"
 #include "ui/support/TestEditor.h"
 #include "ui/support/UiTestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace zorv::vortan
 {
@@ -405,6 +407,81 @@ TEST_F(MasterEqEditorTest, ControlsFollowTheirParametersButTheControlChannelKeep
     // Choosing a source writes it at once.
     page.getPageChoiceBoxes()[1]->setSelectedItemIndex(2, juce::sendNotificationSync);
     EXPECT_EQ(list[8]->getPlainValue(), 2.0f);
+}
+
+TEST_F(MasterEqEditorTest, PageEditsWriteWithoutAGestureAndWithoutTellingTheHost)
+{
+    EffectEditor& fx = editorFor("prog_mfx2", 52); // "052: Reverb Hall": value displays and a choice
+    MasterEqEditor& eq = masterEqFor("prog");
+    VortanValueDisplay& first = *fx.getPageValueDisplays().front();
+    VortanValueDisplay& typed = *fx.getPageValueDisplays().back();
+    VortanValueDisplay& gain = *eq.getPageValueDisplays().front();
+    DSPParameter& typedParameter = *typed.getParameter();
+    ASSERT_GT(typedParameter.getValueTexts().size(), 2u);
+    const juce::String text = juce::String::fromUTF8(typedParameter.getValueTexts()[1].text.c_str());
+    const float typedPlain = typedParameter.getMinValue() + (typedParameter.getMaxValue() - typedParameter.getMinValue()) *
+                                                               typedParameter.getValueForText(text);
+
+    // The page's one choice box and the slot parameter it is bound to.
+    ASSERT_EQ(fx.getPageChoiceBoxes().size(), 1u);
+    int choicePosition = -1;
+    for (const PageControl& control : buildEffectPage(52, EffectPageMode::Program, [](int) { return std::vector<std::string>(); }))
+        if (control.kind == PageControlKind::ChoiceBox) choicePosition = control.parameter;
+    ASSERT_GE(choicePosition, 0);
+    DSPParameter& choiceParameter = *slotParameters("prog_mfx2")[static_cast<size_t>(choicePosition)];
+
+    using test::mouseEvent;
+    using test::Press;
+    const auto dragUp = [](VortanValueDisplay& d)
+    {
+        d.mouseDown(mouseEvent(d, {10, 14}));
+        d.mouseDrag(mouseEvent(d, {10, -2000}, Press::Left, {10, 14}));
+        d.mouseUp(mouseEvent(d, {10, -2000}, Press::Left, {10, 14}));
+    };
+    struct Case
+    {
+        const char* what;
+        DSPParameter& parameter;
+        float before; // plain, stored first and shown
+        std::function<void()> edit;
+        float written;
+    };
+    const Case cases[] = {
+        {"a value display dragged", *first.getParameter(), first.getParameter()->getMinValue(),
+         [&] { dragUp(first); }, static_cast<float>(first.getMaximum())},
+        {"Alt-click on a value display", *first.getParameter(), first.getParameter()->getMaxValue(),
+         [&] { test::click(first, {10, 14}, Press::AltLeft); }, first.getParameter()->getDefaultPlainValue()},
+        {"a value typed into a display", typedParameter, typedParameter.getMaxValue(),
+         [&]
+         {
+             typed.mouseDoubleClick(mouseEvent(typed, {10, 14}));
+             typed.getTextEditor()->setText(text, false);
+             typed.textEditorReturnKeyPressed(*typed.getTextEditor());
+         },
+         typedPlain},
+        {"the ON/OFF switch", byId("prog_mfx2_onoff"), 0.0f, [&] { fx.getOnOffButton().triggerClick(); }, 1.0f},
+        {"an effect choice box", choiceParameter, 0.0f,
+         [&] { fx.getPageChoiceBoxes().front()->setSelectedItemIndex(1, juce::sendNotificationSync); }, 1.0f},
+        {"a master EQ value display dragged", *gain.getParameter(), gain.getParameter()->getMinValue(),
+         [&] { dragUp(gain); }, static_cast<float>(gain.getMaximum())},
+        {"a master EQ choice box", byId("prog_master_eq_low_dmod"), 0.0f,
+         [&] { eq.getPageChoiceBoxes()[0]->setSelectedItemIndex(2, juce::sendNotificationSync); }, 2.0f},
+        {"the effect type selector", byId("prog_mfx2_effect_type"), 52.0f,
+         [&] { fx.getTypeSelector().setSelectedId(54, juce::sendNotificationSync); }, 53.0f},
+    };
+    for (const Case& c : cases)
+    {
+        writePageValue(c.parameter, c.before);
+        fx.parameterChanged(c.parameter.getParameterID());
+        eq.parameterChanged(c.parameter.getParameterID());
+        ASSERT_NE(c.before, c.written) << c.what;
+        test::GestureCounter host(c.parameter);
+        c.edit();
+        test::deliverMessages();
+        EXPECT_FLOAT_EQ(c.parameter.getPlainValue(), c.written) << c.what;
+        EXPECT_EQ(host.begins + host.ends, 0) << c.what << ": no change gesture";
+        EXPECT_EQ(host.values, 0) << c.what << ": the host is not told";
+    }
 }
 
 // ---------------------------------------------------------------------------------------
