@@ -219,7 +219,11 @@ void PageLayout::aFewViewsMatchTheirReferences()
 
 void PageLayout::opensAtTheBaseSizeWithTheFirstPageSelectorOn()
 {
+    // An editor opened before left its page in the kept states; the first opening has none.
+    const auto kept = productProcessor().uiStateMemory;
+    productProcessor().uiStateMemory.clear();
     PageScriptEditor fresh(productProcessor());
+    productProcessor().uiStateMemory = kept;
     EXPECT_EQ(fresh.getBaseWidth(), 1800);
     EXPECT_EQ(fresh.getBaseHeight(), 1200);
     for (int p = 0; p < 8; ++p)
