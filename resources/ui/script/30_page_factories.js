@@ -239,9 +239,9 @@ function pitchEG(ids, x, y, width, height) {
     return graph("pitch_eg", ids, x, y, width, height);
 }
 
-// The shape of LFO lfo (1, 2) of oscillator osc of timbre t, 200 x 180.
-function waveFormView(id, t, osc, lfo, x, y) {
-    var d = graph("wave_form_view", id, x, y, 200, 180);
+// The shape of LFO lfo (1, 2) of oscillator osc of timbre t.
+function waveFormView(id, t, osc, lfo, x, y, width, height) {
+    var d = graph("wave_form_view", id, x, y, width, height);
     d.param_identifier = id; // a control of one parameter
     d.timbre_index = t > 0 ? t - 1 : 0;
     d.osc_index = osc - 1;
