@@ -37,6 +37,23 @@ void removeFirst(std::vector<T>& list, const T& item)
     const auto found = std::find(list.begin(), list.end(), item);
     if (found != list.end()) list.erase(found);
 }
+
+/** Once the states and the kept states are restored, every control that switches a group by
+    its own parameter sets the group to the parameter's present value: a parameter that changed
+    while no editor looked is not reported as changed again, and a kept state may be older than
+    the parameter. */
+void showParameterStates(const std::multimap<int, ParameterBinding>& bindings)
+{
+    for (const auto& entry : bindings)
+    {
+        const ParameterBinding& binding = entry.second;
+        JSControlBase* control = binding.base;
+        if (binding.multiParameter || control == nullptr || !control->isStateTriggerSet() ||
+            control->wantsTextUpdates() || control->getParameter() == nullptr)
+            continue;
+        control->setValueFromParameter(control->getParameter()->getPlainValue());
+    }
+}
 } // namespace
 
 PluginEditorBase::PluginEditorBase(PluginProcessorBase& processorIn, ProgramManagerBase* programManagerIn)
@@ -134,6 +151,7 @@ void PluginEditorBase::initialise()
 
     for (const auto& [group, state] : initialStates) setUIStateGroupState(group, state, false);
     for (const auto& [group, state] : processor.uiStateMemory) setUIStateGroupState(group, state, false);
+    showParameterStates(parameterBindings);
 
     update();
     createValuePopup();
@@ -467,6 +485,7 @@ void PluginEditorBase::restoreUIStates()
 {
     for (const auto& [group, state] : initialStates) setUIStateGroupState(group, state, false);
     for (const auto& [group, state] : processor.uiStateMemory) setUIStateGroupState(group, state, false);
+    showParameterStates(parameterBindings);
     update();
 }
 
