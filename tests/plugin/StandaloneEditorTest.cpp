@@ -18,11 +18,8 @@ TEST_F(StandaloneEditor, OpensAtTheStoredSize)
     const juce::File settings = home.getChildFile("Documents/ZORV/VORTAN/ui_settings.json");
     const std::vector<std::string> env = environment({"HOME=" + home.getFullPathName().toStdString()});
     // Every size of the scale table; two of them where the sanitizers make each start slow.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const std::vector<int> indexes = {3, 1};
-#else
-    const std::vector<int> indexes = {0, 1, 2, 3, 4, 5};
-#endif
+    const std::vector<int> indexes =
+        vortan_test::kSanitized ? std::vector<int>{3, 1} : std::vector<int>{0, 1, 2, 3, 4, 5};
     for (const int index : indexes)
     {
         SCOPED_TRACE(index);

@@ -25,15 +25,18 @@ extern char** environ;
 namespace vortan_test
 {
 
+/** Built with a sanitizer, which makes every program several times slower. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 /** A time limit for a child or a window, stretched where the sanitizers make every program
     several times slower (and the machine runs the whole suite side by side). */
 constexpr int patience(int milliseconds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return milliseconds * 6;
-#else
-    return milliseconds;
-#endif
+    return kSanitized ? milliseconds * 6 : milliseconds;
 }
 
 /** A file's whole text; empty when there is none. */

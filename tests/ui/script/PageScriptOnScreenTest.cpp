@@ -18,11 +18,7 @@ namespace
 
 constexpr const char* kInsideDisplay = "VORTAN_PAGE_SCRIPT_INSIDE_XVFB";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using vortan_test::kSanitized;
 
 /** A picture that is not one flat colour: something was drawn. */
 bool hasContent(const juce::Image& image)
