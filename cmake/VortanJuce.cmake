@@ -135,9 +135,10 @@ if(TARGET vortan_presets_tests)
     target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
 endif()
 if(VORTAN_TSAN)
-    # Under ThreadSanitizer the editor side is the graph editors' suite alone, headless: the
-    # filter editor paints while the audio thread renders and a host automates its parameters.
-    vortan_juce_tests(vortan_ui_thread_tests tests/ui SOURCES editors/GraphEditorsTest.cpp
+    # Under ThreadSanitizer the editor side is headless: the filter editor paints while the
+    # audio thread renders and a host automates its parameters, and the first editor's pictures
+    # are decoded on worker threads.
+    vortan_juce_tests(vortan_ui_thread_tests tests/ui SOURCES editors/GraphEditorsTest.cpp runtime/ImageCacheTest.cpp
         support/UiTestSupport.cpp support/TestEditor.cpp support/TestControls.cpp)
 else()
     vortan_juce_tests(vortan_ui_tests tests/ui)

@@ -14,9 +14,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -139,9 +142,28 @@ protected:
 private:
     void rebuildIdIndex() const;
 
+    /** Ids by their bytes: the framework's own hash and comparison decode every character.
+        The hash is not noexcept on purpose: the table then keeps each id's hash beside it and
+        compares those first, instead of hashing a bucket's ids again on every lookup (the
+        editor looks up tens of thousands of ids when it opens). */
+    struct IdHash
+    {
+        size_t operator()(const juce::String& id) const
+        {
+            return std::hash<std::string_view>()(std::string_view(id.toRawUTF8(), id.getNumBytesAsUTF8()));
+        }
+    };
+    struct IdEqual
+    {
+        bool operator()(const juce::String& a, const juce::String& b) const noexcept
+        {
+            return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) == 0;
+        }
+    };
+
     std::vector<DSPParameter*> parameterMap_;
     mutable std::mutex idIndexMutex_;
-    mutable std::unordered_map<juce::String, int> idIndex_;
+    mutable std::unordered_map<juce::String, int, IdHash, IdEqual> idIndex_;
     mutable bool idIndexValid_ = false;
 
     // Changed keys: one flag per key, sized once when the parameters exist, so the audio

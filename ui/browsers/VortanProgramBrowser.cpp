@@ -357,9 +357,9 @@ std::pair<int, int> VortanProgramBrowser::getCellSize(VortanCollectionView*)
 std::shared_ptr<VortanCollectionViewCell> VortanProgramBrowser::createCell(VortanCollectionView*)
 {
     const juce::Font& font = styles.plain.baseFont;
-    auto cell = std::make_shared<VortanProgramCell>(font.withHeight(16.0f), font.withHeight(24.0f),
-                                                    editor->getImage("vortan_favorite_star_off_png"),
-                                                    editor->getImage("vortan_favorite_star_on_png"));
+    if (!starOff.isValid()) starOff = editor->getImage("vortan_favorite_star_off_png");
+    if (!starOn.isValid()) starOn = editor->getImage("vortan_favorite_star_on_png");
+    auto cell = std::make_shared<VortanProgramCell>(font.withHeight(16.0f), font.withHeight(24.0f), starOff, starOn);
     cell->onFavouriteClicked = [this](int64_t index, VortanProgramCell*) {
         if (index >= 0) toggleFavourite(static_cast<size_t>(index));
     };

@@ -251,6 +251,7 @@ private:
     browser::ProgramList baseList, shownList;
     bool filterActive = false;
     std::map<juce::String, juce::Image> gmBankImages;
+    juce::Image starOff, starOn; // every cell's, fetched once (one resolution only)
     MessageBoxSink* messages;
 
     // The styles outlive every child that uses them (members are destroyed in reverse order).

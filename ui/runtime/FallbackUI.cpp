@@ -123,7 +123,11 @@ std::vector<ControlRecord> PluginEditorBase::makeFallbackRecords()
             ControlTypeRegistry::createControl(made.type, this, made.descriptor.get(), made.parameter);
         if (control == nullptr) continue;
         ControlRecord record;
-        if (made.parameter != nullptr) record.paramId = made.parameter->getParameterID();
+        if (made.parameter != nullptr)
+        {
+            record.paramId = made.parameter->getParameterID();
+            record.parameterKeys.push_back(processor.getParameterIndex(record.paramId));
+        }
         record.control = control.release();
         ownedControls.insert(record.control);
         records.push_back(record);

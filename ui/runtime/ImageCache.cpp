@@ -2,6 +2,8 @@
 
 #include "ui/runtime/NameFolding.h"
 
+#include <algorithm>
+
 namespace zorv::vortan
 {
 
@@ -45,6 +47,78 @@ std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* 
     result->image = std::move(image);
     result->isDoubleResolution = key.contains("@2x");
     return result;
+}
+
+ImagePreloader::ImagePreloader(std::vector<Source> sources, int workers)
+{
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.size > b.size; });
+    for (Source& source : sources)
+    {
+        auto slot = std::make_unique<Slot>();
+        slot->source = std::move(source);
+        byKey.emplace(slot->source.key, slot.get());
+        slots.push_back(std::move(slot));
+    }
+    for (int i = 0; i < workers && i < static_cast<int>(slots.size()); ++i) threads.emplace_back([this] { work(); });
+}
+
+ImagePreloader::~ImagePreloader()
+{
+    next.store(slots.size());
+    for (std::thread& thread : threads) thread.join();
+}
+
+void ImagePreloader::decode(Slot& slot)
+{
+    slot.image = decodeImage(slot.source.key, slot.source.data, slot.source.size);
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        slot.state.store(done);
+    }
+    doneSignal.notify_all();
+}
+
+void ImagePreloader::work()
+{
+    for (size_t i = next++; i < slots.size(); i = next++)
+    {
+        int expected = waiting;
+        if (slots[i]->state.compare_exchange_strong(expected, decoding)) decode(*slots[i]);
+    }
+}
+
+bool ImagePreloader::holds(const juce::String& key) const
+{
+    return byKey.find(key) != byKey.end();
+}
+
+std::shared_ptr<EnhancedImage> ImagePreloader::take(const juce::String& key)
+{
+    const auto found = byKey.find(key);
+    if (found == byKey.end()) return nullptr;
+    Slot& slot = *found->second;
+    int expected = waiting;
+    if (slot.state.compare_exchange_strong(expected, decoding))
+    {
+        decode(slot);
+    }
+    else
+    {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        doneSignal.wait(lock, [&slot] { return slot.state.load() == done; });
+    }
+    return slot.image;
+}
+
+void ImagePreloader::finish(SharedImageCache& cache)
+{
+    // What no one has begun stays undecoded: the cache's loader decodes it when it is asked for.
+    next.store(slots.size());
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    for (const auto& slot : slots)
+        if (slot->image != nullptr && cache.images.find(slot->source.key) == cache.images.end())
+            cache.images.emplace(slot->source.key, slot->image);
 }
 
 bool NumberedImageNames::read(const juce::DynamicObject& images)

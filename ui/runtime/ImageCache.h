@@ -7,9 +7,14 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -34,6 +39,53 @@ EnhancedImage* findImage(SharedImageCache& cache, const juce::String& fileName,
 /** A decoded image for a key, marked double-resolution when the key names a "@2x" variant;
     null when the data does not decode. */
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size);
+
+/** Decodes a set of embedded pictures on worker threads while an editor builds itself, largest
+    first. Asked for a picture no worker has begun, the asking thread decodes it itself; one a
+    worker is decoding is waited for. The workers never touch the shared cache: what they decode
+    stays here until finish() hands it over. */
+class ImagePreloader
+{
+public:
+    struct Source
+    {
+        juce::String key;
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+
+    ImagePreloader(std::vector<Source> sources, int workers);
+    ~ImagePreloader();
+    ImagePreloader(const ImagePreloader&) = delete;
+    ImagePreloader& operator=(const ImagePreloader&) = delete;
+
+    /** True when the key is one of the set's. */
+    bool holds(const juce::String& key) const;
+    /** The key's decoded picture, decoding or waiting for it as needed; null when the key is not
+        the set's or its data does not decode. */
+    std::shared_ptr<EnhancedImage> take(const juce::String& key);
+    /** Stops the workers once their present picture is done and puts every decoded picture the
+        cache lacks into it. The caller holds the cache's lock. */
+    void finish(SharedImageCache& cache);
+
+private:
+    enum State : int { waiting, decoding, done };
+    struct Slot
+    {
+        Source source;
+        std::atomic<int> state{waiting};
+        std::shared_ptr<EnhancedImage> image;
+    };
+    void decode(Slot& slot);
+    void work();
+
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::map<juce::String, Slot*> byKey;
+    std::atomic<size_t> next{0};
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    std::vector<std::thread> threads;
+};
 
 /** Image files numbered from 0, as image sets name them: "file_name_initial", then the index
     padded with zeros to "number_of_index_digits" (5), then "." and "file_extension". */

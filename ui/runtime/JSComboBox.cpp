@@ -118,6 +118,17 @@ juce::PopupMenu::Options JSComboBox::popupOptions()
     return options.withMaximumNumColumns(1).withItemThatMustBeVisible(getSelectedId());
 }
 
+void JSComboBox::lookAndFeelChanged()
+{
+    textBoxLook = &getLookAndFeel();
+    juce::ComboBox::lookAndFeelChanged();
+}
+
+void JSComboBox::parentHierarchyChanged()
+{
+    if (&getLookAndFeel() != textBoxLook) juce::ComboBox::parentHierarchyChanged();
+}
+
 void JSComboBox::showPopup()
 {
     buildPopupMenu().showMenuAsync(popupOptions(), [safe = juce::Component::SafePointer<JSComboBox>(this)](int result) {

@@ -43,6 +43,11 @@ public:
     /** With "always_update": the parameter as the engine holds it, through setValueFromParameter. */
     void timerTick() override;
 
+    void lookAndFeelChanged() override;
+    /** Only a new look remakes the text box: the framework's box remakes it on every move in the
+        component tree, and thousands of boxes join their pages when the editor opens. */
+    void parentHierarchyChanged() override;
+
 protected:
     bool multiColumn = false;
 
@@ -51,6 +56,7 @@ private:
     void addItemOnce(const juce::String& text, int id);
 
     std::unique_ptr<JSComboBoxListener> listener;
+    const juce::LookAndFeel* textBoxLook = nullptr; // the look the text box was made with
 };
 
 } // namespace zorv::vortan

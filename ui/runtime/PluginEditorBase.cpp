@@ -202,8 +202,7 @@ void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
         JSControlBase* base = scripted(record.control);
         if (record.paramId.isNotEmpty())
         {
-            parameterBindings.emplace(processor.getParameterIndex(record.paramId),
-                                      ParameterBinding{record.control, false, base});
+            parameterBindings.emplace(record.parameterKeys.front(), ParameterBinding{record.control, false, base});
         }
         else if (record.paramIds.isEmpty())
         {
@@ -217,8 +216,8 @@ void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
         }
         else
         {
-            for (const juce::String& id : record.paramIds)
-                parameterBindings.emplace(processor.getParameterIndex(id), ParameterBinding{record.control, true, base});
+            for (const int key : record.parameterKeys)
+                parameterBindings.emplace(key, ParameterBinding{record.control, true, base});
         }
         juce::Component* container = findComponentByPath(record.parentPath);
         (container != nullptr ? container : content.get())->addAndMakeVisible(record.control);

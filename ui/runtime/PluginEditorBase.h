@@ -41,6 +41,8 @@ struct ControlRecord
     juce::StringArray paramIds;
     juce::String parentPath;
     juce::Component* control = nullptr;
+    /** The processor keys of paramId, or of paramIds in their order. */
+    std::vector<int> parameterKeys;
 };
 
 /** One parameter's bound control. */

@@ -83,6 +83,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
 
     DSPParameter* parameter = nullptr;
     std::vector<DSPParameter*> parameterList;
+    std::vector<int> keys;
     if (paramId.isNotEmpty())
     {
         const int index = processor->getParameterIndex(paramId);
@@ -92,6 +93,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
             return;
         }
         parameter = processor->getDSPParameter(index);
+        keys.push_back(index);
     }
     else if (!paramIds.isEmpty())
     {
@@ -107,6 +109,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
             else
             {
                 parameterList.push_back(processor->getDSPParameter(index));
+                keys.push_back(index);
             }
         }
         if (!allFound) return;
@@ -127,7 +130,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
     juce::Component* control = made.release();
     editor->ownedControls.insert(control);
 
-    ControlRecord record{paramId, paramIds, {}, control};
+    ControlRecord record{paramId, paramIds, {}, control, std::move(keys)};
     if (d.hasProperty(kUiStateGroup)) addToStateGroup(d, control);
     if (d.hasProperty(kParentComponentId)) record.parentPath = d.getProperty(kParentComponentId).toString();
     if (d.hasProperty(kAction))

@@ -125,6 +125,13 @@ void VortanPluginAudioProcessorEditor::initialise()
 
     modeButtons = std::make_unique<VortanModeButtons>();
     PluginEditorBase::initialise();
+    if (imagePreloader != nullptr)
+    {
+        SharedImageCache& cache = PluginProcessorBase::getSharedImageCache();
+        std::lock_guard<std::mutex> lock(cache.accessMutex);
+        imagePreloader->finish(cache);
+        imagePreloader.reset();
+    }
     showScriptProblems();
 
     modeButtons->setModeParameter(vortanProcessor.findParameter("mode"));
@@ -364,13 +371,47 @@ void VortanPluginAudioProcessorEditor::createValuePopup()
     getContentComponent()->addChildComponent(*valuePopup);
 }
 
+namespace
+{
+/** "vortan_bg_png" -> "vortan_bg@2x_png": a registered key's twin, "@2x" before the folded
+    extension. */
+std::string doubleResolutionKey(const std::string& key)
+{
+    const size_t extension = key.rfind('_');
+    return extension == std::string::npos ? key + "@2x" : key.substr(0, extension) + "@2x" + key.substr(extension);
+}
+} // namespace
+
+void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
+{
+    // The first editor of a process decodes its pictures (tens of megapixels, the joystick's
+    // sprite alone eight) on the other cores while the script builds the pages.
+    const bool doubled = isDoubleResolutionDisplay();
+    const ResourceRegistry::Map& images = ResourceRegistry::images();
+    std::vector<ImagePreloader::Source> sources;
+    for (const auto& [key, data] : images)
+    {
+        const bool twin = key.find("@2x") != std::string::npos;
+        const bool plainWithTwin = !twin && images.count(doubleResolutionKey(key)) != 0;
+        if (doubled ? plainWithTwin : twin) continue;
+        const juce::String name(key);
+        if (cache.images.find(name) == cache.images.end())
+            sources.push_back({name, data.data, static_cast<size_t>(data.size)});
+    }
+    if (sources.empty()) return;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    imagePreloader = std::make_unique<ImagePreloader>(std::move(sources), juce::jlimit(1, 3, cores - 1));
+}
+
 EnhancedImage* VortanPluginAudioProcessorEditor::loadImage(SharedImageCache& cache, const juce::String& key)
 {
     const auto cached = cache.images.find(key);
     if (cached != cache.images.end() && cached->second != nullptr) return cached->second.get();
     const ResourceData* data = ResourceRegistry::findImage(key.toStdString());
     if (data == nullptr) return nullptr;
-    std::shared_ptr<EnhancedImage> image = decodeImage(key, data->data, static_cast<size_t>(data->size));
+    std::shared_ptr<EnhancedImage> image = imagePreloader != nullptr && imagePreloader->holds(key)
+                                               ? imagePreloader->take(key)
+                                               : decodeImage(key, data->data, static_cast<size_t>(data->size));
     if (image == nullptr) return nullptr;
     image->isDoubleResolution = key.contains("2x");
     cache.images[key] = image;

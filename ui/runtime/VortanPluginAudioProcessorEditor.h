@@ -7,6 +7,7 @@
 // resources, and the UI-state rules that keep "Mode", the oscillator sets and the timbre
 // pages consistent. Message thread only.
 
+#include "ui/runtime/ImageCache.h"
 #include "ui/runtime/PluginEditorBase.h"
 #include "ui/runtime/VortanImageButtons.h"
 
@@ -132,7 +133,7 @@ public:
     bool isInHostMargin(int) override { return false; }
     void setUIStateGroupState(const juce::String& group, const juce::String& state, bool persist) override;
     void uiStateChanged() override;
-    void preloadImages(SharedImageCache&) override {}
+    void preloadImages(SharedImageCache& cache) override;
     EnhancedImage* loadImage(SharedImageCache& cache, const juce::String& key) override;
     void loadFonts(FontMap& fontMap) override;
     void loadScripts(std::set<juce::String>& scriptTexts) override;
@@ -177,6 +178,7 @@ private:
     juce::Component* combiSaveBrowser = nullptr;
     juce::Component* combiTimbreBrowser = nullptr;
     std::unique_ptr<AboutDialog> aboutDialog;
+    std::unique_ptr<ImagePreloader> imagePreloader; // while the editor builds itself
     std::unique_ptr<VortanFontAdjuster> fontAdjuster;
     std::unique_ptr<VortanModeButtons> modeButtons;
     std::unique_ptr<MessageBoxSink> wizardBoxes; // the wizard's boxes, sent to messageBoxes

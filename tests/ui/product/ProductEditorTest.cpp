@@ -451,7 +451,7 @@ class ScaleLabelsEditor : public TopScreenEditor
 {
 public:
     using TopScreenEditor::TopScreenEditor;
-    void addUnbound(juce::Component* control) { unboundControls.push_back({{}, {}, {}, control}); }
+    void addUnbound(juce::Component* control) { unboundControls.push_back({{}, {}, {}, control, {}}); }
     const std::vector<ControlRecord>& records() const { return unboundControls; }
 };
 

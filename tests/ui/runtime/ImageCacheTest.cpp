@@ -136,6 +136,52 @@ TEST(ImageCache, UndecodableDataGivesNoImage)
     EXPECT_EQ(image->image.getPixelAt(1, 1), juce::Colours::blue);
 }
 
+// The first editor's pictures, decoded on workers while the pages are built: every picture asked
+// for comes back with its own pixels whichever thread decoded it, and the cache ends with what
+// was decoded, never replacing an entry it holds.
+TEST(ImagePreloader, HandsEveryPictureOverWhicheverThreadDecodedIt)
+{
+    const juce::Colour colours[] = {juce::Colours::red, juce::Colours::green, juce::Colours::blue,
+                                    juce::Colours::yellow, juce::Colours::white, juce::Colours::black};
+    std::vector<juce::MemoryBlock> pngs;
+    for (const juce::Colour colour : colours) pngs.push_back(flatPng(colour));
+    const juce::MemoryBlock broken("not a picture", 13);
+
+    for (const int workers : {0, 1, 3})
+    {
+        std::vector<ImagePreloader::Source> sources;
+        for (size_t i = 0; i < pngs.size(); ++i)
+            sources.push_back({"image_" + juce::String(static_cast<int>(i)) + "_png", pngs[i].getData(), pngs[i].getSize()});
+        sources.push_back({"broken_png", broken.getData(), broken.getSize()});
+        ImagePreloader preloader(std::move(sources), workers);
+
+        EXPECT_TRUE(preloader.holds("image_4_png"));
+        EXPECT_FALSE(preloader.holds("image_9_png"));
+        EXPECT_EQ(preloader.take("image_9_png"), nullptr);
+        EXPECT_EQ(preloader.take("broken_png"), nullptr) << workers;
+        for (const int i : {5, 0, 3})
+        {
+            const std::shared_ptr<EnhancedImage> image = preloader.take("image_" + juce::String(i) + "_png");
+            ASSERT_NE(image, nullptr) << workers << " " << i;
+            EXPECT_EQ(image->image.getPixelAt(2, 2), colours[i]) << workers << " " << i;
+            EXPECT_EQ(preloader.take("image_" + juce::String(i) + "_png"), image) << "one decoding per picture";
+        }
+
+        SharedImageCache cache;
+        auto kept = std::make_shared<EnhancedImage>();
+        cache.images["image_1_png"] = kept;
+        preloader.finish(cache);
+        EXPECT_EQ(cache.images["image_1_png"], kept) << workers;
+        for (const int i : {0, 3, 5}) EXPECT_NE(cache.images["image_" + juce::String(i) + "_png"], nullptr) << workers;
+        EXPECT_EQ(cache.images.count("broken_png"), 0u) << workers;
+        // With no worker, only what was asked for was decoded.
+        if (workers == 0)
+        {
+            EXPECT_EQ(cache.images.count("image_2_png"), 0u);
+        }
+    }
+}
+
 TEST(FontMap, FindsFontsByTheirFoldedFileName)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
