@@ -4,6 +4,7 @@
 #include "plugin/UserFolders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace zorv::vortan
@@ -14,13 +15,29 @@ namespace
 constexpr juce::int64 kMaxSettingsBytes = 24 * 1024 * 1024; // a stored state at the JSON limit, in base64
 constexpr std::ptrdiff_t kMaxSettingsTags = 1024;
 
+/** True when a hexadecimal character reference ("&#x" and its digits) runs into the end of the
+    text: the reader steps over whatever ends the digits, there the terminating NUL. */
+bool endsInHexReference(std::string_view text)
+{
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1))
+    {
+        size_t i = at + 2;
+        if (i >= text.size() || (text[i] != 'x' && text[i] != 'X')) continue;
+        ++i;
+        while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) != 0) ++i;
+        if (i == text.size()) return true;
+    }
+    return false;
+}
+
 /** Text the framework's XML reader walks to its end: well-formed UTF-8 (it steps over a
-    malformed sequence by its lead byte, past the terminating NUL), no NUL, few tags (it
-    recurses per element), and no processing instruction but a leading declaration (inside an
-    element, one followed by text sends it back to the instruction over and over). */
+    malformed sequence by its lead byte, past the terminating NUL), no NUL, no hexadecimal
+    reference cut off by the end, few tags (it recurses per element), and no processing
+    instruction but a leading declaration (inside an element, one followed by text sends it
+    back to the instruction over and over). */
 bool isWalkableText(std::string_view text)
 {
-    return json_guard::isUtf8(text) && text.find('\0') == std::string_view::npos &&
+    return json_guard::isUtf8(text) && text.find('\0') == std::string_view::npos && !endsInHexReference(text) &&
            std::count(text.begin(), text.end(), '<') <= kMaxSettingsTags &&
            text.find("<?", 1) == std::string_view::npos;
 }

@@ -1,6 +1,7 @@
 #include "presets/UserSampleImporter.h"
 
 #include "engine/core/VortanLibrary.h"
+#include "plugin/JsonGuard.h"
 #include "plugin/UserFolders.h"
 #include "presets/ZmpData.h"
 #include "presets/ZscScript.h"
@@ -44,7 +45,8 @@ std::optional<std::vector<uint8_t>> readWholeFile(const juce::File& file)
     printable ASCII when the text is not UTF-8) as \xNN. */
 juce::String shown(const std::string& text)
 {
-    const bool utf8 = juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size()));
+    // The framework's own check stops at a NUL and would pass the malformed bytes after it.
+    const bool utf8 = json_guard::isUtf8(text);
     std::string out;
     for (const char c : text)
     {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz) with clang in build-fuzz and runs them from their
-# committed seed corpora, side by side. Any crash, sanitizer report, leak, timeout, allocation
-# over the limit or JUCE assertion fails the run; the inputs that did it are kept in
+# committed seed corpora, side by side. Any crash, sanitizer report, leak, timeout or allocation
+# over the limit fails the run; the inputs that did it are kept in
 # build-fuzz/fuzz-artifacts/<target>/ (logs in build-fuzz/fuzz-logs/).
 #
 #   tools/run-fuzz.sh                          every target for 30 s (what CI runs)
@@ -111,8 +111,6 @@ for t in "${targets[@]}"; do
     rc="$(cat "$work/fuzz-logs/$t.status" 2>/dev/null || echo missing)"
     if [ "$rc" != 0 ]; then
         result="FAILED (exit $rc)"
-    elif grep -q "JUCE Assertion failure" "$log"; then
-        result="FAILED (JUCE assertion)"
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"

@@ -59,6 +59,16 @@ TEST(StandaloneSettings, WhatTheXmlReaderCannotWalkIsSetAsideOrDropped)
          false, false},
         {"a reference to an instruction",
          propertiesXml(R"(<VALUE name="audioSetup" val="&lt;a&gt;&lt;?b?&gt;c&lt;/a&gt;"/>)"), false, false},
+        // Found by fuzzing: the reader stepped over the end of a file cut off inside a
+        // hexadecimal reference, and a value can decode into one.
+        {"a file ending in a hexadecimal reference",
+         R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="windowX" val="120"/><a b="&#xBB)", true,
+         false},
+        {"a file ending in its start", "<a>&#x", true, false},
+        {"a value ending in a hexadecimal reference",
+         propertiesXml(R"(<VALUE name="audioSetup" val="&lt;DEVICESETUP a=&quot;&amp;#xB"/>)"), false, false},
+        {"hexadecimal references that end", propertiesXml(R"(<VALUE name="audioSetup"><DEVICESETUP a="&#x41;&#X42;"/></VALUE>)"),
+         false, true},
     };
     juce::ApplicationProperties properties;
     properties.setStorageParameters(standaloneSettingsOptions());

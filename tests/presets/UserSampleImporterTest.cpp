@@ -326,6 +326,9 @@ TEST_F(ZscImport, ImportsWhatItCanAndReportsEveryFailureOnItsOwnLine)
          "This ZMP file is outside the script's folder: " +
              juce::File("~").getFullPathName().toStdString() + "/../sources/OUTSIDE.ZMP\n",
          {"One"}},
+        // Found by fuzzing: a malformed byte after a NUL reached the message as it stood.
+        {"a line with a NUL and a malformed byte", header + std::string("EV\0\xFFIL.ZMP\n", 11) + "ONE.ZMP\n", 1,
+         "This ZMP file is outside the script's folder: EV\\x00\\xFFIL.ZMP\n", {"One"}},
         {"a second import of the same line", header + "ONE.ZMP\nONE.ZMP\n", 1,
          "This ZMP file was already imported: ONE.ZMP\n", {"One"}},
     };
