@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -62,6 +63,26 @@ VortanPluginAudioProcessor& processor()
         deliverMessages();
     }
     return *processorHolder();
+}
+
+void renderBlock()
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kFrames = 32;
+    VortanPluginAudioProcessor& p = processor();
+    static bool prepared = false;
+    if (!prepared)
+    {
+        p.setRateAndBufferSizeDetails(kRate, kFrames);
+        p.prepareToPlay(kRate, kFrames);
+        prepared = true;
+    }
+    static juce::AudioBuffer<float> buffer(std::max(1, std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels())),
+                                           kFrames);
+    static juce::MidiBuffer midi;
+    buffer.clear();
+    midi.clear();
+    p.processBlock(buffer, midi);
 }
 
 void deliverMessages()

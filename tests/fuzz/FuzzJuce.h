@@ -18,6 +18,10 @@ void startJuce();
 VortanPluginAudioProcessor& processor();
 /** Delivers every message posted so far on the message thread. */
 void deliverMessages();
+/** Renders one short block of the run's processor, as a host's audio thread would between two
+    loads: the engine applies what the input queued for it. With no audio its queue would fill
+    over thousands of inputs and be applied all at once inside a later one. */
+void renderBlock();
 
 /** A file under the documents folder the readers use (ZORV/VORTAN/...). */
 juce::File documentsFile(const juce::String& relativePath);

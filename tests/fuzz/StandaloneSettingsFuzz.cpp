@@ -31,6 +31,7 @@ void fuzzOne(Bytes input)
     if (state.fromBase64Encoding(settings.getValue("filterState")) && state.getSize() > 0 &&
         state.getSize() <= static_cast<size_t>(INT_MAX))
         processor().setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    renderBlock();
     deliverMessages();
 }
 

@@ -18,6 +18,7 @@ void fuzzOne(Bytes input)
 {
     if (input.size() > static_cast<size_t>(INT_MAX)) return;
     processor().setStateInformation(input.data(), static_cast<int>(input.size()));
+    renderBlock();
     deliverMessages();
 }
 
