@@ -102,7 +102,7 @@ float DSPParameter::getValueForText(const juce::String& text) const
 
 float DSPParameter::getPlainValue() const
 {
-    return minValue_ + (maxValue_ - minValue_) * getValue();
+    return convertFrom0to1(getValue());
 }
 
 float DSPParameter::convertTo0to1(float plain) const

@@ -54,6 +54,8 @@ public:
     virtual float refreshValue() { return getValue(); }
     virtual float getPlainValue() const;
     virtual float convertTo0to1(float plain) const;
+    /** The plain value of a normalised one, along the parameter's range. */
+    float convertFrom0to1(float normalised) const { return minValue_ + (maxValue_ - minValue_) * normalised; }
     virtual float getMeterLevel(int channel) const;
     virtual juce::String getTextForValue(float v) const;
     virtual juce::String getCurrentValueText() const;

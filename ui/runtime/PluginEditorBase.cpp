@@ -389,7 +389,7 @@ float PluginEditorBase::plainValueOf(int parameterIndex, float normalised) const
 {
     const DSPParameter* p = processor.getDSPParameter(parameterIndex);
     if (p == nullptr) return 0.0f;
-    return p->getMinValue() + (p->getMaxValue() - p->getMinValue()) * normalised;
+    return p->convertFrom0to1(normalised);
 }
 
 // -------------------------------------------------------------------------------------------

@@ -146,7 +146,7 @@ void VortanValueDisplay::mouseDown(const juce::MouseEvent& event)
 void VortanValueDisplay::storeUserValue(DSPParameter& target, float normalised)
 {
     if (pageWrite)
-        pageWrite(target, target.getMinValue() + (target.getMaxValue() - target.getMinValue()) * normalised);
+        pageWrite(target, target.convertFrom0to1(normalised));
     else
         target.setValue(normalised);
 }
