@@ -371,29 +371,15 @@ void VortanPluginAudioProcessorEditor::createValuePopup()
     getContentComponent()->addChildComponent(*valuePopup);
 }
 
-namespace
-{
-/** "vortan_bg_png" -> "vortan_bg@2x_png": a registered key's twin, "@2x" before the folded
-    extension. */
-std::string doubleResolutionKey(const std::string& key)
-{
-    const size_t extension = key.rfind('_');
-    return extension == std::string::npos ? key + "@2x" : key.substr(0, extension) + "@2x" + key.substr(extension);
-}
-} // namespace
-
 void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
 {
     // The first editor of a process decodes its pictures (tens of megapixels, the joystick's
-    // sprite alone eight) on the other cores while the script builds the pages.
-    const bool doubled = isDoubleResolutionDisplay();
-    const ResourceRegistry::Map& images = ResourceRegistry::images();
+    // sprite alone eight) on the other cores while the script builds the pages. An editor that
+    // has not painted yet knows no display density and asks for the single-resolution ones.
     std::vector<ImagePreloader::Source> sources;
-    for (const auto& [key, data] : images)
+    for (const auto& [key, data] : ResourceRegistry::images())
     {
-        const bool twin = key.find("@2x") != std::string::npos;
-        const bool plainWithTwin = !twin && images.count(doubleResolutionKey(key)) != 0;
-        if (doubled ? plainWithTwin : twin) continue;
+        if (key.find("@2x") != std::string::npos) continue;
         const juce::String name(key);
         if (cache.images.find(name) == cache.images.end())
             sources.push_back({name, data.data, static_cast<size_t>(data.size)});
