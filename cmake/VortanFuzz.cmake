@@ -72,9 +72,13 @@ foreach(harness vortan_fuzz_harness vortan_fuzz_entry vortan_fuzz_juce_harness)
     target_compile_options(${harness} PRIVATE -Werror)
 endforeach()
 
-# vortan_fuzz_target(name source... LIBS lib...): one fuzz target with the shared harness.
+# vortan_fuzz_target(name source... [JUCE] [LIBS lib...]): one fuzz target with the shared
+# harness; JUCE for a reader in the JUCE-based code, with the harness's JUCE part.
 function(vortan_fuzz_target name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "JUCE" "" "LIBS" ${ARGN})
+    if(ARG_JUCE)
+        list(APPEND ARG_LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
+    endif()
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE vortan_fuzz_entry vortan_fuzz_harness ${ARG_LIBS})
@@ -88,24 +92,15 @@ endfunction()
 vortan_fuzz_target(vortan_fuzz_zsf ${VORTAN_FUZZ_DIR}/ZsfFuzz.cpp LIBS vortan_fuzz_user_samples)
 vortan_fuzz_target(vortan_fuzz_zmp ${VORTAN_FUZZ_DIR}/ZmpFuzz.cpp LIBS vortan_fuzz_user_samples)
 vortan_fuzz_target(vortan_fuzz_zmp_names ${VORTAN_FUZZ_DIR}/ZmpNamesFuzz.cpp LIBS vortan_fuzz_user_samples)
-vortan_fuzz_target(vortan_fuzz_zsc_import ${VORTAN_FUZZ_DIR}/ZscImportFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_pcg_import ${VORTAN_FUZZ_DIR}/PcgImportFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_patch_file ${VORTAN_FUZZ_DIR}/PatchFileFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_patch_header ${VORTAN_FUZZ_DIR}/PatchHeaderFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_favourites ${VORTAN_FUZZ_DIR}/FavouritesFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_state ${VORTAN_FUZZ_DIR}/StateFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_global_settings ${VORTAN_FUZZ_DIR}/GlobalSettingsFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_ui_settings ${VORTAN_FUZZ_DIR}/UiSettingsFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
-vortan_fuzz_target(vortan_fuzz_standalone_settings ${VORTAN_FUZZ_DIR}/StandaloneSettingsFuzz.cpp
-    LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
+vortan_fuzz_target(vortan_fuzz_zsc_import ${VORTAN_FUZZ_DIR}/ZscImportFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_pcg_import ${VORTAN_FUZZ_DIR}/PcgImportFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_patch_file ${VORTAN_FUZZ_DIR}/PatchFileFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_patch_header ${VORTAN_FUZZ_DIR}/PatchHeaderFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_favourites ${VORTAN_FUZZ_DIR}/FavouritesFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_state ${VORTAN_FUZZ_DIR}/StateFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_global_settings ${VORTAN_FUZZ_DIR}/GlobalSettingsFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_ui_settings ${VORTAN_FUZZ_DIR}/UiSettingsFuzz.cpp JUCE)
+vortan_fuzz_target(vortan_fuzz_standalone_settings ${VORTAN_FUZZ_DIR}/StandaloneSettingsFuzz.cpp JUCE)
 
 # Writes the seed corpora from our own writers (tools/run-fuzz.sh --seeds).
 add_executable(vortan_fuzz_seeds ${VORTAN_FUZZ_DIR}/MakeSeeds.cpp ${CMAKE_SOURCE_DIR}/tests/presets/UserSampleFiles.cpp)
