@@ -184,8 +184,8 @@ public:
 
     /** The first number from kFirstNumber up that no other test holds and no other server uses,
         with the window manager running on it once this returns. Whether a number is free is
-        decided by the server itself (its own lock file): it says when it is ready, or ends at
-        once when another server has the number, and the next one is tried. */
+        decided by the server itself (its socket): it says when it is ready, or ends at once
+        when another server has the number, and the next one is tried. */
     VirtualDisplay()
     {
         for (int n = kFirstNumber; n < kFirstNumber + 400 && server_ == nullptr; ++n)
@@ -246,8 +246,8 @@ public:
     }
 
 private:
-    /** A live server's lock file (a stale one, of a server that was killed, does not count: the
-        next server removes it). */
+    /** A live server's lock file, as servers started without "-displayfd" leave (a stale one, of
+        a server that was killed, does not count: the next server removes it). */
     static bool serverRunsOn(int n)
     {
         std::string path("/tmp/.X");
@@ -269,9 +269,12 @@ private:
         ::fcntl(ready[1], F_SETFD, 0); // the server writes its number into this end when ready
         std::string display(":");
         display.append(std::to_string(n));
+        // "-noreset": a server whose last client leaves resets, and a client connecting meanwhile
+        // is refused. The window manager's start raced the probes that wait for it, and lost
+        // about one start in sixty when many displays started at once.
         auto server = std::make_unique<Child>(std::vector<std::string>{kServer, display, "-displayfd",
                                                                        std::to_string(ready[1]), "-screen", "0",
-                                                                       "1920x1280x24", "-nolisten", "tcp"},
+                                                                       "1920x1280x24", "-nolisten", "tcp", "-noreset"},
                                               std::vector<std::string>{});
         ::close(ready[1]);
         std::string answer;
