@@ -364,7 +364,7 @@ TEST_F(ProgramBrowserTest, GmPicturesAreComposedOnTheCardAndAMissingCardGivesNon
     EXPECT_TRUE(b.getBankImage("OPB-C").isValid());
 
     // An editor without the card: a null picture, not an empty one.
-    TestEditor bare(productProcessor(), &productManager());
+    TestEditor bare(browserProcessor(), &productManager());
     bare.suppressFallback = true;
     VortanProgramBrowser without(&bare, nullptr, BrowserMode::Program);
     EXPECT_TRUE(without.makeGmBankImage("g(1)").isNull());

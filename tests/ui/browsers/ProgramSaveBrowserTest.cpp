@@ -166,7 +166,7 @@ TEST_F(ProgramSaveBrowserTest, TheNameBoxTakesPrintableAsciiOfAnyLength)
 
 TEST_F(ProgramSaveBrowserTest, WriteSavesAPatchThatLoadsBackEqual)
 {
-    VortanPluginAudioProcessor& processor = productProcessor();
+    VortanPluginAudioProcessor& processor = browserProcessor();
     DSPParameterVortan* transpose = processor.findParameter("prog_osc_1_transpose");
     ASSERT_NE(transpose, nullptr);
     productManager().selectProgram("Program", "INT-A", 3);

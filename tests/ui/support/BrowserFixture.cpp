@@ -47,7 +47,7 @@ Characters chars(std::initializer_list<std::pair<const char*, int>> values)
 }
 } // namespace
 
-VortanPluginAudioProcessor& productProcessor()
+VortanPluginAudioProcessor& browserProcessor()
 {
     if (processorSlot() == nullptr)
     {
@@ -76,7 +76,7 @@ void releaseProductProcessor()
 
 ProgramManager& productManager()
 {
-    return *productProcessor().getProgramManager();
+    return *browserProcessor().getProgramManager();
 }
 
 juce::File temporaryHome()
@@ -177,7 +177,7 @@ void installFixtureLibrary()
 
 // Editor ---------------------------------------------------------------------------------------
 
-BrowserTestEditor::BrowserTestEditor() : TestEditor(productProcessor(), &productManager())
+BrowserTestEditor::BrowserTestEditor() : TestEditor(browserProcessor(), &productManager())
 {
     imageCache = &ownImages;
     const auto font = ResourceRegistry::fonts().find("jost400book_ttf");

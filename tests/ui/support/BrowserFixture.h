@@ -17,10 +17,10 @@ namespace zorv::vortan::test
 
 /** The product processor, one per run (it makes 53,000 parameters), created on first use with
     HOME and the resource folder in a temporary folder. */
-VortanPluginAudioProcessor& productProcessor();
+VortanPluginAudioProcessor& browserProcessor();
 ProgramManager& productManager();
 /** Ends the product processor; the shared image cache empties with the last processor, as
-    other suites expect. The next productProcessor makes a new one. */
+    other suites expect. The next browserProcessor makes a new one. */
 void releaseProductProcessor();
 /** The temporary HOME of the product processor (removed at the end of the run). */
 juce::File temporaryHome();
