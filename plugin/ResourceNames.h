@@ -24,6 +24,12 @@ inline std::string foldResourceName(std::string_view fileName, bool keepAt)
     return key;
 }
 
+/** True when an image key names a double-resolution variant ("@2x"). */
+inline bool isDoubleResolutionKey(std::string_view key)
+{
+    return key.find("@2x") != std::string_view::npos;
+}
+
 /** The key of an image's double-resolution twin: "@2x" before the final "_png". */
 inline std::string doubleResolutionKey(std::string_view key)
 {

@@ -1,5 +1,6 @@
 #include "ui/runtime/ImageCache.h"
 
+#include "plugin/ResourceNames.h"
 #include "ui/runtime/NameFolding.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* 
     if (!image.isValid()) return nullptr;
     auto result = std::make_shared<EnhancedImage>();
     result->image = std::move(image);
-    result->isDoubleResolution = key.contains("@2x");
+    result->isDoubleResolution = isDoubleResolutionKey(key.toRawUTF8());
     return result;
 }
 
@@ -64,8 +65,14 @@ ImagePreloader::ImagePreloader(std::vector<Source> sources, int workers)
 
 ImagePreloader::~ImagePreloader()
 {
+    stopWorkers();
+}
+
+void ImagePreloader::stopWorkers()
+{
     next.store(slots.size());
     for (std::thread& thread : threads) thread.join();
+    threads.clear();
 }
 
 void ImagePreloader::decode(Slot& slot)
@@ -113,9 +120,7 @@ std::shared_ptr<EnhancedImage> ImagePreloader::take(const juce::String& key)
 void ImagePreloader::finish(SharedImageCache& cache)
 {
     // What no one has begun stays undecoded: the cache's loader decodes it when it is asked for.
-    next.store(slots.size());
-    for (std::thread& thread : threads) thread.join();
-    threads.clear();
+    stopWorkers();
     for (const auto& slot : slots)
         if (slot->image != nullptr && cache.images.find(slot->source.key) == cache.images.end())
             cache.images.emplace(slot->source.key, slot->image);

@@ -78,6 +78,8 @@ private:
     };
     void decode(Slot& slot);
     void work();
+    /** Each worker ends once its present picture is done. */
+    void stopWorkers();
 
     std::vector<std::unique_ptr<Slot>> slots;
     std::map<juce::String, Slot*> byKey;

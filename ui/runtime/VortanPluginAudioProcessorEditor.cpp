@@ -1,6 +1,7 @@
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include "plugin/JsonDocument.h"
+#include "plugin/ResourceNames.h"
 #include "plugin/ResourceRegistry.h"
 #include "plugin/UserFolders.h"
 #include "plugin/VortanPluginAudioProcessor.h"
@@ -379,7 +380,7 @@ void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
     std::vector<ImagePreloader::Source> sources;
     for (const auto& [key, data] : ResourceRegistry::images())
     {
-        if (key.find("@2x") != std::string::npos) continue;
+        if (isDoubleResolutionKey(key)) continue;
         const juce::String name(key);
         if (cache.images.find(name) == cache.images.end())
             sources.push_back({name, data.data, static_cast<size_t>(data.size)});
@@ -399,7 +400,6 @@ EnhancedImage* VortanPluginAudioProcessorEditor::loadImage(SharedImageCache& cac
                                                ? imagePreloader->take(key)
                                                : decodeImage(key, data->data, static_cast<size_t>(data->size));
     if (image == nullptr) return nullptr;
-    image->isDoubleResolution = key.contains("2x");
     cache.images[key] = image;
     return image.get();
 }
