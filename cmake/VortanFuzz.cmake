@@ -28,12 +28,13 @@ foreach(module ${VORTAN_FUZZ_JUCE_MODULES})
         $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
     get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
     list(FILTER module_sources INCLUDE REGEX "\\.(c|cpp)$")
-    set_source_files_properties(${module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties(${module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+        SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -w)
     if(module MATCHES "^juce_(graphics|gui_basics|gui_extra)$")
         # No reader draws or runs a widget: the framework's graphics and widgets serve only the
         # processor's set-up here and compile plain, in a third of the time.
         set_source_files_properties(${module_sources} PROPERTIES
-            COMPILE_OPTIONS "-fno-sanitize=fuzzer-no-link,address,undefined;-O0")
+            COMPILE_OPTIONS "-w;-fno-sanitize=fuzzer-no-link,address,undefined;-O0")
     endif()
 endforeach()
 # The same settings as the shared code of the plug-in, so our classes and JUCE's agree.
@@ -44,8 +45,9 @@ target_compile_definitions(vortan_fuzz_juce PUBLIC
 target_include_directories(vortan_fuzz_juce PUBLIC
     ${CMAKE_SOURCE_DIR}
     $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
-set_source_files_properties(${VORTAN_FUZZ_JUCE_SOURCES} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Wnon-virtual-dtor;$<$<BOOL:${VORTAN_WERROR}>:-Werror>")
+vortan_unity(vortan_fuzz_juce)
+target_compile_options(vortan_fuzz_juce PRIVATE -Wall -Wextra -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
+set_source_files_properties(${VORTAN_RESOURCE_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The effect types read the same framework headers each: one precompiled copy serves them.
 target_precompile_headers(vortan_effects PRIVATE

@@ -64,11 +64,17 @@ target_include_directories(Vortan PUBLIC
     ${CMAKE_SOURCE_DIR}
     $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
 
-# Our sources meet JUCE's recommended warnings and ours; JUCE's own sources are not held to them.
+# Our sources meet JUCE's recommended warnings and ours; JUCE's own sources are not held to them
+# (they compile with warnings off, each a translation unit of its own), nor is the generated
+# resource data.
 set(VORTAN_JUCE_OWN_WARNINGS
     $<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
     -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
-set_source_files_properties(${VORTAN_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "${VORTAN_JUCE_OWN_WARNINGS}")
+target_compile_options(Vortan PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
+vortan_unity(Vortan)
+file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
+set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOURCES} PROPERTIES
+    COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON)
 
 # ~/.vst3 is where Linux hosts look for user plug-ins.
 add_custom_target(vortan_install_plugin
@@ -98,6 +104,7 @@ function(vortan_juce_tests name dir)
     target_link_libraries(${name} PRIVATE Vortan GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
+    vortan_unity(${name})
     target_compile_definitions(${name} PRIVATE
         VORTAN_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         VORTAN_STANDALONE_EXE="$<TARGET_FILE:Vortan_Standalone>"

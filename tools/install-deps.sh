@@ -12,7 +12,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev libcurl4-openssl-dev
     zlib1g-dev xvfb matchbox-window-manager x11-utils
-    clang libclang-rt-14-dev lld
+    clang libclang-rt-14-dev lld ccache
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -58,14 +58,9 @@ done
 out="$root/build-fuzz"
 work="$(realpath -m "${work:-$out}")"
 if [ "$build" = 1 ]; then
-    launcher=()
-    if command -v ccache >/dev/null; then
-        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    fi
     # -O1 without debug information: quick to build, fast enough to fuzz.
     CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" -DVORTAN_FUZZ=ON -DVORTAN_WERROR=OFF \
-        "${launcher[@]}" >/dev/null
+        -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" -DVORTAN_FUZZ=ON -DVORTAN_WERROR=OFF >/dev/null
     if [ "$seeds" = 1 ]; then
         cmake --build "$out" -j"$jobs" --target vortan_fuzz_seeds
     else
