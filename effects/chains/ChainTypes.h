@@ -59,7 +59,7 @@ public:
 
 private:
     ParametricEqStage eq{true};
-    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::BelowOne, false, false}};
+    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::BelowOne, false}};
 };
 
 /** "061: P4EQ - Phaser" */
@@ -146,7 +146,7 @@ public:
 private:
     CompressorStage compressor{chainMemory(0), CompressorConfig{3.0f, false, -1}};
     PreEqBlock preEq{};
-    ChorusFlangerStage chorus{chainMemory(128), ChorusFlangerConfig{RingInputClip::BelowOne, false, true}};
+    ChorusFlangerStage chorus{chainMemory(128), ChorusFlangerConfig{RingInputClip::BelowOne, false}};
 };
 
 /** "068: Comp - Phaser" */
@@ -197,7 +197,7 @@ public:
 private:
     LimiterStage limiter{};
     PreEqBlock preEq{};
-    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::Unit, false, false}};
+    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::Unit, false}};
 };
 
 /** "072: Limiter - Phaser" */
@@ -260,7 +260,7 @@ public:
 private:
     ExciterStage exciter{chainMemory(0), 16};
     PreEqBlock preEq{};
-    ChorusFlangerStage chorus{chainMemory(256), ChorusFlangerConfig{RingInputClip::BelowOne, false, false}};
+    ChorusFlangerStage chorus{chainMemory(256), ChorusFlangerConfig{RingInputClip::BelowOne, false}};
 };
 
 /** "077: Exciter - Phaser" */
@@ -310,7 +310,7 @@ public:
 
 private:
     OverdriveStage overdrive{OverdriveConfig{0, false}};
-    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::None, false, false}};
+    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::None, false}};
 };
 
 /** "081: OD/HG - Phaser" */
@@ -393,7 +393,7 @@ public:
     void process(const float* const* in, float* const* out, std::size_t n) override;
 
 private:
-    ChorusFlangerStage chorus{chainMemory(32768), ChorusFlangerConfig{RingInputClip::None, true, false}};
+    ChorusFlangerStage chorus{chainMemory(32768), ChorusFlangerConfig{RingInputClip::None, true}};
     PreEqBlock preEq{};
     MultitapDelayStage delay{chainMemory(0), MultitapConfig{TapTimeCurve::Long, true, 1.0f}};
 };
@@ -408,7 +408,7 @@ public:
 private:
     PhaserStage phaser{};
     PreEqBlock preEq{};
-    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::Unit, false, false}};
+    ChorusFlangerStage chorus{chainMemory(0), ChorusFlangerConfig{RingInputClip::Unit, false}};
 };
 
 /** "089: Reverb - Gate" */

@@ -12,7 +12,10 @@ namespace
 {
 
 constexpr float kHeadroom = 3.2768f;
-constexpr std::size_t kMainLength = 32768;
+// The main rings are twice the Part's 32768 samples, so that 680 ms (65280 samples at
+// 96 kHz) keeps its time up to 96 kHz; above that a longer delay is held at the ring's
+// end, never wraps. The input rings hold their 2 ms up to 127 kHz.
+constexpr std::size_t kMainLength = 65536;
 constexpr std::size_t kInputLength = 256;
 constexpr float kEnvelopeDecay = 0.999725341796875f; // 32759 / 32768 at 48 kHz
 constexpr float kHysteresis = 0.04998779296875f;
@@ -182,6 +185,7 @@ void CFx047Dsp::setSampleRate(float fs)
     CFxDsp::setSampleRate(fs);
     SFx047DspRamFx& w = *work;
     updateDelays(0);
+    // Above 127 kHz the 2 ms input delay is held at the input ring's end.
     const int32_t inputDelay = std::min(static_cast<int32_t>(fs * 0.002f), static_cast<int32_t>(kInputLength - 1));
     w.inputDelay[0] = w.inputDelay[1] = inputDelay;
     w.decay = static_cast<float>(std::pow(static_cast<double>(kEnvelopeDecay), 48000.0 / fs));

@@ -24,7 +24,12 @@ namespace
 {
 
 constexpr float kHeadroom = 3.2768f;
-constexpr std::size_t kShifterLength = 8192;
+// The shifter rings hold the "Slow" window up to 96 kHz (16384 samples there), twice the
+// Part's 8192, so that the window keeps its time above 48 kHz. At 48 kHz the longer ring
+// changes nothing heard: only a head within one sample of the window's end, where its
+// gain is below 4e-7, reads an older partner instead of the sample just written. Two
+// delay rings that held 1000 ms at 96 kHz would not fit beside them in the slot memory.
+constexpr std::size_t kShifterLength = 16384;
 constexpr std::size_t kDelayLength = 65536;
 constexpr uint32_t kWindowAt48k[3] = {8192, 4096, 1024}; // "Slow", "Medium", "Fast"
 constexpr float kBypassSmoothing = 0.999755859375f;      // 4095 / 4096 at 48 kHz
@@ -102,6 +107,7 @@ uint32_t CFx095Dsp::windowLength() const
     // From the mode's native copy, so that a window the image has cleared cannot
     // divide the pitch update by 0.
     const double w = static_cast<double>(kWindowAt48k[std::clamp(mode, 0, 2)]) * sampleRate / 48000.0;
+    // Above 96 kHz the "Slow" window is held at the ring's length.
     return static_cast<uint32_t>(std::clamp(w, 4.0, static_cast<double>(kShifterLength)));
 }
 
@@ -197,6 +203,8 @@ void CFx095Dsp::updateDelayLengths(std::size_t sampleOffset)
     {
         const int d = delayMs[c];
         const double ms = d < 100 ? d : (d - 100) * 10 + 100;
+        // The rings hold 1000 ms up to 65.5 kHz; at higher rates a longer delay is held at
+        // the ring's end (65535 samples: 682 ms at 96 kHz), never wraps.
         const double n = std::clamp(ms / 1000.0 * sampleRate, 0.0, static_cast<double>(kDelayLength - 1));
         pushParamWriteInt(sampleOffset, &work->delayLength[c], static_cast<int32_t>(n));
     }

@@ -178,8 +178,12 @@ void CFx102Dsp::process(const float* const* in, float* const* out, std::size_t n
                  // read back there is the first recorded sample, held. From the second lap
                  // on (a held loop, or the lap after the longest) recording overdubs.
                  const bool firstLap = s.locked == 0 && static_cast<float>(s.recordedLength) < longest;
-                 float written = v;
-                 if (rec) written = firstLap ? input : v + input;
+                 // While a reset is on, nothing is copied forward: as the Part has it, the
+                 // value one loop length back went on into the write position, so a loop
+                 // shorter than the 9364-sample spacing of the cleared points outran the
+                 // clearing and repeated for ever however long the reset was held.
+                 float written = rst ? 0.0f : v;
+                 if (rec) written = firstLap ? input : written + input;
                  s.loop[wp & kMask] = written;
                  s.writePosition = static_cast<int32_t>(wp + 1u);
                  if (!rst && rec && s.locked == 0)

@@ -50,9 +50,19 @@ struct DampedTap
         return delta;
     }
 
-    /** The high-pass on half the low-pass change: y = u - c (u + y). */
+    /** The high-pass on half the low-pass change: y = u - c (u + y). At c = -1
+        ("Low Damp" 0 %) that recursion is y = delta + y, a pure integrator of the
+        low-pass changes whose sum is the low-pass state itself: in exact arithmetic y
+        follows the low-pass state, in floats its rounding errors and any difference
+        left from an earlier setting would never decay (a lasting offset). So at -1 (or
+        below) the stage is bypassed and y is the low-pass state. */
     float highPassStep(float delta, float c)
     {
+        if (!(c > -1.0f))
+        {
+            highPass = lowPass;
+            return highPass;
+        }
         const float u = 0.5f * delta;
         highPass = u - c * (u + highPass);
         return highPass;

@@ -1,5 +1,7 @@
 #include "effects/framework/CPitchShiftDsp.h"
 
+#include "effects/framework/ModulationBlocks.h"
+
 namespace zorv::vortan::effect
 {
 
@@ -30,8 +32,12 @@ void CPitchShiftDsp::setDelayValue(int value, std::size_t sampleOffset)
 
 void CPitchShiftDsp::writeFeedback(std::size_t sampleOffset)
 {
-    pushParamWrite(sampleOffset, &work->preFeedback, post ? 0.0f : feedback);
-    pushParamWrite(sampleOffset, &work->postFeedback, post ? feedback : 0.0f);
+    // Kept below unity like every other feedback loop: at "Feedback" +-100 the Part's
+    // amount of exactly 1 made the delay ring and its damping a loop that nothing
+    // decays, so an offset (or, at -100, a square wave) it held sounded for ever.
+    const float amount = feedback * kLoopGainScale;
+    pushParamWrite(sampleOffset, &work->preFeedback, post ? 0.0f : amount);
+    pushParamWrite(sampleOffset, &work->postFeedback, post ? amount : 0.0f);
 }
 
 void CPitchShiftDsp::setFeedback(float amount, bool post_, std::size_t sampleOffset)

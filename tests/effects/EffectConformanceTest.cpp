@@ -10,6 +10,7 @@
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/EffectFactory.h"
 #include "effects/support/AllocationProbe.h"
+#include "effects/support/EffectRig.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,6 @@ private:
     std::mt19937 rng;
 };
 
-/** The parameters of the type that drive something (catalogue order). */
-std::vector<std::size_t> parametersOf(uint64_t type)
-{
-    std::vector<std::size_t> indexes;
-    for (uint64_t index : EffectCatalogue::dspIndicesByColumn(type))
-        if (index != kNoDspIndex) indexes.push_back(index);
-    return indexes;
-}
-
 /** Runs 2 s through the effect with random writes and tempo changes; calls check on
     every block of output. */
 template <class Check>
@@ -134,7 +126,7 @@ TEST_P(EffectConformance, OutputStaysFiniteAndWithinFullScale)
     {
         Bench b(GetParam().type, wetOnly);
         long bad = 0;
-        drive(b, parametersOf(GetParam().type), 11u + static_cast<uint32_t>(GetParam().type),
+        drive(b, catalogueParameters(GetParam().type), 11u + static_cast<uint32_t>(GetParam().type),
               [&](const Bench& bench, std::size_t n)
               {
                   for (std::size_t i = 0; i < n; ++i)
@@ -209,10 +201,10 @@ TEST_P(EffectConformance, FreshObjectsAreDeterministic)
 {
     Bench a(GetParam().type, false), b(GetParam().type, false);
     std::vector<float> outA, outB;
-    drive(a, parametersOf(GetParam().type), 5u,
+    drive(a, catalogueParameters(GetParam().type), 5u,
           [&](const Bench& x, std::size_t n)
           { outA.insert(outA.end(), x.outL.begin(), x.outL.begin() + static_cast<std::ptrdiff_t>(n)); });
-    drive(b, parametersOf(GetParam().type), 5u,
+    drive(b, catalogueParameters(GetParam().type), 5u,
           [&](const Bench& x, std::size_t n)
           { outB.insert(outB.end(), x.outL.begin(), x.outL.begin() + static_cast<std::ptrdiff_t>(n)); });
     ASSERT_EQ(outA.size(), outB.size());
@@ -222,7 +214,7 @@ TEST_P(EffectConformance, FreshObjectsAreDeterministic)
 TEST_P(EffectConformance, ProcessSetParamAndSetTempoAllocateNothing)
 {
     Bench b(GetParam().type, false);
-    const std::vector<std::size_t> params = parametersOf(GetParam().type);
+    const std::vector<std::size_t> params = catalogueParameters(GetParam().type);
     long allocations = 0;
     {
         const AllocationProbe probe;
@@ -236,7 +228,7 @@ TEST_P(EffectConformance, LeavesTheSlotMemoryOutsideItsRegionUntouched)
 {
     const ConformanceType c = GetParam();
     Bench b(c.type, false, std::numeric_limits<float>::quiet_NaN());
-    drive(b, parametersOf(c.type), 7u, [](const Bench&, std::size_t) {});
+    drive(b, catalogueParameters(c.type), 7u, [](const Bench&, std::size_t) {});
     b.effect->updateMix();
     b.effect->reset();
     long touched = 0;
@@ -286,7 +278,7 @@ ExtremeRun runExtreme(const ConformanceType& c, std::size_t index, float x)
 TEST_P(EffectConformance, EveryParameterAtItsEndsStaysFiniteAndFallsSilent)
 {
     const ConformanceType c = GetParam();
-    for (std::size_t index : parametersOf(c.type))
+    for (std::size_t index : catalogueParameters(c.type))
     {
         for (float x : {0.0f, 1.0f})
         {

@@ -105,7 +105,7 @@ inline constexpr ConformanceType kConformanceTypes[] = {
     {44, FadeIn::FromInput, 0, 65536, 1.0, true},
     {45, FadeIn::FromInput, 0, 65536, 1.0, true},
     {46, FadeIn::FromInput, 0, 65536, 1.0, true},
-    {47, FadeIn::FromInput, 0, 66048, 1.0, true},
+    {47, FadeIn::FromInput, 0, 131584, 1.0, true},
     {48, FadeIn::FromInput, 0, 65536, 1.0, true},
     {49, FadeIn::None, 0, 262144, 1.0, true},
     {50, FadeIn::FromInput, 0, 65536, 1.0, true},
@@ -121,8 +121,8 @@ inline constexpr ConformanceType kConformanceTypes[] = {
 
     {.type = 92, .fadeIn = FadeIn::FromInput, .memoryEnd = 62, .dryScale = 0.999f},
     {93, FadeIn::FromInput}, // none of the slot memory
-    {94, FadeIn::FromInput, 0, 32768, 1.0, true},
-    {95, FadeIn::FromInput, 0, 147456, 1.0, true},
+    {94, FadeIn::FromInput, 0, 65536, 1.0, true},
+    {95, FadeIn::FromInput, 0, 163840, 1.0, true},
     {96, FadeIn::FromInput, 0, 512},
     {97, FadeIn::FromSilence, 0, 139264, 3.0},
     {98, FadeIn::FromInput, 0, 131072, 1.0, true},

@@ -53,7 +53,10 @@ float ChorusFlangerStage::writeParam(CFxChainDsp& fx, int local, float v, float 
         queueDepth(fx, sampleOffset);
         return x;
     case kFeedback:
-        fx.pushParamWrite(sampleOffset, &feedback, config.plainFeedback ? v / 100.0f : feedbackGain(v));
+        // Every type's feedback, 067's too, is kept below unity (1 - 2^-15): at "Feedback"
+        // +100 the Part's plain value / 100 of 067 made the ring a loop that nothing
+        // decays, and it held an offset for ever.
+        fx.pushParamWrite(sampleOffset, &feedback, feedbackGain(v));
         return x;
     case kWetDry:
     {

@@ -21,7 +21,6 @@ struct ChorusFlangerConfig
 {
     RingInputClip clip = RingInputClip::BelowOne;
     bool feedbackFromOutput = false; // feeds the stage output back instead of the tap
-    bool plainFeedback = false;      // "Feedback" / 100 without the 1 - 2^-15 scale
 };
 
 class ChorusFlangerStage final : public ChainStage

@@ -1,9 +1,10 @@
 // The dynamic delay (047) measured from its output: with "Control Target" "Out" and
 // "Polarity" "-" the echo is muted while the input stays above the threshold and comes
 // back at full level once the input has stopped and the release has run, at the
-// speed the "Release" gives.
+// speed the "Release" gives; the longest delay keeps its time at 96 kHz.
 
 #include "effects/support/EffectRig.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-/** The echo of a 500 Hz burst, 680 ms (plus the 97-frame input delay) later, ducked
-    by the input with "Polarity" "-" and the fastest attack. */
-Stereo echo(int target, float burstSeconds, float release = 1.0f, std::size_t frames = 48000 + 9600)
+/** 680 ms on both sides (plus the input delay), no feedback or damping, full spread,
+    "Polarity" "-" and the fastest attack. */
+EffectRig dynamicDelay(int target, float release, float fs = 48000.0f)
 {
-    EffectRig r(47, true);
+    EffectRig r(47, true, fs);
     r.setX(1, 1.0f);
     r.set(32, static_cast<float>(target), 0.0f, 2.0f);
     r.set(33, 1.0f, 0.0f, 1.0f); // "-"
@@ -30,6 +31,14 @@ Stereo echo(int target, float burstSeconds, float release = 1.0f, std::size_t fr
     r.set(41, 0.0f, 0.0f, 100.0f);
     r.set(42, 0.0f, 0.0f, 100.0f);
     r.set(43, 100.0f, -100.0f, 100.0f);
+    return r;
+}
+
+/** The echo of a 500 Hz burst, 680 ms (plus the 97-frame input delay) later, ducked
+    by the input with "Polarity" "-" and the fastest attack. */
+Stereo echo(int target, float burstSeconds, float release = 1.0f, std::size_t frames = 48000 + 9600)
+{
+    EffectRig r = dynamicDelay(target, release);
     r.silence(4800);
     Signal in = sine(500.0, frames, 0.25);
     for (std::size_t i = static_cast<std::size_t>(burstSeconds * 48000.0f); i < in.size(); ++i) in[i] = 0.0f;
@@ -91,6 +100,28 @@ TEST(DynamicDelay, OutMinusBringsTheEchoBackAtTheReleasesSpeed)
             const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
             const double expected = std::log(1.0 - k.coefficient);
             EXPECT_NEAR(slope / expected, 1.0, 0.01) << "Release " << k.release << ", channel " << c;
+        }
+    }
+}
+
+TEST(DynamicDelay, The680MsDelayKeepsItsTimeAt96kHz)
+{
+    // "Control Target" "None": the echo of an impulse after trunc(0.68 fs) samples and
+    // the input delay of trunc(0.002 fs) + 1.
+    for (const float fs : {48000.0f, 96000.0f})
+    {
+        EffectRig r = dynamicDelay(0, 1.0f, fs);
+        r.silence(9600);
+        const long rate = static_cast<long>(fs);
+        const long expected = 680 * rate / 1000 + 2 * rate / 1000 + 1;
+        const Stereo out = r.run(impulse(static_cast<std::size_t>(expected) + 1000, 0, 0.1f));
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(vortan_test::onset(out[c], 0.02), expected) << fs << " Hz, channel " << c;
+            EXPECT_LT(
+                vortan_test::peakAbs(slice(out[c], static_cast<std::size_t>(expected) + 1, out[c].size())),
+                1e-6)
+                << fs << " Hz, channel " << c;
         }
     }
 }

@@ -1,6 +1,6 @@
 // The multitap chorus/delay (094) measured from its output: "LFO Frequency" 42 sweeps
-// a tap's delay with a period of 24000 samples, and a tap "Always Off" is silent while
-// its feedback still repeats the line.
+// a tap's delay with a period of 24000 samples, a tap "Always Off" is silent while its
+// feedback still repeats the line, and the longest tap keeps its time at 96 kHz.
 
 #include "effects/support/EffectRig.h"
 #include "support/Signal.h"
@@ -22,9 +22,9 @@ std::vector<long> echoes(const Signal& s, float threshold)
 
 /** Taps 1 and 2 at the given status, the other four "Always Off", without modulation;
     panning preset 1 ("1 : L 1 2 3 4 5 6 R") so that both reach the left output. */
-EffectRig twoTaps(int status1, int status2)
+EffectRig twoTaps(int status1, int status2, float fs = 48000.0f)
 {
-    EffectRig r(94, true);
+    EffectRig r(94, true, fs);
     r.setX(1, 1.0f);
     r.set(51, 0.0f, 0.0f, 3.0f);
     for (std::size_t t = 0; t < 6; ++t)
@@ -65,6 +65,21 @@ TEST(MultitapChorusDelay, AnAlwaysOffTapStillFeedsBack)
         const std::vector<long> expected =
             status1 == 0 ? std::vector<long>{961, 1923, 2401, 2885, 3363, 3847} : std::vector<long>{2401, 3363};
         EXPECT_EQ(echoes(out.left, 0.02f), expected) << "Tap 1 status " << status1;
+    }
+}
+
+TEST(MultitapChorusDelay, The570MsTapKeepsItsTimeAt96kHz)
+{
+    // 570 ms x fs / 1000 + 1 samples: the ring holds it at both rates.
+    for (const float fs : {48000.0f, 96000.0f})
+    {
+        EffectRig r = twoTaps(0, 1, fs);
+        r.set(33, 127.0f, 0.0f, 127.0f);
+        r.set(52, 0.0f, -100.0f, 100.0f);
+        r.silence(9600);
+        const long expected = 570L * static_cast<long>(fs) / 1000 + 1;
+        const Stereo out = r.run(impulse(static_cast<std::size_t>(expected) + 1000, 0, 0.5f));
+        EXPECT_EQ(echoes(out.left, 0.02f), std::vector<long>{expected}) << fs << " Hz";
     }
 }
 

@@ -1,7 +1,8 @@
 // The stereo pitch shifter (095) measured from its output: the pitch of a sine at the
 // ratios of its semitone table, the unshifted input at Pitch 0, and "Lch Delay" 190
 // (1000 ms) as an echo 48000 samples later, and feedback "Pre" shifting every repeat
-// again where "Post" repeats the shifted sound as it is.
+// again where "Post" repeats the shifted sound as it is; the "Slow" window keeps its
+// time at 96 kHz.
 
 #include "effects/support/EffectRig.h"
 #include "support/Signal.h"
@@ -13,9 +14,9 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-EffectRig shifter(int semitones)
+EffectRig shifter(int semitones, float fs = 48000.0f)
 {
-    EffectRig r(95, true);
+    EffectRig r(95, true, fs);
     r.setX(1, 1.0f);
     r.set(32, 0.0f, 0.0f, 2.0f); // "Slow": the longest window, the slowest cross-fades
     r.set(43, 0.0f, 0.0f, 1.0f); // "Normal": the right channel follows the left's pitch
@@ -102,6 +103,40 @@ TEST(PitchShifter, PreFeedbackShiftsEveryRepeatAgainPostRepeatsTheShiftedSound)
             }
         }
     }
+}
+
+TEST(PitchShifter, TheSlowWindowKeepsItsTimeAt96kHz)
+{
+    // The heads read half a window apart: 4096 samples at 48 kHz, 8192 at 96 kHz. A sine
+    // with a whole number of cycles in that span reaches both in phase and comes out
+    // steady; one with an odd number of half cycles cancels where they cross-fade.
+    struct Case
+    {
+        double cyclesInHalfWindow;
+        bool steady;
+    };
+    constexpr Case kCases[] = {{19.0, true}, {9.5, false}};
+    for (const float fs : {48000.0f, 96000.0f})
+        for (const Case& k : kCases)
+        {
+            const double halfWindow = 4096.0 * fs / 48000.0;
+            EffectRig r = shifter(-12, fs);
+            const Stereo out = r.run(
+                sine(k.cyclesInHalfWindow * fs / halfWindow, 3 * static_cast<std::size_t>(fs), 0.2, fs));
+            const auto window = static_cast<std::size_t>(fs / 100.0);
+            double lowest = 1.0, highest = 0.0;
+            for (std::size_t from = static_cast<std::size_t>(fs); from + window <= out.left.size();
+                 from += window)
+            {
+                const double level = rms(slice(out.left, from, from + window));
+                lowest = std::min(lowest, level);
+                highest = std::max(highest, level);
+            }
+            if (k.steady)
+                EXPECT_GT(lowest / highest, 0.4) << fs << " Hz, " << k.cyclesInHalfWindow << " cycles";
+            else
+                EXPECT_LT(lowest / highest, 0.1) << fs << " Hz, " << k.cyclesInHalfWindow << " cycles";
+        }
 }
 
 } // namespace

@@ -111,6 +111,31 @@ TEST(Limiters, RatioHoldsALoudSineAtTheThresholdAndZeroLeavesItAlone)
     EXPECT_NEAR(limitedLevel(3, 0, threshold) / threshold, 16.0, 0.1);
 }
 
+TEST(Limiters, AChannelTheDetectorDoesNotHearPassesAtTheOutputGainAtEveryRatio)
+{
+    // "Envelope Select" "L Only" (1) or "R Only" (2) with a sine on the other channel
+    // only: the detector hears silence, nothing is limited, so that channel passes at
+    // the "Gain Adjust" gain (5 dB: 16 x 10^(-19/20)). At "Ratio" 0 the Part's gain step
+    // stayed at the 0 of a reset and the channel was silent.
+    const double outputGain = 16.0 * std::pow(10.0, -19.0 / 20.0);
+    for (float ratio : {0.0f, 1.0f, 25.0f, 131.0f})
+        for (int select : {1, 2})
+        {
+            EffectRig rig(3, true);
+            show(rig, 3, 1, 100);
+            show(rig, 3, 32, static_cast<float>(select));
+            show(rig, 3, 33, ratio);
+            rig.silence(4800);
+            const Signal probe = sine(1000.0, kSecond / 2, 0.1), quiet(kSecond / 2, 0.0f);
+            const int unheard = select == 1 ? 1 : 0;
+            const Stereo out = unheard == 1 ? rig.run(quiet, probe) : rig.run(probe, quiet);
+            EXPECT_NEAR(levelAt(tail(out[unheard], kSecond / 4), 1000.0, 48000.0) / 0.1, outputGain, 1e-3)
+                << "Ratio " << ratio << ", Envelope Select " << select;
+            EXPECT_EQ(vortan_test::peakAbs(out[1 - unheard]), 0.0)
+                << "Ratio " << ratio << ", Envelope Select " << select;
+        }
+}
+
 /** |sum of g_b H_b(f)| of the multiband limiter's three band filters, each band's gain g_b
     holding its band at the threshold (ratio 131) or 1 (ratio 0). */
 double multibandModel(double hz, double amplitude, double threshold, bool limiting)

@@ -2,8 +2,10 @@
 
 // One effect of a type as the factory builds it, with its own slot delay memory, and
 // the helpers the algorithm tests use: parameter writes in native units, rendering a
-// stereo signal in blocks, and test signals.
+// stereo signal in blocks, test signals, and long runs of noise and silence that keep
+// no more than one block.
 
+#include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/FxDsp.h"
 #include "effects/framework/ValueCurves.h"
@@ -100,6 +102,81 @@ inline Signal noise(std::size_t n, float amplitude = 0.5f, uint32_t seed = 7)
     Signal s(n);
     for (float& v : s) v = d(rng);
     return s;
+}
+
+/** The parameters of the type that drive something, in catalogue order. */
+inline std::vector<std::size_t> catalogueParameters(uint64_t type)
+{
+    std::vector<std::size_t> indexes;
+    for (uint64_t index : EffectCatalogue::dspIndicesByColumn(type))
+        if (index != kNoDspIndex) indexes.push_back(index);
+    return indexes;
+}
+
+/** Feeds `frames` frames of full-scale uniform noise, the channels independent, in blocks
+    of at most `block` frames. */
+inline void feedNoise(CFxDsp& fx, std::size_t frames, std::mt19937& rng, std::size_t block = 8192)
+{
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    block = std::min(block, frames);
+    Signal in[2] = {Signal(block), Signal(block)}, out[2] = {Signal(block), Signal(block)};
+    const float* ins[2] = {in[0].data(), in[1].data()};
+    float* outs[2] = {out[0].data(), out[1].data()};
+    for (std::size_t done = 0; done < frames;)
+    {
+        const std::size_t n = std::min(block, frames - done);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            in[0][i] = d(rng);
+            in[1][i] = d(rng);
+        }
+        fx.process(ins, outs, n);
+        done += n;
+    }
+}
+
+/** How each channel's output ended once its input fell silent (see runUntilSilent). */
+struct SilenceTail
+{
+    bool silent[2] = {false, false};  // the channel fell below the level and stayed there
+    double lastAbove[2] = {0.0, 0.0}; // seconds into the silence to the end of its last block above it
+    float lastPeak[2] = {0.0f, 0.0f}; // the peak of its last block
+};
+
+/** Renders silence in blocks until each channel's output has stayed below `level` (-120
+    dBFS by default) for `quietSeconds`, or `longestSeconds` have passed. A sample that is
+    not a number counts as full scale. */
+inline SilenceTail runUntilSilent(CFxDsp& fx, double quietSeconds, double longestSeconds,
+                                  float level = 1.0e-6f, double fs = 48000.0, std::size_t block = 4096)
+{
+    const Signal zeros(block, 0.0f);
+    Signal out[2] = {Signal(block), Signal(block)};
+    const float* ins[2] = {zeros.data(), zeros.data()};
+    float* outs[2] = {out[0].data(), out[1].data()};
+    SilenceTail tail;
+    const auto blocks = static_cast<std::size_t>(longestSeconds * fs) / block;
+    const auto quietBlocks =
+        static_cast<std::size_t>(std::ceil(quietSeconds * fs / static_cast<double>(block)));
+    std::size_t quiet[2] = {0, 0};
+    for (std::size_t b = 0; b < blocks && (quiet[0] < quietBlocks || quiet[1] < quietBlocks); ++b)
+    {
+        fx.process(ins, outs, block);
+        for (int c = 0; c < 2; ++c)
+        {
+            float peak = 0.0f;
+            for (float v : out[c]) peak = std::max(peak, std::isnan(v) ? 1.0f : std::fabs(v));
+            tail.lastPeak[c] = peak;
+            if (peak < level)
+                ++quiet[c];
+            else
+            {
+                quiet[c] = 0;
+                tail.lastAbove[c] = static_cast<double>((b + 1) * block) / fs;
+            }
+        }
+    }
+    for (int c = 0; c < 2; ++c) tail.silent[c] = quiet[c] >= quietBlocks;
+    return tail;
 }
 
 inline Signal slice(const Signal& s, std::size_t from, std::size_t to)
