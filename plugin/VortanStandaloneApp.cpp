@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace zorv::vortan
 {
 
@@ -264,8 +268,29 @@ VortanStandaloneApp::VortanStandaloneApp()
     properties_.setStorageParameters(standaloneSettingsOptions());
 }
 
+bool VortanStandaloneApp::takeInstanceLock()
+{
+    const juce::File folder = properties_.getStorageParameters().getDefaultFile().getParentDirectory();
+    if (!folder.createDirectory()) return true;
+    const int fd = ::open(folder.getChildFile("standalone.lock").getFullPathName().toRawUTF8(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    instanceLock_ = fd; // held until the process ends
+    return true;
+}
+
 void VortanStandaloneApp::initialise(const juce::String&)
 {
+    if (!takeInstanceLock())
+    {
+        quit();
+        return;
+    }
     window_ = std::make_unique<VortanStandaloneWindow>(
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),

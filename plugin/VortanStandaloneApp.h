@@ -88,7 +88,9 @@ public:
 
     const juce::String getApplicationName() override { return "Vortan"; }
     const juce::String getApplicationVersion() override { return "1.4.1"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // One program runs per user: the framework's own check would hold one lock for the whole
+    // machine, so a second user, or a test with a home of its own, could never start.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted(const juce::String&) override {}
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
@@ -96,8 +98,13 @@ public:
     void showAudioSettings() override;
 
 private:
+    /** Takes the user's one-instance lock beside the settings file; false while another
+        program of the same user holds it. Where no lock file can be made, the program runs. */
+    bool takeInstanceLock();
+
     juce::ApplicationProperties properties_;
     std::unique_ptr<VortanStandaloneWindow> window_;
+    int instanceLock_ = -1;
 };
 
 } // namespace zorv::vortan

@@ -13,9 +13,8 @@
 namespace zorv::vortan::test
 {
 
-/** The standalone program runs once per machine: its one-instance lock lies in /var/tmp
-    whatever HOME says. The tests that start it hold this for as long as their program runs,
-    so the suites ctest runs side by side take turns instead of finding a "first" instance. */
+/** The tests that start the standalone program take turns: each holds this for as long as its
+    program runs, so ctest's parallel runs never start several programs at once. */
 struct StandaloneTurn
 {
     juce::InterProcessLock lock{"vortan_standalone_tests"};

@@ -1,6 +1,6 @@
 // The standalone program under Xvfb with a window manager: it opens its window without any
-// audio device with every control type registered, a second start ends at once, and quitting
-// writes its settings file.
+// audio device with every control type registered, a second start of the same user ends at once
+// while a program of another home runs beside it, and quitting writes its settings file.
 
 #include "StandaloneOnScreen.h"
 
@@ -36,12 +36,24 @@ TEST_F(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(first->running());
 
+    // The lock is the user's: a program with a home of its own (another user, a test) runs beside.
+    const juce::File otherHome = test::testRoot().getChildFile("standalone-other-home");
+    ASSERT_TRUE(otherHome.createDirectory());
+    const juce::File otherReport = otherHome.getChildFile("registry.txt");
+    const juce::File otherOutput = test::testRoot().getChildFile("standalone-other.txt");
+    const auto other = start(environment({"HOME=" + otherHome.getFullPathName().toStdString(),
+                                          "VORTAN_REGISTRY_REPORT=" + otherReport.getFullPathName().toStdString()}),
+                             otherOutput);
+    EXPECT_FALSE(writtenBy(*other, otherReport).isEmpty()) << "a program of another home starts";
+    EXPECT_TRUE(other->running());
+    EXPECT_TRUE(interrupt(*other)) << otherOutput.loadFileAsString();
+
     EXPECT_TRUE(interrupt(*first)) << firstOutput.loadFileAsString();
     ASSERT_TRUE(settings.existsAsFile());
     const juce::String text = settings.loadFileAsString();
     EXPECT_TRUE(text.contains("windowX")) << text;
     EXPECT_TRUE(text.contains("shouldMuteInput")) << text;
-    for (const juce::File& output : {firstOutput, secondOutput}) expectNoAssertion(output);
+    for (const juce::File& output : {firstOutput, secondOutput, otherOutput}) expectNoAssertion(output);
 }
 
 } // namespace
