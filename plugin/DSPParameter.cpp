@@ -7,6 +7,7 @@
 #include "plugin/PluginProcessorBase.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorv::vortan
@@ -44,8 +45,20 @@ DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
 {
 }
 
+namespace
+{
+/** A host's value as a value of the parameter: clamped to 0..1, with -0 as 0; NaN keeps the
+    current value. */
+float hostValue(float v, float current)
+{
+    if (std::isnan(v)) return current;
+    return std::clamp(v, 0.0f, 1.0f) + 0.0f;
+}
+} // namespace
+
 void DSPParameter::setValue(float v)
 {
+    v = hostValue(v, getValue());
     if (v == getValue()) return;
     value_.store(v, std::memory_order_relaxed);
     runChangeCallback();
@@ -53,7 +66,7 @@ void DSPParameter::setValue(float v)
 
 void DSPParameter::setValueAndNotify(float v)
 {
-    value_.store(v, std::memory_order_relaxed);
+    value_.store(hostValue(v, getValue()), std::memory_order_relaxed);
     runChangeCallback();
 }
 

@@ -108,6 +108,25 @@ TEST(DSPParameter, RunsTheCallbackOnlyForANewValueUnlessForced)
     EXPECT_FLOAT_EQ(p.getValue(), 0.7f);
 }
 
+TEST(DSPParameter, TakesAHostValueClampedAndIgnoresNaN)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        {0.25f, 0.25f}, {std::nanf(""), 0.5f}, {inf, 1.0f}, {-inf, 0.0f}, {-0.0f, 0.0f},
+        {1e30f, 1.0f},  {-1e30f, 0.0f},        {1.5f, 1.0f}, {-0.5f, 0.0f},
+    };
+    for (const auto& [sent, kept] : cases)
+    {
+        auto p = processorSide(0.0f, 127.0f, 127);
+        p->setValue(0.5f);
+        p->setValue(sent);
+        EXPECT_EQ(p->getValue(), kept) << sent;
+        EXPECT_FALSE(std::signbit(p->getValue())) << sent;
+        p->setValueAndNotify(sent);
+        EXPECT_EQ(p->getValue(), kept) << sent;
+    }
+}
+
 TEST(DSPParameterVortan, LocatesTimbresArpeggiatorsAndSampleSlots)
 {
     auto at = [](ParameterSpace space, int index)
