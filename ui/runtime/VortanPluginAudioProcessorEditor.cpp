@@ -35,6 +35,13 @@ class NativeMessageBoxes : public EditorMessageBoxes
 public:
     void show(Icon icon, const juce::String& title, const juce::String& message) override
     {
+        // Without a screen (a host rendering headless) the framework's box cannot be built:
+        // the notice goes to the log instead.
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
+            juce::Logger::writeToLog(title + ": " + message);
+            return;
+        }
         juce::NativeMessageBox::showAsync(
             juce::MessageBoxOptions()
                 .withIconType(icon == Icon::info ? juce::MessageBoxIconType::InfoIcon

@@ -673,6 +673,22 @@ TEST_F(ProductEditor, ImportsZmpAndZscFilesAndShowsWhatHappened)
 // -------------------------------------------------------------------------------------------
 // Notice, value popup, fonts, lifetime
 
+TEST(EditorNotices, WithoutAScreenANoticeIsLogged)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty()) GTEST_SKIP() << "a screen is there";
+    struct Capture : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage(const juce::String& message) override { lines.add(message); }
+    } capture;
+    juce::Logger::setCurrentLogger(&capture);
+    EditorMessageBoxes::native().show(EditorMessageBoxes::Icon::warning, "VORTAN", "No PCM");
+    test::pumpMessagesFor(50);
+    juce::Logger::setCurrentLogger(nullptr);
+    EXPECT_EQ(capture.lines, juce::StringArray("VORTAN: No PCM"));
+}
+
 TEST_F(ProductEditor, TheNoPcmNoticeIsShownOncePerProcess)
 {
     TopScreenEditor first(*processor);
