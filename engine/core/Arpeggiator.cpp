@@ -966,6 +966,12 @@ void ArpeggiatorController::dropReleasedKeys()
     b_.dropReleasedKeys();
 }
 
+void ArpeggiatorController::dropReleasedKeys(int arp)
+{
+    if (arp < 0 || arp > 1) return;
+    arpeggiator(arp).dropReleasedKeys();
+}
+
 uint8_t* ArpeggiatorController::activeRecord() const
 {
     return combinationMode_ ? combination_ : program_;

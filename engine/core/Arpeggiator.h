@@ -267,6 +267,8 @@ public:
     void stopB(bool run);
     /** Both arpeggiators drop the keys no longer held (all notes off). */
     void dropReleasedKeys();
+    /** Arpeggiator 0 (A) or 1 (B) drops the keys no longer held. */
+    void dropReleasedKeys(int arpeggiator);
 
     /** "Arpeggiator Gate Control" / "Arpeggiator Velocity Control" of the active record
         (combination record in combination mode, else the program edit block). */

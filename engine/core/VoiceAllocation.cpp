@@ -67,30 +67,29 @@ void VoiceEngine::forwardNote(uint8_t status, int key, int velocity, int timbre)
                                      timbre);
 }
 
-bool VoiceEngine::arpeggiatorClaims(int timbre, int channel, int key, int velocity, bool on)
+int VoiceEngine::timbreArpeggiator(int timbre, int channel) const
 {
-    if (!arpeggiators_) return false;
-    int arpeggiator = -1;
+    if (!arpeggiators_) return -1;
     if (programMode_ == 1)
     {
         if (channel != globalChannel_ || globalValue(global::kEnableProgramArpeggiator) == 0 ||
             programBlock_ == nullptr || programBlock_[arpeggiator_layout::kSwitchByte] == 0)
-            return false;
-        arpeggiator = 0;
+            return -1;
+        return 0;
     }
-    else
-    {
-        if (combination_ == nullptr || globalValue(global::kEnableCombiArpeggiator) == 0) return false;
-        const uint8_t flags = combination_[arpeggiator_layout::kSwitchByte];
-        if ((flags & 0x01) == 0) return false;
-        const int assign = (timbreByteValue(timbre, arpeggiator_layout::kTimbreAssignByte) >> 4) & 3;
-        if (assign == 1 && (flags & 0x02) != 0)
-            arpeggiator = 0;
-        else if (assign == 2 && (flags & 0x04) != 0)
-            arpeggiator = 1;
-        else
-            return false;
-    }
+    if (combination_ == nullptr || globalValue(global::kEnableCombiArpeggiator) == 0) return -1;
+    const uint8_t flags = combination_[arpeggiator_layout::kSwitchByte];
+    if ((flags & 0x01) == 0) return -1;
+    const int assign = (timbreByteValue(timbre, arpeggiator_layout::kTimbreAssignByte) >> 4) & 3;
+    if (assign == 1 && (flags & 0x02) != 0) return 0;
+    if (assign == 2 && (flags & 0x04) != 0) return 1;
+    return -1;
+}
+
+bool VoiceEngine::arpeggiatorClaims(int timbre, int channel, int key, int velocity, bool on)
+{
+    const int arpeggiator = timbreArpeggiator(timbre, channel);
+    if (arpeggiator < 0) return false;
     if (on) return !arpeggiators_->noteOnHook(arpeggiator, key, velocity);
     arpeggiators_->noteOffHook(arpeggiator, key, 64);
     return false;
@@ -667,7 +666,7 @@ void VoiceEngine::timbreRelease(int timbre, bool second)
     }
 }
 
-void VoiceEngine::releaseNotes(int timbre, int key, bool fromArpeggiator)
+void VoiceEngine::releaseNotes(int timbre, int key, bool fromArpeggiator, bool everyInstance)
 {
     const uint8_t* program = timbreProgram(timbre);
     const bool hold = common(program, Hold) != 0;
@@ -715,15 +714,18 @@ void VoiceEngine::releaseNotes(int timbre, int key, bool fromArpeggiator)
             r = r->next;
             continue;
         }
-        if (!fromArpeggiator)
+        if (!fromArpeggiator && !everyInstance)
         {
+            // Oldest instance only: a key struck again while it sounds ends one note per
+            // note-off, the oldest first. A drum key's notes all count as one (serial 0):
+            // its note-off ends every one of them.
             const int own = drums ? 0 : r->serial;
             if (!serialFixed)
             {
                 serialFixed = true;
                 serial = own;
             }
-            else if (own != serial || drums)
+            else if (own != serial)
             {
                 previous = r;
                 r = r->next;
@@ -1091,6 +1093,50 @@ void VoiceEngine::allSoundOffOnChannel(int channel)
 void VoiceEngine::allNotesOffOnChannel(int channel)
 {
     for (int note = 0; note < 128; ++note) noteOff(channel, note);
+    releaseChannelKeys(channel);
+}
+
+void VoiceEngine::releaseChannelKeys(int channel)
+{
+    // One note-off per key ends one note of a key struck again while it sounded (and a mono
+    // timbre keeps sounding while a second press of its key is held): what is still down is
+    // let go of as a whole, so that only the pedals and Hold keep a note after All Notes Off.
+    auto reached = [&](int timbre) { return timbreIncluded(timbre) && timbreChannel(timbre) == channel; };
+
+    // The arpeggiators these note-offs reached hold no key now; the latch lets go too.
+    bool arpeggiatorReached[2] = {false, false};
+    for (int t = 0; t < timbreCount(); ++t)
+        if (const int a = timbreArpeggiator(t, channel); a >= 0) arpeggiatorReached[a] = true;
+    for (int a = 0; a < 2; ++a)
+        if (arpeggiatorReached[a]) arpeggiators_->dropReleasedKeys(a);
+
+    HeldKey* previous = nullptr;
+    for (HeldKey* h = heldActive_.head; h != nullptr;)
+    {
+        if (h->timbre < timbreCount() && reached(h->timbre))
+        {
+            h->held = 0;
+            if (h->damper == 0 && h->sostenuto == 0)
+            {
+                HeldKey* next = h->next;
+                unlinkHeld(heldActive_, h, previous);
+                appendHeld(heldFree_, h);
+                --heldActive_.count;
+                h = next;
+                continue;
+            }
+        }
+        previous = h;
+        h = h->next;
+    }
+    updateMonoCandidates(-1);
+
+    for (int t = 0; t < timbreCount(); ++t)
+    {
+        if (!reached(t)) continue;
+        releaseNotes(t, -1, false, true);
+        releaseNotes(t, -1, true, true);
+    }
 }
 
 void VoiceEngine::resetChannel(int channel)

@@ -177,7 +177,11 @@ private:
     void sostenutoChanged(int channel);
     void updateHeldKeySostenuto(int channel);
     void allSoundOffOnChannel(int channel);
+    /** CC123: a note-off for every key, then releaseChannelKeys. */
     void allNotesOffOnChannel(int channel);
+    /** Every key of the channel's timbres let go of, every instance: held keys, notes and the
+        keys the arpeggiators it reaches keep by latch; the pedals and Hold still keep theirs. */
+    void releaseChannelKeys(int channel);
     void resetChannel(int channel);
     void silenceChannel(int channel);
     void silenceTimbreVoices(int timbre);
@@ -199,7 +203,9 @@ private:
     void assignVoice(VoiceRecord& record);
     bool releaseVoice(VoiceRecord& record);
     void killVoice(int voice);
-    void releaseNotes(int timbre, int key, bool fromArpeggiator);
+    /** Releases the timbre's notes of `key` (-1: every key) that came from the arpeggiator
+        or not; of the keyboard's, only the oldest note of the key unless `everyInstance`. */
+    void releaseNotes(int timbre, int key, bool fromArpeggiator, bool everyInstance = false);
     void timbreRelease(int timbre, bool second);
     bool retireVoice(int voice);
     void trackHeldKey(int channel, int timbre, int key, int velocity, bool fromArpeggiator);
@@ -211,6 +217,8 @@ private:
     /** Passes a key to the arpeggiator the timbre listens to; true when it takes the key away
         from the timbre (inside its zones with Keyboard off). */
     bool arpeggiatorClaims(int timbre, int channel, int key, int velocity, bool on);
+    /** The arpeggiator (0 A, 1 B) a key of the channel reaches through the timbre; -1 none. */
+    int timbreArpeggiator(int timbre, int channel) const;
     void attachArpeggiators();
     // List plumbing.
     void appendActive(VoiceRecord* record);
