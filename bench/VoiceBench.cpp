@@ -64,7 +64,7 @@ void voicesThroughSevenSlots(benchmark::State& state)
     rig.osc(vf::Send1, 60);
     rig.osc(vf::Send2, 60);
     VortanLibrary engine;
-    engine.setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t), false);
+    engine.setWaveData(reinterpret_cast<const uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t));
     engine.setHostSampleRate(48000.0f);
     engine.setMode(1);
     std::memcpy(engine.memory().edit.program, rig.program(), kProgramEditBlockSize);

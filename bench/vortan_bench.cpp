@@ -35,7 +35,7 @@ template <typename Renderer> void runBlocks(benchmark::State& state, Renderer& r
 void renderLoop(benchmark::State& state, float hostRate)
 {
     VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(nullptr, 0);
     engine.setHostSampleRate(hostRate);
     runBlocks(state, engine);
 }

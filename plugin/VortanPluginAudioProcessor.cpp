@@ -14,7 +14,7 @@ namespace
 {
 // The wave data shared by every processor of the process.
 std::mutex waveDataMutex;
-juce::MemoryBlock* sharedWaveData = nullptr;
+WaveMemory* sharedWaveData = nullptr;
 int waveDataUsers = 0;
 std::atomic<int> waveDataReads{0};
 
@@ -92,10 +92,11 @@ VortanPluginAudioProcessor::~VortanPluginAudioProcessor()
 // ---------------------------------------------------------------------------------------
 // Wave data
 
-bool VortanPluginAudioProcessor::loadWaveData(juce::MemoryBlock& block)
+bool VortanPluginAudioProcessor::loadWaveData(WaveMemory& block)
 {
     waveDataReads.fetch_add(1);
-    block.reset();
+    if (block.inUse()) return false;
+    block.store(0);
     std::array<juce::File, kWaveDataFileNames.size()> files;
     std::array<int64_t, kWaveDataFileNames.size()> sizes{};
     int64_t total = 0;
@@ -106,8 +107,7 @@ bool VortanPluginAudioProcessor::loadWaveData(juce::MemoryBlock& block)
         if (sizes[i] <= 0) return false;
         total += sizes[i];
     }
-    block.setSize(static_cast<size_t>(total), false);
-    auto* destination = static_cast<char*>(block.getData());
+    auto* destination = reinterpret_cast<char*>(block.store(static_cast<size_t>(total)));
     for (size_t i = 0; i < files.size(); ++i)
     {
         juce::FileInputStream in(files[i]);
@@ -121,7 +121,7 @@ bool VortanPluginAudioProcessor::loadWaveData(juce::MemoryBlock& block)
         }
         if (done != sizes[i])
         {
-            block.reset();
+            block.store(0);
             return false;
         }
         destination += sizes[i];
@@ -137,30 +137,22 @@ int VortanPluginAudioProcessor::getWaveDataReadCount()
 VortanPluginAudioProcessor::WaveDataView VortanPluginAudioProcessor::getSharedWaveData()
 {
     std::lock_guard<std::mutex> lock(waveDataMutex);
-    if (sharedWaveData == nullptr || sharedWaveData->getSize() == 0) return {};
-    return {static_cast<const uint8_t*>(sharedWaveData->getData()), sharedWaveData->getSize()};
+    if (sharedWaveData == nullptr || sharedWaveData->size() == 0) return {};
+    return {sharedWaveData->samples(), sharedWaveData->size()};
 }
 
 void VortanPluginAudioProcessor::attachWaveData()
 {
     std::lock_guard<std::mutex> lock(waveDataMutex);
     ++waveDataUsers;
-    bool loadedNow = false;
     if (sharedWaveData == nullptr)
     {
-        sharedWaveData = new juce::MemoryBlock();
-        loadedNow = loadWaveData(*sharedWaveData);
+        sharedWaveData = new WaveMemory();
+        loadWaveData(*sharedWaveData);
     }
-    if (sharedWaveData->getSize() != 0)
-    {
-        waveDataLoaded_ = engine_->setWaveData(static_cast<uint8_t*>(sharedWaveData->getData()),
-                                               sharedWaveData->getSize(), loadedNow);
-    }
-    else
-    {
-        engine_->setWaveData(nullptr, 0, loadedNow);
-        waveDataLoaded_ = false;
-    }
+    // The block turns itself into sample memory on its first attach, whichever instance's;
+    // an empty one (a file missing) attaches none, and stays empty while it is shared.
+    waveDataLoaded_ = engine_->setWaveData(*sharedWaveData);
 }
 
 void VortanPluginAudioProcessor::releaseWaveData()

@@ -56,9 +56,10 @@ public:
         size_t size = 0;
     };
     static WaveDataView getSharedWaveData();
-    /** Reads the three wave data files into block, sized once from the file sizes. False,
-        with the block emptied, on the first file that is missing or cannot be read whole. */
-    static bool loadWaveData(juce::MemoryBlock& block);
+    /** Reads the three wave data files, joined in their stored form, into a block not yet in
+        use, sized once from the file sizes. False, with the block emptied, on the first file
+        that is missing or cannot be read whole; false, untouched, for a block in use. */
+    static bool loadWaveData(WaveMemory& block);
     /** How often loadWaveData has read the files in this process (for tests). */
     static int getWaveDataReadCount();
 

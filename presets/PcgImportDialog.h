@@ -190,7 +190,7 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     UserSampleImporter* sampleImporter = nullptr;
     ProgramManager* library = nullptr;
-    uint8_t* waveData = nullptr;
+    const uint8_t* waveData = nullptr;
     size_t waveBytes = 0;
     std::vector<juce::String> userSampleNames;
     MessageBoxSink* messages = &MessageBoxSink::alertWindows();

@@ -45,10 +45,10 @@ juce::String printableName(const std::string& bytes)
     return juce::String(text.c_str());
 }
 
-PcgImportSource::PcgImportSource(uint8_t* waveData, size_t waveBytes, ProgramManager* manager)
+PcgImportSource::PcgImportSource(const uint8_t* waveData, size_t waveBytes, ProgramManager* manager)
     : engine(std::make_unique<VortanLibrary>()), library(manager)
 {
-    engine->setWaveData(waveData, waveBytes, false);
+    engine->setWaveData(waveData, waveBytes);
 }
 
 PcgImportSource::~PcgImportSource() = default;

@@ -42,7 +42,7 @@ public:
     /** Files above this size are no bank files: they are not read. */
     static constexpr int64_t kMaxFileBytes = 64 * 1024 * 1024;
 
-    PcgImportSource(uint8_t* waveData, size_t waveBytes, ProgramManager* library);
+    PcgImportSource(const uint8_t* waveData, size_t waveBytes, ProgramManager* library);
     ~PcgImportSource();
 
     PcgImportSource(const PcgImportSource&) = delete;

@@ -5,6 +5,7 @@
 #include "plugin/WaveDataPaths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,28 +20,36 @@ void writeLe(std::ofstream& f, uint32_t v, int bytes)
     for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-/** The three wave data files joined, as the instrument reads them; false, naming the file,
-    when one is missing or cannot be read whole. */
-bool loadWaveData(std::vector<uint8_t>& data)
+/** The three wave data files joined, as the instrument reads them (stored form); false,
+    naming the file, when one is missing or cannot be read whole. */
+bool loadWaveData(zorv::vortan::WaveMemory& wave)
 {
-    for (size_t i = 0; i < zorv::vortan::kWaveDataFileNames.size(); ++i)
+    constexpr size_t kFiles = zorv::vortan::kWaveDataFileNames.size();
+    std::array<uintmax_t, kFiles> sizes{};
+    uintmax_t total = 0;
+    for (size_t i = 0; i < kFiles; ++i)
+    {
+        std::error_code error;
+        sizes[i] = std::filesystem::file_size(zorv::vortan::waveDataFile(i), error);
+        if (error || sizes[i] == 0)
+        {
+            std::fprintf(stderr, "vortan_render: cannot read the wave data file \"%s\"\n",
+                         zorv::vortan::waveDataFile(i).c_str());
+            return false;
+        }
+        total += sizes[i];
+    }
+    uint8_t* at = wave.store(static_cast<size_t>(total));
+    for (size_t i = 0; i < kFiles; ++i)
     {
         const std::filesystem::path file = zorv::vortan::waveDataFile(i);
         std::ifstream in(file, std::ios::binary);
-        std::error_code error;
-        const auto size = std::filesystem::file_size(file, error);
-        if (!in || error || size == 0)
+        if (!in || !in.read(reinterpret_cast<char*>(at), static_cast<std::streamsize>(sizes[i])))
         {
             std::fprintf(stderr, "vortan_render: cannot read the wave data file \"%s\"\n", file.c_str());
             return false;
         }
-        const size_t at = data.size();
-        data.resize(at + size);
-        if (!in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(size)))
-        {
-            std::fprintf(stderr, "vortan_render: cannot read the wave data file \"%s\"\n", file.c_str());
-            return false;
-        }
+        at += sizes[i];
     }
     return true;
 }
@@ -83,10 +92,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::vector<uint8_t> waveData;
+    zorv::vortan::WaveMemory waveData;
     if (!loadWaveData(waveData)) return 1;
     zorv::vortan::VortanLibrary engine;
-    engine.setWaveData(waveData.data(), waveData.size(), true);
+    engine.setWaveData(waveData);
     engine.setMode(1);
     engine.setHostSampleRate(static_cast<float>(rate));
     engine.setHostTempo(120.0f);

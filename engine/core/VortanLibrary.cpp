@@ -2,7 +2,6 @@
 
 #include "effects/framework/EffectSystem.h"
 #include "engine/core/LfoWaveTable.h"
-#include "engine/core/WaveScramble.h"
 #include "engine/params/BankNames.h"
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/CombinationIndexes.h"
@@ -729,18 +728,26 @@ void VortanLibrary::allSoundOff()
         });
 }
 
-bool VortanLibrary::setWaveData(uint8_t* data, size_t length, bool scrambled)
+bool VortanLibrary::setWaveData(WaveMemory& wave)
 {
-    return withEngine([&] { return applyWaveData(data, length, scrambled); });
+    // The block unscrambles itself on its first use, whoever attaches it first; outside the
+    // engine's hold, as it reads the whole block.
+    const uint8_t* samples = wave.samples();
+    const size_t length = wave.size();
+    return withEngine([&] { return applyWaveData(samples, length); });
 }
 
-bool VortanLibrary::applyWaveData(uint8_t* data, size_t length, bool scrambled)
+bool VortanLibrary::setWaveData(const uint8_t* samples, size_t length)
 {
-    const bool ok = data != nullptr && length != 0;
-    if (ok && scrambled) scrambleWaveData(data, length);
+    return withEngine([&] { return applyWaveData(samples, length); });
+}
+
+bool VortanLibrary::applyWaveData(const uint8_t* samples, size_t length)
+{
+    const bool ok = samples != nullptr && length != 0;
 
     EditArea& edit = memory_->edit;
-    voiceEngine_->setData(ok ? reinterpret_cast<const int16_t*>(data) : nullptr, edit.combination,
+    voiceEngine_->setData(ok ? reinterpret_cast<const int16_t*>(samples) : nullptr, edit.combination,
                           edit.program, edit.globals, ok ? length / sizeof(int16_t) : 0);
     if (effectSystem_) effectSystem_->setParameterAreas(edit.combination, edit.program);
 

@@ -6,6 +6,7 @@
 #include "engine/core/SampleRateAdapter.h"
 #include "engine/core/UserMultisampleRegistry.h"
 #include "engine/core/VoiceEngine.h"
+#include "engine/core/WaveMemory.h"
 #include "engine/params/BankSource.h"
 #include "engine/params/BoundedQueue.h"
 #include "engine/params/BuiltinBanks.h"
@@ -185,7 +186,14 @@ public:
     void allNotesOff();
     void resetVoices();
     void allSoundOff();
-    bool setWaveData(uint8_t* data, size_t length, bool scrambled);
+    /** Attaches a block of wave data, shared or not: the block turns itself into sample
+        memory the first time any holder attaches it, and is read only from then on; it must
+        outlive the engine's use. Also resets the global parameters and selects program 0 and
+        combination 0. False (and no sample memory) when the block is empty. */
+    bool setWaveData(WaveMemory& wave);
+    /** The same with sample memory the caller keeps and has already made usable (a copy of
+        a block in use, or the tests' own); the engine never writes it. False when none. */
+    bool setWaveData(const uint8_t* samples, size_t length);
 
     // Parameters (any thread) ---------------------------------------------
     // Program (space 1) and combination (space 0) values are read from the value caches and
@@ -403,7 +411,7 @@ private:
     void flushDeferredMidi();
 
     void renderSilence(float* const* output, int frames);
-    bool applyWaveData(uint8_t* data, size_t length, bool scrambled);
+    bool applyWaveData(const uint8_t* samples, size_t length);
     template <typename Select> bool runSelection(Select&& select);
 
     // Parameter plumbing (VortanLibraryParameters.cpp).

@@ -208,6 +208,35 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Sound,
                                     std::to_string(param.param.block);
                          });
 
+// Every instance plays the one shared block as samples, the first to attach it or a later
+// one, and one made after the first has gone: the same chord, sample for sample.
+class SharedWave : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::releaseSharedProcessor();
+        ASSERT_TRUE(test::installWaveData());
+    }
+    static void TearDownTestSuite() { test::removeWaveData(); }
+};
+
+TEST_F(SharedWave, EveryInstancePlaysTheSameSamples)
+{
+    auto first = std::make_unique<VortanPluginAudioProcessor>();
+    auto second = std::make_unique<VortanPluginAudioProcessor>();
+    ASSERT_TRUE(first->isWaveDataLoaded());
+    ASSERT_TRUE(second->isWaveDataLoaded());
+    const std::vector<float> reference = renderChord(*first, 48000.0, 512, 0.5, 0.1).left;
+    ASSERT_GT(rmsDb(reference, 4800, 24000), -40.0);
+    EXPECT_EQ(renderChord(*second, 48000.0, 512, 0.5, 0.1).left, reference) << "a second instance";
+    first.reset();
+    VortanPluginAudioProcessor third;
+    EXPECT_EQ(renderChord(third, 48000.0, 512, 0.5, 0.1).left, reference) << "one made later";
+    const auto view = VortanPluginAudioProcessor::getSharedWaveData();
+    EXPECT_NE(view.data, nullptr);
+}
+
 // The pan law: a hard-left or hard-right pan leaves the other channel silent; the centre
 // gives both channels 23169/32767 of the hard-panned level (-3 dB).
 struct PanCase

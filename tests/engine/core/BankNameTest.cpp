@@ -38,7 +38,7 @@ TEST(EngineNames, ThePatternNumberShowsThePatternsName)
 TEST(EngineNames, AnOscillatorsSampleNameComesFromItsBankAndNumber)
 {
     VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(nullptr, 0);
     constexpr uint64_t kOsc1HiBank = 135 + 3, kOsc1HiSample = 135 + 2, kOsc1LowBank = 135 + 8,
                        kOsc1LowSample = 135 + 7;
     const struct
@@ -101,7 +101,7 @@ TEST(EngineNames, DrumKitAndDrumSampleNamesByNumber)
 TEST(EngineNames, SelectionReadsTheActiveBankSet)
 {
     VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(nullptr, 0);
     std::memcpy(engine.memory().sets[1].programs[0][7], "Set One Program ", 16);
     engine.setActiveBankSet(1);
     engine.selectProgram(0, 7);

@@ -22,8 +22,8 @@ public:
     void start(uint8_t mode = 1)
     {
         engine = std::make_unique<VortanLibrary>();
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
+        engine->setWaveData(reinterpret_cast<const uint8_t*>(rig.wave.data()),
+                            rig.wave.size() * sizeof(int16_t));
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
         engine->setMode(mode);

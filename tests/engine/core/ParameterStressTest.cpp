@@ -18,7 +18,7 @@ namespace ci = combination_index;
 TEST(ParameterStress, TwoWritersAndTheAudioThreadLoseNothing)
 {
     VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(nullptr, 0);
     engine.setHostSampleRate(48000.0f);
     engine.setHostTempo(120.0f);
 

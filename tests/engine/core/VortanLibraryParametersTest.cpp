@@ -52,7 +52,7 @@ class EngineParameters : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine->setWaveData(nullptr, 0, false);
+        engine->setWaveData(nullptr, 0);
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
         clearEditArea();
@@ -249,8 +249,8 @@ class RenderedCombination : public EngineParameters
 protected:
     void SetUp() override
     {
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
+        engine->setWaveData(reinterpret_cast<const uint8_t*>(rig.wave.data()),
+                            rig.wave.size() * sizeof(int16_t));
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
         clearEditArea();
@@ -428,8 +428,8 @@ class ArpeggiatedProgramEngine : public EngineParameters
 protected:
     void SetUp() override
     {
-        engine->setWaveData(reinterpret_cast<uint8_t*>(rig.wave.data()), rig.wave.size() * sizeof(int16_t),
-                            false);
+        engine->setWaveData(reinterpret_cast<const uint8_t*>(rig.wave.data()),
+                            rig.wave.size() * sizeof(int16_t));
         engine->setHostSampleRate(48000.0f);
         engine->setHostTempo(120.0f);
         engine->setMode(1);
@@ -534,7 +534,7 @@ namespace
 TEST(ParameterCacheSync, KeepsTheInsertSlotsPanAndSendsAsTheEditBufferHoldsThem)
 {
     VortanLibrary engine;
-    engine.setWaveData(nullptr, 0, false);
+    engine.setWaveData(nullptr, 0);
     engine.setHostSampleRate(48000.0f);
     engine.setProgramParameter(16 + 8 + 4, 30); // IFX2 Pan
     engine.setProgramParameter(16 + 8 + 6, 90); // IFX2 Send 1 Level

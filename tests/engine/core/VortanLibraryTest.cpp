@@ -1,12 +1,18 @@
 #include "engine/core/VortanLibrary.h"
+#include "EngineTestRig.h"
+#include "engine/core/WaveMemory.h"
 #include "engine/core/WaveScramble.h"
 
 #include "support/EventTap.h"
+#include "support/Signal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -21,7 +27,7 @@ class EngineRoot : public ::testing::Test
 protected:
     void start(float hostRate)
     {
-        engine.setWaveData(nullptr, 0, false);
+        engine.setWaveData(nullptr, 0);
         engine.setHostSampleRate(hostRate);
         engine.setHostTempo(120.0f);
         engine.resetVoices();
@@ -152,24 +158,77 @@ TEST_F(EngineRoot, MasterGainRampsToItsTarget)
 TEST(EngineRootWaveData, NullDataIsRefusedButTheEngineStillStarts)
 {
     VortanLibrary engine;
-    EXPECT_FALSE(engine.setWaveData(nullptr, 0, false));
+    EXPECT_FALSE(engine.setWaveData(nullptr, 0));
     EXPECT_TRUE(engine.voiceEngine().isReady());
     std::vector<uint8_t> data(1000, 0);
-    EXPECT_FALSE(engine.setWaveData(data.data(), 0, true));
-    EXPECT_TRUE(engine.setWaveData(data.data(), data.size(), false));
+    EXPECT_FALSE(engine.setWaveData(data.data(), 0));
+    EXPECT_TRUE(engine.setWaveData(data.data(), data.size()));
+    WaveMemory empty;
+    EXPECT_FALSE(engine.setWaveData(empty));
 }
 
-TEST(EngineRootWaveData, ScrambledDataIsRestoredInPlace)
+TEST(EngineRootWaveData, ASharedBlockIsUnscrambledOnceWhoeverHoldsItFirst)
 {
     std::vector<uint8_t> original(100003);
     for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>((i * 7919u) >> 3);
-    std::vector<uint8_t> stored = original;
-    scrambleWaveData(stored.data(), stored.size());
-    EXPECT_NE(stored, original);
+    WaveMemory shared;
+    uint8_t* stored = shared.store(original.size());
+    std::copy(original.begin(), original.end(), stored);
+    scrambleWaveData(stored, original.size());
+    ASSERT_FALSE(std::equal(original.begin(), original.end(), stored));
+    EXPECT_FALSE(shared.inUse());
 
-    VortanLibrary engine;
-    EXPECT_TRUE(engine.setWaveData(stored.data(), stored.size(), true));
-    EXPECT_EQ(stored, original);
+    // Each engine, and the same one again, attaches the block; it stays the samples.
+    VortanLibrary first, second;
+    for (VortanLibrary* engine : {&first, &second, &first})
+    {
+        EXPECT_TRUE(engine->setWaveData(shared));
+        EXPECT_TRUE(shared.inUse());
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), stored));
+    }
+    EXPECT_EQ(shared.samples(), stored);
+    // Once in use the block is neither refilled nor resized.
+    EXPECT_EQ(shared.store(10), nullptr);
+    EXPECT_EQ(shared.size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), shared.samples()));
+}
+
+TEST(EngineRootWaveData, EnginesSharingOneStoredBlockAllPlayTheSamples)
+{
+    voice_test::VoiceRig rig; // its sample tables and 440 Hz sine program
+    const auto* words = reinterpret_cast<const uint8_t*>(rig.wave.data());
+    const size_t bytes = rig.wave.size() * sizeof(int16_t);
+    WaveMemory shared;
+    uint8_t* stored = shared.store(bytes);
+    std::copy(words, words + bytes, stored);
+    scrambleWaveData(stored, bytes);
+
+    std::vector<std::unique_ptr<VortanLibrary>> engines;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto engine = std::make_unique<VortanLibrary>();
+        ASSERT_TRUE(engine->setWaveData(shared));
+        engine->setHostSampleRate(48000.0f);
+        engine->setMode(1);
+        std::memcpy(engine->memory().edit.program, rig.program(), kProgramEditBlockSize);
+        engines.push_back(std::move(engine));
+    }
+    for (size_t i = 0; i < engines.size(); ++i)
+    {
+        VortanLibrary& engine = *engines[i];
+        std::vector<float> left(512), right(512), sound;
+        float* out[2] = {left.data(), right.data()};
+        engine.process(nullptr, out, 256);
+        engine.handleMidiInput(0x90, 69, 100, 0);
+        while (sound.size() < 24000)
+        {
+            engine.process(nullptr, out, 512);
+            sound.insert(sound.end(), left.begin(), left.end());
+        }
+        const std::vector<float> tail(sound.end() - 19200, sound.end());
+        EXPECT_GT(vortan_test::peakAbs(tail), 0.05) << "engine " << i;
+        EXPECT_NEAR(vortan_test::zeroCrossingFrequency(tail, 48000.0), 440.0, 2.0) << "engine " << i;
+    }
 }
 
 } // namespace

@@ -44,6 +44,7 @@ std::vector<uint8_t> readWaveData()
 
 struct Rig
 {
+    WaveMemory shared; // outlives the engine that plays it
     std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
     std::vector<uint8_t> wave = readWaveData();
     std::vector<float> left = std::vector<float>(512), right = std::vector<float>(512);
@@ -52,7 +53,8 @@ struct Rig
     {
         if (wave.empty()) return false;
         engine->setHostSampleRate(48000.0f);
-        engine->setWaveData(wave.data(), wave.size(), true);
+        std::copy(wave.begin(), wave.end(), shared.store(wave.size()));
+        engine->setWaveData(shared);
         return true;
     }
     void select(int mode, int bank, int number)
