@@ -95,6 +95,7 @@ public:
     void applyDspSettingsAt(const juce::var& list, int offset, int count, ParameterSpace sourceSpace,
                             int sourceFirst, ParameterSpace targetSpace);
     static int getStateVersion() { return kStateVersion; }
+    /** Writes global.settings; raises "Could not overwrite file ..." when it cannot. */
     void saveGlobalSettings();
     void loadGlobalSettings();
     /** Documents/ZORV/VORTAN/global.settings. */

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace zorv::vortan
 {
@@ -432,7 +433,9 @@ void VortanPluginAudioProcessor::saveGlobalSettings()
     // The framework's multi-line form, from indentation level 2.
     juce::MemoryOutputStream text;
     state.getDynamicObject()->writeAsJSON(text, 2, false, 16);
-    user_folders::replaceFileAtomically(getGlobalSettingsFile(), text.toString());
+    const juce::File file = getGlobalSettingsFile();
+    if (user_folders::replaceFileAtomically(file, text.toString()) != user_folders::AtomicWrite::done)
+        throw std::runtime_error(("Could not overwrite file " + file.getFullPathName() + ".").toStdString());
 }
 
 void VortanPluginAudioProcessor::loadGlobalSettings()

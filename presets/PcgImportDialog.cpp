@@ -322,10 +322,16 @@ void PcgImportDialog::loadSelectedFiles()
         messages->showWarning("ZSC file doesn't exist.", zscPath.getText());
         return;
     }
+    auto loaded = std::make_unique<PcgImportSource>(waveData, waveBytes, library);
+    if (!loaded->loadFile(pcg))
+    {
+        // An empty list in step 2 would not tell the user why.
+        messages->showWarning("PCG file could not be read.", pcg.getFullPathName());
+        return;
+    }
     pcgFile = pcg;
     zscFile = zsc;
-    source = std::make_unique<PcgImportSource>(waveData, waveBytes, library);
-    source->loadFile(pcgFile);
+    source = std::move(loaded);
     setStep(1);
 }
 

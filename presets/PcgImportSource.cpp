@@ -245,10 +245,8 @@ void PcgImportSource::writeUserProgram(const PcgImportRow& row)
     if (!row.selected) return;
     const juce::File file = destinationFile(row);
     const juce::String text = buildDocument(row);
-    const bool written = user_folders::writeFileAtomically(file, [&](const juce::File& temporary) {
-        return temporary.replaceWithText(text, false, false, "\r\n");
-    });
-    if (!written) throw std::runtime_error(("Could not overwrite file " + file.getFullPathName() + ".").toStdString());
+    if (user_folders::replaceFileAtomically(file, text, "\r\n") != user_folders::AtomicWrite::done)
+        throw std::runtime_error(("Could not overwrite file " + file.getFullPathName() + ".").toStdString());
     updateLibrary(row, file);
 }
 

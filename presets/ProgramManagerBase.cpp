@@ -306,14 +306,13 @@ Program ProgramManagerBase::readProgramInfo(const juce::File& file) const
 bool ProgramManagerBase::writeTextFile(const juce::File& file, const juce::String& text) const
 {
     const juce::String path = file.getFullPathName();
+    // Nothing takes the file's place before its content is whole: a first save makes the
+    // file by the rename, and a failed write leaves an existing one as it was.
     const bool existed = file.existsAsFile();
-    if (!existed && !file.create()) throwPresetError("Could not create file " + path + ".");
-    if (!user_folders::replaceFileAtomically(file, text))
-    {
-        // A file this call created holds nothing yet; an existing one is left whole.
-        if (!existed) file.deleteFile();
-        throwPresetError("Could not overwrite file " + path + ".");
-    }
+    const user_folders::AtomicWrite outcome = user_folders::replaceFileAtomically(file, text);
+    if (outcome == user_folders::AtomicWrite::couldNotCreate && !existed)
+        throwPresetError("Could not create file " + path + ".");
+    if (outcome != user_folders::AtomicWrite::done) throwPresetError("Could not overwrite file " + path + ".");
     return true;
 }
 

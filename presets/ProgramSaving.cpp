@@ -49,10 +49,23 @@ void ProgramManager::writeProgram(const juce::String& mode, const juce::String& 
     saved.bankNumber = preset_names::bankNumberOf(mode, bank);
     saved.programNumber = index;
 
+    // The document the processor writes names the current entry, so the slot takes the new
+    // entry first; a write that fails puts the library back as it was.
     Program& slot = getBank(mode, bank)[static_cast<size_t>(index)];
+    const Program before = slot;
+    Program* const current = currentProgram;
     slot = saved;
     currentProgram = &slot;
-    writeProgramFile(slot.file, preset_names::isCombiMode(mode) ? "combi_" : "prog_", true);
+    try
+    {
+        writeProgramFile(slot.file, preset_names::isCombiMode(mode) ? "combi_" : "prog_", true);
+    }
+    catch (...)
+    {
+        slot = before;
+        currentProgram = current;
+        throw;
+    }
     setEdited(false);
     notifyProgramChanged();
 }

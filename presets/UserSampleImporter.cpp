@@ -250,16 +250,35 @@ void UserSampleImporter::copyZmpIntoFolder(const juce::File& zmpFile)
     if (!target.createDirectory().wasOk()) fail("Failed to make this directory : " + target.getFullPathName());
     // The ZSF files first and the ZMP last, each through a temporary file: a ZMP in the
     // folder, which every start registers, always has its ZSF files beside it.
+    bool copied = true;
     for (const auto& [source, name] : copies)
-        if (!user_folders::copyFileAtomically(source, target.getChildFile(name))) fail(failedImport(zmpFile));
-    if (!user_folders::copyFileAtomically(zmpFile, folder_.getChildFile(zmpFile.getFileName())))
+        copied = copied && user_folders::copyFileAtomically(source, target.getChildFile(name));
+    copied = copied && user_folders::copyFileAtomically(zmpFile, folder_.getChildFile(zmpFile.getFileName()));
+    if (!copied)
+    {
+        removeCopy(zmpFile);
         fail(failedImport(zmpFile));
+    }
+}
+
+void UserSampleImporter::removeCopy(const juce::File& zmpFile)
+{
+    // The subfolder is what marks a ZMP as imported: a failed import takes it away with the
+    // copy, so the mended file can be imported again. A ZMP imported from this very folder
+    // is the user's own file and stays.
+    const juce::File copy = folder_.getChildFile(zmpFile.getFileName());
+    if (copy != zmpFile) copy.deleteFile();
+    folder_.getChildFile(zmpFile.getFileNameWithoutExtension()).deleteRecursively();
 }
 
 void UserSampleImporter::importZmp(const juce::File& zmp)
 {
     copyZmpIntoFolder(zmp);
-    if (!registerZmp(folder_.getChildFile(zmp.getFileName()))) fail(failedImport(zmp));
+    if (!registerZmp(folder_.getChildFile(zmp.getFileName())))
+    {
+        removeCopy(zmp);
+        fail(failedImport(zmp));
+    }
 }
 
 bool UserSampleImporter::importListedZmp(const juce::File& scriptFolder, const std::string& line,

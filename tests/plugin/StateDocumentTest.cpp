@@ -272,7 +272,8 @@ TEST_F(GlobalSettings, HoldVersionAndGlobalsAndRoundTrip)
     const juce::File file = VortanPluginAudioProcessor::getGlobalSettingsFile();
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_TRUE(file.getFullPathName().contains("/ZORV/VORTAN/"));
-    EXPECT_FALSE(file.getSiblingFile("global.settings.tmp").exists());
+    EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0)
+        << "no temporary file is left";
     const juce::var saved = juce::JSON::parse(file);
     ASSERT_TRUE(saved.isObject());
     EXPECT_EQ(saved.getDynamicObject()->getProperties().size(), 2);

@@ -3,6 +3,7 @@
 #include "PresetTestSupport.h"
 
 #include "plugin/UserFolders.h"
+#include "support/LimitedFolder.h"
 
 namespace zorv::vortan
 {
@@ -163,18 +164,25 @@ TEST_F(Saving, SaveWritesTheSlotAndMakesItCurrent)
     EXPECT_TRUE(manager.getUserFolder().getChildFile("Program/USER-A/009.patch").existsAsFile());
     EXPECT_THROW(manager.saveProgramAs("Program", "INT-A", 9, "Nope", ""), std::runtime_error);
 
-    // A blocked bank folder raises and leaves the old file whole; the sound stays edited.
+    // A read-only bank folder raises and leaves the old file whole; the sound stays edited.
     const juce::String before = written.loadFileAsString();
     manager.selectProgram("Combi", "USER-C", 7);
     manager.setEdited(true);
-    written.getSiblingFile("007.patch.tmp").getChildFile("x").create();
     listener.heard.clear();
-    EXPECT_EQ(errorOf([&] { manager.saveProgram(); }),
-              "Could not overwrite file " + written.getFullPathName().toStdString() + ".");
-    EXPECT_EQ(written.loadFileAsString(), before);
-    EXPECT_TRUE(manager.isEdited());
-    EXPECT_EQ(listener.heard, std::vector<std::string>{"aboutToBeSaved"});
-    written.getSiblingFile("007.patch.tmp").deleteRecursively();
+    std::string notMounted;
+    {
+        const LimitedFolder locked = LimitedFolder::readOnly(written.getParentDirectory());
+        if (locked.available())
+        {
+            EXPECT_EQ(errorOf([&] { manager.saveProgram(); }),
+                      "Could not overwrite file " + written.getFullPathName().toStdString() + ".");
+            EXPECT_EQ(written.loadFileAsString(), before);
+            EXPECT_TRUE(manager.isEdited());
+            EXPECT_EQ(listener.heard, std::vector<std::string>{"aboutToBeSaved"});
+        }
+        else
+            notMounted = locked.reason();
+    }
     manager.removeListener(&listener);
     deliverMessages();
 
@@ -202,6 +210,7 @@ TEST_F(Saving, SaveWritesTheSlotAndMakesItCurrent)
     manager.deleteProgram(&pretender);
     EXPECT_TRUE(bystander.existsAsFile());
     (void)processor;
+    if (!notMounted.empty()) GTEST_SKIP() << "mounting is not allowed, the failed save not run: " << notMounted;
 }
 
 TEST(ProgramNames, LegalOnlyWhenUnchangedAndNotBlank)

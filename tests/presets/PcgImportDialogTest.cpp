@@ -212,6 +212,18 @@ TEST_F(PcgWizard, AMissingFileIsReportedAndTheStepStays)
 {
     const juce::File pcg = writeBytes(folder.getChildFile("BANK.PCG"), PcgFixture{{0}, {}, 2}.image());
     const juce::String missing = folder.getChildFile("NONE.PCG").getFullPathName();
+    const juce::File empty = folder.getChildFile("EMPTY.PCG");
+    ASSERT_TRUE(empty.create());
+    juce::MemoryBlock noise(4096);
+    juce::Random random(46);
+    random.fillBitsRandomly(noise.getData(), noise.getSize());
+    const juce::File garbage = writeBytes(folder.getChildFile("NOISE.PCG"), noise);
+    const juce::File huge = folder.getChildFile("HUGE.PCG");
+    {
+        juce::FileOutputStream out(huge);
+        out.setPosition(PcgImportSource::kMaxFileBytes);
+        out.writeByte(0);
+    }
     struct Case
     {
         const char* what;
@@ -228,6 +240,11 @@ TEST_F(PcgWizard, AMissingFileIsReportedAndTheStepStays)
          folder.getFullPathName()},
         {"a missing ZSC with its toggle on", pcg.getFullPathName(), missing + ".zsc", true, "ZSC file doesn't exist.",
          missing + ".zsc"},
+        {"a PCG of 0 bytes", empty.getFullPathName(), "", false, "PCG file could not be read.", empty.getFullPathName()},
+        {"a PCG the reader refuses", garbage.getFullPathName(), "", false, "PCG file could not be read.",
+         garbage.getFullPathName()},
+        {"a PCG above the size limit", huge.getFullPathName(), "", false, "PCG file could not be read.",
+         huge.getFullPathName()},
     };
     for (const Case& c : cases)
     {

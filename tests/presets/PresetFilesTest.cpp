@@ -2,6 +2,7 @@
 // files.
 
 #include "PresetTestSupport.h"
+#include "support/LimitedFolder.h"
 
 #include <sys/stat.h>
 
@@ -127,9 +128,15 @@ TEST(PresetFiles, WriteErrorsLeaveThePreviousFileWhole)
     EXPECT_EQ(errorOf([&] { manager.writeTextFile(uncreatable, "{}"); }),
               "Could not create file " + path(uncreatable) + ".");
 
-    // The temporary file's place is taken: the old content stays.
-    const juce::File existing = writeFixture(folder.getChildFile("old.patch"), "{\"old\": 1}");
-    folder.getChildFile("old.patch.tmp").getChildFile("inside").create();
+    EXPECT_TRUE(manager.writeTextFile(folder.getChildFile("ok.json"), "{\"a\": 1}"));
+    EXPECT_EQ(folder.getChildFile("ok.json").loadFileAsString(), "{\"a\": 1}");
+
+    // A folder nothing can be written to: the old content stays, a new file is not made.
+    const juce::File locked = folder.getChildFile("locked");
+    const juce::File existing = writeFixture(locked.getChildFile("old.patch"), "{\"old\": 1}");
+    const juce::File fresh = locked.getChildFile("new.patch");
+    const LimitedFolder readOnly = LimitedFolder::readOnly(locked);
+    if (!readOnly.available()) GTEST_SKIP() << "mounting is not allowed, the read-only cases not run: " << readOnly.reason();
     RecordingListener listener;
     manager.addListener(&listener);
     EXPECT_EQ(errorOf([&] { manager.writeProgramFile(existing, "prog_", true); }),
@@ -137,15 +144,9 @@ TEST(PresetFiles, WriteErrorsLeaveThePreviousFileWhole)
     manager.removeListener(&listener);
     EXPECT_EQ(existing.loadFileAsString(), "{\"old\": 1}");
     EXPECT_EQ(listener.heard, std::vector<std::string>{"aboutToBeSaved"}) << "no programSaved after a failure";
-
-    // A new file whose write fails leaves nothing behind.
-    const juce::File fresh = folder.getChildFile("new.patch");
-    folder.getChildFile("new.patch.tmp").getChildFile("inside").create();
-    EXPECT_EQ(errorOf([&] { manager.writeTextFile(fresh, "{}"); }), "Could not overwrite file " + path(fresh) + ".");
+    EXPECT_EQ(errorOf([&] { manager.writeTextFile(fresh, "{}"); }), "Could not create file " + path(fresh) + ".");
     EXPECT_FALSE(fresh.exists());
-
-    EXPECT_TRUE(manager.writeTextFile(folder.getChildFile("ok.json"), "{\"a\": 1}"));
-    EXPECT_EQ(folder.getChildFile("ok.json").loadFileAsString(), "{\"a\": 1}");
+    EXPECT_EQ(readOnly.names(), juce::StringArray{"old.patch"});
 }
 
 TEST(PresetFiles, OnlyUserSlotsArePaths)

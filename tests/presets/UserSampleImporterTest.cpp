@@ -2,6 +2,7 @@
 // text, ZSC scripts, and hostile names and script lines that must leave nothing outside
 // UserSamples.
 
+#include "support/LimitedFolder.h"
 #include "UserSampleFiles.h"
 #include "engine/core/VortanLibrary.h"
 
@@ -160,7 +161,7 @@ TEST_F(UserSampleImport, ErrorTexts)
              return t.zmpFile("KEYS.ZMP", "Keys", {{48, 59, "A.ZSF"}, {60, 127, "B.ZSF"}});
          },
          "This ZSF file is missing : B.ZSF", {}},
-        {"an unknown chunk: the copy stays and the registration fails",
+        {"an unknown chunk: the registration fails and the copy goes",
          [](UserSampleImport& t) {
              Writer w;
              writeZmpHeader(w, "Keys", 0);
@@ -169,7 +170,7 @@ TEST_F(UserSampleImport, ErrorTexts)
              writeFile(file, w.bytes());
              return file;
          },
-         "Failed to import this ZMP file : @", {"BAD.ZMP", "BAD/"}},
+         "Failed to import this ZMP file : @", {}},
         {"a ZMP above 64 MiB is not copied",
          [](UserSampleImport& t) {
              const juce::File file = t.sources().getChildFile("BIG.ZMP");
@@ -259,14 +260,37 @@ TEST_F(UserSampleImport, AFailedCopyLeavesNoZmpForTheNextStart)
 {
     const juce::File zmp = zmpFile("KEYS.ZMP", "Keys", {{60, 127, "A.ZSF"}});
     zsfFile("KEYS/A.ZSF");
-    // A folder where the temporary copy of the ZMP would go makes that copy fail.
-    writeText(userSamples().getChildFile("KEYS.ZMP.tmp/blocker"), "x");
-    EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }), "Failed to import this ZMP file : " + zmp.getFullPathName().toStdString());
-    EXPECT_FALSE(userSamples().getChildFile("KEYS.ZMP").exists());
+    {
+        // A full disk: no copy can be written.
+        const LimitedFolder small = LimitedFolder::small(userSamples(), 64 * 1024);
+        if (!small.available()) GTEST_SKIP() << "mounting is not allowed: " << small.reason();
+        small.fill();
+        EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }),
+                  "Failed to import this ZMP file : " + zmp.getFullPathName().toStdString());
+        EXPECT_EQ(small.names(), juce::StringArray{}) << "no file and no sample folder is left";
+    }
     VortanLibrary next;
     UserSampleImporter restarted(next);
     restarted.loadAll();
     EXPECT_EQ(next.getUserMultisampleNames(), Names{""});
+    // Nothing blocks the next try.
+    EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }), "no error");
+    EXPECT_EQ(registered(), Names{"Keys"});
+}
+
+TEST_F(UserSampleImport, AFailedRegistrationLeavesNothingThatBlocksTheMendedFile)
+{
+    const juce::File zmp = zmpFile("KEYS.ZMP", "Keys", {{60, 127, "A.ZSF"}});
+    zsfFile("KEYS/A.ZSF");
+    juce::MemoryBlock whole;
+    ASSERT_TRUE(zmp.loadFileAsData(whole));
+    ASSERT_TRUE(zmp.replaceWithData(whole.getData(), whole.getSize() - 8)); // truncated
+    EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }),
+              "Failed to import this ZMP file : " + zmp.getFullPathName().toStdString());
+    EXPECT_EQ(filesUnder(userSamples()), Names{});
+    ASSERT_TRUE(zmp.replaceWithData(whole.getData(), whole.getSize())); // mended
+    EXPECT_EQ(errorOf([&] { importer->importZmp(zmp); }), "no error");
+    EXPECT_EQ(registered(), Names{"Keys"});
 }
 
 TEST_F(UserSampleImport, LoadAllRegistersEveryZmpInAnyCase)

@@ -69,7 +69,14 @@ void VortanPluginAudioProcessorEditor::runNamedAction(const juce::String& name, 
     else if (name == "turn_on_page_selectors")
         turnOnPageSelectors();
     else if (name == "save_global_as_default")
-        vortanProcessor.saveGlobalSettings();
+        try
+        {
+            vortanProcessor.saveGlobalSettings();
+        }
+        catch (const std::runtime_error& error)
+        {
+            messageBoxes->show(EditorMessageBoxes::Icon::warning, "ERROR", juce::String(error.what()));
+        }
     else if (name == "action_name_user_all_scale_changed")
         relabelAllScaleNotes(control);
     else if (name == "prev_prog" || name == "next_prog")

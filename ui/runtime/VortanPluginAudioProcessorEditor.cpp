@@ -226,12 +226,13 @@ void VortanPluginAudioProcessorEditor::scaleChanged(float newScale)
     {
         if (vortanProgramManager != nullptr)
             vortanProgramManager->writeTextFile(file, text);
-        else
-            user_folders::replaceFileAtomically(file, text);
+        else if (user_folders::replaceFileAtomically(file, text) != user_folders::AtomicWrite::done)
+            throw std::runtime_error(("Could not overwrite file " + file.getFullPathName() + ".").toStdString());
     }
-    catch (const std::runtime_error&)
+    catch (const std::runtime_error& error)
     {
-        // A settings file that cannot be written only loses the size.
+        // The window keeps its size; the user learns that the next start will not.
+        messageBoxes->show(EditorMessageBoxes::Icon::warning, "ERROR", juce::String(error.what()));
     }
 }
 
