@@ -53,7 +53,7 @@ void ProgramManager::writeProgram(const juce::String& mode, const juce::String& 
     // entry first; a write that fails puts the library back as it was.
     Program& slot = getBank(mode, bank)[static_cast<size_t>(index)];
     const Program before = slot;
-    Program* const current = currentProgram;
+    const auto current = currentProgram;
     slot = saved;
     currentProgram = &slot;
     try

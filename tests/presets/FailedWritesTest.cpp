@@ -72,12 +72,18 @@ TEST(FailedWrites, EveryWriterKeepsTheOldFileOnAFullDiskAndInAReadOnlyFolder)
                 {
                     limited.emplace(LimitedFolder::small(folder, 256 * 1024));
                     if (!limited->available()) { skipped = limited->reason(); continue; }
-                    if (existing) ASSERT_TRUE(file.replaceWithText(old));
+                    if (existing)
+                    {
+                        ASSERT_TRUE(file.replaceWithText(old));
+                    }
                     limited->fill();
                 }
                 else
                 {
-                    if (existing) ASSERT_TRUE(file.replaceWithText(old));
+                    if (existing)
+                    {
+                        ASSERT_TRUE(file.replaceWithText(old));
+                    }
                     limited.emplace(LimitedFolder::readOnly(folder));
                     if (!limited->available()) { skipped = limited->reason(); continue; }
                 }

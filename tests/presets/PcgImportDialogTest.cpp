@@ -30,7 +30,6 @@ TEST_F(PcgWizard, TabsComeCombinationsFirstAndShowTheFirstBank)
         {"programs in B and D, combinations in C", {{1, 3}, {2}, 5}, "COMBI C|PROG B|PROG D", false},
         {"every bank", {{0, 1, 2, 3, 4}, {0, 1, 2, 3}, 2}, "COMBI A|COMBI B|COMBI C|COMBI D|PROG A|PROG B|PROG C|PROG D|PROG E",
          false},
-        {"no bank file", PcgFixture::text(), "", true},
     };
     for (const Case& c : cases)
     {
@@ -218,6 +217,7 @@ TEST_F(PcgWizard, AMissingFileIsReportedAndTheStepStays)
     juce::Random random(46);
     random.fillBitsRandomly(noise.getData(), noise.getSize());
     const juce::File garbage = writeBytes(folder.getChildFile("NOISE.PCG"), noise);
+    const juce::File text = writeBytes(folder.getChildFile("TEXT.PCG"), PcgFixture::text().image());
     const juce::File huge = folder.getChildFile("HUGE.PCG");
     {
         juce::FileOutputStream out(huge);
@@ -243,6 +243,8 @@ TEST_F(PcgWizard, AMissingFileIsReportedAndTheStepStays)
         {"a PCG of 0 bytes", empty.getFullPathName(), "", false, "PCG file could not be read.", empty.getFullPathName()},
         {"a PCG the reader refuses", garbage.getFullPathName(), "", false, "PCG file could not be read.",
          garbage.getFullPathName()},
+        {"a text file, no bank file", text.getFullPathName(), "", false, "PCG file could not be read.",
+         text.getFullPathName()},
         {"a PCG above the size limit", huge.getFullPathName(), "", false, "PCG file could not be read.",
          huge.getFullPathName()},
     };

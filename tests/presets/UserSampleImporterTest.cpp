@@ -15,6 +15,7 @@ namespace zorv::vortan
 namespace
 {
 using namespace user_sample_test;
+using test::LimitedFolder;
 
 using Names = std::vector<std::string>;
 
