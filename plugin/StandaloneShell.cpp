@@ -83,6 +83,8 @@ juce::PropertiesFile::Options standaloneSettingsOptions()
     // ~/.config.
     options.folderName = ".config/" + user_folders::applicationDataFolderName();
     options.osxLibrarySubFolder = "Application Support";
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
     return options;
 }
 
@@ -105,6 +107,37 @@ juce::PropertiesFile* openStandaloneSettings(juce::ApplicationProperties& proper
             values.remove(i);
     }
     return settings;
+}
+
+bool saveStandaloneSettings(juce::PropertiesFile& settings)
+{
+    const juce::ScopedLock lock(settings.getLock());
+    if (!settings.needsToBeSaved()) return true;
+    // The document the framework's own writer makes: a value that is XML is kept as an
+    // element, any other as an attribute.
+    juce::XmlElement document("PROPERTIES");
+    const juce::StringPairArray& values = settings.getAllProperties();
+    for (int i = 0; i < values.size(); ++i)
+    {
+        juce::XmlElement* value = document.createNewChildElement("VALUE");
+        value->setAttribute("name", values.getAllKeys()[i]);
+        if (std::unique_ptr<juce::XmlElement> element = juce::parseXML(values.getAllValues()[i]))
+            value->addChildElement(element.release());
+        else
+            value->setAttribute("val", values.getAllValues()[i]);
+    }
+    juce::MemoryOutputStream bytes;
+    document.writeTo(bytes, {});
+    const juce::File file = settings.getFile();
+    if (user_folders::writeFileAtomically(file, [&](user_folders::AtomicFileSink& sink) {
+            return sink.write(bytes.getData(), bytes.getDataSize());
+        }) != user_folders::AtomicWrite::done)
+    {
+        juce::Logger::writeToLog("Could not overwrite file " + file.getFullPathName() + ".");
+        return false;
+    }
+    settings.setNeedsToBeSaved(false);
+    return true;
 }
 
 } // namespace zorv::vortan

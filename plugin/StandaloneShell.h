@@ -11,7 +11,8 @@ namespace zorv::vortan
 {
 
 /** The properties file options of the standalone program: "standalone.settings" in
-    ~/.config/ZORV/VORTAN. */
+    ~/.config/ZORV/VORTAN. The framework never writes the file itself (it would delete the old
+    file before its rename and check no write): saveStandaloneSettings does. */
 juce::PropertiesFile::Options standaloneSettingsOptions();
 
 /** The program's settings as it opens them at start. The framework's XML reader walks its text
@@ -21,6 +22,12 @@ juce::PropertiesFile::Options standaloneSettingsOptions();
     binary forms, which the program never writes, are set aside too. A value that is no such text (the reader decodes character
     references into anything) is dropped. */
 juce::PropertiesFile* openStandaloneSettings(juce::ApplicationProperties& properties);
+
+/** Writes the settings when they have changed, in the framework's XML form byte for byte,
+    through the one checked writer. When the file cannot be written, logs "Could not overwrite
+    file " + path + ".", keeps the old file and returns false; the settings still count as
+    changed. */
+bool saveStandaloneSettings(juce::PropertiesFile& settings);
 
 /** The application object of the standalone program, as the editor sees it. */
 class StandaloneShell

@@ -270,10 +270,11 @@ VortanStandaloneApp::VortanStandaloneApp()
 
 bool VortanStandaloneApp::takeInstanceLock()
 {
+    // The settings folder itself is locked: no lock file is left there, and a read-only
+    // folder locks as well.
     const juce::File folder = properties_.getStorageParameters().getDefaultFile().getParentDirectory();
     if (!folder.createDirectory()) return true;
-    const int fd = ::open(folder.getChildFile("standalone.lock").getFullPathName().toRawUTF8(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
@@ -291,17 +292,28 @@ void VortanStandaloneApp::initialise(const juce::String&)
         quit();
         return;
     }
+    settings_ = openStandaloneSettings(properties_);
+    settings_->addChangeListener(this);
     window_ = std::make_unique<VortanStandaloneWindow>(
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-        openStandaloneSettings(properties_));
+        settings_);
     window_->setVisible(true);
 }
 
 void VortanStandaloneApp::shutdown()
 {
     window_.reset();
-    properties_.saveIfNeeded();
+    if (settings_ != nullptr)
+    {
+        settings_->removeChangeListener(this);
+        saveStandaloneSettings(*settings_);
+    }
+}
+
+void VortanStandaloneApp::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    if (settings_ != nullptr) saveStandaloneSettings(*settings_);
 }
 
 void VortanStandaloneApp::systemRequestedQuit()

@@ -81,7 +81,7 @@ private:
     std::unique_ptr<StandalonePluginHolder> holder_;
 };
 
-class VortanStandaloneApp : public juce::JUCEApplication, public StandaloneShell
+class VortanStandaloneApp : public juce::JUCEApplication, public StandaloneShell, private juce::ChangeListener
 {
 public:
     VortanStandaloneApp();
@@ -98,11 +98,14 @@ public:
     void showAudioSettings() override;
 
 private:
-    /** Takes the user's one-instance lock beside the settings file; false while another
-        program of the same user holds it. Where no lock file can be made, the program runs. */
+    /** Takes the user's one-instance lock on the settings folder; false while another program
+        of the same user holds it. Where the folder cannot be made or opened, the program runs. */
     bool takeInstanceLock();
+    /** A change of the settings is written as soon as the message loop comes back. */
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
 
     juce::ApplicationProperties properties_;
+    juce::PropertiesFile* settings_ = nullptr;
     std::unique_ptr<VortanStandaloneWindow> window_;
     int instanceLock_ = -1;
 };

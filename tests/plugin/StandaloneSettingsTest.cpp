@@ -1,11 +1,15 @@
 // The standalone program's settings file from outside: what the framework's XML reader could
 // not walk safely is set aside whole or dropped value by value, and a file the program wrote
 // keeps everything. Before the check, a malformed UTF-8 sequence let the reader step past
-// the end of its text.
+// the end of its text. The program writes the file in the framework's form through the one
+// checked writer: a full disk or a read-only folder keeps the old file and is logged.
 
 #include "PluginTestSupport.h"
 
 #include "plugin/StandaloneShell.h"
+#include "support/LimitedFolder.h"
+
+#include <optional>
 
 namespace zorv::vortan
 {
@@ -90,6 +94,119 @@ TEST(StandaloneSettings, WhatTheXmlReaderCannotWalkIsSetAsideOrDropped)
     properties.closeFiles();
     file.deleteFile();
     aside.deleteFile();
+}
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
+/** The values the program writes, and text that needs escaping. */
+void setProgramValues(juce::PropertySet& settings)
+{
+    juce::XmlElement setup("DEVICESETUP");
+    setup.setAttribute("deviceType", "ALSA");
+    setup.setAttribute("audioOutputDeviceName", "Out <1> & \"2\"");
+    setup.createNewChildElement("MIDIINPUT")->setAttribute("name", "Keys");
+    settings.setValue("audioSetup", &setup);
+    settings.setValue("shouldMuteInput", true);
+    settings.setValue("windowX", -12);
+    settings.setValue("windowY", 340);
+    settings.setValue("filterState", "AAECAwQ=");
+    settings.setValue("note", juce::String::fromUTF8("caf\xc3\xa9 <not xml> & more\n"));
+}
+
+/** Records what the program logs while it lives. */
+class RecordingLogger : public juce::Logger
+{
+public:
+    RecordingLogger() : previous_(juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger(this); }
+    ~RecordingLogger() override { juce::Logger::setCurrentLogger(previous_); }
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::StringArray lines;
+
+private:
+    juce::Logger* previous_;
+};
+
+TEST(StandaloneSettings, AreWrittenInTheFrameworksFormByteForByteAndReadBack)
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters(standaloneSettingsOptions());
+    const juce::File file = properties.getStorageParameters().getDefaultFile();
+    file.deleteFile();
+    juce::PropertiesFile& settings = *openStandaloneSettings(properties);
+    EXPECT_TRUE(saveStandaloneSettings(settings)) << "nothing changed, nothing to write";
+    EXPECT_FALSE(file.exists());
+
+    setProgramValues(settings);
+    ASSERT_TRUE(settings.needsToBeSaved());
+    EXPECT_TRUE(saveStandaloneSettings(settings));
+    EXPECT_FALSE(settings.needsToBeSaved());
+
+    // What the framework's own writer makes of the same values.
+    const juce::File framework = file.getSiblingFile("framework.settings");
+    {
+        juce::PropertiesFile reference(framework, juce::PropertiesFile::Options());
+        setProgramValues(reference);
+        ASSERT_TRUE(reference.save());
+    }
+    EXPECT_TRUE(bytesOf(file) == bytesOf(framework)) << file.loadFileAsString();
+    EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(), 2)
+        << "no temporary file is left";
+
+    properties.closeFiles();
+    juce::PropertiesFile& again = *openStandaloneSettings(properties);
+    juce::PropertiesFile expected(framework, juce::PropertiesFile::Options());
+    EXPECT_EQ(again.getAllProperties(), expected.getAllProperties());
+    EXPECT_EQ(again.getValue("note"), juce::String::fromUTF8("caf\xc3\xa9 <not xml> & more\n"));
+    properties.closeFiles();
+    file.deleteFile();
+    framework.deleteFile();
+}
+
+TEST(StandaloneSettings, AFullDiskOrAReadOnlyFolderKeepsTheOldFileAndIsLogged)
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters(standaloneSettingsOptions());
+    const juce::File file = properties.getStorageParameters().getDefaultFile();
+    const juce::File folder = file.getParentDirectory();
+    const std::string old = propertiesXml(R"(<VALUE name="windowY" val="50"/>)");
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        properties.closeFiles();
+        folder.createDirectory();
+        std::optional<test::LimitedFolder> limited;
+        if (full) limited.emplace(test::LimitedFolder::small(folder, 64 * 1024));
+        if (full && !limited->available()) GTEST_SKIP() << limited->reason();
+        ASSERT_TRUE(file.replaceWithData(old.data(), old.size()));
+        if (full)
+            limited->fill();
+        else
+            limited.emplace(test::LimitedFolder::readOnly(folder));
+        if (!limited->available()) GTEST_SKIP() << limited->reason();
+        const juce::StringArray namesBefore = limited->names();
+
+        juce::PropertiesFile& settings = *openStandaloneSettings(properties);
+        setProgramValues(settings);
+        {
+            RecordingLogger log;
+            EXPECT_FALSE(saveStandaloneSettings(settings));
+            EXPECT_EQ(log.lines, juce::StringArray("Could not overwrite file " + file.getFullPathName() + "."));
+        }
+        EXPECT_TRUE(settings.needsToBeSaved()) << "still to be written";
+        // Closing the file writes nothing behind the program's back either.
+        properties.closeFiles();
+        const juce::MemoryBlock after = bytesOf(file);
+        EXPECT_EQ(std::string(static_cast<const char*>(after.getData()), after.getSize()), old)
+            << "the old file stays byte for byte";
+        EXPECT_EQ(limited->names(), namesBefore) << "no temporary file is left";
+        limited.reset();
+        file.deleteFile();
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The standalone program under Xvfb with a window manager: it opens its window without any
 // audio device with every control type registered, a second start of the same user ends at once
-// while a program of another home runs beside it, and quitting writes its settings file.
+// while a program of another home runs beside it, and quitting writes its settings file, or says
+// it could not and keeps the old one.
 
 #include "StandaloneOnScreen.h"
 
 #include "support/BuiltInRegistry.h"
+#include "support/LimitedFolder.h"
 
 namespace zorv::vortan
 {
@@ -54,6 +56,29 @@ TEST_F(Standalone, OpensItsWindowRunsAloneAndWritesItsSettingsOnQuit)
     EXPECT_TRUE(text.contains("windowX")) << text;
     EXPECT_TRUE(text.contains("shouldMuteInput")) << text;
     for (const juce::File& output : {firstOutput, secondOutput, otherOutput}) expectNoAssertion(output);
+}
+
+TEST_F(Standalone, QuittingWithAReadOnlySettingsFolderKeepsTheOldFileAndSaysSo)
+{
+    const juce::File settings = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                                    .getChildFile("ZORV/VORTAN/standalone.settings");
+    settings.getParentDirectory().createDirectory();
+    const juce::String old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                             "  <VALUE name=\"windowX\" val=\"30\"/>\n  <VALUE name=\"windowY\" val=\"40\"/>\n"
+                             "</PROPERTIES>\n";
+    ASSERT_TRUE(settings.replaceWithText(old, false, false, "\n"));
+    const test::LimitedFolder locked = test::LimitedFolder::readOnly(settings.getParentDirectory());
+    if (!locked.available()) GTEST_SKIP() << "mounting is not allowed: " << locked.reason();
+
+    const juce::File output = test::testRoot().getChildFile("standalone-read-only.txt");
+    const auto program = start(environment(), output);
+    ASSERT_TRUE(windowOpens(*program)) << "the window did not open";
+    EXPECT_TRUE(interrupt(*program)) << output.loadFileAsString();
+    EXPECT_TRUE(output.loadFileAsString().contains("Could not overwrite file " + settings.getFullPathName() + "."))
+        << output.loadFileAsString();
+    EXPECT_EQ(settings.loadFileAsString(), old) << "the old file stays byte for byte";
+    EXPECT_EQ(locked.names(), juce::StringArray("standalone.settings")) << "no temporary file is left";
+    expectNoAssertion(output);
 }
 
 } // namespace
