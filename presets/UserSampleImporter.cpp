@@ -256,19 +256,26 @@ void UserSampleImporter::copyZmpIntoFolder(const juce::File& zmpFile)
     copied = copied && user_folders::copyFileAtomically(zmpFile, folder_.getChildFile(zmpFile.getFileName()));
     if (!copied)
     {
-        removeCopy(zmpFile);
+        // The ZMP's copy comes last and replaces nothing unless it is whole: what lies under
+        // its name is still what lay there before, and stays.
+        removeSampleFolder(zmpFile);
         fail(failedImport(zmpFile));
     }
 }
 
+void UserSampleImporter::removeSampleFolder(const juce::File& zmpFile)
+{
+    // The subfolder is what marks a ZMP as imported: a failed import takes it away, so the
+    // mended file can be imported again. No import finds it there before (isImported).
+    folder_.getChildFile(zmpFile.getFileNameWithoutExtension()).deleteRecursively();
+}
+
 void UserSampleImporter::removeCopy(const juce::File& zmpFile)
 {
-    // The subfolder is what marks a ZMP as imported: a failed import takes it away with the
-    // copy, so the mended file can be imported again. A ZMP imported from this very folder
-    // is the user's own file and stays.
+    // A ZMP imported from this very folder is the user's own file and stays.
     const juce::File copy = folder_.getChildFile(zmpFile.getFileName());
     if (copy != zmpFile) copy.deleteFile();
-    folder_.getChildFile(zmpFile.getFileNameWithoutExtension()).deleteRecursively();
+    removeSampleFolder(zmpFile);
 }
 
 void UserSampleImporter::importZmp(const juce::File& zmp)

@@ -54,6 +54,8 @@ public:
 private:
     /** False when the ZMP was passed over as imported before. */
     bool importListedZmp(const juce::File& scriptFolder, const std::string& line, bool importedIsError);
+    /** Takes a failed import's sample folder out of the folder again. */
+    void removeSampleFolder(const juce::File& zmp);
     /** Takes a failed import's copy and its sample folder out of the folder again. */
     void removeCopy(const juce::File& zmp);
 

@@ -1,10 +1,16 @@
 // Writes that cannot complete: on a full file system and in a read-only folder every writer
-// raises its error, keeps the old file byte for byte and leaves no temporary file; a failed
-// save leaves the library as it was; and a reader beside two writing processes always sees
+// (presets, favourites, global.settings, the PCG import's presets, user-sample copies) raises
+// its error, keeps the old file byte for byte, leaves no temporary file and leaves the library
+// as it was; a failed save leaves the library as it was; and a reader beside two writing processes always sees
 // a whole file.
 
+#include "PcgImportFixtures.h"
 #include "PresetTestSupport.h"
+#include "UserSampleFiles.h"
+#include "engine/core/VortanLibrary.h"
 #include "plugin/UserFolders.h"
+#include "presets/PcgImportSource.h"
+#include "presets/UserSampleImporter.h"
 #include "support/LimitedFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +40,100 @@ struct Writer
     std::function<juce::File()> folder;           // what the test mounts
     std::function<juce::File(const juce::File&)> target;
     std::function<void()> write;
+    /** The error for a file there or not, on a full disk or in a read-only folder. */
+    std::function<std::string(const juce::File& file, bool existing, bool full)> error;
+    /** What the library shows of the file (nothing for writers without a library entry). */
+    std::function<juce::String()> shown = [] { return juce::String(); };
 };
+
+std::string couldNotOverwrite(const juce::File& file, bool, bool)
+{
+    return "Could not overwrite file " + file.getFullPathName().toStdString() + ".";
+}
+
+/** A new file in a folder that takes no file cannot be made; otherwise the write fails. */
+std::string couldNotCreateOrOverwrite(const juce::File& file, bool existing, bool full)
+{
+    return !existing && !full ? "Could not create file " + file.getFullPathName().toStdString() + "."
+                              : couldNotOverwrite(file, existing, full);
+}
+
+/** The PCG import's writer, with our factory image loaded, and the row it writes. */
+PcgImportSource& pcgSource()
+{
+    static const std::unique_ptr<PcgImportSource> source = [] {
+        const juce::File file = freshFolder("limited-pcg").getChildFile("FACTORY.PCG");
+        const juce::MemoryBlock image = PcgFixture::whole().image();
+        file.replaceWithData(image.getData(), image.getSize());
+        auto loaded = std::make_unique<PcgImportSource>(nullptr, 0, &programManager());
+        loaded->loadFile(file);
+        return loaded;
+    }();
+    return *source;
+}
+
+PcgImportRow pcgRow()
+{
+    PcgImportRow row;
+    row.isProgram = true;
+    row.sourceNumber = 5;
+    row.destinationBank = 1;
+    row.destinationNumber = 7;
+    row.name = "Never Imported  ";
+    return row;
+}
+
+/** A ZMP with one ZSF file outside the documents, imported into UserSamples. */
+juce::File sourceZmp()
+{
+    static const juce::File zmp = [] {
+        const juce::File folder = freshFolder("limited-samples-source");
+        const juce::File file = folder.getChildFile("KEYS.ZMP");
+        user_sample_test::writeFile(file, user_sample_test::canonicalZmp("Keys", {{60, 127, "A.ZSF"}}));
+        user_sample_test::writeFile(folder.getChildFile("KEYS/A.ZSF"),
+                                    user_sample_test::loopedZsf("Wave", user_sample_test::sine(8, 4), 48000));
+        return file;
+    }();
+    return zmp;
+}
+
+juce::File userSamples()
+{
+    return user_folders::documentsRoot().getChildFile("UserSamples");
+}
 
 std::vector<Writer> writers()
 {
     static const juce::File presets = freshFolder("limited-presets");
     return {
         {".patch", [] { return presets; }, [](const juce::File& f) { return f.getChildFile("000.patch"); },
-         [] { programManager().writeProgramFile(presets.getChildFile("000.patch"), "prog_", true); }},
+         [] { programManager().writeProgramFile(presets.getChildFile("000.patch"), "prog_", true); },
+         couldNotCreateOrOverwrite},
         {"Favourites.json (writeTextFile)", [] { return presets; },
          [](const juce::File& f) { return f.getChildFile("Favourites.json"); },
-         [] { programManager().writeTextFile(presets.getChildFile("Favourites.json"), "{\"favourites\": [1, 2]}"); }},
+         [] { programManager().writeTextFile(presets.getChildFile("Favourites.json"), "{\"favourites\": [1, 2]}"); },
+         couldNotCreateOrOverwrite},
         {"global.settings", [] { return user_folders::documentsRoot(); },
          [](const juce::File&) { return VortanPluginAudioProcessor::getGlobalSettingsFile(); },
-         [] { sharedProcessor().saveGlobalSettings(); }},
+         [] { sharedProcessor().saveGlobalSettings(); }, couldNotOverwrite},
+        {"PCG-import output", [] { return pcgSource().destinationFile(pcgRow()).getParentDirectory(); },
+         [](const juce::File&) { return pcgSource().destinationFile(pcgRow()); },
+         [] { pcgSource().writeUserProgram(pcgRow()); }, couldNotOverwrite,
+         [] {
+             deliverMessages();
+             const Program* entry = programManager().findEntry("Program", "USER-B", 7);
+             return entry == nullptr ? juce::String("none") : entry->name + " " + entry->file.getFullPathName();
+         }},
+        {"user-sample copies", [] { return userSamples(); }, [](const juce::File& f) { return f.getChildFile("KEYS.ZMP"); },
+         [] {
+             VortanLibrary engine;
+             UserSampleImporter(engine).importZmp(sourceZmp());
+         },
+         [](const juce::File&, bool, bool full) {
+             // A read-only folder takes not even the ZSF files' folder.
+             return full ? "Failed to import this ZMP file : " + sourceZmp().getFullPathName().toStdString()
+                         : "Failed to make this directory : " + userSamples().getChildFile("KEYS").getFullPathName().toStdString();
+         }},
     };
 }
 
@@ -89,16 +175,13 @@ TEST(FailedWrites, EveryWriterKeepsTheOldFileOnAFullDiskAndInAReadOnlyFolder)
                 }
                 const juce::MemoryBlock before = bytesOf(file);
                 const juce::StringArray namesBefore = limited->names();
+                const juce::String shownBefore = writer.shown();
 
-                // A new file in a folder that takes no file cannot be made; otherwise the write fails.
-                const std::string expected = (!existing && !full ? "Could not create file " : "Could not overwrite file ") +
-                                             file.getFullPathName().toStdString() + ".";
-                const bool global = juce::String(writer.what) == "global.settings";
-                EXPECT_EQ(errorOf(writer.write), global ? "Could not overwrite file " + file.getFullPathName().toStdString() + "."
-                                                        : expected);
+                EXPECT_EQ(errorOf(writer.write), writer.error(file, existing, full));
                 EXPECT_EQ(file.existsAsFile(), existing);
                 EXPECT_TRUE(bytesOf(file) == before) << "the old file stays byte for byte";
                 EXPECT_EQ(limited->names(), namesBefore) << "no temporary file is left";
+                EXPECT_EQ(writer.shown(), shownBefore) << "the library shows what it showed";
                 limited.reset();
                 file.deleteFile();
             }
