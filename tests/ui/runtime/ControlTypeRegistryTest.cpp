@@ -34,10 +34,13 @@ int madeBy(const std::unique_ptr<juce::Component>& control)
     return made == nullptr ? -1 : made->factory;
 }
 
+// The types these tests register stay in the process-wide tables: their names start with
+// "test_", which the page-layout test's census of made types passes over.
+
 TEST(ControlTypeRegistry, LooksUpFoldedTypeNamesInTheChosenTable)
 {
     ControlTypeRegistry::registerControlType("test_knob", singleFactory(1));
-    ControlTypeRegistry::registerControlType("testWheel", singleFactory(2));
+    ControlTypeRegistry::registerControlType("test_Wheel", singleFactory(2));
     ControlTypeRegistry::registerMultiParameterControlType(
         "test_editor", [](PluginEditorBase*, juce::DynamicObject*, const std::vector<DSPParameter*>& list) {
             return std::make_unique<MadeControl>(3, nullptr, list.size());
@@ -51,8 +54,8 @@ TEST(ControlTypeRegistry, LooksUpFoldedTypeNamesInTheChosenTable)
     };
     const Case cases[] = {
         {"test_knob", false, 1},   {"Test_Knob", false, 1},  {"TEST KNOB", false, 1},
-        {"test.knob", false, 1},   {"test_knob!", false, 1}, {"testwheel", false, 2},
-        {"testWheel", false, 2},   {"test_editor", true, 3}, {"Test Editor", true, 3},
+        {"test.knob", false, 1},   {"test_knob!", false, 1}, {"test_wheel", false, 2},
+        {"TEST_WHEEL", false, 2},  {"test_editor", true, 3}, {"Test Editor", true, 3},
         {"test_knob", true, -1},   {"test_editor", false, -1}, {"no_such_type", false, -1},
         {"", false, -1},
     };
@@ -62,7 +65,7 @@ TEST(ControlTypeRegistry, LooksUpFoldedTypeNamesInTheChosenTable)
                                : ControlTypeRegistry::createControl(c.type, nullptr, nullptr, nullptr);
         EXPECT_EQ(madeBy(control), c.factory) << c.type << (c.multi ? " (multi)" : "");
     }
-    EXPECT_TRUE(ControlTypeRegistry::getControlTypeNames().contains("testwheel"));
+    EXPECT_TRUE(ControlTypeRegistry::getControlTypeNames().contains("test_wheel"));
     EXPECT_TRUE(ControlTypeRegistry::getMultiParameterControlTypeNames().contains("test_editor"));
 }
 
@@ -87,18 +90,18 @@ TEST(ControlTypeRegistry, HoldsEveryBuiltInTypeAndStyleInItsOwnTable)
 
 TEST(ControlTypeRegistry, TheSecondRegistrationOfANameWins)
 {
-    ControlTypeRegistry::registerControlType("twice", singleFactory(10));
-    ControlTypeRegistry::registerControlType("Twice", singleFactory(11));
-    EXPECT_EQ(madeBy(ControlTypeRegistry::createControl("twice", nullptr, nullptr, nullptr)), 11);
+    ControlTypeRegistry::registerControlType("test_twice", singleFactory(10));
+    ControlTypeRegistry::registerControlType("Test_Twice", singleFactory(11));
+    EXPECT_EQ(madeBy(ControlTypeRegistry::createControl("test_twice", nullptr, nullptr, nullptr)), 11);
 }
 
 TEST(ControlTypeRegistry, AFactoryGetsTheArgumentsOfTheCall)
 {
     ControlTypeRegistry::registerMultiParameterControlType(
-        "counting", [](PluginEditorBase*, juce::DynamicObject*, const std::vector<DSPParameter*>& list) {
+        "test_counting", [](PluginEditorBase*, juce::DynamicObject*, const std::vector<DSPParameter*>& list) {
             return std::make_unique<MadeControl>(0, list.empty() ? nullptr : list.front(), list.size());
         });
-    auto control = ControlTypeRegistry::createMultiParameterControl("counting", nullptr, nullptr,
+    auto control = ControlTypeRegistry::createMultiParameterControl("test_counting", nullptr, nullptr,
                                                                     {nullptr, nullptr, nullptr});
     auto* made = dynamic_cast<MadeControl*>(control.get());
     ASSERT_NE(made, nullptr);

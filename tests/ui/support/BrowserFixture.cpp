@@ -68,9 +68,31 @@ VortanPluginAudioProcessor& browserProcessor()
     return *processorSlot();
 }
 
+namespace
+{
+/** True while the process-wide library holds the fixture instead of the real one. */
+bool& fixtureInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+} // namespace
+
 void releaseProductProcessor()
 {
+    ProgramLibraryState* const fixture = fixtureInstalled() && processorSlot() != nullptr
+                                             ? &productManager().sharedLibrary()
+                                             : nullptr;
     processorSlot().reset();
+    if (fixture != nullptr)
+    {
+        // The fixture replaced the process-wide library, and a bank that is not empty is never
+        // built again: the next processor builds and scans it as a fresh process does.
+        fixture->library.clear();
+        fixture->programChangeMap.clear();
+        fixture->loaded = false;
+        fixtureInstalled() = false;
+    }
     deliverMessages();
 }
 
@@ -154,6 +176,7 @@ void installFixtureLibrary()
     }
     manager.getUserFolder().deleteRecursively();
     manager.getFavouritesFile().deleteRecursively();
+    fixtureInstalled() = true;
     // The manager's remembered entries point into the old banks: they are replaced at once.
     shared.library = std::move(fixture);
     shared.programChangeMap.clear();
