@@ -228,11 +228,15 @@ void VortanPluginAudioProcessorEditor::scaleChanged(float newScale)
             vortanProgramManager->writeTextFile(file, text);
         else if (user_folders::replaceFileAtomically(file, text) != user_folders::AtomicWrite::done)
             throw std::runtime_error(("Could not overwrite file " + file.getFullPathName() + ".").toStdString());
+        shownSettingsError.clear();
     }
     catch (const std::runtime_error& error)
     {
         // The window keeps its size; the user learns that the next start will not.
-        messageBoxes->show(EditorMessageBoxes::Icon::warning, "ERROR", juce::String(error.what()));
+        const juce::String message(error.what());
+        if (message == shownSettingsError) return;
+        shownSettingsError = message;
+        messageBoxes->show(EditorMessageBoxes::Icon::warning, "ERROR", message);
     }
 }
 

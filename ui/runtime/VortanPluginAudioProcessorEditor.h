@@ -174,6 +174,9 @@ private:
     std::map<int, float> scaleTable;
     int currentSizeIndex = 5;
     int storedSizeIndex = 0;
+    // The settings file's failure as last shown: one change of size writes the file more than
+    // once, and a drag through the sizes many times, but the user hears of it once.
+    juce::String shownSettingsError;
     juce::Component* programSaveBrowser = nullptr;
     juce::Component* combiSaveBrowser = nullptr;
     juce::Component* combiTimbreBrowser = nullptr;

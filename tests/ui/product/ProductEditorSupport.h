@@ -40,6 +40,9 @@ class RecordingBoxes : public EditorMessageBoxes
 public:
     void show(Icon icon, const juce::String& title, const juce::String& message) override
     {
+        // The editor's "ERROR" alerts name a file it could not write: a test whose folder is
+        // fine never sees one.
+        if (title == "ERROR" && !writeErrorsExpected) ADD_FAILURE() << "an ERROR alert: " << message;
         boxes.push_back({icon, title, message});
     }
     /** A question is recorded as a warning box with its two buttons after the text; it is
@@ -52,6 +55,7 @@ public:
     }
     std::vector<RecordedBox> boxes;
     bool nextAnswer = false;
+    bool writeErrorsExpected = false;
 };
 
 class TopScreenEditor : public VortanPluginAudioProcessorEditor

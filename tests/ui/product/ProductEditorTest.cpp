@@ -1,11 +1,13 @@
 // The product editor on the real processor without wave data: window sizes and their
 // settings file, the mode buttons, the "Mode" rules, the UI-state overrides, the named actions,
 // the menu keys with their tick and enable conditions, the imports, the about dialog, the
-// "No PCM" notice, the embedded fonts and the editor opened and closed many times.
+// "No PCM" notice, the embedded fonts, the files it cannot write and the editor opened and
+// closed many times.
 
 #include "ui/product/ProductEditorSupport.h"
 
 #include "engine/core/VortanLibrary.h"
+#include "plugin/UserFolders.h"
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleFiles.h"
@@ -17,6 +19,7 @@
 #include "ui/runtime/NameFolding.h"
 #include "ui/runtime/VortanModeButtons.h"
 #include "ui/support/UiTestSupport.h"
+#include "support/LimitedFolder.h"
 
 namespace zorv::vortan::test
 {
@@ -434,6 +437,61 @@ TEST_F(ProductEditor, SaveAsDefaultWritesTheGlobalSettings)
     file.deleteFile();
     editor->runNamedAction("save_global_as_default");
     EXPECT_TRUE(file.existsAsFile());
+}
+
+TEST_F(ProductEditor, AFileItCannotWriteIsShownOnceAsAnErrorNamingItAndTheOldFileStays)
+{
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        std::function<void(TopScreenEditor&)> act;
+    };
+    const Case cases[] = {
+        {"save as default", VortanPluginAudioProcessor::getGlobalSettingsFile(),
+         [](TopScreenEditor& e) { e.runNamedAction("save_global_as_default"); }},
+        {"a size from the menu", uiSettingsFile(), [](TopScreenEditor& e) { e.performAction("size3"); }},
+        {"a window dragged through sizes", uiSettingsFile(),
+         [](TopScreenEditor& e) {
+             e.setSize(1440, 960);
+             e.setSize(1584, 1056);
+             e.setSize(1800, 1200);
+         }},
+    };
+    const auto bytesOf = [](const juce::File& file) {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        return bytes;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(c.file.replaceWithText("{\"uiSize\": 1, \"old\": true}"));
+        TopScreenEditor& e = open();
+        pumpMessagesFor(200); // the editor's timer ticks
+        const juce::MemoryBlock before = bytesOf(c.file);
+        const size_t shown = e.boxes.boxes.size();
+        {
+            const LimitedFolder locked = LimitedFolder::readOnly(user_folders::documentsRoot());
+            if (!locked.available()) GTEST_SKIP() << "mounting is not allowed: " << locked.reason();
+            const juce::StringArray namesBefore = locked.names();
+            e.boxes.writeErrorsExpected = true;
+            c.act(e);
+            pumpMessagesFor(200);
+            deliverMessages();
+            ASSERT_EQ(e.boxes.boxes.size(), shown + 1) << "one alert";
+            const RecordedBox& box = e.boxes.boxes.back();
+            EXPECT_EQ(box.icon, Icon::warning);
+            EXPECT_EQ(box.title, "ERROR");
+            EXPECT_EQ(box.message, "Could not overwrite file " + c.file.getFullPathName() + ".");
+            EXPECT_TRUE(bytesOf(c.file) == before) << "the old file stays byte for byte";
+            EXPECT_EQ(locked.names(), namesBefore) << "no temporary file is left";
+        }
+        editor.reset();
+        deliverMessages();
+        c.file.deleteFile();
+    }
 }
 
 /** The all-notes scale box as the script's combo box fires it. */
