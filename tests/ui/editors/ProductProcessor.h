@@ -24,7 +24,8 @@ public:
     {
         const char* base = std::getenv("VORTAN_TEST_TMP");
         const juce::File root = juce::File(base != nullptr && *base != '\0' ? base : "/tmp")
-                                    .getChildFile("ui-editors-" + juce::String(juce::Time::currentTimeMillis()));
+                                    .getChildFile("ui-editors-" + juce::String(juce::Time::currentTimeMillis()) +
+                                                  "-" + juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)));
         root.getChildFile("home").createDirectory();
         root.getChildFile("resources").createDirectory();
         setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
