@@ -174,7 +174,8 @@ if(TARGET vortan_bench)
         ${CMAKE_SOURCE_DIR}/tests/ui/product/TopScreenScript.cpp
         ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(vortan_bench PRIVATE Vortan)
+    # The editor tests' support reports stray alerts as test failures.
+    target_link_libraries(vortan_bench PRIVATE Vortan GTest::gtest)
     target_compile_definitions(vortan_bench PRIVATE
         VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")
 endif()
