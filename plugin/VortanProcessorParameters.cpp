@@ -2,6 +2,7 @@
 // the engine.
 
 #include "engine/params/ProcessorParameterNames.h"
+#include "plugin/DrumKitEditKey.h"
 #include "plugin/EngineAdapter.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
@@ -48,8 +49,6 @@ int truncated(float plain)
     if (!std::isfinite(plain)) return 0;
     return static_cast<int>(std::trunc(std::clamp(plain, -2.0e9f, 2.0e9f)));
 }
-
-const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 void setIdentity(DSPParameter& parameter, const processor_parameters::NamedParameter& named)
 {
@@ -235,14 +234,10 @@ void VortanPluginAudioProcessor::createParameters()
                       });
     registerParameter(outputTypeParameter_);
 
-    std::vector<ParameterValueText> keyNames;
-    for (int key = 0; key < 128; ++key)
-        keyNames.push_back({std::string(kNoteNames[key % 12]) + std::to_string(key / 12 - 1), false});
     for (int n = 1; n <= 9; ++n)
     {
-        auto* key = processorSide(names::drumKitEditKey(n % 9), ParameterSpace::Combination, 127.0f, 128,
-                                  60.0f, 0, false, markOnly);
-        key->setValueTexts(keyNames);
+        auto* key = new DrumKitEditKeyParameter(this, markOnly);
+        setIdentity(*key, names::drumKitEditKey(n % 9));
         registerParameter(key);
     }
 

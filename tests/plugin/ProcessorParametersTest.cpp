@@ -4,6 +4,7 @@
 #include "PluginTestSupport.h"
 
 #include "engine/params/ParameterRegistry.h"
+#include "plugin/DrumKitEditKey.h"
 #include "plugin/EngineAdapter.h"
 
 #include <set>
@@ -116,6 +117,37 @@ TEST(ProcessorParameters, DrumKitEditKeysShowNoteNames)
     EXPECT_EQ(key->getCurrentValueText(), "C4");
     EXPECT_EQ(key->getTextForValue(0.0f), "C-1");
     EXPECT_EQ(key->getTextForValue(1.0f), "G9");
+}
+
+// The edit key reads back as the drum-key rule resolves it: its plain value stays unstepped
+// and every text names the key that value truncates to, for all nine edit keys.
+TEST(ProcessorParameters, ADrumKitEditKeyReadsAsTheKeyItResolvesTo)
+{
+    const struct
+    {
+        float plain;
+        int key;
+        const char* name;
+    } cases[] = {{60.0f, 60, "C4"}, {60.9f, 60, "C4"},     {61.0f, 61, "C#4"},
+                 {0.4f, 0, "C-1"},  {126.99f, 126, "F#9"}, {127.0f, 127, "G9"}};
+    for (const char* id :
+         {"prog_drumkit_edit_key", "combi_timbre_1_drumkit_edit_key", "combi_timbre_8_drumkit_edit_key"})
+    {
+        DSPParameter* key = sharedProcessor().findParameter(id);
+        ASSERT_NE(key, nullptr) << id;
+        for (const auto& c : cases)
+        {
+            const float v = key->convertTo0to1(c.plain);
+            key->setValue(v);
+            EXPECT_NEAR(key->getPlainValue(), c.plain, 1e-4) << id << " " << c.plain;
+            EXPECT_EQ(currentDrumKey(key->getPlainValue()), c.key) << id << " " << c.plain;
+            EXPECT_EQ(key->getCurrentValueText(), c.name) << id << " " << c.plain;
+            EXPECT_EQ(key->getText(v, 0), c.name) << id << " " << c.plain;
+            EXPECT_EQ(key->getValueForText(c.name), key->convertTo0to1(static_cast<float>(c.key))) << id;
+        }
+        key->setValue(key->getDefaultValue());
+        EXPECT_EQ(key->getCurrentValueText(), "C4") << id;
+    }
 }
 
 TEST(ProcessorParameters, ANewEffectTypeResetsItsColumnsToTheTypeDefaults)

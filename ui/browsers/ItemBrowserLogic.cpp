@@ -34,12 +34,6 @@ bool parseSampleParameterId(const std::string& id, SampleParameterTarget& target
     return false;
 }
 
-int currentDrumKey(float editKey, float transpose, float octave)
-{
-    const auto whole = [](float v) { return std::isfinite(v) ? static_cast<long>(std::clamp(v, -1.0e6f, 1.0e6f)) : 0L; };
-    return static_cast<int>(std::clamp(whole(editKey) + whole(transpose) + 12 * whole(octave), 0L, 127L));
-}
-
 namespace item_browser
 {
 

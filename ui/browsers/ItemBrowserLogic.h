@@ -4,6 +4,8 @@
 // parameter id names, the frame's titles, the drum key a drum-sample frame edits and the
 // parameters of that key, and the state it closes into.
 
+#include "plugin/DrumKitEditKey.h" // currentDrumKey
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -25,10 +27,6 @@ struct SampleParameterTarget
     "combi_timbre_T_osc_N_(hi|low)_sample_no."; leaves it unchanged for any other id and
     then returns false. */
 bool parseSampleParameterId(const std::string& id, SampleParameterTarget& target);
-
-/** The key a drum kit edits: edit key + transpose + 12 x octave, each plain value truncated
-    toward zero first, clamped to the keys 0..127. */
-int currentDrumKey(float editKey, float transpose, float octave);
 
 namespace item_browser
 {

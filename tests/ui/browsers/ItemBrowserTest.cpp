@@ -385,11 +385,13 @@ TEST_F(ItemBrowserTest, ADrumSamplePopupEditsTheCurrentKey)
     const struct
     {
         const char* what;
-        int editKey, transpose, octave;
+        float editKey;
+        int transpose, octave;
         int key;
         const char* keyName;
     } cases[] = {
         {"the edit key", 60, 0, 0, 60, "C4"},
+        {"an edit key between keys", 60.9f, 0, 0, 60, "C4"},
         {"a sharp", 61, 0, 0, 61, "C#4"},
         {"transposed and an octave down", 64, 3, -1, 55, "G3"},
         {"above the keys", 120, 12, 1, 127, "G9"},
@@ -399,7 +401,7 @@ TEST_F(ItemBrowserTest, ADrumSamplePopupEditsTheCurrentKey)
     SampleBrowser& chooser = *f->getSampleBrowser();
     for (const auto& c : cases)
     {
-        setPlain("prog_drumkit_edit_key", static_cast<float>(c.editKey));
+        setPlain("prog_drumkit_edit_key", c.editKey);
         setPlain("prog_osc_1_transpose", static_cast<float>(c.transpose));
         setPlain("prog_osc_1_octave", static_cast<float>(c.octave));
         ASSERT_EQ(plainOf("prog_osc_1_transpose"), static_cast<float>(c.transpose)) << c.what;

@@ -169,6 +169,7 @@ TEST_F(DrumKitEditorTest, TheKeyFollowsEditKeyOctaveAndTransposeFromTheStartAndP
     const Step steps[] = {
         {"prog_drumkit_edit_key", 40.0f, 54, 2},  // a new key: its page is built
         {"prog_drumkit_edit_key", 36.0f, 50, 2},  // back: the page exists already
+        {"prog_drumkit_edit_key", 36.9f, 50, 2},  // 36.9 is key 36, not 37
         {"prog_drumkit_edit_key", 120.0f, 127, 3}, // 120 + 2 + 12 is held to 127
         {"prog_osc_1_transpose", -2.0f, 127, 3},   // 120 - 2 + 12 is still past the last key
         {"prog_osc_1_octave", -1.0f, 106, 4},      // 120 - 2 - 12
