@@ -96,13 +96,6 @@ TEST(StandaloneSettings, WhatTheXmlReaderCannotWalkIsSetAsideOrDropped)
     aside.deleteFile();
 }
 
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return bytes;
-}
-
 /** The values the program writes, and text that needs escaping. */
 void setProgramValues(juce::PropertySet& settings)
 {
@@ -153,7 +146,7 @@ TEST(StandaloneSettings, AreWrittenInTheFrameworksFormByteForByteAndReadBack)
         setProgramValues(reference);
         ASSERT_TRUE(reference.save());
     }
-    EXPECT_TRUE(bytesOf(file) == bytesOf(framework)) << file.loadFileAsString();
+    EXPECT_TRUE(test::fileBytes(file) == test::fileBytes(framework)) << file.loadFileAsString();
     EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(), 2)
         << "no temporary file is left";
 
@@ -200,8 +193,7 @@ TEST(StandaloneSettings, AFullDiskOrAReadOnlyFolderKeepsTheOldFileAndIsLogged)
         EXPECT_TRUE(settings.needsToBeSaved()) << "still to be written";
         // Closing the file writes nothing behind the program's back either.
         properties.closeFiles();
-        const juce::MemoryBlock after = bytesOf(file);
-        EXPECT_EQ(std::string(static_cast<const char*>(after.getData()), after.getSize()), old)
+        EXPECT_EQ(test::fileBytes(file), old)
             << "the old file stays byte for byte";
         EXPECT_EQ(limited->names(), namesBefore) << "no temporary file is left";
         limited.reset();

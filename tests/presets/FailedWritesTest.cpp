@@ -27,13 +27,6 @@ namespace zorv::vortan::test
 namespace
 {
 
-juce::MemoryBlock bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return bytes;
-}
-
 struct Writer
 {
     const char* what;
@@ -173,13 +166,13 @@ TEST(FailedWrites, EveryWriterKeepsTheOldFileOnAFullDiskAndInAReadOnlyFolder)
                     limited.emplace(LimitedFolder::readOnly(folder));
                     if (!limited->available()) { skipped = limited->reason(); continue; }
                 }
-                const juce::MemoryBlock before = bytesOf(file);
+                const std::string before = fileBytes(file);
                 const juce::StringArray namesBefore = limited->names();
                 const juce::String shownBefore = writer.shown();
 
                 EXPECT_EQ(errorOf(writer.write), writer.error(file, existing, full));
                 EXPECT_EQ(file.existsAsFile(), existing);
-                EXPECT_TRUE(bytesOf(file) == before) << "the old file stays byte for byte";
+                EXPECT_TRUE(fileBytes(file) == before) << "the old file stays byte for byte";
                 EXPECT_EQ(limited->names(), namesBefore) << "no temporary file is left";
                 EXPECT_EQ(writer.shown(), shownBefore) << "the library shows what it showed";
                 limited.reset();

@@ -102,4 +102,12 @@ private:
     std::string reason_;
 };
 
+/** A file's bytes (none when it is missing): what a failed write must leave as it was. */
+inline std::string fileBytes(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    if (!file.loadFileAsData(block) || block.getSize() == 0) return {};
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
 } // namespace zorv::vortan::test

@@ -458,11 +458,6 @@ TEST_F(ProductEditor, AFileItCannotWriteIsShownOnceAsAnErrorNamingItAndTheOldFil
              e.setSize(1800, 1200);
          }},
     };
-    const auto bytesOf = [](const juce::File& file) {
-        juce::MemoryBlock bytes;
-        file.loadFileAsData(bytes);
-        return bytes;
-    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -470,7 +465,7 @@ TEST_F(ProductEditor, AFileItCannotWriteIsShownOnceAsAnErrorNamingItAndTheOldFil
         ASSERT_TRUE(c.file.replaceWithText("{\"uiSize\": 1, \"old\": true}"));
         TopScreenEditor& e = open();
         pumpMessagesFor(200); // the editor's timer ticks
-        const juce::MemoryBlock before = bytesOf(c.file);
+        const std::string before = fileBytes(c.file);
         const size_t shown = e.boxes.boxes.size();
         {
             const LimitedFolder locked = LimitedFolder::readOnly(user_folders::documentsRoot());
@@ -485,7 +480,7 @@ TEST_F(ProductEditor, AFileItCannotWriteIsShownOnceAsAnErrorNamingItAndTheOldFil
             EXPECT_EQ(box.icon, Icon::warning);
             EXPECT_EQ(box.title, "ERROR");
             EXPECT_EQ(box.message, "Could not overwrite file " + c.file.getFullPathName() + ".");
-            EXPECT_TRUE(bytesOf(c.file) == before) << "the old file stays byte for byte";
+            EXPECT_TRUE(fileBytes(c.file) == before) << "the old file stays byte for byte";
             EXPECT_EQ(locked.names(), namesBefore) << "no temporary file is left";
         }
         editor.reset();
