@@ -993,31 +993,39 @@ int VoiceEngine::findSoundingVoice(int timbre, int excluded, int oscillator) con
 // ---------------------------------------------------------------------------
 // Pedals and channel messages
 
+template <typename Update> void VoiceEngine::retireHeldKeysWhere(Update update)
+{
+    HeldKey* previous = nullptr;
+    for (HeldKey* h = heldActive_.head; h != nullptr;)
+    {
+        HeldKey* next = h->next;
+        if (update(*h))
+        {
+            unlinkHeld(heldActive_, h, previous);
+            appendHeld(heldFree_, h);
+            --heldActive_.count;
+        }
+        else
+        {
+            previous = h;
+        }
+        h = next;
+    }
+}
+
 void VoiceEngine::damperChanged(int channel)
 {
     const int value = controllers_[static_cast<size_t>(channel)][64];
     const bool down = value >= 80;
     auto listens = [&](int timbre)
     { return programMode_ == 1 || timbreByteBit(timbre, timbre::kFilters1, timbre::kDamperBit); };
-    HeldKey* previous = nullptr;
-    for (HeldKey* h = heldActive_.head; h != nullptr;)
-    {
-        if (h->channel == channel && listens(h->timbre))
+    retireHeldKeysWhere(
+        [&](HeldKey& h)
         {
-            h->damper = (h->held != 0 && down) ? 1 : 0;
-            if (!down && h->held == 0 && h->damper == 0 && h->sostenuto == 0)
-            {
-                HeldKey* next = h->next;
-                unlinkHeld(heldActive_, h, previous);
-                appendHeld(heldFree_, h);
-                --heldActive_.count;
-                h = next;
-                continue;
-            }
-        }
-        previous = h;
-        h = h->next;
-    }
+            if (h.channel != channel || !listens(h.timbre)) return false;
+            h.damper = (h.held != 0 && down) ? 1 : 0;
+            return !down && h.held == 0 && h.damper == 0 && h.sostenuto == 0;
+        });
     updateMonoCandidates(-1);
 
     releaseActiveVoicesWhere(
@@ -1033,28 +1041,15 @@ void VoiceEngine::updateHeldKeySostenuto(int channel)
 {
     const auto ch = static_cast<size_t>(channel);
     const bool pedal = controllers_[ch][66] >= 64;
-    HeldKey* previous = nullptr;
-    for (HeldKey* h = heldActive_.head; h != nullptr;)
-    {
-        if (h->channel == channel)
+    retireHeldKeysWhere(
+        [&](HeldKey& h)
         {
-            const bool d =
-                (programMode_ == 1 || timbreByteBit(h->timbre, timbre::kFilters1, timbre::kDamperBit)) &&
-                controllers_[ch][64] >= 80;
-            h->sostenuto = (pedal && (h->held != 0 || d)) ? 1 : 0;
-            if (!pedal && h->held == 0 && h->damper == 0 && h->sostenuto == 0)
-            {
-                HeldKey* next = h->next;
-                unlinkHeld(heldActive_, h, previous);
-                appendHeld(heldFree_, h);
-                --heldActive_.count;
-                h = next;
-                continue;
-            }
-        }
-        previous = h;
-        h = h->next;
-    }
+            if (h.channel != channel) return false;
+            const bool d = (programMode_ == 1 || timbreByteBit(h.timbre, timbre::kFilters1, timbre::kDamperBit)) &&
+                           controllers_[ch][64] >= 80;
+            h.sostenuto = (pedal && (h.held != 0 || d)) ? 1 : 0;
+            return !pedal && h.held == 0 && h.damper == 0 && h.sostenuto == 0;
+        });
     updateMonoCandidates(-1);
 }
 
@@ -1110,25 +1105,13 @@ void VoiceEngine::releaseChannelKeys(int channel)
     for (int a = 0; a < 2; ++a)
         if (arpeggiatorReached[a]) arpeggiators_->dropReleasedKeys(a);
 
-    HeldKey* previous = nullptr;
-    for (HeldKey* h = heldActive_.head; h != nullptr;)
-    {
-        if (h->timbre < timbreCount() && reached(h->timbre))
+    retireHeldKeysWhere(
+        [&](HeldKey& h)
         {
-            h->held = 0;
-            if (h->damper == 0 && h->sostenuto == 0)
-            {
-                HeldKey* next = h->next;
-                unlinkHeld(heldActive_, h, previous);
-                appendHeld(heldFree_, h);
-                --heldActive_.count;
-                h = next;
-                continue;
-            }
-        }
-        previous = h;
-        h = h->next;
-    }
+            if (h.timbre >= timbreCount() || !reached(h.timbre)) return false;
+            h.held = 0;
+            return h.damper == 0 && h.sostenuto == 0;
+        });
     updateMonoCandidates(-1);
 
     for (int t = 0; t < timbreCount(); ++t)

@@ -197,6 +197,9 @@ private:
     /** Walks the active list; `update` adjusts a record and says whether its voice is now
         released (it then moves to the free list's tail). */
     template <typename Update> void releaseActiveVoicesWhere(Update update);
+    /** `update` changes a held-key record and says whether nothing keeps it any more; those
+        records go back to the free list. */
+    template <typename Update> void retireHeldKeysWhere(Update update);
     void killTimbreVoices(int timbre);
     void startNote(int timbre, int key, int velocity, bool fromArpeggiator);
     VoiceRecord* allocateVoice();
