@@ -12,7 +12,7 @@ namespace
 {
 
 constexpr float kHeadroom = 3.2768f;
-// The main rings are twice the Part's 32768 samples, so that 680 ms (65280 samples at
+// The main rings are twice the 32768 samples of the original design, so that 680 ms (65280 samples at
 // 96 kHz) keeps its time up to 96 kHz; above that a longer delay is held at the ring's
 // end, never wraps. The input rings hold their 2 ms up to 127 kHz.
 constexpr std::size_t kMainLength = 65536;

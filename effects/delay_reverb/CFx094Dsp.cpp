@@ -12,7 +12,7 @@ namespace zorv::vortan::effect
 namespace
 {
 
-// Twice the Part's 32768, so that the longest read (570 ms, the 10 ms of the largest
+// Twice the original 32768, so that the longest read (570 ms, the 10 ms of the largest
 // depth, the added sample and the interpolation partner: 55682 samples at 96 kHz) keeps
 // its time up to 96 kHz; at higher rates a read is held at the ring's end, never wraps.
 constexpr std::size_t kRingLength = 65536;

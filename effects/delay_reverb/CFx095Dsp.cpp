@@ -25,7 +25,7 @@ namespace
 
 constexpr float kHeadroom = 3.2768f;
 // The shifter rings hold the "Slow" window up to 96 kHz (16384 samples there), twice the
-// Part's 8192, so that the window keeps its time above 48 kHz. At 48 kHz the longer ring
+// original 8192, so that the window keeps its time above 48 kHz. At 48 kHz the longer ring
 // changes nothing heard: only a head within one sample of the window's end, where its
 // gain is below 4e-7, reads an older partner instead of the sample just written. Two
 // delay rings that held 1000 ms at 96 kHz would not fit beside them in the slot memory.

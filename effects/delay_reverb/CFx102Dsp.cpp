@@ -178,7 +178,7 @@ void CFx102Dsp::process(const float* const* in, float* const* out, std::size_t n
                  // read back there is the first recorded sample, held. From the second lap
                  // on (a held loop, or the lap after the longest) recording overdubs.
                  const bool firstLap = s.locked == 0 && static_cast<float>(s.recordedLength) < longest;
-                 // While a reset is on, nothing is copied forward: as the Part has it, the
+                 // While a reset is on, nothing is copied forward: in the original step the
                  // value one loop length back went on into the write position, so a loop
                  // shorter than the 9364-sample spacing of the cleared points outran the
                  // clearing and repeated for ever however long the reset was held.

@@ -206,7 +206,7 @@ void CFx003Dsp::process(const float* const* in, float* const* out, std::size_t n
                      s = std::min(std::clamp(s, -1.0f, 1.0f), w.cap[ch]);
                      w.smoothed[ch] = s;
                      const float rho = w.slope[ch];
-                     // "Ratio" 0 (slope 1) limits nothing: the gain is 1. The Part's step,
+                     // "Ratio" 0 (slope 1) limits nothing: the gain is 1. The general step,
                      // whose rise in silence is threshold x (1 - slope), would hold the gain
                      // at the 0 of a reset for as long as the detector hears silence, so a
                      // channel that "Envelope Select" does not listen to stayed silent.

@@ -32,7 +32,7 @@ void CPitchShiftDsp::setDelayValue(int value, std::size_t sampleOffset)
 
 void CPitchShiftDsp::writeFeedback(std::size_t sampleOffset)
 {
-    // Kept below unity like every other feedback loop: at "Feedback" +-100 the Part's
+    // Kept below unity like every other feedback loop: at "Feedback" +-100 an
     // amount of exactly 1 made the delay ring and its damping a loop that nothing
     // decays, so an offset (or, at -100, a square wave) it held sounded for ever.
     const float amount = feedback * kLoopGainScale;

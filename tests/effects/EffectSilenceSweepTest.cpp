@@ -37,8 +37,8 @@ struct Ending
     std::size_t frames;
 };
 
-/** The types whose own Part keeps a sound going after the input stops, and the setting
-    that Part gives for ending it; the test makes that setting before the silence. */
+/** The types whose design keeps a sound going after the input stops, and the setting
+    that ends it; the test makes that setting before the silence. */
 struct KeptSound
 {
     uint64_t type;

@@ -54,7 +54,7 @@ float ChorusFlangerStage::writeParam(CFxChainDsp& fx, int local, float v, float 
         return x;
     case kFeedback:
         // Every type's feedback, 067's too, is kept below unity (1 - 2^-15): at "Feedback"
-        // +100 the Part's plain value / 100 of 067 made the ring a loop that nothing
+        // +100 a plain value / 100 in 067 made the ring a loop that nothing
         // decays, and it held an offset for ever.
         fx.pushParamWrite(sampleOffset, &feedback, feedbackGain(v));
         return x;

@@ -42,9 +42,9 @@ TEST(DelayDamping, AtLowDampZeroTheTapIsTheLowPassStateWhateverCameBefore)
     }
 }
 
-TEST(DelayDamping, AtLowDampZeroTheTapSoundsAsThePartsRecursion)
+TEST(DelayDamping, AtLowDampZeroTheTapSoundsAsTheExactRecursion)
 {
-    // The Part's high-pass at c = -1, h = u - c (u + h) on half the low-pass change,
+    // The high-pass recursion at c = -1, h = u - c (u + h) on half the low-pass change,
     // computed in double from a cleared state: the same signal within rounding.
     for (float highDamp : {0.0f, 40.0f, 95.0f})
     {

@@ -115,7 +115,7 @@ TEST(Limiters, AChannelTheDetectorDoesNotHearPassesAtTheOutputGainAtEveryRatio)
 {
     // "Envelope Select" "L Only" (1) or "R Only" (2) with a sine on the other channel
     // only: the detector hears silence, nothing is limited, so that channel passes at
-    // the "Gain Adjust" gain (5 dB: 16 x 10^(-19/20)). At "Ratio" 0 the Part's gain step
+    // the "Gain Adjust" gain (5 dB: 16 x 10^(-19/20)). At "Ratio" 0 the general gain step
     // stayed at the 0 of a reset and the channel was silent.
     const double outputGain = 16.0 * std::pow(10.0, -19.0 / 20.0);
     for (float ratio : {0.0f, 1.0f, 25.0f, 131.0f})
