@@ -66,8 +66,7 @@ if(VORTAN_CONTENT_TEST_SOURCES)
         VORTAN_CONTENT_BUILD_TABLES="${VORTAN_CONTENT_TABLES}")
     add_dependencies(vortan_content_tests vortan_content_files)
     vortan_warnings(vortan_content_tests)
-    gtest_discover_tests(vortan_content_tests DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "VORTAN_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    vortan_discover_tests(vortan_content_tests)
 endif()
 
 # The wave files as a target of their own, so targets that read them at run time

@@ -113,8 +113,7 @@ function(vortan_juce_tests name dir)
     if(TARGET vortan_content_files)
         add_dependencies(${name} vortan_content_files)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "VORTAN_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    vortan_discover_tests(${name})
 endfunction()
 
 vortan_juce_tests(vortan_plugin_tests tests/plugin)

@@ -1,0 +1,75 @@
+# Run after a test executable is linked (cmake -P): lists its tests and writes the CTest file
+# that registers them, one CTest test per suite, a suite of more than TEST_BATCH tests in even
+# parts. One process serves many tests, so the process start, the framework's set-up and the
+# wave data are paid once a batch instead of once a test.
+#
+# TEST_EXECUTABLE, CTEST_FILE, TEST_BATCH, TEST_ENVIRONMENT (a list) and TEST_REGEX (a
+# regular expression of full test names; empty takes every test) come from the caller.
+
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${result}):\n${listing}")
+endif()
+
+# The listing names a suite on a line of its own, ending in '.', and its tests indented under
+# it; either may carry a comment after '#' (type or value parameters).
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" name)
+    if(name STREQUAL "")
+        continue()
+    endif()
+    if(NOT line MATCHES "^ ")
+        string(REGEX REPLACE "\\.$" "" suite "${name}")
+        string(MAKE_C_IDENTIFIER "${suite}" key)
+        set(tests_${key} "")
+        list(APPEND suites "${suite}")
+    elseif(NOT suite STREQUAL "" AND NOT suite MATCHES "(^|/)DISABLED_" AND NOT name MATCHES "^DISABLED_")
+        if(TEST_REGEX STREQUAL "" OR "${suite}.${name}" MATCHES "${TEST_REGEX}")
+            string(MAKE_C_IDENTIFIER "${suite}" key)
+            list(APPEND tests_${key} "${name}")
+        endif()
+    endif()
+endforeach()
+
+set(content "")
+foreach(suite IN LISTS suites)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    list(LENGTH tests_${key} count)
+    if(count EQUAL 0)
+        continue()
+    endif()
+    math(EXPR parts "(${count} + ${TEST_BATCH} - 1) / ${TEST_BATCH}")
+    foreach(part RANGE 1 ${parts})
+        if(parts EQUAL 1 AND TEST_REGEX STREQUAL "")
+            set(filter "${suite}.*")
+            set(ctest_name "${suite}")
+        else()
+            # Part p of n takes every n-th test from the p-th on: the slow and the quick
+            # cases of a suite, usually written side by side, spread over the parts.
+            set(filter "")
+            set(index 0)
+            foreach(test IN LISTS tests_${key})
+                math(EXPR owner "${index} % ${parts} + 1")
+                if(owner EQUAL part)
+                    string(APPEND filter "${suite}.${test}:")
+                endif()
+                math(EXPR index "${index} + 1")
+            endforeach()
+            string(REGEX REPLACE ":$" "" filter "${filter}")
+            if(parts EQUAL 1)
+                set(ctest_name "${suite}")
+            else()
+                set(ctest_name "${suite}/${part}of${parts}")
+            endif()
+        endif()
+        string(APPEND content "add_test([=[${ctest_name}]=] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+        string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+    endforeach()
+endforeach()
+file(WRITE "${CTEST_FILE}" "${content}")
