@@ -50,6 +50,9 @@ target_compile_definitions(Vortan
         JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1
         JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
+        # The standalone program offers JACK beside ALSA; the framework loads libjack when
+        # it looks for JACK devices, so a machine without it still runs on ALSA.
+        JUCE_JACK=1
         # Our own application class runs the standalone program.
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         # The VST3 test host loads the built bundle through JUCE's own hosting code.

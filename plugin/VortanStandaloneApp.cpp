@@ -1,5 +1,8 @@
 #include "plugin/VortanStandaloneApp.h"
 
+#include "plugin/JsonDocument.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
+
 #include <climits>
 
 #include <fcntl.h>
@@ -13,27 +16,77 @@ namespace
 {
 constexpr int kUnsetPosition = -100;
 
-/** The device selector's panel inside the settings dialog. */
-class SettingsComponent : public juce::Component
+/** The delay between the first paint of "Loading" and the start of the editor's build, which
+    holds the message thread: time for the painted picture to reach the screen. */
+constexpr int kEditorBuildDelayMs = 30;
+/** When "Loading" never gets painted (no screen to paint on), the editor is built anyway. */
+constexpr int kEditorBuildFallbackMs = 1000;
+
+/** The size the editor opens at, known before it is built: the stored size of its
+    1800 x 1200 layout. */
+juce::Rectangle<int> storedEditorSize()
+{
+    const juce::File file = VortanPluginAudioProcessorEditor::getUISettingsFile();
+    const int index =
+        file.existsAsFile()
+            ? VortanPluginAudioProcessorEditor::readSizeIndex(json_document::readObjectFile(file))
+            : 0;
+    const int permille =
+        VortanPluginAudioProcessorEditor::scaleEntries()[static_cast<size_t>(index)].permille;
+    return {1800 * permille / 1000, 1200 * permille / 1000};
+}
+
+/** The device selector's panel inside the settings dialog, under a line that says when no audio
+    device is open. */
+class SettingsComponent : public juce::Component, private juce::ChangeListener
 {
 public:
     SettingsComponent(juce::AudioDeviceManager& manager, int minInputs, int maxInputs, int minOutputs,
                       int maxOutputs)
-        : selector_(manager, minInputs, maxInputs, minOutputs, maxOutputs, true, false, true, false)
+        : manager_(manager),
+          selector_(manager, minInputs, maxInputs, minOutputs, maxOutputs, true, false, true, false)
     {
         setOpaque(true);
-        selector_.getLookAndFeel().setDefaultSansSerifTypefaceName("Meiryo UI");
+        notice_.setColour(juce::Label::textColourId, juce::Colour(0xFFFFC857u));
+        notice_.setJustificationType(juce::Justification::centred);
+        addChildComponent(notice_);
         addAndMakeVisible(selector_);
+        manager_.addChangeListener(this);
+        updateNotice();
     }
+
+    ~SettingsComponent() override { manager_.removeChangeListener(this); }
 
     void paint(juce::Graphics& g) override
     {
         g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
     }
 
-    void resized() override { selector_.setBounds(getLocalBounds()); }
+    void resized() override
+    {
+        juce::Rectangle<int> area = getLocalBounds();
+        if (notice_.isVisible()) notice_.setBounds(area.removeFromTop(kNoticeHeight).reduced(8, 4));
+        selector_.setBounds(area);
+    }
 
 private:
+    static constexpr const char* kNoDeviceText =
+        "No audio device is open: Vortan is silent. Choose a device type and an output below.";
+    static constexpr int kNoticeHeight = 36;
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { updateNotice(); }
+
+    void updateNotice()
+    {
+        const bool none = manager_.getCurrentAudioDevice() == nullptr;
+        notice_.setText(none ? kNoDeviceText : "", juce::dontSendNotification);
+        if (notice_.isVisible() == none) return;
+        notice_.setVisible(none);
+        resized();
+    }
+
+    juce::AudioDeviceManager& manager_;
+    juce::Label notice_;
     juce::AudioDeviceSelectorComponent selector_;
 };
 } // namespace
@@ -106,6 +159,11 @@ void StandalonePluginHolder::restoreDeviceState()
     }
     // With no usable device the manager stays closed; the program runs silent.
     deviceManager_.initialise(inputs, outputs, saved.get(), true, {}, nullptr);
+    // Where no type has a device the manager keeps none, and the settings would show no output
+    // list to choose from: the first type is taken, as it would be with a device.
+    const auto& types = deviceManager_.getAvailableDeviceTypes();
+    if (deviceManager_.getCurrentAudioDeviceType().isEmpty() && !types.isEmpty())
+        deviceManager_.setCurrentAudioDeviceType(types.getFirst()->getTypeName(), false);
 }
 
 void StandalonePluginHolder::saveSettings()
@@ -185,23 +243,34 @@ void StandalonePluginHolder::audioDeviceStopped()
 // ---------------------------------------------------------------------------------------
 // MainContentComponent
 
+void NoAudioDeviceNotice::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xE0101012u));
+    g.setColour(juce::Colour(0xFFFFC857u));
+    g.setFont(juce::Font(12.5f));
+    g.drawFittedText(kText, getLocalBounds().reduced(8, 0), juce::Justification::centred, 1);
+}
+
+void NoAudioDeviceNotice::mouseUp(const juce::MouseEvent& event)
+{
+    if (onClick && getLocalBounds().contains(event.getPosition())) onClick();
+}
+
 MainContentComponent::MainContentComponent(StandalonePluginHolder& holder) : holder_(holder)
 {
-    if (auto* processor = holder_.getProcessor()) editor_.reset(processor->createEditorIfNeeded());
-    if (editor_)
-    {
-        editor_->addComponentListener(this);
-        addAndMakeVisible(editor_.get());
-        setSize(editor_->getWidth(), editor_->getHeight());
-    }
-    else
-    {
-        setSize(640, 480);
-    }
+    setOpaque(true);
+    const juce::Rectangle<int> size = storedEditorSize();
+    setSize(size.getWidth(), size.getHeight());
+    notice_.onClick = [this] { holder_.showAudioSettingsDialog(); };
+    addChildComponent(notice_);
+    holder_.getDeviceManager().addChangeListener(this);
+    startTimer(kEditorBuildFallbackMs);
 }
 
 MainContentComponent::~MainContentComponent()
 {
+    stopTimer();
+    holder_.getDeviceManager().removeChangeListener(this);
     if (editor_)
     {
         editor_->removeComponentListener(this);
@@ -210,9 +279,67 @@ MainContentComponent::~MainContentComponent()
     }
 }
 
+void MainContentComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(kLoadingBackground));
+    if (editor_) return;
+    g.setColour(juce::Colour(0xFFB8BCC4u));
+    g.setFont(juce::Font(22.0f));
+    g.drawText("Loading", getLocalBounds(), juce::Justification::centred, false);
+    if (!loadingPainted_)
+    {
+        loadingPainted_ = true;
+        startTimer(kEditorBuildDelayMs);
+    }
+}
+
+void MainContentComponent::timerCallback()
+{
+    stopTimer();
+    // The painted picture waits in the display connection's buffer until the message loop is
+    // back, which the build holds off for seconds: a round trip to the display server (asking
+    // for the mouse position) makes the server show it first.
+    if (auto* peer = getPeer()) peer->performAnyPendingRepaintsNow();
+    juce::Desktop::getMousePosition();
+    buildEditor();
+}
+
+void MainContentComponent::buildEditor()
+{
+    if (editor_) return;
+    if (auto* processor = holder_.getProcessor()) editor_.reset(processor->createEditorIfNeeded());
+    if (editor_)
+    {
+        editor_->addComponentListener(this);
+        addAndMakeVisible(editor_.get(), 0);
+        setSize(editor_->getWidth(), editor_->getHeight());
+    }
+    layoutNotice();
+    updateNotice();
+    repaint();
+}
+
+void MainContentComponent::updateNotice()
+{
+    notice_.setVisible(editor_ != nullptr && holder_.getDeviceManager().getCurrentAudioDevice() == nullptr);
+}
+
+void MainContentComponent::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    updateNotice();
+}
+
 void MainContentComponent::resized()
 {
     if (editor_) editor_->setTopLeftPosition(0, 0);
+    layoutNotice();
+}
+
+void MainContentComponent::layoutNotice()
+{
+    // Along the editor's lower edge; the window may be larger than the editor.
+    const juce::Rectangle<int> area = editor_ ? editor_->getBoundsInParent() : getLocalBounds();
+    notice_.setBounds(area.withTop(area.getBottom() - NoAudioDeviceNotice::kHeight));
 }
 
 void MainContentComponent::componentMovedOrResized(juce::Component&, bool, bool)
@@ -221,6 +348,7 @@ void MainContentComponent::componentMovedOrResized(juce::Component&, bool, bool)
     {
         const auto bounds = getLocalArea(editor_.get(), editor_->getLocalBounds());
         setSize(bounds.getWidth(), bounds.getHeight());
+        layoutNotice();
     }
 }
 
@@ -229,8 +357,10 @@ void MainContentComponent::componentMovedOrResized(juce::Component&, bool, bool)
 
 VortanStandaloneWindow::VortanStandaloneWindow(const juce::String& title, juce::Colour background,
                                                juce::PropertySet* settings)
-    : juce::DocumentWindow(title, background, minimiseButton | closeButton, true), settings_(settings)
+    : juce::DocumentWindow(title, background, minimiseButton | closeButton, false), settings_(settings)
 {
+    // Off the desktop until its content can paint: the native title bar of a window on the
+    // desktop brings it to the front, which shows it black while the processor is made.
     setUsingNativeTitleBar(true);
     holder_ = std::make_unique<StandalonePluginHolder>(settings_);
     setContentOwned(new MainContentComponent(*holder_), true);
@@ -241,6 +371,7 @@ VortanStandaloneWindow::VortanStandaloneWindow(const juce::String& title, juce::
         setBoundsConstrained({x, y, getWidth(), getHeight()});
     else
         centreWithSize(getWidth(), getHeight());
+    addToDesktop();
 }
 
 VortanStandaloneWindow::~VortanStandaloneWindow()

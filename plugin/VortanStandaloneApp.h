@@ -11,6 +11,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace zorv::vortan
@@ -51,20 +52,53 @@ private:
     juce::AudioBuffer<float> silentInput_;
 };
 
-/** The content of the window: the editor at its own size. */
-class MainContentComponent : public juce::Component, private juce::ComponentListener
+/** The one line shown over the editor while no audio device is open; a click on it opens the
+    audio and MIDI settings. */
+class NoAudioDeviceNotice : public juce::Component
 {
 public:
+    static constexpr const char* kText =
+        "No audio device is open: Vortan is silent. Click here to choose one in the Audio/MIDI Settings.";
+    static constexpr int kHeight = 18;
+
+    std::function<void()> onClick;
+    void paint(juce::Graphics& g) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+};
+
+/** The content of the window: the editor at its own size. The editor takes seconds to build, so
+    the window first shows the editor's background and "Loading", and builds the editor once that
+    has been painted. */
+class MainContentComponent : public juce::Component,
+                             private juce::ComponentListener,
+                             private juce::ChangeListener,
+                             private juce::Timer
+{
+public:
+    static constexpr juce::uint32 kLoadingBackground = 0xFF17181Au;
+
     explicit MainContentComponent(StandalonePluginHolder& holder);
     ~MainContentComponent() override;
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
 
+    /** The editor; null while the window shows "Loading". */
+    juce::AudioProcessorEditor* getEditor() const { return editor_.get(); }
+    const NoAudioDeviceNotice& getNoAudioDeviceNotice() const { return notice_; }
+
 private:
+    void buildEditor();
+    void layoutNotice();
+    void updateNotice();
+    void timerCallback() override;
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
 
     StandalonePluginHolder& holder_;
     std::unique_ptr<juce::AudioProcessorEditor> editor_;
+    NoAudioDeviceNotice notice_;
+    bool loadingPainted_ = false;
 };
 
 class VortanStandaloneWindow : public juce::DocumentWindow

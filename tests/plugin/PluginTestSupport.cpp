@@ -1,6 +1,7 @@
 #include "PluginTestSupport.h"
 
 #include "plugin/WaveDataPaths.h"
+#include "support/XDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,27 @@ void deliverMessages()
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
     {
     }
+}
+
+void pumpMessagesFor(int milliseconds)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(2);
+}
+
+void expectPassesInsideADisplay(const char* insideVariable, const std::string& testName,
+                                const char* outputName)
+{
+    if (std::getenv(insideVariable) != nullptr) GTEST_SKIP() << "already inside the display";
+    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
+    const vortan_test::DisplayRun run = vortan_test::runSelfInVirtualDisplay(
+        insideVariable, testName, testRoot().getChildFile(outputName).getFullPathName().toStdString());
+    ASSERT_TRUE(run.displayStarted) << "Xvfb did not start";
+    ASSERT_TRUE(run.ended) << "the child did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("JUCE Assertion failure"), std::string::npos) << run.output;
 }
 
 VortanPluginAudioProcessor& sharedProcessor()

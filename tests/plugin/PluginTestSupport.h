@@ -34,6 +34,14 @@ void removeWaveData();
 
 /** Delivers every message posted so far on the message thread. */
 void deliverMessages();
+/** Runs the message loop (timers, repaints, the display's events) for that long. */
+void pumpMessagesFor(int milliseconds);
+
+/** Runs one test of this executable (testName, a gtest filter) in a virtual display of its own
+    with insideVariable set, and expects it to pass there without a framework assertion; its
+    output goes to outputName in the test root. Skips where the machine has no display server. */
+void expectPassesInsideADisplay(const char* insideVariable, const std::string& testName,
+                                const char* outputName);
 
 /** One processor per test suite: creating one makes 53,000 parameters. */
 VortanPluginAudioProcessor& sharedProcessor();

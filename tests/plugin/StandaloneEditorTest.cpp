@@ -28,6 +28,11 @@ TEST_F(StandaloneEditor, OpensAtTheStoredSize)
         const juce::File output = test::testRoot().getChildFile("standalone-editor.txt");
         const auto standalone = start(env, output);
         ASSERT_TRUE(windowOpens(*standalone)) << "the window did not open";
+        // The window shows "Loading" first; the editor rewrites the file once it is built.
+        for (int waited = 0; waited < vortan_test::patience(15000) && standalone->running() &&
+                             !settings.loadFileAsString().containsChar('\n');
+             waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_TRUE(interrupt(*standalone)) << output.loadFileAsString();
         EXPECT_TRUE(settings.loadFileAsString().containsChar('\n')) << "rewritten by the editor";

@@ -16,12 +16,7 @@ namespace
 
 constexpr const char* kInsideDisplay = "VORTAN_VST3_EDITOR_INSIDE_XVFB";
 
-void pumpMessagesFor(int milliseconds)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(2);
-}
+using test::pumpMessagesFor;
 
 TEST(Vst3EditorOnScreen, InsideADisplay)
 {
@@ -96,16 +91,7 @@ TEST(Vst3EditorOnScreen, InsideADisplay)
 
 TEST(Vst3EditorOnScreen, UnderXvfb)
 {
-    if (std::getenv(kInsideDisplay) != nullptr) GTEST_SKIP() << "already inside the display";
-    if (!vortan_test::VirtualDisplay::available()) GTEST_SKIP() << "needs xvfb and matchbox-window-manager";
-    const vortan_test::DisplayRun run = vortan_test::runSelfInVirtualDisplay(
-        kInsideDisplay, "Vst3EditorOnScreen.InsideADisplay",
-        test::testRoot().getChildFile("vst3-editor.txt").getFullPathName().toStdString());
-    ASSERT_TRUE(run.displayStarted) << "Xvfb did not start";
-    ASSERT_TRUE(run.ended) << "the child did not end";
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("JUCE Assertion failure"), std::string::npos) << run.output;
+    test::expectPassesInsideADisplay(kInsideDisplay, "Vst3EditorOnScreen.InsideADisplay", "vst3-editor.txt");
 }
 
 } // namespace
