@@ -12,14 +12,6 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-std::vector<long> echoes(const Signal& s, float threshold, std::size_t from = 0)
-{
-    std::vector<long> at;
-    for (std::size_t i = from; i < s.size(); ++i)
-        if (std::fabs(s[i]) > threshold) at.push_back(static_cast<long>(i));
-    return at;
-}
-
 /** Records `frames` frames whose first is an impulse (both inputs 0.5), then plays
     `after` frames of silence; returns everything from the first recorded frame. */
 Stereo recordImpulse(EffectRig& r, std::size_t frames, std::size_t after)

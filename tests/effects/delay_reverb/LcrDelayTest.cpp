@@ -12,14 +12,6 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-std::vector<long> echoes(const Signal& s, float threshold = 0.1f)
-{
-    std::vector<long> at;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::fabs(s[i]) > threshold) at.push_back(static_cast<long>(i));
-    return at;
-}
-
 TEST(LcrDelay, EachSideCarriesItsTapAndTheCentreTap)
 {
     struct Case

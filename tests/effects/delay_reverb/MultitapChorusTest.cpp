@@ -12,14 +12,6 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-std::vector<long> echoes(const Signal& s, float threshold)
-{
-    std::vector<long> at;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::fabs(s[i]) > threshold) at.push_back(static_cast<long>(i));
-    return at;
-}
-
 /** Taps 1 and 2 at the given status, the other four "Always Off", without modulation;
     panning preset 1 ("1 : L 1 2 3 4 5 6 R") so that both reach the left output. */
 EffectRig twoTaps(int status1, int status2, float fs = 48000.0f)

@@ -10,14 +10,6 @@ namespace zorv::vortan::effect::test
 namespace
 {
 
-std::vector<long> echoes(const Signal& s, float threshold)
-{
-    std::vector<long> at;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (std::fabs(s[i]) > threshold) at.push_back(static_cast<long>(i));
-    return at;
-}
-
 TEST(MultitapDelay, EchoesFollowTheModeAndTheTapTimes)
 {
     struct Case

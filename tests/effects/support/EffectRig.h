@@ -22,6 +22,15 @@ namespace zorv::vortan::effect::test
 
 using Signal = std::vector<float>;
 
+/** The indexes, from `from` on, of the samples louder than `threshold`: where echoes land. */
+inline std::vector<long> echoes(const Signal& s, float threshold = 0.1f, std::size_t from = 0)
+{
+    std::vector<long> at;
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (std::fabs(s[i]) > threshold) at.push_back(static_cast<long>(i));
+    return at;
+}
+
 struct Stereo
 {
     Signal left, right;
