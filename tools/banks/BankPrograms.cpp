@@ -259,9 +259,10 @@ Voicing familyVoicing(Family f)
         v.ampVelocity = 10, v.cutoff = 90;
         break;
     case Family::DrumWave:
-        // Hits are short: full level, so that they stand next to the sustained sounds.
+        // Hits are short: full level, so that they stand next to the sustained sounds, and
+        // struck harder they sound louder (some 13 dB from velocity 40 to 100).
         v.amp = {99, 0, 99, 60, 60, 60, 0, 30};
-        v.ampVelocity = 0, v.level = 127, v.cutoff = 99, v.keyTrack = 0;
+        v.ampVelocity = 72, v.level = 127, v.cutoff = 99, v.keyTrack = 0;
         break;
     }
     return v;
@@ -420,7 +421,7 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         b.osc(0, kHiSample, recipe.drumKit);
         v = Voicing{};
         v.amp = {99, 0, 99, 0, 99, 0, 99, 40};
-        v.cutoff = 99, v.keyTrack = 0, v.ampVelocity = 45, v.filterVelocity = 0;
+        v.cutoff = 99, v.keyTrack = 0, v.ampVelocity = 70, v.filterVelocity = 0;
     }
     else
     {

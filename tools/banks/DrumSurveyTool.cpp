@@ -1,7 +1,8 @@
-// Prints what the built-in drum kits play: vortan_drum_survey [wave folder] [--samples].
+// Prints what the built-in drum kits play: vortan_drum_survey [wave folder] [--samples | --velocity].
 // Per drum program and key: the drum sample, the class its name says and the class the key
 // wants, the centroid and the 20 dB decay of each channel, and the fault the kit test reports.
-// With --samples every internal drum sample is struck on one key instead.
+// With --samples every internal drum sample is struck on one key instead; with --velocity the
+// percussive programs and the GM kits are struck at velocity 100 and 40.
 #include "tools/banks/DrumSurvey.h"
 
 #include <cstdio>
@@ -32,12 +33,14 @@ void printKey(const KeyFigures& k, DrumClass wanted, const std::string& fault)
 int main(int argc, char** argv)
 {
     std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
-    bool samples = false;
+    bool samples = false, velocity = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
         if (a == "--samples")
             samples = true;
+        else if (a == "--velocity")
+            velocity = true;
         else
             folder = a;
     }
@@ -55,12 +58,13 @@ int main(int argc, char** argv)
     KitSurveyor s(wave);
     const auto programs = s.drumPrograms();
     if (programs.empty()) return 1;
-    std::printf("  key sample           class     wants     centroid L/R     decay L/R      peak\n");
+    if (!velocity)
+        std::printf("  key sample           class     wants     centroid L/R     decay L/R      peak\n");
     if (samples)
     {
         s.select(programs.front());
         uint8_t* kit = s.engine().memory().edit.program + kBlockDrumKitOffset;
-        const int struck = std::getenv("SURVEY_KEY") ? std::atoi(std::getenv("SURVEY_KEY")) : 60;
+        const int struck = 60;
         const size_t key = kDrumKitNameSize + static_cast<size_t>(struck) * kDrumKitKeyFieldCount;
         // A plain key: full level, untransposed, centred, always the Higher layer.
         for (size_t field = 4; field <= 10; ++field)
@@ -75,6 +79,34 @@ int main(int argc, char** argv)
             std::printf("%4d", n);
             printKey(k, k.nameClass, keyFault(k, {k.nameClass}));
         }
+        return 0;
+    }
+    if (velocity)
+    {
+        // Strikes at velocity 100 and 40: the percussive General MIDI programs on note 60, and
+        // the kick, snare and closed hat of each GM kit.
+        std::printf("program                        v100     v40   difference\n");
+        auto row = [&](const std::string& label, int key)
+        {
+            const KeyFigures h = s.strike(key, 100), w = s.strike(key, 40);
+            const double hard = std::max(h.channels[0].peak, h.channels[1].peak);
+            const double soft = std::max(w.channels[0].peak, w.channels[1].peak);
+            std::printf("%-28s %6.1f  %6.1f  %6.1f dB\n", label.c_str(), vortan_test::toDb(hard),
+                        vortan_test::toDb(soft), vortan_test::toDb(hard) - vortan_test::toDb(soft));
+        };
+        for (int n = 112; n <= 119; ++n)
+        {
+            s.engine().selectProgram(kGmCapitalBank, n);
+            row("G " + std::to_string(n) + " " + s.engine().getProgramName(kGmCapitalBank, n), 60);
+        }
+        std::string last;
+        for (const KitProgram& p : programs)
+            if (p.bank == kGmDrumBank && p.kit != last)
+            {
+                last = p.kit;
+                s.select(p);
+                for (int key : {36, 38, 42}) row(p.kit + " key " + std::to_string(key), key);
+            }
         return 0;
     }
     int faults = 0, keys = 0;

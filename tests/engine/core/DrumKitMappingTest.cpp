@@ -110,6 +110,38 @@ TEST_F(DrumKitMapping, GmStandardKitKeysMeasureAsTheirInstruments)
         }
 }
 
+TEST_F(DrumKitMapping, PercussiveProgramsAndKitsAnswerVelocity)
+{
+    // Velocity 100 against 40, each channel on its own: 10 to 20 dB louder.
+    struct Case
+    {
+        int bank, number, key;
+    };
+    static constexpr Case kCases[] = {
+        {kGmCapitalBank, 113, 60}, // Agogo
+        {kGmCapitalBank, 115, 60}, // Woodblock
+        {kGmCapitalBank, 116, 60}, // Taiko Drum
+        {kGmCapitalBank, 117, 60}, // Melodic Tom
+        {kGmCapitalBank, 118, 60}, // Synth Drum
+        {kGmDrumBank, 0, 36},      // STANDARD kick
+        {kGmDrumBank, 0, 42},      // STANDARD closed hat
+    };
+    for (const Case& c : kCases)
+    {
+        surveyor->engine().selectProgram(c.bank, c.number);
+        const KeyFigures hard = surveyor->strike(c.key, 100, 0.5), soft = surveyor->strike(c.key, 40, 0.5);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const double gain =
+                vortan_test::toDb(hard.channels[ch].peak) - vortan_test::toDb(soft.channels[ch].peak);
+            EXPECT_GE(gain, 10.0) << surveyor->engine().getProgramName(c.bank, c.number) << " key " << c.key
+                                  << ", channel " << ch;
+            EXPECT_LE(gain, 20.0) << surveyor->engine().getProgramName(c.bank, c.number) << " key " << c.key
+                                  << ", channel " << ch;
+        }
+    }
+}
+
 TEST_F(DrumKitMapping, EveryBuiltinKitPlaysWhatItsKeysAndNameSay)
 {
     // One program of each kit; every seventh key, a different seventh for each kit, so the
