@@ -180,7 +180,7 @@ inline const Band& bandOf(DrumClass c)
         {DrumClass::OpenHat, 9000, 18500, 0.2, 1.5}, {DrumClass::Crash, 7000, 16000, 0.4, 3.0},
         {DrumClass::Ride, 4000, 14000, 0.4, 3.0},    {DrumClass::Clap, 1000, 4500, 0.08, 0.6},
         {DrumClass::Click, 500, 9000, 0.005, 0.15},  {DrumClass::Shaker, 8000, 18500, 0.01, 1.5},
-        {DrumClass::Tuned, 200, 8000, 0.02, 2.0},    {DrumClass::HandDrum, 35, 1500, 0.08, 1.6},
+        {DrumClass::Tuned, 200, 8000, 0.02, 2.0},    {DrumClass::HandDrum, 35, 1500, 0.04, 1.6},
     };
     static const Band kAny{DrumClass::Other, 0, 1e9, 0, 1e9};
     for (const Band& b : kBands)

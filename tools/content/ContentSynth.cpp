@@ -1031,9 +1031,11 @@ void drum(Ctx& c, Voice& v)
         else // perc
         {
             const std::string inst = c.p.str("inst", "cowbell");
-            const double f = c.p.num("pitch", 540) * tune;
+            // Variants differ as their names say: vpitch moves the pitch (Hi, Lo), vtau the
+            // ring (Open, Mute), each in proportion across the variants.
+            const double f = c.p.num("pitch", 540) * tune * (1 + c.p.num("vpitch", 0) * var);
             phase += f / R;
-            const double tau = c.p.num("tau", 0.15);
+            const double tau = c.p.num("tau", 0.15) * (1 + c.p.num("vtau", 0) * var);
             if (inst == "cowbell")
             {
                 double sq = 0;

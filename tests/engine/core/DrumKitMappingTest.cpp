@@ -88,7 +88,8 @@ TEST_F(DrumKitMapping, GmStandardKitKeysMeasureAsTheirInstruments)
         EXPECT_EQ(keyFault(struck[key], acceptedClasses(standard->kit, key)), "") << "key " << key;
     }
     // The instruments against each other, channel by channel: snares and hats far brighter
-    // than the kick, hats brighter than the snare, cymbals ringing far past a closed hat.
+    // than the kick, hats brighter than the snare, cymbals ringing far past a closed hat, the
+    // high agogo and block above the low ones, the open triangle, conga and surdo past the muted.
     struct Relation
     {
         int key, than;
@@ -96,8 +97,10 @@ TEST_F(DrumKitMapping, GmStandardKitKeysMeasureAsTheirInstruments)
         double ratio;  // key's figure over than's is at least this
     };
     static constexpr Relation kRelations[] = {
-        {38, 36, true, 10}, {40, 35, true, 10}, {42, 38, true, 2},  {46, 40, true, 2},  {46, 42, false, 3},
-        {49, 42, false, 5}, {51, 44, false, 5}, {57, 42, false, 5}, {39, 36, true, 10}, {50, 41, true, 1.5},
+        {38, 36, true, 10}, {40, 35, true, 10},   {42, 38, true, 2},    {46, 40, true, 2},
+        {46, 42, false, 3}, {49, 42, false, 5},   {51, 44, false, 5},   {57, 42, false, 5},
+        {39, 36, true, 10}, {50, 41, true, 1.5},  {67, 68, true, 1.15}, {76, 77, true, 1.15},
+        {81, 80, false, 2}, {63, 62, false, 1.5}, {87, 86, false, 1.5},
     };
     for (const Relation& r : kRelations)
         for (size_t c = 0; c < 2; ++c)
