@@ -273,16 +273,21 @@ public:
 
     VortanLibrary& engine() { return *engine_; }
 
-    /** Every drum-mode program of the built-in program banks, with its kit's name. */
+    /** The first drum-mode program of each name in the built-in program banks (the General
+        MIDI variations repeat their kit's name), with its kit's name. */
     std::vector<KitProgram> drumPrograms()
     {
         std::vector<KitProgram> out;
+        std::vector<std::string> names;
         for (int bank = 0; bank < kProgramBankCount; ++bank)
             for (int n = 0; n < kRecordsPerBank; ++n)
             {
                 // Only programs the name table files under drums are selected and looked at.
                 const PresetNameEntry* entry = BuiltinBanks::instance().programNameEntry(bank, n);
                 if (entry == nullptr || entry->category() != kDrumCategory) continue;
+                const std::string name(entry->name());
+                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+                names.push_back(name);
                 engine_->selectProgram(bank, n);
                 if (engine_->getProgramParameter(program_index::kOscillatorMode) != kOscillatorModeDrums)
                     continue;
