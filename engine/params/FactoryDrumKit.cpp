@@ -1,4 +1,7 @@
-// Key settings of the first factory drum kit ("Standard Kit").
+// Key settings of the first factory drum kit ("Standard Kit"). Keys 21 .. 108 play the General
+// MIDI drum map: the sample numbers are those of the drum samples tools/content/manifest.txt
+// generates, in its order (a reordered manifest must renumber them; the kit test names the
+// keys that then play the wrong instrument), and every one of these keys sounds itself.
 #include "engine/params/DrumKitRecord.h"
 
 namespace zorv::vortan
