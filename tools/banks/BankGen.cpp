@@ -650,7 +650,7 @@ Bytes build()
     }
     std::vector<KitBytes> factoryKits;
     for (int k = 0; k < 16; ++k)
-        factoryKits.push_back(makeDrumKit(factoryKitName(k), k));
+        factoryKits.push_back(makeDrumKit(factoryKitName(k), kitStyleFor(factoryKitName(k), k)));
     std::vector<PatternBytes> factoryPatterns;
     for (int p = 0; p < kUserPatternCount; ++p)
     {
@@ -704,7 +704,7 @@ Bytes build()
             const int number = firstKitNumberOfSet(set) >= 0 ? firstKitNumberOfSet(set) + k : -1;
             const char* listed = listedDrumKitName(number);
             const std::string name = listed != nullptr ? listed : label + " Kit " + std::to_string(k + 1);
-            expansionKits[e].push_back(makeDrumKit(name, (k + set * 3) % kKitStyleCount));
+            expansionKits[e].push_back(makeDrumKit(name, kitStyleFor(name, (k + set * 3) % kKitStyleCount)));
         }
         const int kitPrograms = firstKitNumberOfSet(set) >= 0 ? kitCountOfSet(set) : 0;
         std::vector<ProgramRecipe> recipes;

@@ -259,9 +259,10 @@ Voicing familyVoicing(Family f)
         v.ampVelocity = 10, v.cutoff = 90;
         break;
     case Family::DrumWave:
-        // Hits are short: full level, so that they stand next to the sustained sounds.
+        // Hits are short: full level, so that they stand next to the sustained sounds, and
+        // struck harder they sound louder (some 13 dB from velocity 40 to 100).
         v.amp = {99, 0, 99, 60, 60, 60, 0, 30};
-        v.ampVelocity = 0, v.level = 127, v.cutoff = 99, v.keyTrack = 0;
+        v.ampVelocity = 72, v.level = 127, v.cutoff = 99, v.keyTrack = 0;
         break;
     }
     return v;
@@ -420,7 +421,7 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         b.osc(0, kHiSample, recipe.drumKit);
         v = Voicing{};
         v.amp = {99, 0, 99, 0, 99, 0, 99, 40};
-        v.cutoff = 99, v.keyTrack = 0, v.ampVelocity = 45, v.filterVelocity = 0;
+        v.cutoff = 99, v.keyTrack = 0, v.ampVelocity = 70, v.filterVelocity = 0;
     }
     else
     {
@@ -576,9 +577,9 @@ const KitStyle& kitStyle(int style)
          0,
          0},
         {{{"Kick", "Kick 909 Mid"}, {"Snare", "Snare 909 Short"}, {"Clap", "Clap 909 Short"}}, 0, 0},
-        {{{"Kick", "Kick Boom"}, {"Snare", "Snare Lo-Fi B"}, {"Hat", "Hat Closed Dark"}}, -20, 0},
+        {{{"Kick", "Kick Boom"}, {"Snare", "Snare Lo-Fi B"}, {"Hat Closed", "Hat Closed Dark"}}, -20, 0},
         {{{"Kick", "Kick Hard"}, {"Snare", "Snare Hard"}, {"Crash", "Crash Bright"}}, 0, 3},
-        {{{"Kick", "Kick Lo-Fi"}, {"Snare", "Snare Lo-Fi A"}, {"Hat", "Hat Closed Lite"}}, 15, 0},
+        {{{"Kick", "Kick Lo-Fi"}, {"Snare", "Snare Lo-Fi A"}, {"Hat Closed", "Hat Closed Lite"}}, 15, 0},
         {{{"Tom", "Conga Lo Open"}, {"Snare", "Bongo Hi Open"}, {"Kick", "Surdo Open"}}, 0, 0},
         {{{"Tom", "Tabla Na"}, {"Snare", "Djembe Tone"}, {"Kick", "Taiko Hit"}}, 0, 0},
         {{{"Kick", "Kick 808 Sub"}, {"Snare", "Snare 808 Short"}, {"Hat Closed", "Hat 808 Tight"}}, 0, 0},
@@ -593,6 +594,75 @@ void storeClamped(uint8_t* kit, size_t offset, int value)
     storeDrumKitParameter(kit, offset, ParameterRegistry::clampValue(f.valueType, value));
 }
 } // namespace
+
+int kitStyleFor(const std::string& name, int fallback)
+{
+    struct Word
+    {
+        const char* text;
+        int style;
+    };
+    // First match wins: the words that call for skins come before the drum-kit words.
+    static constexpr std::array<Word, 52> kWords = {{
+        {"Perc", 12},
+        {"Ethnic", 13},
+        {"Orch", 7},
+        {"ORCH", 7},
+        {"Brush", 6},
+        {"BRUSH", 6},
+        {"Jaz", 5},
+        {"JAZZ", 5},
+        {"Lounge", 5},
+        {"Feelin", 5},
+        {"Cool Down", 6},
+        {"808", 14},
+        {"ANALOG", 4},
+        {"House", 4},
+        {"Hus ", 4},
+        {"909", 15},
+        {"TekNo", 8},
+        {"Techno", 8},
+        {"Trance", 8},
+        {"Pumpin", 8},
+        {"Hard", 10},
+        {"Grand Slam", 10},
+        {"Wild Soul", 10},
+        {"POWER", 2},
+        {"Big Pop", 2},
+        {"Hit Parade", 2},
+        {"Hip", 9},
+        {"RnB", 9},
+        {"PhatBoy", 9},
+        {"Street", 9},
+        {"Night", 9},
+        {"DnB", 3},
+        {"Drum'n'Bass", 3},
+        {"Hyper DB", 3},
+        {"Nu Trix", 3},
+        {"Processed", 3},
+        {"ELECTRONIC", 3},
+        {"Psycho", 3},
+        {"Xtreme", 3},
+        {"Tricky", 11},
+        {"Sampler", 11},
+        {"Beat Box", 11},
+        {"StinkyDOG", 11},
+        {"ROOM", 1},
+        {"Floor", 1},
+        {"Standard Kit 2", 1},
+        {"Std Drum Kit 2", 1},
+        {"BD&SD Catalog 1", 10},
+        {"BD&SD Catalog 2", 2},
+        {"Standard", 0},
+        {"STANDARD", 0},
+        {"Std Drum Kit", 0},
+    }};
+    for (const Word& w : kWords)
+        if (name.find(w.text) != std::string::npos) return w.style;
+    // A kit whose name asks for no skins keeps kick, snare and toms on their drums.
+    const bool skins = fallback == 7 || fallback == 12 || fallback == 13;
+    return skins ? 0 : std::clamp(fallback, 0, kKitStyleCount - 1);
+}
 
 KitBytes makeDrumKit(const std::string& name, int style)
 {

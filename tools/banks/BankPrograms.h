@@ -112,6 +112,10 @@ ProgramResult makeProgram(const ProgramRecipe& recipe);
 KitBytes makeDrumKit(const std::string& name, int style);
 inline constexpr int kKitStyleCount = 16;
 
+/** The style a kit's name calls for (jazz, brush, 808, orchestra, percussion ...); `fallback`
+    for a name that says none, a drum style in place of one that swaps in skins. */
+int kitStyleFor(const std::string& name, int fallback);
+
 PatternBytes makePattern(int number, std::string& nameOut);
 
 struct TimbreRecipe

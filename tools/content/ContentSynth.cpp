@@ -1031,9 +1031,11 @@ void drum(Ctx& c, Voice& v)
         else // perc
         {
             const std::string inst = c.p.str("inst", "cowbell");
-            const double f = c.p.num("pitch", 540) * tune;
+            // Variants differ as their names say: vpitch moves the pitch (Hi, Lo), vtau the
+            // ring (Open, Mute), each in proportion across the variants.
+            const double f = c.p.num("pitch", 540) * tune * (1 + c.p.num("vpitch", 0) * var);
             phase += f / R;
-            const double tau = c.p.num("tau", 0.15);
+            const double tau = c.p.num("tau", 0.15) * (1 + c.p.num("vtau", 0) * var);
             if (inst == "cowbell")
             {
                 double sq = 0;
@@ -1071,11 +1073,29 @@ void drum(Ctx& c, Voice& v)
                      0.2 * std::sin(2 * kPi * phase * 5.4)) *
                     std::exp(-s / tau);
             }
+            else if (inst == "whistle")
+            {
+                // A pea whistle: a sine with a fast warble, held for the sample's length.
+                const double warble = 1 + 0.03 * std::sin(2 * kPi * 28 * s);
+                phase2 += f * warble / R;
+                y = std::sin(2 * kPi * phase2) * std::min(1.0, s / 0.005) * std::exp(-s / tau);
+            }
+            else if (inst == "cuica")
+            {
+                // A friction drum: the pitch rises and falls once over the stroke.
+                const double bend = 1 + 0.6 * std::sin(kPi * std::min(1.0, s / v.length));
+                phase2 += f * bend / R;
+                y = (std::sin(2 * kPi * phase2) + 0.3 * std::sin(4 * kPi * phase2)) *
+                    std::min(1.0, s / 0.004) * std::exp(-s / tau);
+            }
             else if (inst == "ratchet")
             {
                 const double cyc = std::fmod(s * c.p.num("speed", 60), 1.0);
                 hp.process(c.rng.bipolar());
-                y = hp.high * std::exp(-cyc / 0.004) * std::sin(kPi * std::min(1.0, s / v.length));
+                // A scrape swells and fades over its stroke; a slap (swell=0) rattles from the hit.
+                const double stroke = c.p.num("swell", 1) > 0 ? std::sin(kPi * std::min(1.0, s / v.length))
+                                                              : std::exp(-s / tau);
+                y = hp.high * std::exp(-cyc / 0.004) * stroke;
             }
             else // click (rim, snap, castanet)
             {

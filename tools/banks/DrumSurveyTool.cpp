@@ -1,0 +1,130 @@
+// Prints what the built-in drum kits play: vortan_drum_survey [wave folder] [--samples | --velocity].
+// Per drum program and key: the drum sample, the class its name says and the class the key
+// wants, the centroid and the 20 dB decay of each channel, and the fault the kit test reports.
+// With --samples every internal drum sample is struck on one key instead; with --velocity the
+// percussive programs and the GM kits are struck at velocity 100 and 40.
+#include "tools/banks/DrumSurvey.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifndef VORTAN_CONTENT_BUILD_RESOURCES
+#define VORTAN_CONTENT_BUILD_RESOURCES ""
+#endif
+
+using namespace zorv::vortan;
+using namespace zorv::vortan::drums;
+
+namespace
+{
+void printKey(const KeyFigures& k, DrumClass wanted, const std::string& fault)
+{
+    std::printf("  %3d %-16s %-9s %-9s %7.0f %7.0f Hz %6.3f %6.3f s %6.1f dB  %s\n", k.key, k.sample.c_str(),
+                className(k.nameClass), className(wanted), k.channels[0].centroid, k.channels[1].centroid,
+                k.channels[0].decay, k.channels[1].decay,
+                vortan_test::toDb(std::max(k.channels[0].peak, k.channels[1].peak)), fault.c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
+    bool samples = false, velocity = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (a == "--samples")
+            samples = true;
+        else if (a == "--velocity")
+            velocity = true;
+        else
+            folder = a;
+    }
+    std::vector<uint8_t> wave;
+    for (const char* name : {"VortanPcm1.bin", "VortanPcm2.bin", "VortanPcm3.bin"})
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in)
+        {
+            std::fprintf(stderr, "vortan_drum_survey: cannot read \"%s\"\n", (folder / name).c_str());
+            return 1;
+        }
+        wave.insert(wave.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    KitSurveyor s(wave);
+    const auto programs = s.drumPrograms();
+    if (programs.empty()) return 1;
+    if (!velocity)
+        std::printf("  key sample           class     wants     centroid L/R     decay L/R      peak\n");
+    if (samples)
+    {
+        s.select(programs.front());
+        uint8_t* kit = s.engine().memory().edit.program + kBlockDrumKitOffset;
+        const int struck = 60;
+        const size_t key = kDrumKitNameSize + static_cast<size_t>(struck) * kDrumKitKeyFieldCount;
+        // A plain key: full level, untransposed, centred, always the Higher layer.
+        for (size_t field = 4; field <= 10; ++field)
+            storeDrumKitParameter(kit, key + field, field == 4 ? 99 : 0);
+        storeDrumKitParameter(kit, key + 22, 64);
+        storeDrumKitParameter(kit, key + 31, 1);
+        for (int n = 0; n < kDrumSampleNameCounts[0]; ++n)
+        {
+            storeDrumKitParameter(kit, key + 3, n);
+            storeDrumKitParameter(kit, key + 14, n);
+            const KeyFigures k = s.strike(struck);
+            std::printf("%4d", n);
+            printKey(k, k.nameClass, keyFault(k, {k.nameClass}));
+        }
+        return 0;
+    }
+    if (velocity)
+    {
+        // Strikes at velocity 100 and 40: the percussive General MIDI programs on note 60, and
+        // the kick, snare and closed hat of each GM kit.
+        std::printf("program                        v100     v40   difference\n");
+        auto row = [&](const std::string& label, int key)
+        {
+            const KeyFigures h = s.strike(key, 100), w = s.strike(key, 40);
+            const double hard = std::max(h.channels[0].peak, h.channels[1].peak);
+            const double soft = std::max(w.channels[0].peak, w.channels[1].peak);
+            std::printf("%-28s %6.1f  %6.1f  %6.1f dB\n", label.c_str(), vortan_test::toDb(hard),
+                        vortan_test::toDb(soft), vortan_test::toDb(hard) - vortan_test::toDb(soft));
+        };
+        for (int n = 112; n <= 119; ++n)
+        {
+            s.engine().selectProgram(kGmCapitalBank, n);
+            row("G " + std::to_string(n) + " " + s.engine().getProgramName(kGmCapitalBank, n), 60);
+        }
+        std::string last;
+        for (const KitProgram& p : programs)
+            if (p.bank == kGmDrumBank && p.kit != last)
+            {
+                last = p.kit;
+                s.select(p);
+                for (int key : {36, 38, 42}) row(p.kit + " key " + std::to_string(key), key);
+            }
+        return 0;
+    }
+    int faults = 0, keys = 0;
+    for (const KitProgram& p : programs)
+    {
+        std::printf("%s %03d \"%s\" kit \"%s\"\n", std::string(programBankLabel(p.bank)).c_str(), p.number,
+                    p.program.c_str(), p.kit.c_str());
+        s.select(p);
+        for (int key = 21; key <= 108; ++key)
+        {
+            const KeyFigures k = s.strike(key);
+            const DrumClass wanted = classOfKey(key);
+            const std::string fault = keyFault(k, acceptedClasses(p.kit, key));
+            faults += fault.empty() ? 0 : 1;
+            ++keys;
+            printKey(k, wanted, fault);
+        }
+    }
+    std::printf("%d drum programs, %d keys, %d faults\n", static_cast<int>(programs.size()), keys, faults);
+    return 0;
+}
