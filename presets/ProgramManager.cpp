@@ -399,8 +399,12 @@ void ProgramManager::setInitProgramInfo(const juce::var& info)
 void ProgramManager::followEngineMode(bool toProgram)
 {
     if (currentProgram == nullptr || preset_names::isCombiMode(currentProgram->mode) != toProgram) return;
-    // The edit area of the other mode still holds the entry last selected there.
-    if (const Program* last = toProgram ? lastProgram : lastCombination) currentProgram = last;
+    // The edit area of the other mode still holds the entry last selected there; whatever
+    // shows the current entry is told.
+    const Program* last = toProgram ? lastProgram : lastCombination;
+    if (last == nullptr || last == currentProgram) return;
+    currentProgram = last;
+    notifyProgramChanged();
 }
 
 void ProgramManager::switchMode(bool toProgram)
@@ -447,6 +451,8 @@ void ProgramManager::initialiseCurrentProgram()
     Program& held = combi ? initCombination : initProgram;
     held = copy;
     currentProgram = &held;
+    // The Init sound holds no edit.
+    setEdited(false);
     notifyProgramChanged();
 }
 

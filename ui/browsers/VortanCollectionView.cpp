@@ -11,6 +11,13 @@ VortanCollectionViewCell::VortanCollectionViewCell()
     setMouseClickGrabsKeyboardFocus(false);
 }
 
+void VortanCollectionViewCell::setSelected(bool isNowSelected)
+{
+    if (isNowSelected == selected) return;
+    selected = isNowSelected;
+    repaint();
+}
+
 juce::Colour VortanCollectionViewCell::paintGround(juce::Graphics& g, int width, int height, bool isSelectedCell)
 {
     const juce::Colour light(0xFFD9EBFA), dark(0xFF474E54);

@@ -26,7 +26,8 @@ public:
     virtual int64_t getIndex() const { return index; }
     virtual void setIndex(int64_t newIndex) { index = newIndex; }
     virtual bool isSelected() const { return selected; }
-    virtual void setSelected(bool isNowSelected) { selected = isNowSelected; }
+    /** A change of the flag repaints the cell: every cell draws itself lit or plain by it. */
+    virtual void setSelected(bool isNowSelected);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;

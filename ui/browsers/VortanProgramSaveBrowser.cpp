@@ -27,13 +27,6 @@ void VortanProgramSaveCell::setIndex(int64_t newIndex)
     if (newIndex != getIndex()) VortanCollectionViewCell::setIndex(newIndex);
 }
 
-void VortanProgramSaveCell::setSelected(bool isNowSelected)
-{
-    if (isNowSelected == isSelected()) return;
-    VortanCollectionViewCell::setSelected(isNowSelected);
-    repaint();
-}
-
 void VortanProgramSaveCell::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();

@@ -33,7 +33,6 @@ public:
 
     void paint(juce::Graphics& g) override;
     void setIndex(int64_t newIndex) override;
-    void setSelected(bool isNowSelected) override;
 
     juce::Font numberFont, nameFont;
     int64_t slotNumber = 0;

@@ -112,6 +112,7 @@ PluginEditorBase::~PluginEditorBase()
     unboundControls.clear();
     parameterBindings.clear();
     stateGroups.clear();
+    shownStates.clear();
     editorProperties.clear();
     removeChildComponent(content.get());
 
@@ -333,6 +334,7 @@ void PluginEditorBase::update()
     const int program = processor.takePendingProgramChange();
     if (program >= 0 && programManager != nullptr) programManager->programChange(program);
 
+    const juce::ScopedValueSetter<bool> following(followingParameters, true);
     // By index: a callback may remove itself while it ticks.
     for (size_t i = 0; i < timerCallbacks.size(); ++i) timerCallbacks[i]->timerTick();
     processor.getMidiCCAssignments().deliverPendingChanges();
@@ -399,6 +401,15 @@ void PluginEditorBase::setUIStateGroupState(const juce::String& group, const juc
 {
     const auto table = stateGroups.find(group);
     if (table == stateGroups.end()) return;
+    // A control that follows its parameter sets its state again at every tick; the state the
+    // group already shows changes nothing and tells nobody.
+    if (const auto shownNow = shownStates.find(group);
+        followingParameters && shownNow != shownStates.end() && shownNow->second == state)
+    {
+        if (persist) processor.uiStateMemory[group] = state;
+        return;
+    }
+    shownStates[group] = state;
 
     for (const auto& [name, members] : table->second)
     {

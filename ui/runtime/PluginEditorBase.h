@@ -151,6 +151,9 @@ public:
     void addStateGroupListener(const juce::String& group, StateGroupListener* listener);
     void removeStateGroupListener(const juce::String& group, StateGroupListener* listener);
     void restoreUIStates();
+    /** True while update brings the controls in line with the parameters: a state set then
+        follows the sound; the user did not ask for it. */
+    bool isFollowingParameters() const { return followingParameters; }
 
     // Registrations by controls ---------------------------------------------------------------
     void addTimerCallback(ITimerCallback* callback);
@@ -256,6 +259,8 @@ private:
 
     std::unordered_set<juce::Component*> ownedControls;
     std::vector<int> changedParameters; // reused by every update
+    std::unordered_map<juce::String, juce::String> shownStates; // group -> the state it shows
+    bool followingParameters = false;
 };
 
 } // namespace zorv::vortan

@@ -102,6 +102,7 @@ juce::String VortanInfoLabel::expandVariables(const juce::String& text)
     }
     else if (manager != nullptr)
         name = manager->getDisplayNameOverride();
+    if (manager != nullptr && manager->isEdited()) name = name.trimEnd() + " *";
     return result.replace("$PROGRAM", name, true)
         .replace("$CATEGORY", category, true)
         .replace("$BANK", bank, true)
@@ -121,6 +122,11 @@ void VortanInfoLabel::programChanged()
     if (getDescriptor() == nullptr) return;
     setText(expandVariables(getDescriptorProperty("text").toString()), juce::dontSendNotification);
     textPending = false;
+}
+
+void VortanInfoLabel::programEditedChanged(bool)
+{
+    programChanged();
 }
 
 // -------------------------------------------------------------------------------------------

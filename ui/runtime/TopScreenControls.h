@@ -31,7 +31,8 @@ public:
 };
 
 /** A label whose text may name the current program: "$PROGRAM", "$CATEGORY", "$BANK",
-    "$NUMBER", in any case. It rewrites itself whenever the current program changes. */
+    "$NUMBER", in any case. It rewrites itself whenever the current program or its edited flag
+    changes; an edited program's name is followed by " *". */
 class VortanInfoLabel : public JSLabel, public IProgramListener
 {
 public:
@@ -44,6 +45,7 @@ public:
     juce::String expandVariables(const juce::String& text) override;
     void applyProperties() override;
     void programChanged() override;
+    void programEditedChanged(bool edited) override;
 
     bool substitutes = false;
 

@@ -323,9 +323,11 @@ void VortanPluginAudioProcessorEditor::applyModeState()
 void VortanPluginAudioProcessorEditor::setUIStateGroupState(const juce::String& group, const juce::String& state,
                                                             bool persist)
 {
+    // The user leaving the page or the mode closes an open dialog; a route or tab that follows
+    // its parameter does not.
     for (juce::Component* dialog : {programSaveBrowser, combiSaveBrowser})
     {
-        if (dialog == nullptr) continue;
+        if (dialog == nullptr || isFollowingParameters()) continue;
         if (auto* hook = dynamic_cast<EditorSaveDialog*>(dialog))
             hook->close();
         else

@@ -199,6 +199,53 @@ TEST_F(ProgramBrowserTest, AClickOrAnArrowKeySelectsAndLoads)
     EXPECT_EQ(editor.stateRequests.back(), "Mode=PROG");
 }
 
+TEST_F(ProgramBrowserTest, EveryMoveOfTheLitCellRepaintsTheCellItLeavesAndTheCellItLights)
+{
+    VortanProgramBrowser& b = open("Program");
+    VortanCollectionView& grid = b.getGrid();
+    std::vector<std::unique_ptr<RepaintCounter>> counters;
+    for (size_t i = 0; i < grid.getNumCells(); ++i)
+        counters.push_back(std::make_unique<RepaintCounter>(*grid.getCell(i)));
+    const auto indexOf = [&](const Program* p)
+    {
+        for (size_t i = 0; i < grid.getNumCells(); ++i)
+            if (cell(b, i).getProgram() == p) return static_cast<int>(i);
+        return -1;
+    };
+    const struct
+    {
+        const char* move;
+        std::function<void()> make;
+    } moves[] = {
+        {"click", [&] { click(b, 3); }},
+        {"arrow key", [&] { grid.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)); }},
+        {"right click", [&] { grid.getCell(1)->onRightClick(grid.getCell(1)); }},
+        {"program changed elsewhere",
+         [&]
+         {
+             productManager().selectProgram("Program", "INT-B", 2);
+             productManager().loadProgram(productManager().getCurrentProgram());
+         }},
+    };
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE(m.move);
+        const int before = grid.getSelectedIndex();
+        ASSERT_GE(before, 0);
+        for (auto& counter : counters) counter->take();
+        m.make();
+        pumpMessagesFor(60);
+        const int after = grid.getSelectedIndex();
+        ASSERT_GE(after, 0);
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(grid.getCell(static_cast<size_t>(after))->isSelected());
+        EXPECT_FALSE(grid.getCell(static_cast<size_t>(before))->isSelected());
+        EXPECT_GT(counters[static_cast<size_t>(after)]->take(), 0) << "the lit cell is drawn lit";
+        EXPECT_GT(counters[static_cast<size_t>(before)]->take(), 0) << "the cell left is drawn plain";
+    }
+    EXPECT_EQ(grid.getSelectedIndex(), indexOf(fixtureEntry("Program", "INT-B", 2)));
+}
+
 TEST_F(ProgramBrowserTest, TheTimbreBrowserAssignsToItsTimbreAndOpensNoMenu)
 {
     productManager().selectProgram("Combi", "INT-A", 1);

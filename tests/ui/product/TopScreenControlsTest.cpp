@@ -8,9 +8,11 @@
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/runtime/ActionTriggerMenuButton.h"
 #include "ui/runtime/TopScreenControls.h"
+#include "ui/runtime/VortanModeButtons.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <cmath>
+#include <thread>
 
 namespace zorv::vortan::test
 {
@@ -106,6 +108,78 @@ TEST_F(TopScreenControls, InfoLabelsNameTheCurrentProgram)
     label->programChanged();
     EXPECT_EQ(label->getText(), manager().getDisplayNameOverride() + " /   / !");
     manager().selectProgram("Program", "INT-A", 0);
+}
+
+TEST_F(TopScreenControls, EachTopScreenNamesTheEntryTheEngineHoldsAfterAModeChange)
+{
+    TopScreenEditor& e = open();
+    manager().selectProgram("Program", "INT-A", 17);
+    manager().loadProgram(manager().getCurrentProgram());
+    pumpMessagesFor(150);
+    const Program* program = manager().getCurrentProgram();
+    const Program* combination = manager().getLastCombination();
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(combination, nullptr);
+    const struct
+    {
+        VortanModeButtons::Which button;
+        const char* prefix;
+        const Program* shown;
+    } steps[] = {{VortanModeButtons::combi, "combi", combination},
+                 {VortanModeButtons::prog, "prog", program}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.prefix);
+        e.getModeButtons()->getButton(step.button).onClick();
+        pumpMessagesFor(150);
+        EXPECT_EQ(manager().getCurrentProgram(), step.shown);
+        const juce::String prefix(step.prefix);
+        // A mode change marks the entry edited.
+        EXPECT_EQ(e.find<juce::Label>(prefix + "_program_name")->getText(),
+                  manager().isEdited() ? step.shown->name.trimEnd() + " *" : step.shown->name);
+        EXPECT_EQ(e.find<juce::Label>(prefix + "_bank_number")->getText(),
+                  step.shown->bank + juce::String::formatted(" %03d", static_cast<int>(step.shown->number)));
+        EXPECT_EQ(e.find<juce::Label>(prefix + "_category")->getText(),
+                  preset_names::categoryLabel(step.shown->mode, step.shown->categoryIndex));
+    }
+}
+
+TEST_F(TopScreenControls, TheProgramNameShowsAnEditUntilALoadOrInitializeDropsIt)
+{
+    TopScreenEditor& e = open();
+    manager().selectProgram("Program", "INT-A", 5);
+    manager().loadProgram(manager().getCurrentProgram());
+    pumpMessagesFor(150);
+    auto* name = e.find<juce::Label>("prog_program_name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), manager().getCurrentProgram()->name);
+
+    const struct
+    {
+        const char* drop;
+        std::function<void()> run;
+    } drops[] = {{"Initialize", [&] { e.performAction("initialize"); }},
+                 {"next program", [&] { e.runNamedAction("next_prog"); }},
+                 {"previous program", [&] { e.runNamedAction("prev_prog"); }}};
+    float level = 20.0f;
+    for (const auto& d : drops)
+    {
+        SCOPED_TRACE(d.drop);
+        // The host turns a knob on its own thread; the top screen shows the edit.
+        std::thread host([&] { setPlain("prog_osc_1_filter_resonance", level); });
+        host.join();
+        level += 10.0f;
+        pumpMessagesFor(150);
+        ASSERT_TRUE(manager().isEdited());
+        const juce::String edited = manager().getCurrentProgram()->name;
+        EXPECT_EQ(name->getText(), edited.trimEnd() + " *");
+
+        d.run();
+        pumpMessagesFor(150);
+        EXPECT_FALSE(manager().isEdited());
+        ASSERT_NE(manager().getCurrentProgram(), nullptr);
+        EXPECT_EQ(name->getText(), manager().getCurrentProgram()->name);
+    }
 }
 
 // -------------------------------------------------------------------------------------------

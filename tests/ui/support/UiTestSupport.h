@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -71,6 +72,39 @@ enum class WithoutDisplay
     a display of their own and must pass (expectPassedInDisplay); skipped when already inside. */
 void runUnderXvfb(const char* insideVariable, const std::string& testFilter, int tests = 1,
                   WithoutDisplay without = WithoutDisplay::skip);
+
+/** Counts the repaints a component asks for, through a cached image the framework tells of
+    each (the component itself is not drawn while counted); detaches when it goes. */
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter(juce::Component& component) : watched(&component)
+    {
+        component.setCachedComponentImage(new Counting(count));
+    }
+    ~RepaintCounter()
+    {
+        if (watched != nullptr) watched->setCachedComponentImage(nullptr);
+    }
+    RepaintCounter(const RepaintCounter&) = delete;
+    RepaintCounter& operator=(const RepaintCounter&) = delete;
+
+    /** The repaints asked for since the last call. */
+    int take() { return std::exchange(count, 0); }
+
+private:
+    struct Counting : juce::CachedComponentImage
+    {
+        explicit Counting(int& countIn) : counted(countIn) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return ++counted > 0; }
+        bool invalidate(const juce::Rectangle<int>&) override { return ++counted > 0; }
+        void releaseResources() override {}
+        int& counted;
+    };
+    juce::Component::SafePointer<juce::Component> watched;
+    int count = 0;
+};
 
 /** The base of the editor tests: a clean call log before, no pending message after. (Any
     framework assertion fails the test that runs, with or without this base.) */
