@@ -213,6 +213,12 @@ for (var m = 0; m < KNOB_MODES.length; m++)
                                      param_identifier: [km[1] + n, km[2] + n + "_assign_type"],
                                      images: {file_name_sprite: "Vortan_Knob_3D.png", sprite_frames: 128}},
                                     "Mode", km[3]));
+    // What each knob is assigned to, under it: the knob's menu changes it, this shows it.
+    for (var n = 1; n <= 4; n++)
+        addToEditor(visibleInStates(withComponentId(simpleValueDisplay(km[2] + n + "_assign_type", 118 * n - 26, 227,
+                                                                        112, 17),
+                                                     km[0] + "_knob_assign_" + n),
+                                    "Mode", km[3]));
     var switchPrefix = km[0] == "prog" ? "prog_common_sw" : "combi_sw";
     for (var n = 1; n <= 2; n++)
         addToEditor(visibleInStates({type: "assignable_toggle", component_id: km[0] + "_sw" + n,
