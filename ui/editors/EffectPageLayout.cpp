@@ -2,6 +2,7 @@
 
 #include "engine/core/VortanLibrary.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zorv::vortan
@@ -9,6 +10,16 @@ namespace zorv::vortan
 
 namespace
 {
+
+bool everyTextEndsWith(const std::vector<std::string>& texts, const std::string& unit)
+{
+    if (texts.empty() || unit.empty()) return false;
+    return std::all_of(texts.begin(), texts.end(),
+                       [&unit](const std::string& text) {
+                           return text.size() >= unit.size() &&
+                                  text.compare(text.size() - unit.size(), unit.size(), unit) == 0;
+                       });
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -247,7 +258,10 @@ std::vector<PageControl> buildMasterEqPage(EffectPageMode mode, bool withLabels,
         {
             page.push_back(label(PageControlKind::RowLabel, {x, y, w + 10, h}, split.text,
                                  PageTextJustification::Right, r));
-            if (!split.unit.empty())
+            // A value whose every text names its unit ("3.20 kHz") would show it twice.
+            const bool textsNameUnit =
+                !isChoiceKind(row.kind) && parameterTexts && everyTextEndsWith(parameterTexts(r), split.unit);
+            if (!split.unit.empty() && !textsNameUnit)
                 page.push_back(label(PageControlKind::UnitLabel, {x + 2 * w, y, 70, h}, split.unit,
                                      PageTextJustification::Left, r));
         }

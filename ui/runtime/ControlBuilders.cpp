@@ -82,6 +82,7 @@ std::unique_ptr<juce::Component> buildKnob(PluginEditorBase* editor, int x, int 
     d->setProperty("textColor", "80C1E6");
     d->setProperty("textInset", juce::Array<juce::var>{0, 20, 0, 20});
     d->setProperty("images", spriteImages(sprite, 128));
+    d->setProperty("mouse_wheel_enabled", true);
     return buildRegistered("knob", editor, d, parameter, parent);
 }
 } // namespace

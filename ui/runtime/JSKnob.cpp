@@ -220,7 +220,7 @@ void JSKnob::mouseDown(const juce::MouseEvent& event)
 {
     if (!mouseActionEnabled) return;
     if (pressStartsDrag(*this, event, altClickEnabled ? AltPress::Resets : AltPress::Ignored))
-        juce::Slider::mouseDown(event);
+        startDrag(event);
 }
 
 void JSKnob::mouseUp(const juce::MouseEvent& event)

@@ -36,6 +36,35 @@ void JSRangeControl::reloadImages()
     repaint();
 }
 
+void JSRangeControl::startDrag(const juce::MouseEvent& event)
+{
+    dragPressTime = event.mouseDownTime;
+    lastMousePosition = dragPosition = event.position;
+    juce::Slider::mouseDown(event);
+}
+
+void JSRangeControl::mouseDrag(const juce::MouseEvent& event)
+{
+    if (event.mouseDownTime != dragPressTime)
+    {
+        juce::Slider::mouseDrag(event);
+        return;
+    }
+    const juce::Point<float> moved = event.position - lastMousePosition;
+    lastMousePosition = event.position;
+    dragPosition += event.mods.isShiftDown() ? moved * kFineDragShare : moved;
+    juce::Slider::mouseDrag(event.withNewPosition(dragPosition));
+}
+
+void JSRangeControl::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    // The host sees a wheel step as one change, as it sees a drag.
+    const bool ownGesture = isScrollWheelEnabled() && isEnabled() && !isGestureActive();
+    if (ownGesture) beginGesture();
+    juce::Slider::mouseWheelMove(event, wheel);
+    if (ownGesture) endGesture();
+}
+
 double JSRangeControl::proportionOfLengthToValue(double proportion)
 {
     return juce::Slider::proportionOfLengthToValue(inverted ? 1.0 - proportion : proportion);

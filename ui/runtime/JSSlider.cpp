@@ -154,8 +154,7 @@ double JSSlider::valueToProportionOfLength(double value)
 
 void JSSlider::mouseDown(const juce::MouseEvent& event)
 {
-    if (pressStartsDrag(*this, event, altClickEnabled ? AltPress::Resets : AltPress::Drags))
-        juce::Slider::mouseDown(event);
+    if (pressStartsDrag(*this, event, altClickEnabled ? AltPress::Resets : AltPress::Drags)) startDrag(event);
 }
 
 void JSSlider::mouseUp(const juce::MouseEvent& event)

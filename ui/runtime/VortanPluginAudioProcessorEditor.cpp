@@ -128,8 +128,12 @@ void VortanPluginAudioProcessorEditor::initialise()
     scaleTable.clear();
     for (int i = 0; i < kScaleCount; ++i) scaleTable[i] = scaleEntries()[static_cast<size_t>(i)].scale();
 
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int firstOpen = firstOpenSizeIndex(display != nullptr ? display->userArea : juce::Rectangle<int>());
     const juce::File settings = getUISettingsFile();
-    if (settings.existsAsFile()) storedSizeIndex = readSizeIndex(json_document::readObjectFile(settings));
+    storedSizeIndex = settings.existsAsFile()
+                          ? readSizeIndex(json_document::readObjectFile(settings), firstOpen)
+                          : firstOpen;
 
     modeButtons = std::make_unique<VortanModeButtons>();
     PluginEditorBase::initialise();
@@ -161,15 +165,27 @@ juce::File VortanPluginAudioProcessorEditor::getUISettingsFile()
     return user_folders::documentsRoot().getChildFile("ui_settings.json");
 }
 
-int VortanPluginAudioProcessorEditor::readSizeIndex(const juce::var& settings)
+int VortanPluginAudioProcessorEditor::readSizeIndex(const juce::var& settings, int fallback)
 {
     // Only what this editor writes counts: an integer of the table.
     const juce::DynamicObject* object = settings.getDynamicObject();
-    if (object == nullptr || !object->hasProperty("uiSize")) return 0;
+    if (object == nullptr || !object->hasProperty("uiSize")) return fallback;
     const juce::var size = object->getProperty("uiSize");
-    if (!size.isInt() && !size.isInt64()) return 0;
+    if (!size.isInt() && !size.isInt64()) return fallback;
     const juce::int64 index = static_cast<juce::int64>(size);
-    return index >= 0 && index < kScaleCount ? static_cast<int>(index) : 0;
+    return index >= 0 && index < kScaleCount ? static_cast<int>(index) : fallback;
+}
+
+int VortanPluginAudioProcessorEditor::firstOpenSizeIndex(juce::Rectangle<int> area)
+{
+    for (int index = kScaleCount - 1; index > 0; --index)
+    {
+        const int permille = scaleEntries()[static_cast<size_t>(index)].permille;
+        if (kLayoutWidth * permille / 1000 <= area.getWidth() &&
+            kLayoutHeight * permille / 1000 + kWindowFrameAllowance <= area.getHeight())
+            return index;
+    }
+    return 0;
 }
 
 juce::String VortanPluginAudioProcessorEditor::settingsWithSize(juce::var settings, int index)

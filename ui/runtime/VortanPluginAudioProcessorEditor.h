@@ -77,8 +77,16 @@ public:
     /** The window size of an index, from the script's base size. */
     juce::Rectangle<int> windowSizeFor(int index) const;
     static juce::File getUISettingsFile();
-    /** The "uiSize" of a settings document: an integer 0 to 5, else 0. */
-    static int readSizeIndex(const juce::var& settings);
+    /** The "uiSize" of a settings document: an integer 0 to 5, else the fallback. */
+    static int readSizeIndex(const juce::var& settings, int fallback = 0);
+    /** The size an editor opens at when no size was stored: the largest whose window, with room
+        for a title bar, fits the area (the main display's user area); the smallest when none
+        does or no display is known. The smallest sets its texts a few pixels high. */
+    static int firstOpenSizeIndex(juce::Rectangle<int> area);
+    /** The height a window's title bar and frame may take above its content. */
+    static constexpr int kWindowFrameAllowance = 40;
+    /** The layout size the page script sets, which every window size scales. */
+    static constexpr int kLayoutWidth = 1800, kLayoutHeight = 1200;
     /** The settings text written back for a size: the document's other properties kept when
         it is an object, else the size alone. */
     static juce::String settingsWithSize(juce::var settings, int index);

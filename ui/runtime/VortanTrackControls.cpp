@@ -1,5 +1,6 @@
 #include "ui/runtime/VortanTrackControls.h"
 
+#include "ui/runtime/JSRangeControl.h"
 #include "ui/runtime/PluginEditorBase.h"
 #include "ui/runtime/ZoneValidation.h"
 
@@ -167,6 +168,8 @@ void VortanSlider::mouseExit(const juce::MouseEvent&)
 
 void VortanSlider::mouseDown(const juce::MouseEvent& event)
 {
+    pressTime = event.mouseDownTime;
+    lastMouseX = dragX = event.position.x;
     const int x = static_cast<int>(event.position.x);
     if (sliderMode == 2)
     {
@@ -200,7 +203,15 @@ void VortanSlider::mouseDrag(const juce::MouseEvent& event)
     const int e = m + (sliderMode == 0 ? t / 2 : t);
     const int span = W - 2 * e;
     if (span <= 0) return;
-    const float x = juce::jlimit(0.0f, 1.0f, (event.position.x - static_cast<float>(e)) / static_cast<float>(span));
+    if (event.mouseDownTime != pressTime)
+    {
+        pressTime = event.mouseDownTime;
+        lastMouseX = dragX = event.position.x;
+    }
+    const float share = event.mods.isShiftDown() ? JSRangeControl::kFineDragShare : 1.0f;
+    dragX += (event.position.x - lastMouseX) * share;
+    lastMouseX = event.position.x;
+    const float x = juce::jlimit(0.0f, 1.0f, (dragX - static_cast<float>(e)) / static_cast<float>(span));
     editor->setParameterFromUI(active, validateZoneValue(activeThumb, parameters, x, zoneKind), true);
     repaint();
 }
@@ -208,6 +219,28 @@ void VortanSlider::mouseDrag(const juce::MouseEvent& event)
 void VortanSlider::mouseUp(const juce::MouseEvent&)
 {
     resetLatch = false;
+}
+
+void VortanSlider::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    DSPParameter* p = parameterAt(0);
+    if (sliderMode == 2 || p == nullptr || editor == nullptr || event.mods.isAnyMouseButtonDown())
+    {
+        juce::Component::mouseWheelMove(event, wheel);
+        return;
+    }
+    const float along = std::abs(wheel.deltaX) > std::abs(wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    const float amount = along * (wheel.isReversed ? -1.0f : 1.0f);
+    if (amount == 0.0f) return;
+    // A share of the range per unit of wheel movement, and at least one of the parameter's steps.
+    const int steps = p->getStepCount();
+    const float oneStep = steps >= 2 ? 1.0f / static_cast<float>(steps - 1) : 0.0f;
+    const float delta = std::max(std::abs(amount) * kWheelShare, oneStep) * (amount < 0.0f ? -1.0f : 1.0f);
+    const bool ownGesture = !isGestureActive();
+    if (ownGesture) beginGesture();
+    editor->setParameterFromUI(p, juce::jlimit(0.0f, 1.0f, p->getValue() + delta), true);
+    if (ownGesture) endGesture();
+    repaint();
 }
 
 } // namespace zorv::vortan

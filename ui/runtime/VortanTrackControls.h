@@ -50,6 +50,8 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent&) override;
+    /** One parameter's slider steps as the framework slider does; a zone's passes the wheel on. */
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
     int getSliderMode() const { return sliderMode; }
     int getZoneKind() const { return zoneKind; }
@@ -72,6 +74,12 @@ private:
     bool resetLatch = false;
     bool altClickReset = true;
     int zoneKind = 2;
+    // The press a drag belongs to, the mouse's last x and the x the drag follows, which Shift
+    // holds back to a tenth of the mouse's movement.
+    juce::Time pressTime;
+    // The share of the range one unit of wheel movement steps, the framework slider's.
+    static constexpr float kWheelShare = 0.15f;
+    float lastMouseX = 0.0f, dragX = 0.0f;
 };
 
 } // namespace zorv::vortan

@@ -140,7 +140,7 @@ void VortanValueDisplay::mouseDown(const juce::MouseEvent& event)
         if (altClickEnabled && parameter != nullptr) storeUserValue(*parameter, parameter->getDefaultValue());
         return;
     }
-    juce::Slider::mouseDown(event);
+    startDrag(event);
 }
 
 void VortanValueDisplay::storeUserValue(DSPParameter& target, float normalised)

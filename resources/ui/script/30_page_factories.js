@@ -49,7 +49,8 @@ function panel(id, x, y, width, height) {
 function knobOf(id, sprite, x, y) {
     return bound({"type": "knob", "x": x, "y": y, "width": KNOB_SIZE, "height": KNOB_SIZE,
                   "image_defines_control_size": true, "display_value": true, "textColor": KNOB_VALUE_COLOUR,
-                  "textInset": [0, 20, 0, 20], "images": spriteImages(sprite, 128)}, id);
+                  "textInset": [0, 20, 0, 20], "images": spriteImages(sprite, 128),
+                  "mouse_wheel_enabled": true}, id);
 }
 
 // A knob with its caption below: 94 x 94 from x - 12, y, so knobs may stand 95 apart.

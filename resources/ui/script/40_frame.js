@@ -173,7 +173,7 @@ for (var t = 1; t <= NUM_TIMBRES; t++)
 addToContainer(["mastervolume"], [
     {type: "knob", component_id: "master_volume_knob", param_identifier: "master_volume", x: 6, y: 24,
      image_defines_control_size: true, display_value: true, textColor: "80C1E6", textInset: [0, 20, 0, 20],
-     images: {file_name_sprite: "Vortan_Knob.png", sprite_frames: 128}},
+     images: {file_name_sprite: "Vortan_Knob.png", sprite_frames: 128}, mouse_wheel_enabled: true},
     simpleLabel("VOLUME", 0, 96, 82, 22),
     image("Vortan_LevelMeter_BG.png", 4, 124, 74, 14),
     levelMeter("meter_master", 0, 6, 126, 70, "master", 0),
@@ -211,7 +211,14 @@ for (var m = 0; m < KNOB_MODES.length; m++)
         addToEditor(visibleInStates({type: "assignable_knob", component_id: km[0] + "_assignable_knob_" + n,
                                      x: 1 + 118 * n, y: 170, image_defines_control_size: true,
                                      param_identifier: [km[1] + n, km[2] + n + "_assign_type"],
-                                     images: {file_name_sprite: "Vortan_Knob_3D.png", sprite_frames: 128}},
+                                     images: {file_name_sprite: "Vortan_Knob_3D.png", sprite_frames: 128},
+                                     mouse_wheel_enabled: true},
+                                    "Mode", km[3]));
+    // What each knob is assigned to, under it: the knob's menu changes it, this shows it.
+    for (var n = 1; n <= 4; n++)
+        addToEditor(visibleInStates(withComponentId(simpleValueDisplay(km[2] + n + "_assign_type", 118 * n - 26, 227,
+                                                                        112, 17),
+                                                     km[0] + "_knob_assign_" + n),
                                     "Mode", km[3]));
     var switchPrefix = km[0] == "prog" ? "prog_common_sw" : "combi_sw";
     for (var n = 1; n <= 2; n++)

@@ -129,6 +129,81 @@ TEST_F(ControlBuilders, TheStandardLooks)
     EXPECT_TRUE(label->getText().isEmpty());
 }
 
+/** A mouse event of one press (its time and place), at a point, with the modifiers held. */
+juce::MouseEvent pressEvent(juce::Component& c, juce::Point<float> at, juce::Point<float> down,
+                            juce::Time pressTime, juce::ModifierKeys mods, int step)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                            pressTime + juce::RelativeTime::milliseconds(10 * step), down, pressTime, 1,
+                            at != down);
+}
+
+TEST_F(ControlBuilders, KnobsAndSlidersStepWithTheWheelAndDragFinerWithShift)
+{
+    DSPParameter& cutoff = processor.parameter("prog_cutoff"); // 0 .. 127
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<juce::Component>()> build;
+        juce::Point<float> grab, drag; // where the press starts, how far the mouse then moves
+    };
+    const Case cases[] = {
+        {"knob", [&] { return makeKnob(&editor, 0, 0, &cutoff, &parent); }, {30, 25}, {0, -60}},
+        {"bipolar knob",
+         [&] { return makeBipolarKnob(&editor, 0, 0, &cutoff, &parent); },
+         {30, 25},
+         {0, -60}},
+        {"slider", [&] { return makeSlider(&editor, 0, 0, 200, &cutoff, &parent); }, {100, 8}, {60, 0}},
+    };
+    const auto set = [&](float plain) { cutoff.setValue(cutoff.convertTo0to1(plain)); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<juce::Component> control = c.build();
+        auto* base = dynamic_cast<JSControlBase*>(control.get());
+        ASSERT_NE(base, nullptr);
+
+        // The wheel: a notch up raises the value, two down bring it below where it started.
+        set(64.0f);
+        base->setValueFromParameter(64.0f);
+        const juce::Time t0 = juce::Time::getCurrentTime();
+        juce::MouseWheelDetails wheel{0.0f, 0.2f, false, false, false};
+        int step = 0;
+        control->mouseWheelMove(pressEvent(*control, c.grab, c.grab, t0, {}, ++step), wheel);
+        const float up = cutoff.getPlainValue();
+        EXPECT_GT(up, 64.0f);
+        EXPECT_LT(up, 80.0f) << "a step, not a jump";
+        wheel.deltaY = -0.2f;
+        for (int i = 0; i < 2; ++i)
+            control->mouseWheelMove(pressEvent(*control, c.grab, c.grab, t0, {}, ++step), wheel);
+        EXPECT_LT(cutoff.getPlainValue(), 64.0f);
+        base->setValueFromParameter(cutoff.getPlainValue());
+
+        // The same drag moves the value a tenth as far with Shift held.
+        float moved[2] = {};
+        for (const bool shift : {false, true})
+        {
+            set(64.0f);
+            base->setValueFromParameter(64.0f);
+            const juce::Time pressTime =
+                juce::Time::getCurrentTime() + juce::RelativeTime::seconds(shift ? 2.0 : 1.0);
+            const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+            const juce::ModifierKeys held = shift ? left.withFlags(juce::ModifierKeys::shiftModifier) : left;
+            control->mouseDown(pressEvent(*control, c.grab, c.grab, pressTime, left, 0));
+            for (int i = 1; i <= 6; ++i)
+                control->mouseDrag(pressEvent(*control, c.grab + c.drag * (static_cast<float>(i) / 6.0f),
+                                              c.grab, pressTime, held, i));
+            control->mouseUp(pressEvent(*control, c.grab + c.drag, c.grab, pressTime, held, 7));
+            moved[shift ? 1 : 0] = cutoff.getPlainValue() - 64.0f;
+        }
+        EXPECT_GT(moved[0], 10.0f) << "a plain drag";
+        EXPECT_GT(moved[1], 0.0f) << "a fine drag still moves";
+        EXPECT_LT(moved[1], moved[0] * 0.25f) << "a fine drag moves less";
+        parent.removeChildComponent(control.get());
+    }
+}
+
 TEST_F(ControlBuilders, TheComboBoxStyleDrawsFrameArrowAndText)
 {
     std::unique_ptr<juce::LookAndFeel> style = LookAndFeelRegistry::createLookAndFeel("combobox_style", &editor);

@@ -358,7 +358,8 @@ TEST_F(MasterEqEditorTest, ProgramAndCombinationPagesHaveTheirRows)
         const char* prefix;
         size_t labels, boxes;
     };
-    for (const Case c : {Case{"prog", 15, 2}, Case{"combi", 16, 3}})
+    // Name labels, and unit labels where the value texts do not name the unit.
+    for (const Case c : {Case{"prog", 12, 2}, Case{"combi", 13, 3}})
     {
         MasterEqEditor& page = masterEqFor(c.prefix);
         EXPECT_EQ(page.getPageValueDisplays().size(), 7u) << c.prefix;
@@ -383,9 +384,39 @@ TEST_F(MasterEqEditorTest, ASecondBuildReleasesTheOldLookAfterItsComponents)
     page.applyProperties();
     EXPECT_EQ(oldLabel.getComponent(), nullptr);
     EXPECT_TRUE(first.expired());
-    EXPECT_EQ(page.getPageLabels().size(), 16u);
+    EXPECT_EQ(page.getPageLabels().size(), 13u);
     for (const auto& label : page.getPageLabels())
         EXPECT_EQ(&label->getLookAndFeel(), page.getPageLookAndFeel().get());
+}
+
+TEST_F(MasterEqEditorTest, EachRowReadsItsValueWithItsUnitOnce)
+{
+    const std::vector<DSPParameter*> list = parametersOf(masterEqIds("prog"));
+    struct Case
+    {
+        int position;
+        float plain;
+        const char* reads; // the value display, then the unit label of its row when there is one
+    };
+    const Case cases[] = {
+        {0, 0.0f, "0.0 dB"},     {2, 36.0f, "18.0 dB"}, {3, 6.0f, "140 Hz"},
+        {4, 97.0f, "10.00 kHz"}, {5, 0.0f, "500 Hz"},   {6, 0.0f, "0.50"},
+    };
+    for (const Case& c : cases) writePageValue(*list[static_cast<size_t>(c.position)], c.plain);
+    MasterEqEditor& page = masterEqFor("prog");
+    for (const Case& c : cases)
+    {
+        const DSPParameter* p = list[static_cast<size_t>(c.position)];
+        const VortanValueDisplay* display = nullptr;
+        for (const auto& d : page.getPageValueDisplays())
+            if (d->getParameter() == p) display = d.get();
+        ASSERT_NE(display, nullptr) << c.position;
+        juce::String reads = display->getDisplayedText();
+        for (const auto& label : page.getPageLabels())
+            if (label->getY() == display->getY() && label->getX() == display->getRight())
+                reads << " " << label->getText();
+        EXPECT_EQ(reads, c.reads) << p->getParameterID();
+    }
 }
 
 TEST_F(MasterEqEditorTest, ControlsFollowTheirParametersButTheControlChannelKeepsItsBuildValue)

@@ -100,6 +100,19 @@ TEST_F(ProductEditor, OpensAtTheSmallestSizeWithoutSettingsAndKeepsEachChosenSiz
     }
 }
 
+TEST(ProductEditorFirstSize, WithoutAStoredSizeTheLargestWindowTheDisplayHoldsWithItsTitleBar)
+{
+    const struct
+    {
+        int width, height, index;
+    } displays[] = {{0, 0, 0},       {800, 560, 0},   {1366, 728, 0},  {1366, 768, 1},
+                    {1920, 1040, 3}, {1920, 1080, 3}, {1600, 1100, 4}, {1800, 1239, 4},
+                    {1800, 1240, 5}, {1799, 1280, 4}, {2560, 1400, 5}};
+    for (const auto& d : displays)
+        EXPECT_EQ(VortanPluginAudioProcessorEditor::firstOpenSizeIndex({0, 0, d.width, d.height}), d.index)
+            << d.width << " x " << d.height;
+}
+
 TEST_F(ProductEditor, AResizeCountsByTheTablesWidthsAndTheFileKeepsItsOtherProperties)
 {
     uiSettingsFile().getParentDirectory().createDirectory();
