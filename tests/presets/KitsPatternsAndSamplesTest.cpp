@@ -87,6 +87,31 @@ TEST(KitsAndPatterns, GroupsTitlesNamesAndCounts)
                 EXPECT_EQ(entry.name.trimEnd(), juce::String(getDrumKitName(BuiltinBanks::instance(), kit++)))
                     << group << " " << entry.number;
         EXPECT_EQ(kit, 79);
+        // ... and as its record in the bank memory carries.
+        for (int k = 0; k < 79; ++k)
+        {
+            const BuiltinBanks& banks = BuiltinBanks::instance();
+            const uint8_t* record = k < 16 ? banks.imageDrumKit(0, k) : banks.findDrumKit(k);
+            ASSERT_NE(record, nullptr) << "kit " << k;
+            EXPECT_EQ(juce::String(std::string(reinterpret_cast<const char*>(record), 16)).trimEnd(),
+                      juce::String(getDrumKitName(BuiltinBanks::instance(), k)))
+                << "kit " << k;
+        }
+        // Every pattern shows the same name in the browser as on the pattern page.
+        DSPParameter* pattern = processor.findParameter("prog_arpeggiator_pattern_no.");
+        ASSERT_NE(pattern, nullptr);
+        const std::vector<ParameterValueText>& pageTexts = pattern->getValueTexts();
+        int listed = 0;
+        for (const juce::String& group : patternManager.getGroupIds())
+            for (const Program& entry : *patternManager.getGroup(group))
+            {
+                ASSERT_LT(static_cast<size_t>(entry.programNumber), pageTexts.size());
+                EXPECT_EQ(juce::String(pageTexts[static_cast<size_t>(entry.programNumber)].text).trimEnd(),
+                          entry.name.trimEnd())
+                    << group << " " << entry.number;
+                ++listed;
+            }
+        EXPECT_EQ(listed, 307);
     }
     EXPECT_EQ(user_folders::documentsRoot().findChildFiles(juce::File::findFilesAndDirectories, true), documentsBefore)
         << "these managers create and write nothing there";

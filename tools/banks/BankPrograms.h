@@ -112,7 +112,8 @@ ProgramResult makeProgram(const ProgramRecipe& recipe);
 KitBytes makeDrumKit(const std::string& name, int style);
 inline constexpr int kKitStyleCount = 16;
 
-PatternBytes makePattern(int number, std::string& nameOut);
+/** An arpeggio pattern of one of eight styles chosen by `number`, carrying `name`. */
+PatternBytes makePattern(int number, const std::string& name);
 
 struct TimbreRecipe
 {
