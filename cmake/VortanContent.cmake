@@ -34,11 +34,22 @@ add_custom_command(
 
 list(APPEND VORTAN_GENERATED_CORE_SOURCES ${VORTAN_CONTENT_TABLES})
 
-# Copies the three wave data files to $VORTAN_RESOURCE_DIR, else /opt/Zorv/Vortan/Resource.
+# The user's manual lies beside the wave data, in the build's resource folder as where it is
+# installed; the editor's MENU opens it from there.
+set(VORTAN_MANUAL_FILE ${VORTAN_CONTENT_RESOURCE_DIR}/VortanManual.html)
+add_custom_command(
+    OUTPUT ${VORTAN_MANUAL_FILE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/manual/VortanManual.html ${VORTAN_MANUAL_FILE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/manual/VortanManual.html
+    COMMENT "Copying the manual"
+    VERBATIM)
+
+# Copies the three wave data files and the manual to $VORTAN_RESOURCE_DIR, else
+# /opt/Zorv/Vortan/Resource.
 add_custom_target(vortan_install_content
     COMMAND vortan_content_gen --install ${VORTAN_CONTENT_RESOURCE_DIR}
-    DEPENDS ${VORTAN_CONTENT_WAVE_FILES}
-    COMMENT "Installing the wave data files"
+    DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE}
+    COMMENT "Installing the wave data files and the manual"
     VERBATIM)
 
 # Listening: renders every multisample of bank 0 at three keys into one WAV file.
@@ -71,4 +82,4 @@ endif()
 
 # The wave files as a target of their own, so targets that read them at run time
 # (the tests) are built after them.
-add_custom_target(vortan_content_files DEPENDS ${VORTAN_CONTENT_WAVE_FILES})
+add_custom_target(vortan_content_files DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE})

@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the wave data files are installed and what they are called. Plain C++ so that
-// the processor's wave loader, the content install step and the tests share one answer.
+// Where the wave data files and the manual beside them are installed and what they are
+// called. Plain C++ so that the processor's wave loader, the editor, the content install step
+// and the tests share one answer.
 
 #include <array>
 #include <cstdlib>
@@ -25,6 +26,14 @@ inline std::filesystem::path waveDataFolder()
     if (const char* dir = std::getenv("VORTAN_RESOURCE_DIR"); dir != nullptr && *dir != '\0')
         return std::filesystem::path(dir);
     return std::filesystem::path(kDefaultWaveDataFolder);
+}
+
+/** The user's manual, installed beside the wave data files. */
+inline constexpr std::string_view kManualFileName = "VortanManual.html";
+
+inline std::filesystem::path manualFile()
+{
+    return waveDataFolder() / kManualFileName;
 }
 
 /** Full path of wave data file 0..2 (VortanPcm1.bin .. VortanPcm3.bin). */

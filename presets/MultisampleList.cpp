@@ -24,7 +24,7 @@ struct Category
     int groupCount;
 };
 
-constexpr Category kCategories[kMultisampleCategoryCount] = {
+constexpr Category kCategories[kUserMultisampleCategory] = {
     {"Piano", {{0, 0, 25}}, 1},          {"Organ", {{0, 25, 25}}, 1},        {"Mallet/Bell", {{0, 50, 25}}, 1},
     {"Woodwind", {{0, 75, 25}}, 1},      {"Brass", {{0, 100, 13}}, 1},       {"Choir", {{0, 113, 10}}, 1},
     {"String", {{0, 123, 10}}, 1},       {"Guitar", {{0, 133, 21}}, 1},      {"Bass", {{0, 154, 26}}, 1},
@@ -46,8 +46,27 @@ juce::String folded(const juce::String& text)
     return out;
 }
 
+/** Bank 1: the user multisamples, numbered by their slot. */
+constexpr int kUserBank = 1;
+
+void collectUserMultisamples(const juce::String& search, std::vector<MultisampleListEntry>& rows)
+{
+    const juce::StringArray names = getUserSampleNameList();
+    for (int slot = 0; slot < names.size(); ++slot)
+    {
+        const juce::String& name = names[slot];
+        if (name.isEmpty() || (search.isNotEmpty() && !folded(name).contains(search))) continue;
+        rows.push_back({kUserMultisampleCategory, name, kUserBank, slot});
+    }
+}
+
 void collectCategory(int category, const juce::String& search, std::vector<MultisampleListEntry>& rows)
 {
+    if (category == kUserMultisampleCategory)
+    {
+        collectUserMultisamples(search, rows);
+        return;
+    }
     const Category& c = kCategories[category];
     for (int g = 0; g < c.groupCount; ++g)
     {
@@ -75,6 +94,7 @@ int MultisampleFilter::collect(std::vector<MultisampleListEntry>& rows) const
 
 juce::String multisampleCategoryName(int category)
 {
+    if (category == kUserMultisampleCategory) return "User";
     if (category < 0 || category >= kMultisampleCategoryCount) return "---";
     const Category& c = kCategories[category];
     return c.name != nullptr ? juce::String(c.name) : juce::String(std::string(sampleBankName(c.groups[0].bank)));

@@ -400,6 +400,9 @@ TEST_F(WaveDataInstall, InstalledFilesReadBackThroughTheProcessorsPaths)
     const auto installed = readJoinedWaveData(waveDataFolder());
     EXPECT_EQ(installed.size(), waveMemory().size() * 2);
     EXPECT_TRUE(installed == readJoinedWaveData(VORTAN_CONTENT_BUILD_RESOURCES));
+    // The manual the editor opens lies beside them.
+    EXPECT_EQ(manualFile(), folder / "VortanManual.html");
+    EXPECT_GT(std::filesystem::file_size(manualFile()), 1000u);
 
     // A missing file leaves nothing to load.
     std::filesystem::remove(waveDataFile(1));

@@ -87,6 +87,31 @@ TEST(KitsAndPatterns, GroupsTitlesNamesAndCounts)
                 EXPECT_EQ(entry.name.trimEnd(), juce::String(getDrumKitName(BuiltinBanks::instance(), kit++)))
                     << group << " " << entry.number;
         EXPECT_EQ(kit, 79);
+        // ... and as its record in the bank memory carries.
+        for (int k = 0; k < 79; ++k)
+        {
+            const BuiltinBanks& banks = BuiltinBanks::instance();
+            const uint8_t* record = k < 16 ? banks.imageDrumKit(0, k) : banks.findDrumKit(k);
+            ASSERT_NE(record, nullptr) << "kit " << k;
+            EXPECT_EQ(juce::String(std::string(reinterpret_cast<const char*>(record), 16)).trimEnd(),
+                      juce::String(getDrumKitName(BuiltinBanks::instance(), k)))
+                << "kit " << k;
+        }
+        // Every pattern shows the same name in the browser as on the pattern page.
+        DSPParameter* pattern = processor.findParameter("prog_arpeggiator_pattern_no.");
+        ASSERT_NE(pattern, nullptr);
+        const std::vector<ParameterValueText>& pageTexts = pattern->getValueTexts();
+        int listed = 0;
+        for (const juce::String& group : patternManager.getGroupIds())
+            for (const Program& entry : *patternManager.getGroup(group))
+            {
+                ASSERT_LT(static_cast<size_t>(entry.programNumber), pageTexts.size());
+                EXPECT_EQ(juce::String(pageTexts[static_cast<size_t>(entry.programNumber)].text).trimEnd(),
+                          entry.name.trimEnd())
+                    << group << " " << entry.number;
+                ++listed;
+            }
+        EXPECT_EQ(listed, 307);
     }
     EXPECT_EQ(user_folders::documentsRoot().findChildFiles(juce::File::findFilesAndDirectories, true), documentsBefore)
         << "these managers create and write nothing there";
@@ -174,9 +199,9 @@ TEST(MultisampleList, RowsByCategoryAndSearch)
         const char* search;
         int rows;
     };
-    for (const Case& c : {Case{false, 0, "", 1406}, Case{true, 20, "", 193}, Case{true, 23, "", 1406},
-                          Case{true, -1, "", 1406}, Case{true, 0, "", 25}, Case{true, 14, "", 37},
-                          Case{true, 22, "", 78}})
+    for (const Case& c :
+         {Case{false, 0, "", 1406}, Case{true, 20, "", 193}, Case{true, 24, "", 1406},
+          Case{true, -1, "", 1406}, Case{true, 0, "", 25}, Case{true, 14, "", 37}, Case{true, 22, "", 78}})
     {
         EXPECT_EQ((MultisampleFilter{c.limit, c.category, c.search}.collect(rows)), c.rows) << c.category;
         EXPECT_EQ(static_cast<int>(rows.size()), c.rows);
@@ -211,11 +236,47 @@ TEST(MultisampleList, RowsByCategoryAndSearch)
     EXPECT_EQ(multisampleCategoryName(14), "Drum Wave");
     EXPECT_EQ(multisampleCategoryName(20), juce::String(std::string(SampleBankNames[7])));
     EXPECT_EQ(multisampleCategoryName(22), juce::String(std::string(SampleBankNames[10])));
-    EXPECT_EQ(multisampleCategoryName(23), "---");
+    EXPECT_EQ(multisampleCategoryName(23), "User");
+    EXPECT_EQ(multisampleCategoryName(24), "---");
     EXPECT_EQ(multisampleCategoryName(-1), "---");
 
     setUserSampleNameList({"One", "Two"});
     EXPECT_EQ(getUserSampleNameList(), juce::StringArray({"One", "Two"}));
+    setUserSampleNameList({});
+}
+
+TEST(MultisampleList, TheUserCategoryListsTheUserNamesBySlotAfterTheOthers)
+{
+    // The engine's list: slot 0 holds the empty name, imports follow in slot order.
+    setUserSampleNameList({"", "Tape Choir", "Glass Pad", "Choir Loop"});
+    std::vector<MultisampleListEntry> rows;
+    struct Case
+    {
+        bool limit;
+        int category;
+        const char* search;
+        std::vector<int> slots; // the user rows, in order
+        int rows;
+    };
+    for (const Case& c : {Case{true, 23, "", {1, 2, 3}, 3}, Case{true, 23, "choir", {1, 3}, 2},
+                          Case{false, 0, "", {1, 2, 3}, 1409}, Case{true, 0, "", {}, 25}})
+    {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ((MultisampleFilter{c.limit, c.category, c.search}.collect(rows)), c.rows) << c.category;
+        std::vector<int> slots;
+        for (const MultisampleListEntry& row : rows)
+            if (row.bank == 1)
+            {
+                slots.push_back(row.index);
+                EXPECT_EQ(row.category, 23);
+                EXPECT_EQ(row.name, getUserSampleNameList()[row.index]);
+            }
+        EXPECT_EQ(slots, c.slots) << c.category;
+        if (!c.limit)
+        {
+            EXPECT_EQ(rows.back().bank, 1) << "after the expansion boards";
+        }
+    }
     setUserSampleNameList({});
 }
 

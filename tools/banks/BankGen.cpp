@@ -3,6 +3,7 @@
 //   vortan_bank_gen <output-folder>
 
 #include "engine/core/SampleTables.h"
+#include "engine/params/ArpeggioPatternNames.h"
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/ByteFields.h"
 #include "engine/params/DrumKitNames.h"
@@ -231,6 +232,14 @@ Role alternateRole(Family f, int salt)
 }
 
 // Factory banks ------------------------------------------------------------------------------------
+
+/** Pattern `number`'s name from the pattern text table (the label and colon dropped), so the
+    pattern page and the pattern browser read one name. */
+std::string listedPatternName(int number)
+{
+    const std::string text = arpeggioPatternText(number);
+    return text.size() > 5 ? text.substr(5, 16) : std::string();
+}
 
 /** The factory kits carry their listed names; the two the list leaves open are ours. */
 std::string factoryKitName(int k)
@@ -653,10 +662,7 @@ Bytes build()
         factoryKits.push_back(makeDrumKit(factoryKitName(k), kitStyleFor(factoryKitName(k), k)));
     std::vector<PatternBytes> factoryPatterns;
     for (int p = 0; p < kUserPatternCount; ++p)
-    {
-        std::string name;
-        factoryPatterns.push_back(makePattern(p, name));
-    }
+        factoryPatterns.push_back(makePattern(p, listedPatternName(kPresetPatternCount + p)));
 
     std::array<ImageBuilder, kBuiltinImageCount> images;
     {
@@ -789,10 +795,8 @@ Bytes build()
         {
             std::vector<PatternBytes> patterns;
             for (int k = 0; k < patternCountOfSet(set); ++k)
-            {
-                std::string name;
-                patterns.push_back(makePattern(set * 16 + k, name));
-            }
+                patterns.push_back(
+                    makePattern(set * 16 + k, listedPatternName(firstPatternNumberOfSet(set) + k)));
             img.open("ARP1");
             img.bank("ABK1", patternBankOfSet(set), patterns);
             img.close();

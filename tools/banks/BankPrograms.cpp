@@ -698,19 +698,15 @@ KitBytes makeDrumKit(const std::string& name, int style)
 
 // Arpeggio patterns -------------------------------------------------------------------------------
 
-PatternBytes makePattern(int number, std::string& nameOut)
+PatternBytes makePattern(int number, const std::string& name)
 {
     ParameterRegistry::build();
-    static constexpr std::array<const char*, 8> kStyles = {"Up Eighths",  "Down Steps",   "Up & Down",
-                                                           "Chord Pulse", "Broken Chord", "Gated Stab",
-                                                           "Octave Jump", "Rolling"};
     PatternBytes p{};
+    // Styles: up, down, up and down, chord pulse, broken chord, gated stab, octave jump, rolling.
     const int style = number % 8;
     const int length = 4 + (number * 5) % 13; // 4 .. 16 steps
-    nameOut = std::string(kStyles[static_cast<size_t>(style)]) + " " + std::to_string(number % 100 / 10) +
-              std::to_string(number % 10);
     for (size_t i = 0; i < kArpeggioNameSize; ++i)
-        p[i] = static_cast<uint8_t>(i < nameOut.size() ? nameOut[i] : ' ');
+        p[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
     auto store = [&](size_t offset, int value)
     {
         const TypedField f = arpeggioPatternFieldAt(offset);

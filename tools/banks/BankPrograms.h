@@ -116,7 +116,8 @@ inline constexpr int kKitStyleCount = 16;
     for a name that says none, a drum style in place of one that swaps in skins. */
 int kitStyleFor(const std::string& name, int fallback);
 
-PatternBytes makePattern(int number, std::string& nameOut);
+/** An arpeggio pattern of one of eight styles chosen by `number`, carrying `name`. */
+PatternBytes makePattern(int number, const std::string& name);
 
 struct TimbreRecipe
 {

@@ -18,7 +18,9 @@ bool installWaveData(const std::filesystem::path& fromFolder, std::string& error
         error = "Cannot create the folder " + target.string() + ": " + ec.message() + ".";
         return false;
     }
-    for (const auto name : kWaveDataFileNames)
+    std::vector<std::string_view> names(kWaveDataFileNames.begin(), kWaveDataFileNames.end());
+    names.push_back(kManualFileName);
+    for (const auto name : names)
     {
         const auto from = fromFolder / name;
         std::filesystem::copy_file(from, target / name, std::filesystem::copy_options::overwrite_existing,

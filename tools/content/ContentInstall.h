@@ -11,8 +11,9 @@
 namespace zorv::vortan::content
 {
 
-/** Copies VortanPcm1.bin..VortanPcm3.bin from `fromFolder` into waveDataFolder(),
-    creating it. Returns false with a sentence in `error` when a file cannot be copied. */
+/** Copies VortanPcm1.bin..VortanPcm3.bin and the manual from `fromFolder` into
+    waveDataFolder(), creating it. Returns false with a sentence in `error` when a file cannot
+    be copied. */
 bool installWaveData(const std::filesystem::path& fromFolder, std::string& error);
 
 /** The three files of `folder` joined in order 1, 2, 3; empty when one is missing or

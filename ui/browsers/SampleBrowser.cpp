@@ -298,10 +298,12 @@ void SampleBrowser::refilter()
 void SampleBrowser::setSelection(int bank, int number, bool clearFilters)
 {
     if (number < 0) return;
-    // User multisamples are numbered from 1 in their parameter and from 0 in the list.
-    const int wanted = bank == kUserSampleBank ? number - 1 : number;
+    // A user multisample's parameter holds its slot, the number its row carries.
     const auto find = [&]
-    { return sampleModel != nullptr ? sampleModel->indexOf({bank, wanted}) : drumModel->indexOf({bank, wanted}); };
+    {
+        return sampleModel != nullptr ? sampleModel->indexOf({bank, number})
+                                      : drumModel->indexOf({bank, number});
+    };
 
     filterBox.setSelectedId(kAllItemId, juce::dontSendNotification);
     refilter();

@@ -113,7 +113,7 @@ public:
     SampleBrowser(VortanLibrary* engine, int kind);
     ~SampleBrowser() override;
 
-    /** Shows and selects the sample (a user multisample by its number - 1); with clearFilters
+    /** Shows and selects the sample (a user multisample by its slot); with clearFilters
         an entry the search hides is looked up in the whole list. A negative number does
         nothing. The selection is reported like a click. */
     void setSelection(int bank, int number, bool clearFilters);

@@ -82,7 +82,16 @@ void ActionTriggerMenuButton::buildMenu(juce::PopupMenu& target, const juce::var
     target.clear();
     if (!actions.isArray()) return;
     VortanPluginAudioProcessorEditor* product = productEditor();
-    const bool standalone = getEditor() != nullptr && getEditor()->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const bool standalone =
+        getEditor() != nullptr && getEditor()->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    // Entries the editor leaves out take their separators with them: a separator is added only
+    // between two shown entries, and a sub-menu with nothing shown is not added.
+    bool separatorDue = false;
+    const auto beforeEntry = [&]
+    {
+        if (separatorDue && target.getNumItems() > 0) target.addSeparator();
+        separatorDue = false;
+    };
     for (const juce::var& entry : *actions.getArray())
     {
         const juce::String displayName = entry["display_name"].toString();
@@ -90,21 +99,26 @@ void ActionTriggerMenuButton::buildMenu(juce::PopupMenu& target, const juce::var
         {
             juce::PopupMenu sub;
             buildMenu(sub, entry["sub_menu"]);
+            if (sub.getNumItems() == 0) continue;
+            beforeEntry();
             target.addSubMenu(displayName, sub, true);
         }
         else if (hasMember(entry, "seperator"))
-            target.addSeparator();
+            separatorDue = true;
         else
         {
             const juce::String key = entry["key"].toString();
             if (key == "audiomidi")
             {
                 if (!standalone) continue;
+                beforeEntry();
                 items[nextItemId] = {key, displayName};
                 target.addItem(nextItemId, displayName, true, false);
             }
             else
             {
+                if (product != nullptr && !product->isActionShown(key)) continue;
+                beforeEntry();
                 items[nextItemId] = {key, displayName};
                 const bool ticked = hasMember(entry, "tickCondition") && product != nullptr &&
                                     product->isActionTicked(entry["tickCondition"].toString());

@@ -5,6 +5,7 @@
 
 #include "plugin/StandaloneShell.h"
 #include "plugin/VortanPluginAudioProcessor.h"
+#include "plugin/WaveDataPaths.h"
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleImporter.h"
@@ -277,12 +278,8 @@ void VortanPluginAudioProcessorEditor::performAction(const juce::String& key)
             if (auto* app = dynamic_cast<StandaloneShell*>(juce::JUCEApplicationBase::getInstance()))
                 app->showAudioSettings();
     }
-    else if (key == "plugin_manual")
-        openWebAddress(kPluginManualAddress);
-    else if (key == "original_manual")
-        openWebAddress(kOriginalManualAddress);
-    else if (key == "product_page")
-        openWebAddress(kProductPageAddress);
+    else if (key == "plugin_manual" || key == "original_manual" || key == "product_page")
+        openDocument(key);
 }
 
 bool VortanPluginAudioProcessorEditor::isActionTicked(const juce::String& condition)
@@ -409,11 +406,64 @@ void VortanPluginAudioProcessorEditor::showAboutDialog()
     layoutDialogs();
 }
 
-void VortanPluginAudioProcessorEditor::openWebAddress(const char* address)
+juce::URL VortanPluginAudioProcessorEditor::documentFor(const juce::String& key) const
 {
-    const juce::URL url(address);
+    if (key == "plugin_manual")
+    {
+        // The resource folder may be named relative to the working folder.
+        const juce::File manual =
+            juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(manualFile().string()));
+        return manual.existsAsFile() ? juce::URL(manual) : juce::URL();
+    }
+    if (key == "original_manual") return juce::URL(kOriginalManualAddress);
+    if (key == "product_page") return juce::URL(kProductPageAddress);
+    return {};
+}
+
+bool VortanPluginAudioProcessorEditor::isActionShown(const juce::String& key) const
+{
+    if (key == "plugin_manual" || key == "original_manual" || key == "product_page")
+        return !documentFor(key).isEmpty();
+    return true;
+}
+
+void VortanPluginAudioProcessorEditor::openDocument(const juce::String& key)
+{
+    const juce::URL url = documentFor(key);
+    if (url.isEmpty()) return;
     if (openAddress && openAddress(url)) return;
     messageBoxes->show(EditorMessageBoxes::Icon::warning, "VORTAN", "Could not open " + url.toString(true));
+}
+
+// -------------------------------------------------------------------------------------------
+// Dropped files
+
+namespace
+{
+bool isImportFile(const juce::String& path)
+{
+    return path.endsWithIgnoreCase(".pcg") || path.endsWithIgnoreCase(".zmp") ||
+           path.endsWithIgnoreCase(".zsc");
+}
+} // namespace
+
+bool VortanPluginAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return !files.isEmpty() && isImportFile(files[0]);
+}
+
+void VortanPluginAudioProcessorEditor::filesDropped(const juce::StringArray& files, int, int)
+{
+    // Only the first file counts, as in the wizard.
+    if (files.isEmpty() || !isImportFile(files[0])) return;
+    const juce::File file(files[0]);
+    if (files[0].endsWithIgnoreCase(".pcg"))
+    {
+        openPcgImport();
+        pcgImportDialog->setPcgFile(file);
+    }
+    else
+        importUserSampleFile(file);
 }
 
 } // namespace zorv::vortan

@@ -55,16 +55,17 @@ struct UIScaleEntry
     float scale() const { return static_cast<float>(permille) / 1000.0f; }
 };
 
-class VortanPluginAudioProcessorEditor : public PluginEditorBase
+class VortanPluginAudioProcessorEditor : public PluginEditorBase, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int kScaleCount = 6;
     static const std::array<UIScaleEntry, kScaleCount>& scaleEntries();
 
-    /** The web addresses of the menu keys: our own documents. */
-    static constexpr const char* kPluginManualAddress = "https://vortan.zorv.example/docs/vortan-manual.html";
-    static constexpr const char* kOriginalManualAddress = "https://vortan.zorv.example/docs/instrument-guide.html";
-    static constexpr const char* kProductPageAddress = "https://vortan.zorv.example/";
+    /** The addresses of the document keys "original_manual" and "product_page": empty, as no
+        document of ours stands behind them, so their entries are not shown. "plugin_manual"
+        opens the manual installed beside the wave data (manualFile). */
+    static constexpr const char* kOriginalManualAddress = "";
+    static constexpr const char* kProductPageAddress = "";
 
     VortanPluginAudioProcessorEditor(VortanPluginAudioProcessor& processor, ProgramManager* programManager);
     ~VortanPluginAudioProcessorEditor() override;
@@ -106,6 +107,10 @@ public:
     void performAction(const juce::String& key);
     bool isActionTicked(const juce::String& condition);
     bool isActionEnabled(const juce::String& condition);
+    /** False for a document key with no document behind it: the menu leaves its entry out. */
+    bool isActionShown(const juce::String& key) const;
+    /** The document a key opens, an empty address for none. */
+    juce::URL documentFor(const juce::String& key) const;
     /** Runs a named action as a script control would, with or without a control. */
     void runNamedAction(const juce::String& name, JSControlBase* control = nullptr);
     /** The names and phases of the named actions, in registration order. */
@@ -113,6 +118,11 @@ public:
     /** What the chooser of "importZmpZsc" hands over. */
     void importUserSampleFile(const juce::File& file);
     void relabelAllScaleNotes(JSControlBase* control);
+
+    // Files dropped onto the editor: a PCG file opens the import wizard on it, a ZMP or ZSC
+    // file is imported as the chooser of "importZmpZsc" would. The open wizard takes its own.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     // Parts, for the controls and tests ------------------------------------------------------
     VortanPluginAudioProcessor& getVortanProcessor() const { return vortanProcessor; }
@@ -165,7 +175,7 @@ private:
     void showAboutDialog();
     void openPcgImport();
     void chooseUserSampleFile();
-    void openWebAddress(const char* address);
+    void openDocument(const juce::String& key);
     void returnToMode();
     void turnOffPageSelectors();
     void turnOnPageSelectors();

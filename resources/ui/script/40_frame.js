@@ -59,6 +59,9 @@ function topScreenMenu()
         {display_name: "Initialize", key: "initialize"},
         {display_name: "All sounds off", key: "all_sounds_off"},
         {seperator: "-"},
+        {display_name: "Import PCG...", key: "importPcg"},
+        {display_name: "Import ZMP / ZSC...", key: "importZmpZsc"},
+        {seperator: "-"},
         {display_name: "Screen size", sub_menu: [
             {display_name: "Tiny", key: "size0", tickCondition: "sizeIs0"},
             {display_name: "Small", key: "size1", tickCondition: "sizeIs1"},

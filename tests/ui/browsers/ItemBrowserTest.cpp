@@ -352,13 +352,18 @@ TEST_F(ItemBrowserTest, AUserMultisampleChoiceWritesBankSlotAndTheEngineAssignme
     timbre->applySelection({1, 4});
     EXPECT_EQ(engine().getUserMultisampleName(0, 3, 0, true), names[4]);
 
-    // Shown on a user multisample: the catalogue lists none, so no row and no write.
+    // Shown on a user multisample: its own row is selected again and the choice stays.
     f->applySelection({1, 2});
     const float slot = plainOf("prog_osc_2_low_sample_no.");
     show(*f);
-    EXPECT_EQ(f->getSampleBrowser()->getTable().getSelectedRow(), -1);
+    SampleBrowser& chooser = *f->getSampleBrowser();
+    const int row = chooser.getTable().getSelectedRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(chooser.getSampleListModel()->getIdentifier(row).bank, 1);
+    EXPECT_EQ(chooser.getSampleListModel()->cellText(row, 2), juce::String(names[2]));
     EXPECT_EQ(plainOf("prog_osc_2_low_sample_no."), slot);
     EXPECT_EQ(plainOf("prog_osc_2_low_bank"), 1.0f);
+    EXPECT_EQ(engine().getUserMultisampleName(1, 0, 1, false), names[2]);
 }
 
 TEST_F(ItemBrowserTest, AFrameWhoseNumberIdNamesNoZoneWritesButAssignsNothing)

@@ -8,6 +8,14 @@
 #include "ui/browsers/ItemSelectorDisplay.h"
 
 #include "ItemPopupScript.h"
+#include "plugin/VortanPluginAudioProcessor.h"
+#include "presets/UserSampleFiles.h"
+#include "presets/UserSampleImporter.h"
+// The shared signal measurements are written for the engine suites' warning set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#include "support/Signal.h"
+#pragma GCC diagnostic pop
 #include "ui/editors/EditorTestResources.h"
 #include "ui/editors/ProductProcessor.h"
 #include "ui/support/TestEditor.h"
@@ -15,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -55,13 +65,11 @@ juce::Image screenshot(juce::Component& popup, const juce::String& name)
     return image;
 }
 
-TEST(ItemPopupsOnScreen, KeysMoveThroughTheTableAndReturnCloses)
+/** The popup script's editor in a window of the display, at scale 1. */
+struct PopupWindow
 {
-    if (std::getenv(kInsideDisplay) == nullptr) GTEST_SKIP() << "runs inside the display started by UnderXvfb";
-    ProductProcessor::create();
+    explicit PopupWindow(VortanPluginAudioProcessor& processor) : editor(processor, test::itemPopupScript(0))
     {
-        test::EmbeddedFontResources fonts;
-        test::TestEditor editor(ProductProcessor::get(), test::itemPopupScript(0));
         editor.suppressFallback = true;
         editor.fontSource["Jost-400-Book.ttf"] = fonts.getFont("Jost-400-Book.ttf");
         editor.initialise();
@@ -69,6 +77,18 @@ TEST(ItemPopupsOnScreen, KeysMoveThroughTheTableAndReturnCloses)
         editor.addToDesktop(0);
         editor.setVisible(true);
         test::pumpMessagesFor(300);
+    }
+    test::EmbeddedFontResources fonts;
+    test::TestEditor editor;
+};
+
+TEST(ItemPopupsOnScreen, KeysMoveThroughTheTableAndReturnCloses)
+{
+    if (std::getenv(kInsideDisplay) == nullptr) GTEST_SKIP() << "runs inside the display started by UnderXvfb";
+    ProductProcessor::create();
+    {
+        PopupWindow window(ProductProcessor::get());
+        test::TestEditor& editor = window.editor;
         juce::ComponentPeer* peer = editor.getPeer();
         ASSERT_NE(peer, nullptr);
         auto& memory = ProductProcessor::get().uiStateMemory;
@@ -150,9 +170,94 @@ TEST(ItemPopupsOnScreen, KeysMoveThroughTheTableAndReturnCloses)
     ProductProcessor::release();
 }
 
+TEST(ItemPopupsOnScreen, AnImportedMultisampleIsPickedUnderUserAndSoundsAtItsRootKey)
+{
+    if (std::getenv(kInsideDisplay) == nullptr)
+        GTEST_SKIP() << "runs inside the display started by UnderXvfb";
+    using namespace user_sample_test;
+    ProductProcessor::create();
+    VortanPluginAudioProcessor& processor = ProductProcessor::get();
+    {
+        // A ZMP of one looped sine zone, 100 frames at 48000 Hz (480 Hz) on root key 69.
+        const juce::File sources =
+            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("sources");
+        const juce::File zmp = sources.getChildFile("TONE.ZMP");
+        writeFile(zmp, canonicalZmp("Tone 480", {{69, 127, "SINE.ZSF"}}));
+        writeFile(sources.getChildFile("TONE").getChildFile("SINE.ZSF"),
+                  loopedZsf("Sine", sine(100, 48), 48000));
+        ASSERT_NE(processor.getUserSampleImporter(), nullptr);
+        processor.getUserSampleImporter()->importZmp(zmp);
+        const int slot = processor.getEngine().findUserMultisample("Tone 480");
+        ASSERT_GE(slot, 1);
+
+        PopupWindow window(processor);
+        test::TestEditor& editor = window.editor;
+        juce::ComponentPeer* peer = editor.getPeer();
+        ASSERT_NE(peer, nullptr);
+
+        productParameter("prog_common_oscillator_mode").setValue(0.0f); // single
+        auto* display = editor.find<ItemSelectorDisplay>("display_0");
+        auto* popup = editor.find<ItemBrowser>("browser_0");
+        ASSERT_NE(display, nullptr);
+        ASSERT_NE(popup, nullptr);
+        peerClick(*peer, editor.getLocalPoint(display, juce::Point<float>(40, 14)));
+        ASSERT_TRUE(popup->isShowing());
+        SampleBrowser& chooser = *popup->getSampleBrowser();
+        juce::ComboBox& category = chooser.getFilterBox();
+        EXPECT_EQ(category.getItemText(category.getNumItems() - 1), "User");
+        category.setSelectedId(category.getItemId(category.getNumItems() - 1), juce::sendNotificationSync);
+        test::pumpMessagesFor(50);
+        juce::TableListBox& table = chooser.getTable();
+        ASSERT_EQ(table.getNumRows(), 1);
+        EXPECT_EQ(chooser.getSampleListModel()->cellText(0, 1), juce::String::formatted("USER-%03d", slot));
+        EXPECT_EQ(chooser.getSampleListModel()->cellText(0, 2), "Tone 480");
+
+        // The user's click on the row, through the window.
+        const juce::Rectangle<int> row = table.getRowPosition(0, true);
+        peerClick(*peer, editor.getLocalPoint(&table, row.getCentre().toFloat()));
+        editor.update();
+        test::pumpMessagesFor(50);
+        EXPECT_EQ(table.getSelectedRow(), 0);
+        EXPECT_EQ(productParameter("prog_osc_1_hi_bank").getPlainValue(), 1.0f);
+        EXPECT_EQ(productParameter("prog_osc_1_hi_sample_no.").getPlainValue(), static_cast<float>(slot));
+        EXPECT_EQ(processor.getEngine().getUserMultisampleName(1, 0, 0, true), "Tone 480");
+        screenshot(*popup, "item_popup_user_multisample");
+        editor.removeFromDesktop();
+    }
+
+    // Its root key sounds at the sample's own pitch, on both outputs.
+    processor.setMidiChannelMask(1);
+    processor.setRateAndBufferSizeDetails(48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    std::array<std::vector<float>, 2> channels;
+    for (int b = 0; b < 60; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 69, static_cast<juce::uint8>(127)), 0);
+        processor.processBlock(buffer, midi);
+        if (b >= 20)
+            for (int ch = 0; ch < 2; ++ch)
+                channels[static_cast<size_t>(ch)].insert(channels[static_cast<size_t>(ch)].end(),
+                                                         buffer.getReadPointer(ch),
+                                                         buffer.getReadPointer(ch) + 512);
+    }
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE(ch);
+        ASSERT_GT(vortan_test::peakAbs(channels[ch]), 0.001) << "silent";
+        EXPECT_NEAR(vortan_test::peakFrequency(channels[ch], 16384, 48000.0), 480.0, 6.0);
+    }
+    processor.releaseResources();
+    ProductProcessor::release();
+}
+
 TEST(ItemPopupsOnScreen, UnderXvfb)
 {
-    test::runUnderXvfb(kInsideDisplay, "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses");
+    test::runUnderXvfb(kInsideDisplay,
+                       "ItemPopupsOnScreen.KeysMoveThroughTheTableAndReturnCloses:"
+                       "ItemPopupsOnScreen.AnImportedMultisampleIsPickedUnderUserAndSoundsAtItsRootKey",
+                       2);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(SampleBrowserTest, ANewBrowserListsEveryNonEmptyBankInOrderAndOffersItsCa
         int comboItems;
         const char* filterLabel;
     } cases[] = {
-        {SampleBrowser::kMultisamples, 1406, {425, 0, 32, 39, 275, 202, 158, 113, 80, 4, 78}, 24, "CATEGORY"},
+        {SampleBrowser::kMultisamples, 1406, {425, 0, 32, 39, 275, 202, 158, 113, 80, 4, 78}, 25, "CATEGORY"},
         {SampleBrowser::kDrumSamples, 2559, {413, 0, 0, 0, 1324, 454, 56, 37, 35, 0, 240}, 22, "BANK"},
     };
     for (const auto& c : cases)
@@ -175,7 +175,7 @@ TEST_F(SampleBrowserTest, ANewBrowserListsEveryNonEmptyBankInOrderAndOffersItsCa
     EXPECT_EQ(drums->getFilterBox().getItemText(21), "OPB-PCM09");
 
     auto samples = make(SampleBrowser::kMultisamples);
-    for (int c = 0; c < 23; ++c)
+    for (int c = 0; c < 24; ++c)
     {
         EXPECT_EQ(samples->getFilterBox().getItemId(c + 1), c + 3);
         EXPECT_EQ(samples->getFilterBox().getItemText(c + 1), multisampleCategoryName(c));

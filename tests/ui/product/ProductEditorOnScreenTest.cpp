@@ -1,9 +1,16 @@
 // The product editor in a real window under Xvfb: it takes each of the six sizes (a screenshot
 // of each is kept in the test folder), its MENU opens for real and the keyboard's choice runs
-// its key, and an editor that closes while its menu is open leaves nothing behind.
+// its key, and an editor that closes while its menu is open leaves nothing behind. Importing
+// as a user does it: "Import PCG..." chosen with the keyboard opens the wizard; a PCG file
+// dropped onto the editor opens the wizard on it, a dropped ZMP is imported and reported, and a
+// file of another kind is not taken.
 
 #include "ui/product/ProductEditorSupport.h"
 
+#include "engine/core/VortanLibrary.h"
+#include "presets/PcgFiles.h"
+#include "presets/PcgImportDialog.h"
+#include "presets/UserSampleFiles.h"
 #include "ui/runtime/AboutDialog.h"
 #include "ui/runtime/ActionTriggerMenuButton.h"
 #include "ui/support/UiTestSupport.h"
@@ -25,6 +32,15 @@ juce::Component* openMenu()
 void waitFor(const std::function<bool()>& done)
 {
     for (int i = 0; i < 200 && !done(); ++i) pumpMessagesFor(10);
+}
+
+/** Opens a MENU button's menu as a press does and waits for its window; null when none comes. */
+juce::Component* openRealMenu(ActionTriggerMenuButton* button)
+{
+    if (button == nullptr) return nullptr;
+    button->openMenu();
+    waitFor([] { return openMenu() != nullptr; });
+    return openMenu();
 }
 
 TEST(ProductEditorOnScreen, InsideADisplay)
@@ -60,10 +76,7 @@ TEST(ProductEditorOnScreen, InsideADisplay)
 
         // The MENU for real: Up selects its last entry, "About", and Return chooses it.
         auto* menuButton = editor.find<ActionTriggerMenuButton>("prog_menu");
-        ASSERT_NE(menuButton, nullptr);
-        menuButton->openMenu();
-        waitFor([] { return openMenu() != nullptr; });
-        juce::Component* menu = openMenu();
+        juce::Component* menu = openRealMenu(menuButton);
         ASSERT_NE(menu, nullptr) << "the menu did not open";
         EXPECT_TRUE(menu->isOnDesktop());
         menu->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
@@ -86,9 +99,95 @@ TEST(ProductEditorOnScreen, InsideADisplay)
     ProductProcessor::release();
 }
 
+/** Drags the files over the window and lets them go there, as the window system delivers a drop. */
+bool drop(juce::ComponentPeer& peer, const juce::File& file, juce::Point<int> at)
+{
+    juce::ComponentPeer::DragInfo info;
+    info.files.add(file.getFullPathName());
+    info.position = at;
+    const bool taken = peer.handleDragMove(info) && peer.handleDragDrop(info);
+    if (!taken) peer.handleDragExit(info); // refused: the pointer leaves with the files
+    pumpMessagesFor(100);
+    return taken;
+}
+
+TEST(ProductEditorOnScreen, ImportsFromTheMenuAndFromDroppedFiles)
+{
+    if (std::getenv(kInsideDisplay) == nullptr)
+        GTEST_SKIP() << "runs inside the display started by UnderXvfb";
+    using namespace user_sample_test;
+    ProductProcessor::create();
+    {
+        TopScreenEditor editor(productProcessor());
+        editor.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible(true);
+        pumpMessagesFor(300);
+        juce::ComponentPeer* peer = editor.getPeer();
+        ASSERT_NE(peer, nullptr);
+
+        // The MENU for real: in a plug-in, the third entry is "Import PCG...".
+        juce::Component* menu = openRealMenu(editor.find<ActionTriggerMenuButton>("prog_menu"));
+        ASSERT_NE(menu, nullptr) << "the menu did not open";
+        for (int i = 0; i < 3; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        waitFor([&] { return editor.getPcgImportDialog() != nullptr; });
+        ASSERT_NE(editor.getPcgImportDialog(), nullptr) << "Import PCG... did not run";
+        EXPECT_TRUE(editor.getPcgImportDialog()->isShowing());
+        EXPECT_EQ(editor.getPcgImportDialog()->getBounds(), editor.getContentComponent()->getLocalBounds());
+        editor.getPcgImportDialog()->onClose();
+        ASSERT_EQ(editor.getPcgImportDialog(), nullptr);
+
+        const juce::File sources =
+            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("drops");
+        const juce::Point<int> middle = peer->getBounds().withZeroOrigin().getCentre();
+
+        // A file of another kind is not taken and changes nothing.
+        const juce::File text = sources.getChildFile("notes.txt");
+        writeText(text, "not a bank");
+        EXPECT_FALSE(drop(*peer, text, middle));
+        EXPECT_EQ(editor.getPcgImportDialog(), nullptr);
+
+        // A dropped ZMP is imported, registered and reported.
+        const juce::File zmp = sources.getChildFile("BELL.ZMP");
+        writeFile(zmp, canonicalZmp("Dropped Bell", {{60, 127, "SINE.ZSF"}}));
+        writeFile(sources.getChildFile("BELL").getChildFile("SINE.ZSF"),
+                  loopedZsf("Sine", sine(100, 48), 48000));
+        editor.boxes.boxes.clear();
+        EXPECT_TRUE(drop(*peer, zmp, middle));
+        EXPECT_GE(productProcessor().getEngine().findUserMultisample("Dropped Bell"), 1);
+        ASSERT_EQ(editor.boxes.boxes.size(), 1u);
+        EXPECT_EQ(editor.boxes.boxes[0].title, "ZMP import");
+        EXPECT_EQ(editor.boxes.boxes[0].message, "Successfully imported.");
+
+        // A dropped PCG opens the wizard on it; its step 1 reads the file.
+        const juce::File pcg =
+            writeBytes(sources.getChildFile("Live Set.pcg"), PcgFixture{{0}, {}, 4}.image());
+        EXPECT_TRUE(drop(*peer, pcg, middle));
+        PcgImportDialog* wizard = editor.getPcgImportDialog();
+        ASSERT_NE(wizard, nullptr) << "the drop did not open the wizard";
+        EXPECT_TRUE(wizard->isShowing());
+        wizard->loadSelectedFiles();
+        waitFor([&] { return wizard->getStep() == 1; });
+        EXPECT_EQ(wizard->getStep(), 1) << "the wizard read the dropped file";
+        EXPECT_EQ(wizard->getProgramRows()[0].size(), 4u);
+
+        // With the wizard open, a dropped file goes to the wizard, not to the import.
+        editor.boxes.boxes.clear();
+        EXPECT_TRUE(drop(*peer, zmp, middle));
+        EXPECT_EQ(editor.getPcgImportDialog(), wizard);
+        EXPECT_TRUE(editor.boxes.boxes.empty());
+        wizard->onClose();
+        editor.removeFromDesktop();
+    }
+    ProductProcessor::release();
+}
+
 TEST(ProductEditorOnScreen, UnderXvfb)
 {
-    runUnderXvfb(kInsideDisplay, "ProductEditorOnScreen.InsideADisplay");
+    runUnderXvfb(
+        kInsideDisplay,
+        "ProductEditorOnScreen.InsideADisplay:ProductEditorOnScreen.ImportsFromTheMenuAndFromDroppedFiles",
+        2);
 }
 
 } // namespace

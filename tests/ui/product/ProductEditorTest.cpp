@@ -8,6 +8,7 @@
 
 #include "engine/core/VortanLibrary.h"
 #include "plugin/UserFolders.h"
+#include "plugin/WaveDataPaths.h"
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleFiles.h"
@@ -659,16 +660,28 @@ TEST_F(ProductEditor, MenuKeysRunTheirOperationsAndIgnoreWhatNamesNothing)
     e.getPcgImportDialog()->onClose();
     EXPECT_EQ(e.getPcgImportDialog(), nullptr);
 
+    // The document keys: the installed manual opens, the keys without a document do nothing.
+    const juce::File manual(juce::String(manualFile().string()));
+    const juce::String manualAddress = juce::URL(manual).toString(true);
     const size_t boxesBefore = e.boxes.boxes.size();
-    for (const char* key : {"plugin_manual", "original_manual", "product_page"}) e.performAction(key);
-    EXPECT_EQ(e.openedAddresses, juce::StringArray({VortanPluginAudioProcessorEditor::kPluginManualAddress,
-                                                    VortanPluginAudioProcessorEditor::kOriginalManualAddress,
-                                                    VortanPluginAudioProcessorEditor::kProductPageAddress}));
-    ASSERT_EQ(e.boxes.boxes.size(), boxesBefore + 3) << "no browser opened them";
-    EXPECT_EQ(e.boxes.boxes.back().message, juce::String("Could not open ") + VortanPluginAudioProcessorEditor::kProductPageAddress);
+    for (const bool withManual : {false, true})
+    {
+        SCOPED_TRACE(withManual ? "with the manual" : "without");
+        ASSERT_TRUE(withManual ? manual.replaceWithText("<html></html>") : manual.deleteFile());
+        e.openedAddresses.clear();
+        for (const char* key : {"plugin_manual", "original_manual", "product_page"}) e.performAction(key);
+        EXPECT_EQ(e.openedAddresses, withManual ? juce::StringArray(manualAddress) : juce::StringArray());
+        EXPECT_EQ(e.isActionShown("plugin_manual"), withManual);
+    }
+    EXPECT_FALSE(e.isActionShown("original_manual"));
+    EXPECT_FALSE(e.isActionShown("product_page"));
+    EXPECT_TRUE(e.isActionShown("about"));
+    ASSERT_EQ(e.boxes.boxes.size(), boxesBefore + 1) << "no browser opened the manual";
+    EXPECT_EQ(e.boxes.boxes.back().message, "Could not open " + manualAddress);
     e.addressesOpen = true;
-    e.performAction("product_page");
-    EXPECT_EQ(e.boxes.boxes.size(), boxesBefore + 3);
+    e.performAction("plugin_manual");
+    EXPECT_EQ(e.boxes.boxes.size(), boxesBefore + 1);
+    manual.deleteFile();
 
     // Initialize brings the current program back to its stored values.
     DSPParameter& p = *processor->findParameter("prog_common_oscillator_mode");

@@ -4,6 +4,7 @@
 
 #include "ui/product/ProductEditorSupport.h"
 
+#include "plugin/WaveDataPaths.h"
 #include "presets/ProgramManager.h"
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/runtime/ActionTriggerMenuButton.h"
@@ -361,26 +362,46 @@ int idOf(const juce::PopupMenu& menu, const juce::String& text)
 TEST_F(TopScreenControls, TheTopScreenMenuHoldsItsEntriesInEveryHost)
 {
     // The framework drops a separator that would open a menu, so a plug-in's menu starts with
-    // "Initialize".
-    const std::vector<juce::String> plugin{"Initialize", "All sounds off", "-", "Screen size>", "  Tiny (ticked)",
-                                           "  Small", "  Medium", "  Large", "  Full", "  Extended", "-", "Manual>",
-                                           "  Plugin manual", "  Original manual", "  -", "  Product Page", "About"};
-    for (const auto wrapper : {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone})
+    // "Initialize". The document entries show only with a document behind them: the manual
+    // installed beside the wave data; the other two have none.
+    const std::vector<juce::String> head{"Initialize",      "All sounds off", "-",       "Import PCG...",
+                                         "Import ZMP / ZSC...", "-",         "Screen size>", "  Tiny (ticked)",
+                                         "  Small",         "  Medium",       "  Large",   "  Full",
+                                         "  Extended",      "-"};
+    const juce::File manual(juce::String(manualFile().string()));
+    for (const bool withManual : {true, false})
     {
-        const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
-        SCOPED_TRACE(standalone ? "standalone" : "plug-in");
-        TopScreenEditor& e = open(wrapper);
-        for (const char* id : {"prog_menu", "combi_menu"})
+        ASSERT_TRUE(withManual ? manual.replaceWithText("<html></html>") : manual.deleteFile());
+        for (const auto wrapper :
+             {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone})
         {
-            auto* button = e.find<ActionTriggerMenuButton>(id);
-            ASSERT_NE(button, nullptr) << id;
-            button->menuOpener = [](juce::PopupMenu&, std::function<void(int)>) {};
-            button->openMenu();
-            std::vector<juce::String> expected = plugin;
-            if (standalone) expected.insert(expected.begin(), {"Audio / MIDI Settings", "-"});
-            EXPECT_EQ(describe(button->getMenu()), expected) << id;
+            const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+            SCOPED_TRACE(juce::String(standalone ? "standalone" : "plug-in") +
+                         (withManual ? ", manual" : ""));
+            TopScreenEditor& e = open(wrapper);
+            for (const char* id : {"prog_menu", "combi_menu"})
+            {
+                auto* button = e.find<ActionTriggerMenuButton>(id);
+                ASSERT_NE(button, nullptr) << id;
+                button->menuOpener = [](juce::PopupMenu&, std::function<void(int)>) {};
+                button->openMenu();
+                std::vector<juce::String> expected = head;
+                if (standalone) expected.insert(expected.begin(), {"Audio / MIDI Settings", "-"});
+                if (withManual) expected.insert(expected.end(), {"Manual>", "  Plugin manual"});
+                expected.push_back("About");
+                EXPECT_EQ(describe(button->getMenu()), expected) << id;
+                // The import entries run their keys.
+                for (const char* text : {"Import PCG...", "Import ZMP / ZSC..."})
+                {
+                    const auto found = button->getItemTable().find(idOf(button->getMenu(), text));
+                    ASSERT_NE(found, button->getItemTable().end()) << text;
+                    EXPECT_EQ(found->second.first,
+                              juce::String(text).contains("PCG") ? "importPcg" : "importZmpZsc");
+                }
+            }
         }
     }
+    manual.deleteFile();
     // The size of the window is the one ticked.
     editor->performAction("size3");
     auto* button = editor->find<ActionTriggerMenuButton>("prog_menu");
@@ -425,7 +446,7 @@ TEST_F(TopScreenControls, MenuItemIdsStayUniqueAndAChoiceRunsItsKey)
     button->mouseDown(mouseEvent(*button, {5, 5}));
     const int firstLarge = idOf(button->getMenu(), "Large");
     const int firstItems = button->getNextItemId() - 1;
-    EXPECT_EQ(firstItems, 13) << "twelve keys and the audio settings";
+    EXPECT_EQ(firstItems, 12) << "eleven keys shown (no manual is installed here) and the audio settings";
     button->mouseDown(mouseEvent(*button, {5, 5}));
     const int secondLarge = idOf(button->getMenu(), "Large");
     EXPECT_EQ(secondLarge, firstLarge + firstItems);
