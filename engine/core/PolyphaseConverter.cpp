@@ -243,8 +243,8 @@ namespace
     of the row are worked out once for every window. Each window's taps go into two sums, so
     that their additions overlap. */
 template <unsigned Count>
-inline void blendedSums(const float* r0, const float* r1, float g, unsigned length, const float* const* windows,
-                        float* sums)
+inline void blendedSums(const float* r0, const float* r1, float g, unsigned length,
+                        const float* const* windows, float* sums)
 {
     const __m128 towards = _mm_set1_ps(g);
     auto rowAt = [&](unsigned j)
@@ -267,7 +267,8 @@ inline void blendedSums(const float* r0, const float* r1, float g, unsigned leng
     if (j < length)
     {
         const __m128 x = rowAt(j);
-        for (unsigned c = 0; c < Count; ++c) s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
+        for (unsigned c = 0; c < Count; ++c)
+            s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
     }
     for (unsigned c = 0; c < Count; ++c)
     {
@@ -355,6 +356,52 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
     for (unsigned ch = 0; ch < channels; ++ch) silentInputs_[ch] = silent[ch];
     outputPos_ = t - acc;
     writePos_ = w;
+    fraction_ = f;
+    return written;
+}
+
+bool CFsCwInterpolation::restsOnSilence() const
+{
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    for (unsigned ch = 0; ch < channels; ++ch)
+        if (silentInputs_[ch] < rowLength_) return false;
+    return true;
+}
+
+unsigned CFsCwInterpolation::processSilence(const float* const* zeros, float* const* out, unsigned frames)
+{
+    if (!restsOnSilence()) return process(zeros, out, frames);
+    const unsigned written = advanceSilence(frames);
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    for (unsigned ch = 0; ch < channels; ++ch) std::fill_n(out[ch], written, 0.0f);
+    return written;
+}
+
+unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
+{
+    if (!designed_ || inputStep_ == 0 || outputStepInt_ == 0) return 0;
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    // The same walk as process, over positions only.
+    const uint64_t limit = static_cast<uint64_t>(frames) * inputStep_;
+    uint64_t t = outputPos_;
+    float f = fraction_;
+    unsigned written = 0;
+    while (t < limit)
+    {
+        ++written;
+        f += outputStepFrac_;
+        t += outputStepInt_;
+        if (f >= 1.0f)
+        {
+            ++t;
+            f -= 1.0f;
+        }
+    }
+    constexpr unsigned kSilentCountLimit = 1u << 30;
+    for (unsigned ch = 0; ch < channels; ++ch)
+        silentInputs_[ch] =
+            std::min(silentInputs_[ch], kSilentCountLimit) + std::min(frames, kSilentCountLimit);
+    outputPos_ = t - limit;
     fraction_ = f;
     return written;
 }
