@@ -7,6 +7,7 @@
 #include <fluidsynth.h>
 #endif
 
+#include <cstdlib>
 #include <vector>
 
 namespace zorv::vortan::bench
@@ -15,6 +16,8 @@ namespace zorv::vortan::bench
 double referenceIdleNsPerBlock(double rate, int block)
 {
 #if VORTAN_BENCH_FLUIDSYNTH
+    // Under an instruction counter the reference takes minutes and is not what is counted.
+    if (std::getenv("VORTAN_BENCH_NO_REFERENCE") != nullptr) return -1.0;
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setint(settings, "synth.reverb.active", 0);

@@ -386,17 +386,39 @@ unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
     uint64_t t = outputPos_;
     float f = fraction_;
     unsigned written = 0;
-    while (t < limit)
+    // With a step fraction of at least 1/2 every sum of the float walk lies on the grid of
+    // 2^-24 below 1, or of 2^-23 from 1 on, where a sum halfway between two floats goes to
+    // the even one (a multiple of 4 units): whole units give the same fractions, sooner.
+    constexpr float kUnit = 16777216.0f; // 2^24
+    const float units = f * kUnit;
+    if (outputStepFrac_ >= 0.5f && outputStepFrac_ < 1.0f && f >= 0.0f && f <= 1.0f &&
+        units == std::floor(units))
     {
-        ++written;
-        f += outputStepFrac_;
-        t += outputStepInt_;
-        if (f >= 1.0f)
+        const auto step = static_cast<uint32_t>(outputStepFrac_ * kUnit);
+        auto a = static_cast<uint32_t>(units);
+        while (t < limit)
         {
-            ++t;
-            f -= 1.0f;
+            ++written;
+            const uint32_t s = a + step;
+            const uint32_t carry = s >> 24;
+            const uint32_t rounded = (carry & s) != 0 ? (s + 1u) & ~3u : s;
+            a = rounded - (carry << 24);
+            t += outputStepInt_ + carry;
         }
+        f = static_cast<float>(a) / kUnit;
     }
+    else
+        while (t < limit)
+        {
+            ++written;
+            f += outputStepFrac_;
+            t += outputStepInt_;
+            if (f >= 1.0f)
+            {
+                ++t;
+                f -= 1.0f;
+            }
+        }
     constexpr unsigned kSilentCountLimit = 1u << 30;
     for (unsigned ch = 0; ch < channels; ++ch)
         silentInputs_[ch] =

@@ -484,7 +484,15 @@ float VortanLibrary::rampGains(float gain, float target, int n)
         gain = next;
         gainRamp_[static_cast<size_t>(i)] = gain;
     }
-    std::fill(gainRamp_.begin() + i, gainRamp_.begin() + n, gain);
+    // A settled ramp that already holds this gain over the chunk need not be written again.
+    const bool held = i == 0 && gainRampSettled_ && gainRampValue_ == gain && gainRampFrames_ >= n;
+    if (!held)
+    {
+        std::fill(gainRamp_.begin() + i, gainRamp_.begin() + n, gain);
+        gainRampSettled_ = i == 0;
+        gainRampValue_ = gain;
+        gainRampFrames_ = n;
+    }
     unityGainRamp_ = i == 0 && gain == 1.0f;
     return gain;
 }
@@ -542,6 +550,11 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
 
     for (int t = 0; t < timbres; ++t)
     {
+        // A timbre whose voices wrote nothing adds nothing: its routing need not be read.
+        bool sounded = false;
+        for (int b = 0; b < kBusesPerTimbre && !sounded; ++b)
+            sounded = voiceEngine_->isBusWritten(kBusesPerTimbre * t + b);
+        if (!sounded) continue;
         int e = 0;
         bool drumRouting = false;
         float s1 = 1.0f;

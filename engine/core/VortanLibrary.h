@@ -505,7 +505,11 @@ private:
 
     std::array<float, kMaxChunk> gainRamp_{};
     bool unityGainRamp_ = false; // gainRamp_ holds 1.0 throughout
-    int voiceBusFrames_ = 0;     // the length the voices last wrote their buses to
+    // gainRamp_ holds gainRampValue_ over its first gainRampFrames_ frames.
+    bool gainRampSettled_ = false;
+    float gainRampValue_ = 0.0f;
+    int gainRampFrames_ = 0;
+    int voiceBusFrames_ = 0; // the length the voices last wrote their buses to
     // The effect inputs hold zeros past this length; the chunk wrote into them.
     int effectInputFrames_ = kMaxChunk;
     bool effectInputsWritten_ = true;
