@@ -136,6 +136,18 @@ void CMasterEQDsp::updateMix()
     clearState();
 }
 
+bool CMasterEQDsp::restsOnSilence() const
+{
+    // Far below any output's noise floor, and below what the largest boost could lift
+    // above it while the state decays.
+    constexpr float kFloor = 1.0e-9f;
+    if (pendingWriteCount() != 0) return false;
+    for (const auto& channel : eqBlock->state)
+        for (const float v : channel)
+            if (!(std::abs(v) < kFloor)) return false;
+    return true;
+}
+
 void CMasterEQDsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SMasterEqBlock& b = *eqBlock;

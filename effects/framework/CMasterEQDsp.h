@@ -46,6 +46,13 @@ public:
     void reset() override;
     void updateMix() override;
 
+    /** True when, fed silence, the bands' output and state stay below the floor and no
+        write is due: the block may then be skipped with settleOnSilence. */
+    bool restsOnSilence() const;
+    /** Stands for a block of silence after restsOnSilence: the state is what the bands
+        would have decayed to, zero. */
+    void settleOnSilence() { clearState(); }
+
     const SMasterEqBlock& block() const { return *eqBlock; }
     float lowModulationDb() const { return lowModDb; }
     float highModulationDb() const { return highModDb; }

@@ -1,5 +1,6 @@
 #include "effects/framework/EffectSystem.h"
 
+#include "effects/dynamics_mod/CFx000Dsp.h"
 #include "effects/framework/DenormalGuard.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/EffectParamBlock.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 namespace zorv::vortan::effect
 {
@@ -975,8 +977,43 @@ void EffectSystem::applyBalance(const float* inL, const float* inR, float* outL,
     }
 }
 
+bool EffectSystem::slotPassesSilence(const MultiEffect& slot, bool processes) const
+{
+    if (slot.pendingCommandCount() != 0) return false;
+    // "No Effect" keeps no state: for silence it gives silence, in either kind of slot.
+    return !processes || typeid(slot.getActiveEffect()) == typeid(CFx000Dsp);
+}
+
+bool EffectSystem::restsOnSilence() const
+{
+    for (int s = 0; s < kInsertSlots; ++s)
+        if (!slotPassesSilence(*insertSlots[s], ld(ifxOn[s]) != 0 && insertEnabled)) return false;
+    for (int m = 0; m < kMasterSlots; ++m)
+        if (!slotPassesSilence(*masterSlots[m], ld(mfxOn[m]) != 0 && masterEnabled[m])) return false;
+    for (const auto& slot : work->returnRing)
+        for (const auto& ring : slot)
+            for (const float v : ring)
+                if (v != 0.0f) return false;
+    return masterEq->restsOnSilence();
+}
+
+void EffectSystem::restOnSilence(float* const* output, int frames)
+{
+    const auto n = static_cast<unsigned>(frames);
+    for (auto& slot : work->returnPosition)
+        for (unsigned& pos : slot) pos += n;
+    masterEq->settleOnSilence();
+    for (int c = 0; c < 2; ++c) std::fill_n(output[c], n, 0.0f);
+}
+
 void EffectSystem::mix(float* const* inputs, float* const* output, int frames)
 {
+    outputSilent = inputs == nullptr && restsOnSilence();
+    if (outputSilent)
+    {
+        restOnSilence(output, frames);
+        return;
+    }
     Work& w = *work;
     const auto n = static_cast<std::size_t>(frames);
     const auto input = [&](int i) -> const float*

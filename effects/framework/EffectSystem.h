@@ -126,8 +126,10 @@ public:
     SlotList getSlotsForChannel(int channel, int timbre) const;
 
     /** inputs: insert 1 L/R .. insert 5 L/R, master send 1 L/R, master send 2 L/R, dry
-        main L/R; output: the chunk's stereo pair, written. */
+        main L/R; output: the chunk's stereo pair, written. Null inputs are silence. */
     void render(float* const* inputs, float* const* output, int frames, int sampleTime);
+    /** True when the last render wrote exact silence. */
+    bool isOutputSilent() const { return outputSilent; }
 
     void setTempo(float bpm, int sampleTime);
     float getTempo() const { return tempo; }
@@ -166,6 +168,11 @@ private:
     void writeSource(const SlotList& slots, int source, int alternative, float x, std::size_t t);
     void gateSteps(int channel, int timbre, bool on, std::size_t t);
     void mix(float* const* inputs, float* const* output, int frames);
+    /** With silent inputs: true when every slot, the returns and the equaliser would give
+        exact silence and keep their state, so the block need not run them. */
+    bool restsOnSilence() const;
+    bool slotPassesSilence(const MultiEffect& slot, bool processes) const;
+    void restOnSilence(float* const* output, int frames);
     void applyBalance(const float* inL, const float* inR, float* outL, float* outR, int frames, int p) const;
 
     using AtomicInt = std::atomic<int32_t>;
@@ -205,6 +212,7 @@ private:
     int32_t noteCount[8] = {};
     int32_t damperValue[16] = {};
     bool insertEnabled = true;
+    bool outputSilent = false;
     bool masterEnabled[kMasterSlots] = {true, true};
     float tempo = 120.0f;
     PanCurve panCurve = &linearPanCurve;

@@ -155,6 +155,11 @@ void LevelMeters::measureTimbre(int timbre, const float* const* timbreBuses, boo
     }
 }
 
+void LevelMeters::measureSilentOutput()
+{
+    for (auto& peak : outputPeaks_) peak.store(0.0f, std::memory_order_relaxed);
+}
+
 void LevelMeters::measureSilentTimbre(int timbre)
 {
     if (timbre < 0 || timbre >= kTimbres) return;

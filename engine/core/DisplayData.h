@@ -69,6 +69,8 @@ public:
     void measureTimbre(int timbre, const float* const* timbreBuses, bool drumRouting, int frames);
     /** A chunk in which none of the timbre's buses sounded. */
     void measureSilentTimbre(int timbre);
+    /** A chunk whose output was silence. */
+    void measureSilentOutput();
 
     int getOutputMeterLevel(int channel, float updatesPerSecond);
     int getTimbreMeterLevel(int timbre, int channel, float updatesPerSecond);

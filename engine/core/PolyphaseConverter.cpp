@@ -243,8 +243,8 @@ namespace
     of the row are worked out once for every window. Each window's taps go into two sums, so
     that their additions overlap. */
 template <unsigned Count>
-inline void blendedSums(const float* r0, const float* r1, float g, unsigned length, const float* const* windows,
-                        float* sums)
+inline void blendedSums(const float* r0, const float* r1, float g, unsigned length,
+                        const float* const* windows, float* sums)
 {
     const __m128 towards = _mm_set1_ps(g);
     auto rowAt = [&](unsigned j)
@@ -267,7 +267,8 @@ inline void blendedSums(const float* r0, const float* r1, float g, unsigned leng
     if (j < length)
     {
         const __m128 x = rowAt(j);
-        for (unsigned c = 0; c < Count; ++c) s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
+        for (unsigned c = 0; c < Count; ++c)
+            s[c] = _mm_add_ps(s[c], _mm_mul_ps(_mm_loadu_ps(windows[c] + j), x));
     }
     for (unsigned c = 0; c < Count; ++c)
     {
@@ -355,6 +356,74 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
     for (unsigned ch = 0; ch < channels; ++ch) silentInputs_[ch] = silent[ch];
     outputPos_ = t - acc;
     writePos_ = w;
+    fraction_ = f;
+    return written;
+}
+
+bool CFsCwInterpolation::restsOnSilence() const
+{
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    for (unsigned ch = 0; ch < channels; ++ch)
+        if (silentInputs_[ch] < rowLength_) return false;
+    return true;
+}
+
+unsigned CFsCwInterpolation::processSilence(const float* const* zeros, float* const* out, unsigned frames)
+{
+    if (!restsOnSilence()) return process(zeros, out, frames);
+    const unsigned written = advanceSilence(frames);
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    for (unsigned ch = 0; ch < channels; ++ch) std::fill_n(out[ch], written, 0.0f);
+    return written;
+}
+
+unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
+{
+    if (!designed_ || inputStep_ == 0 || outputStepInt_ == 0) return 0;
+    const unsigned channels = std::min(channels_, kMaxChannels);
+    // The same walk as process, over positions only.
+    const uint64_t limit = static_cast<uint64_t>(frames) * inputStep_;
+    uint64_t t = outputPos_;
+    float f = fraction_;
+    unsigned written = 0;
+    // With a step fraction of at least 1/2 every sum of the float walk lies on the grid of
+    // 2^-24 below 1, or of 2^-23 from 1 on, where a sum halfway between two floats goes to
+    // the even one (a multiple of 4 units): whole units give the same fractions, sooner.
+    constexpr float kUnit = 16777216.0f; // 2^24
+    const float units = f * kUnit;
+    if (outputStepFrac_ >= 0.5f && outputStepFrac_ < 1.0f && f >= 0.0f && f <= 1.0f &&
+        units == std::floor(units))
+    {
+        const auto step = static_cast<uint32_t>(outputStepFrac_ * kUnit);
+        auto a = static_cast<uint32_t>(units);
+        while (t < limit)
+        {
+            ++written;
+            const uint32_t s = a + step;
+            const uint32_t carry = s >> 24;
+            const uint32_t rounded = (carry & s) != 0 ? (s + 1u) & ~3u : s;
+            a = rounded - (carry << 24);
+            t += outputStepInt_ + carry;
+        }
+        f = static_cast<float>(a) / kUnit;
+    }
+    else
+        while (t < limit)
+        {
+            ++written;
+            f += outputStepFrac_;
+            t += outputStepInt_;
+            if (f >= 1.0f)
+            {
+                ++t;
+                f -= 1.0f;
+            }
+        }
+    constexpr unsigned kSilentCountLimit = 1u << 30;
+    for (unsigned ch = 0; ch < channels; ++ch)
+        silentInputs_[ch] =
+            std::min(silentInputs_[ch], kSilentCountLimit) + std::min(frames, kSilentCountLimit);
+    outputPos_ = t - limit;
     fraction_ = f;
     return written;
 }

@@ -141,6 +141,14 @@ class CFsCwInterpolation : public CFscBase
 public:
     explicit CFsCwInterpolation(unsigned channels);
     unsigned process(const float* const* in, float* const* out, unsigned frames) override;
+    /** As process for `zeros`, input that is silence on every channel. Once every window
+        holds only zeros the walk keeps its positions and writes zeros without storing the
+        input or summing: the window behind the next input is zeros either way. */
+    unsigned processSilence(const float* const* zeros, float* const* out, unsigned frames);
+    /** True while every channel's window holds only zeros. */
+    bool restsOnSilence() const;
+    /** After restsOnSilence, as processSilence without writing the zeros out; returns their count. */
+    unsigned advanceSilence(unsigned frames);
 
 private:
     unsigned interpolationMask_ = 0x3FFF;

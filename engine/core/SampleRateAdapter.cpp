@@ -67,6 +67,7 @@ void SampleRateAdapter::resetOutputRing()
     std::fill(ring_.begin(), ring_.end(), 0.0f);
     writePos_ = 0;
     readPos_ = -kRingLatency;
+    loudEnd_ = 0;
 }
 
 void SampleRateAdapter::release()
@@ -144,29 +145,64 @@ void SampleRateAdapter::process(const float* const* input, float* const* output,
 void SampleRateAdapter::processPart(const float* const* input, float* const* output, int offset, int frames)
 {
     const float* in[kChannels];
-    for (int ch = 0; ch < kChannels; ++ch)
-        in[ch] = (input != nullptr && input[ch] != nullptr) ? input[ch] + offset : silentInput_[ch];
-
-    const unsigned n = hostToEngine_->process(in, engineInput_, static_cast<unsigned>(frames));
-    if (n != 0 && listener_ != nullptr)
-        listener_->renderAudio(engineInput_, engineOutput_, static_cast<int>(n));
-    const unsigned m = engineToHost_->process(engineOutput_, hostOutput_, n);
-
+    bool silentIn = true;
     for (int ch = 0; ch < kChannels; ++ch)
     {
+        const bool given = input != nullptr && input[ch] != nullptr;
+        in[ch] = given ? input[ch] + offset : silentInput_[ch];
+        silentIn = silentIn && !given;
+    }
+
+    const auto hostFrames = static_cast<unsigned>(frames);
+    const unsigned n = silentIn ? hostToEngine_->processSilence(in, engineInput_, hostFrames)
+                                : hostToEngine_->process(in, engineInput_, hostFrames);
+    bool silentOut = false;
+    if (n != 0 && listener_ != nullptr)
+    {
+        listener_->renderAudio(engineInput_, engineOutput_, static_cast<int>(n));
+        silentOut = listener_->renderedSilence();
+    }
+    // Silence into a converter at rest comes out as zeros, which the ring need only be given
+    // where it holds something else.
+    const bool resting = silentOut && engineToHost_->restsOnSilence();
+    const unsigned m =
+        resting ? engineToHost_->advanceSilence(n) : engineToHost_->process(engineOutput_, hostOutput_, n);
+
+    // The ring in at most two runs each way: where the position wraps, the rest goes to its start.
+    const auto runs = [](int64_t position, size_t count, auto&& copy)
+    {
+        const size_t start = static_cast<size_t>(position) & (kRingLength - 1);
+        const size_t first = std::min(count, static_cast<size_t>(kRingLength) - start);
+        copy(start, 0, first);
+        copy(0, first, count - first);
+    };
+    const bool zerosInRing = resting && writePos_ >= loudEnd_ + kRingLength;
+    for (int ch = 0; ch < kChannels && !zerosInRing; ++ch)
+    {
         float* ring = ring_.data() + static_cast<size_t>(ch) * kRingLength;
-        for (unsigned i = 0; i < m; ++i)
-            ring[static_cast<size_t>((writePos_ + i) & (kRingLength - 1))] = hostOutput_[ch][i];
+        const float* src = hostOutput_[ch];
+        if (resting)
+            runs(writePos_, m, [&](size_t at, size_t, size_t count) { std::fill_n(ring + at, count, 0.0f); });
+        else
+            runs(writePos_, m,
+                 [&](size_t at, size_t from, size_t count)
+                 { std::memcpy(ring + at, src + from, sizeof(float) * count); });
     }
     writePos_ += m;
+    if (!resting) loudEnd_ = writePos_;
 
+    const bool readsZeros = readPos_ >= loudEnd_;
     for (int ch = 0; ch < kChannels; ++ch)
     {
         if (output[ch] == nullptr) continue;
         const float* ring = ring_.data() + static_cast<size_t>(ch) * kRingLength;
         float* dst = output[ch] + offset;
-        for (int i = 0; i < frames; ++i)
-            dst[i] = ring[static_cast<size_t>((readPos_ + i) & (kRingLength - 1))];
+        if (readsZeros)
+            std::fill_n(dst, frames, 0.0f);
+        else
+            runs(readPos_, static_cast<size_t>(frames),
+                 [&](size_t at, size_t to, size_t count)
+                 { std::memcpy(dst + to, ring + at, sizeof(float) * count); });
     }
     readPos_ += frames;
 }

@@ -15,6 +15,8 @@ class CFsConvListener
 public:
     virtual ~CFsConvListener() = default;
     virtual void renderAudio(const float* const* /*input*/, float* const* /*output*/, int /*frames*/) {}
+    /** True when the last renderAudio wrote exact silence (a listener that cannot tell says false). */
+    virtual bool renderedSilence() const { return false; }
 };
 
 /** Converts between the fixed engine rate and the host rate. Equal rates render
@@ -68,6 +70,7 @@ private:
     std::vector<float> ring_;
     int64_t writePos_ = 0;
     int64_t readPos_ = -kRingLatency;
+    int64_t loudEnd_ = 0; // the ring holds zeros from here on
     std::vector<float> work_;
     const float* silentInput_[kChannels]{};
     float* engineInput_[kChannels]{};

@@ -305,7 +305,9 @@ void VortanLibrary::pushCommand(const EngineCommand& command)
             withEngine(
                 [&]
                 {
-                    while (!drainCommands()) {}
+                    while (!drainCommands())
+                    {
+                    }
                 });
         else
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -327,6 +329,7 @@ void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* out
     if (output == nullptr || frames <= 0) return;
     float* out[2] = {output[0], output[1]};
     int remaining = frames;
+    bool silent = true;
     while (remaining > 0)
     {
         const int chunk = std::min(remaining, kMaxChunk);
@@ -336,7 +339,7 @@ void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* out
         const bool lastOfBlock = remaining == 0 && adapter_->isLastPartOfBlock();
         try
         {
-            renderBlock(out, chunk, lastOfBlock);
+            silent = renderBlock(out, chunk, lastOfBlock) && silent;
         }
         catch (...)
         {
@@ -346,6 +349,7 @@ void VortanLibrary::renderAudio(const float* const* /*input*/, float* const* out
         out[0] += chunk;
         out[1] += chunk;
     }
+    renderedSilence_ = silent;
 }
 
 void VortanLibrary::renderSilence(float* const* output, int n)
@@ -354,7 +358,7 @@ void VortanLibrary::renderSilence(float* const* output, int n)
     std::memset(output[1], 0, sizeof(float) * static_cast<size_t>(n));
 }
 
-void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
+bool VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 {
     // The audio thread holds the engine for the chunk. Another thread holds it only while no
     // chunk has started for a while (the host had stopped rendering); finding it held means
@@ -364,7 +368,7 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     {
         chunksHeldElsewhere_.fetch_add(1, std::memory_order_relaxed);
         renderSilence(output, n);
-        return;
+        return true;
     }
     const std::thread::id me = std::this_thread::get_id();
     holder_.store(me, std::memory_order_release);
@@ -423,7 +427,7 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     }
 
     // 3. Clear.
-    clearBuses(n);
+    clearBuses();
 
     // 5. Voices into the buses.
     voiceEngine_->render(buses_.data(), static_cast<unsigned>(n), flushEvents);
@@ -443,9 +447,12 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
 
     // 7. Mixdown, 8. effects.
     mixBusesToEffects(output, n);
+    bool silent = !effectInputsWritten_;
     if (effectSystem_)
     {
-        effectSystem_->render(effectInputs_.data(), output, n, 0);
+        // Inputs the voices left silent are told as such: the effects need not read them.
+        effectSystem_->render(effectInputsWritten_ ? effectInputs_.data() : nullptr, output, n, 0);
+        silent = effectSystem_->isOutputSilent();
     }
     else
     {
@@ -454,12 +461,17 @@ void VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     }
 
     // 9. Output Type, 10. master gain, 11. meters.
-    if (outputType_.load() != 0) applyOutputType(output, n);
-    applyMasterGain(output, n);
-    updateLevelMeters(output, n);
+    if (outputType_.load() != 0)
+    {
+        applyOutputType(output, n);
+        silent = false;
+    }
+    applyMasterGain(output, n, silent);
+    updateLevelMeters(output, n, silent);
 
     ++chunksRendered_;
     lastChunkLength_ = n;
+    return silent;
 }
 
 float VortanLibrary::rampGains(float gain, float target, int n)
@@ -472,7 +484,15 @@ float VortanLibrary::rampGains(float gain, float target, int n)
         gain = next;
         gainRamp_[static_cast<size_t>(i)] = gain;
     }
-    std::fill(gainRamp_.begin() + i, gainRamp_.begin() + n, gain);
+    // A settled ramp that already holds this gain over the chunk need not be written again.
+    const bool held = i == 0 && gainRampSettled_ && gainRampValue_ == gain && gainRampFrames_ >= n;
+    if (!held)
+    {
+        std::fill(gainRamp_.begin() + i, gainRamp_.begin() + n, gain);
+        gainRampSettled_ = i == 0;
+        gainRampValue_ = gain;
+        gainRampFrames_ = n;
+    }
     unityGainRamp_ = i == 0 && gain == 1.0f;
     return gain;
 }
@@ -489,18 +509,18 @@ void VortanLibrary::applyGains(float* const* buses, int count, int n, int firstV
     }
 }
 
-void VortanLibrary::clearBuses(int n)
+void VortanLibrary::clearBuses()
 {
-    const size_t bytes = sizeof(float) * static_cast<size_t>(n);
     // The voices write only the buses they play into and leave the others as they find
     // them: clearing what they wrote last time keeps every bus at zero between chunks.
     for (int b = 0; b < kBusCount; ++b)
         if (voiceEngine_->isBusWritten(b))
             std::memset(buses_[static_cast<size_t>(b)], 0,
                         sizeof(float) * static_cast<size_t>(voiceBusFrames_));
-    for (float* in : effectInputs_) std::memset(in, 0, bytes);
-    std::memset(staging_[0], 0, bytes);
-    std::memset(staging_[1], 0, bytes);
+    if (effectInputFrames_ > 0)
+        for (float* in : effectInputs_)
+            std::memset(in, 0, sizeof(float) * static_cast<size_t>(effectInputFrames_));
+    effectInputFrames_ = 0;
 }
 
 void VortanLibrary::applyTimbreMuteSolo(int n)
@@ -509,7 +529,8 @@ void VortanLibrary::applyTimbreMuteSolo(int n)
     std::array<int32_t, 8> states{};
     for (size_t t = 0; t < states.size(); ++t) states[t] = timbreStates_[t].load(std::memory_order_relaxed);
     const bool anySolo = std::any_of(states.begin(), states.end(), [](int32_t s) { return s == 1; });
-    for (size_t t = 0; t < states.size(); ++t) effectiveTimbreStates_[t] = anySolo && states[t] == 0 ? 2 : states[t];
+    for (size_t t = 0; t < states.size(); ++t)
+        effectiveTimbreStates_[t] = anySolo && states[t] == 0 ? 2 : states[t];
     for (int t = 0; t < 8; ++t)
     {
         const int state = effectiveTimbreStates_[static_cast<size_t>(t)];
@@ -525,9 +546,15 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
     const int timbres = currentMode_ == 1 ? 1 : 8;
     float* const* fx = effectInputs_.data();
     float* const* mainPair = fx + 14;
+    effectInputsWritten_ = false;
 
     for (int t = 0; t < timbres; ++t)
     {
+        // A timbre whose voices wrote nothing adds nothing: its routing need not be read.
+        bool sounded = false;
+        for (int b = 0; b < kBusesPerTimbre && !sounded; ++b)
+            sounded = voiceEngine_->isBusWritten(kBusesPerTimbre * t + b);
+        if (!sounded) continue;
         int e = 0;
         bool drumRouting = false;
         float s1 = 1.0f;
@@ -585,31 +612,36 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
                 float* const* send = fx + (p == 8 ? 10 : 12);
                 addScaledInto(send[0], left, gain, n);
                 addScaledInto(send[1], right, gain, n);
+                effectInputsWritten_ = true;
             }
             if (dst != nullptr)
             {
                 addInto(dst[0], left, n);
                 addInto(dst[1], right, n);
+                effectInputsWritten_ = true;
             }
         }
     }
+    if (effectInputsWritten_) effectInputFrames_ = std::max(effectInputFrames_, n);
 }
 
 void VortanLibrary::applyOutputType(float* const* output, int n)
 {
+    std::memset(staging_[0], 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(staging_[1], 0, sizeof(float) * static_cast<size_t>(n));
     outputTypeFilter_.process(outputType_.load(), output, staging_.data(), n);
 }
 
-void VortanLibrary::applyMasterGain(float* const* output, int n)
+void VortanLibrary::applyMasterGain(float* const* output, int n, bool silent)
 {
     const float v = static_cast<float>(masterVolume_.load(std::memory_order_relaxed)) / 127.0f;
     const int g = std::clamp(getGlobalParameter(kGlobalOutputGain), -4, 4);
     const float target = kOutputGainTable[g + 4] * 4.0f * v * v;
     masterGain_ = rampGains(masterGain_, target, n);
-    applyGains(output, 2, n);
+    if (!silent) applyGains(output, 2, n);
 }
 
-void VortanLibrary::updateLevelMeters(float* const* output, int n)
+void VortanLibrary::updateLevelMeters(float* const* output, int n, bool silent)
 {
     const int timbres = currentMode_ == 1 ? 1 : 8;
     for (int t = 0; t < timbres; ++t)
@@ -622,7 +654,10 @@ void VortanLibrary::updateLevelMeters(float* const* output, int n)
         else
             meters_.measureSilentTimbre(t);
     }
-    meters_.measureOutput(output, n);
+    if (silent)
+        meters_.measureSilentOutput();
+    else
+        meters_.measureOutput(output, n);
 }
 
 void VortanLibrary::clearOutputTypeRings()
@@ -1085,7 +1120,10 @@ std::string VortanLibrary::getMultisampleName(int sampleBank, int index)
 namespace
 {
 /** Sizes beyond any table read as -1, which every name lookup answers with "N/A". */
-int nameIndex(size_t value) { return value <= 100000 ? static_cast<int>(value) : -1; }
+int nameIndex(size_t value)
+{
+    return value <= 100000 ? static_cast<int>(value) : -1;
+}
 } // namespace
 
 std::string VortanLibrary::getDrumKitName(size_t kit) const

@@ -111,6 +111,7 @@ public:
     // Audio thread ----------------------------------------------------------
     void process(const float* const* input, float* const* output, int frames);
     void renderAudio(const float* const* input, float* const* output, int frames) override;
+    bool renderedSilence() const override { return renderedSilence_; }
     /** One channel message from the host at a host-frame offset into the block: through the
         MIDI input filter (transpose, octave switches, curves, enable switches, controller
         locks) to postMidiMessage. On the audio thread it never waits: while another thread
@@ -345,7 +346,10 @@ public:
     const MidiInputFilter& midiInputFilter() const { return midiFilter_; }
 
     /** True on the thread inside an AudioThreadScope. */
-    bool isAudioThread() const { return audioThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool isAudioThread() const
+    {
+        return audioThread_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
 private:
     // Holding the engine (VortanLibrary.cpp) ---------------------------------------------
@@ -386,13 +390,14 @@ private:
     void applyKnobValue(int knob, uint8_t mode, int value);
     void applySwitchState(int switchIndex, uint8_t mode, bool on);
 
-    void renderBlock(float* const* output, int frames, bool flushEvents);
+    /** Renders one chunk; true when it wrote exact silence. */
+    bool renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
     float rampGains(float gain, float target, int frames);
     /** Applies gainRamp_ to `count` buses; with `firstVoiceBus` >= 0 they are voice buses
         from that one on, and those the voices left silent are skipped. */
     void applyGains(float* const* buses, int count, int frames, int firstVoiceBus = -1);
-    void clearBuses(int frames);
+    void clearBuses();
     /** Applies queued commands in order, at most kDrainPerChunk of them; true when the queue
         was emptied. */
     bool drainCommands();
@@ -400,10 +405,10 @@ private:
     void applyTimbreMuteSolo(int frames);
     void mixBusesToEffects(float* const* output, int frames);
     void applyOutputType(float* const* output, int frames);
-    void updateLevelMeters(float* const* output, int frames);
+    void updateLevelMeters(float* const* output, int frames, bool silent);
     void applyTempo();
     void applyArpeggiatorSwitch();
-    void applyMasterGain(float* const* output, int frames);
+    void applyMasterGain(float* const* output, int frames, bool silent);
     void clearOutputTypeRings();
     /** Program index of an oscillator field in mode 0 (of `timbre`) or 1; -1 for other modes. */
     static int64_t oscillatorIndex(int mode, int timbre, int oscillator, int programIndex);
@@ -469,7 +474,7 @@ private:
     std::atomic<bool> readerActive_{false};
     std::atomic<bool> audioChanging_{false};
     std::atomic<bool> audioWaiting_{false}; // the change step found a reader
-    int readerDepth_ = 0;                    // under queueMutex_
+    int readerDepth_ = 0;                   // under queueMutex_
     // Work handed to the audio thread: posted, taken, done.
     static constexpr int kOpNone = 0, kOpPosted = 1, kOpRunning = 2, kOpDone = 3;
     std::atomic<int> opState_{kOpNone};
@@ -500,7 +505,15 @@ private:
 
     std::array<float, kMaxChunk> gainRamp_{};
     bool unityGainRamp_ = false; // gainRamp_ holds 1.0 throughout
-    int voiceBusFrames_ = 0;     // the length the voices last wrote their buses to
+    // gainRamp_ holds gainRampValue_ over its first gainRampFrames_ frames.
+    bool gainRampSettled_ = false;
+    float gainRampValue_ = 0.0f;
+    int gainRampFrames_ = 0;
+    int voiceBusFrames_ = 0; // the length the voices last wrote their buses to
+    // The effect inputs hold zeros past this length; the chunk wrote into them.
+    int effectInputFrames_ = kMaxChunk;
+    bool effectInputsWritten_ = true;
+    bool renderedSilence_ = false; // the last renderAudio wrote exact silence
 
     std::array<std::atomic<int32_t>, 8> timbreStates_{};
     std::array<int32_t, 8> effectiveTimbreStates_{}; // audio thread: last states it applied

@@ -1,10 +1,13 @@
-// The processor's cost per host block: a 16-note chord of a factory piano program at
-// 44.1 kHz, through processBlock as a host calls it.
+// The processor's cost per host block at 44.1 kHz, through processBlock as a host calls it:
+// a 16-note chord of a factory piano program, and nothing sounding.
+#include "bench/IdleReference.h"
 #include "plugin/VortanPluginAudioProcessor.h"
+#include "presets/ProgramManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -27,41 +30,85 @@ int findPianoProgram(VortanLibrary& engine)
         });
 }
 
-void BM_ProcessorChord16(benchmark::State& state)
+/** A processor at 44.1 kHz on the build's wave data (unless the caller names another folder),
+    its settings in a scratch HOME. */
+struct BenchProcessor
 {
-    // The build's wave data unless the caller names another folder; settings in a scratch HOME.
-    if (std::getenv("VORTAN_RESOURCE_DIR") == nullptr)
-        setenv("VORTAN_RESOURCE_DIR", VORTAN_CONTENT_BUILD_RESOURCES, 1);
-    const juce::File home =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("vortan-bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    const juce::ScopedJuceInitialiser_GUI juce;
+    explicit BenchProcessor(int block) : buffer(2, block)
+    {
+        processor.setRateAndBufferSizeDetails(44100.0, block);
+        processor.prepareToPlay(44100.0, block);
+    }
+    ~BenchProcessor() { processor.releaseResources(); }
 
-    const int block = static_cast<int>(state.range(0));
-    VortanPluginAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails(44100.0, block);
-    processor.prepareToPlay(44100.0, block);
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::programChange(1, findPianoProgram(processor.getEngine())), 0);
-    processor.processBlock(buffer, midi);
-    midi.clear();
-    for (int i = 0; i < 16; ++i)
-        midi.addEvent(juce::MidiMessage::noteOn(1, 36 + 3 * i, static_cast<juce::uint8>(100)), 0);
-    processor.processBlock(buffer, midi);
-    midi.clear();
-    for (auto _ : state)
+    /** One host block with the given MIDI; the buffer keeps what it rendered. */
+    void run(juce::MidiBuffer& midi)
     {
         processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+        midi.clear();
     }
+
+    static void prepareEnvironment()
+    {
+        if (std::getenv("VORTAN_RESOURCE_DIR") == nullptr)
+            setenv("VORTAN_RESOURCE_DIR", VORTAN_CONTENT_BUILD_RESOURCES, 1);
+        const juce::File home =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("vortan-bench-home");
+        home.createDirectory();
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    VortanPluginAudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+};
+
+void reportBlocks(benchmark::State& state, const BenchProcessor& bench)
+{
     state.counters["us_per_block"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["wave_data"] = processor.isWaveDataLoaded() ? 1 : 0;
-    processor.releaseResources();
+    state.counters["wave_data"] = bench.processor.isWaveDataLoaded() ? 1 : 0;
+}
+
+void BM_ProcessorChord16(benchmark::State& state)
+{
+    BenchProcessor::prepareEnvironment();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    BenchProcessor bench(static_cast<int>(state.range(0)));
+    // The processor's timer applies a program change on the message thread, which this loop
+    // does not run: the change is made here, as the timer makes it, and the next block takes it.
+    bench.processor.getProgramManager()->programChange(findPianoProgram(bench.processor.getEngine()));
+    juce::MidiBuffer midi;
+    bench.run(midi);
+    for (int i = 0; i < 16; ++i)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 36 + 3 * i, static_cast<juce::uint8>(100)), 0);
+    bench.run(midi);
+    for (auto _ : state)
+    {
+        bench.run(midi);
+        benchmark::DoNotOptimize(bench.buffer.getReadPointer(0));
+    }
+    reportBlocks(state, bench);
 }
 BENCHMARK(BM_ProcessorChord16)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+/** Nothing sounding: the cost a loaded instrument takes from the host while no key is down. */
+void BM_ProcessorIdle44k(benchmark::State& state)
+{
+    BenchProcessor::prepareEnvironment();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    BenchProcessor bench(static_cast<int>(state.range(0)));
+    juce::MidiBuffer midi;
+    // Long enough for the start-up's own changes to settle.
+    for (int i = 0; i < 400; ++i) bench.run(midi);
+    bench::runIdleBlocks(state, 44100.0, static_cast<int>(state.range(0)),
+                         [&]
+                         {
+                             bench.run(midi);
+                             benchmark::DoNotOptimize(bench.buffer.getReadPointer(0));
+                         });
+    reportBlocks(state, bench);
+}
+BENCHMARK(BM_ProcessorIdle44k)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace

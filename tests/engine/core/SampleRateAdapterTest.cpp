@@ -198,3 +198,70 @@ TEST(SampleRateAdapter, ConstantInputConvertsAtUnityGain)
 }
 
 } // namespace
+
+namespace
+{
+/** Bursts of a bright tone with long silences between them; says when it rendered silence
+    only if `tells`, so two of them show whether the converters' silent walk changes anything. */
+class BurstEngine : public CFsConvListener
+{
+public:
+    explicit BurstEngine(bool tells) : tells_(tells) {}
+    void renderAudio(const float* const*, float* const* out, int frames) override
+    {
+        bool silent = true;
+        for (int i = 0; i < frames; ++i, ++n_)
+        {
+            // 3000 frames of sound in every 40000, starting at an odd phase.
+            const long at = (n_ + 11) % 40000;
+            const float s =
+                at < 3000 ? static_cast<float>(0.9 * std::sin(2.0 * kPi * 15000.0 * n_ / 48000.0)) : 0.0f;
+            out[0][i] = s;
+            out[1][i] = at < 1500 ? -s : 0.0f;
+            silent = silent && s == 0.0f;
+        }
+        silent_ = silent;
+        framesPerCall.push_back(frames);
+    }
+    bool renderedSilence() const override { return tells_ && silent_; }
+    std::vector<int> framesPerCall;
+
+private:
+    bool tells_;
+    bool silent_ = false;
+    long n_ = 0;
+};
+} // namespace
+
+TEST(SampleRateAdapter, SilenceThatSkipsTheConvertersGivesTheSameStream)
+{
+    for (const float rate : {44100.0f, 96000.0f})
+    {
+        BurstEngine told(true), untold(false);
+        SampleRateAdapter quick(&told), full(&untold);
+        for (SampleRateAdapter* a : {&quick, &full})
+        {
+            a->setEngineRate(48000.0f);
+            a->setHostRate(rate);
+        }
+        // The full adapter gets explicit zeros as its input, the quick one none.
+        const std::vector<float> zeros(509, 0.0f);
+        const float* zeroInput[2] = {zeros.data(), zeros.data()};
+        std::vector<float> ql(509), qr(509), fl(509), fr(509);
+        for (int block = 0; block < 800; ++block)
+        {
+            float* q[2] = {ql.data(), qr.data()};
+            float* f[2] = {fl.data(), fr.data()};
+            quick.process(nullptr, q, 509);
+            full.process(zeroInput, f, 509);
+            for (int i = 0; i < 509; ++i)
+            {
+                ASSERT_EQ(ql[static_cast<size_t>(i)], fl[static_cast<size_t>(i)])
+                    << rate << " block " << block;
+                ASSERT_EQ(qr[static_cast<size_t>(i)], fr[static_cast<size_t>(i)])
+                    << rate << " block " << block;
+            }
+        }
+        EXPECT_EQ(told.framesPerCall, untold.framesPerCall) << rate;
+    }
+}
