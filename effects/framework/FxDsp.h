@@ -370,7 +370,13 @@ protected:
         return r.auxValue[j];
     }
 
-    static float clip(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
+    /** x clamped to -1..+1 (a value that is not a number passes). Written as two
+        one-sided selects, which compile to min and max and vectorise. */
+    static float clip(float x)
+    {
+        const float low = x < -1.0f ? -1.0f : x;
+        return low > 1.0f ? 1.0f : low;
+    }
 
     /** Runs the frame over n frames: due writes, smoothers, frame values, input stage,
         the algorithm, mix, output clip and cross-fade. `algorithm(const FrameInput&,
