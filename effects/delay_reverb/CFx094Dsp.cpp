@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zorv::vortan::effect
 {
@@ -74,7 +75,6 @@ CFx094Dsp::CFx094Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     {
         timeMs[t] = tapTimeCurve(kParams.nativeDefault(kParamTap1Time + 3 * t));
         status[t] = static_cast<int>(kParams.nativeDefault(kParamTap1Time + 3 * t + 2));
-        registerSmoother(&levelTarget[t], &level[t], kLevelSmoothing);
     }
     setMixLaw(true);
 }
@@ -177,6 +177,7 @@ void CFx094Dsp::clearState()
     work->ring.clear();
     work->phase = 0.0f;
     work->feedbackSample = 0.0f;
+    std::copy(std::begin(levelTarget), std::end(levelTarget), std::begin(level));
 }
 
 void CFx094Dsp::reset()
@@ -210,6 +211,10 @@ void CFx094Dsp::process(const float* const* in, float* const* out, std::size_t n
     runFrame(in, out, n, kFrame,
              [this, &w](const FrameInput& f, float wet[2])
              {
+                 // The tap levels glide toward targets this algorithm sets each frame, so
+                 // they are stepped here rather than by the frame.
+                 for (std::size_t t = 0; t < kMultitapChorusTaps; ++t)
+                     stepSmoother(levelTarget[t], level[t], kLevelSmoothing);
                  const float gain = stepAuxValue(0);
                  const float m = stepAuxValue(1);
                  const float u = clip(0.5f * (f.effectInput[0] + f.effectInput[1]) + gain * w.feedbackSample);
@@ -222,7 +227,8 @@ void CFx094Dsp::process(const float* const* in, float* const* out, std::size_t n
                      float theta = w.phase - kPhaseOffset[t];
                      while (theta > 1.0f) theta -= 2.0f;
                      while (theta < -1.0f) theta += 2.0f;
-                     const float d = std::clamp(std::fabs(theta) * w.depth[t] + w.baseDelay[t], 1.0f, kLongestDelay);
+                     const float d =
+                         std::clamp(std::fabs(theta) * w.depth[t] + w.baseDelay[t], 1.0f, kLongestDelay);
                      const float y = w.ring.read(d);
                      if (t == 0) w.feedbackSample = y;
                      float target = w.base[t] + w.slope[t] * m;

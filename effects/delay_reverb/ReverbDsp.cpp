@@ -27,7 +27,8 @@ constexpr FxParamRange kRanges[] = {
 
 reverbDsp::reverbDsp(float* slotDelayMemory, bool wetOnly_, const ReverbAlgorithmTable* table_,
                      std::size_t queueCapacity)
-    : CReverbNetworkDsp(slotDelayMemory, wetOnly_, table_, queueCapacity, kWetDryRange, kRanges, std::size(kRanges))
+    : CReverbNetworkDsp(slotDelayMemory, wetOnly_, table_, queueCapacity, kWetDryRange, kRanges,
+                        std::size(kRanges))
 {
     if (table != nullptr)
     {
@@ -128,11 +129,21 @@ void reverbDsp::processChunk(const float* const* in, float* const* out, std::siz
     allpassPass(2, b.left, n);
     allpassPass(3, b.right, n);
     w.position += static_cast<uint32_t>(n);
-    for (std::size_t i = 0; i < n; ++i)
+    // The chunk's writes have all landed: once a step moves no glide, the gains stand
+    // for the rest of it.
+    std::size_t i = 0;
+    for (bool moving = true; i < n && moving; ++i)
     {
-        stepSmoothers();
+        moving = stepSmoothers();
         const float dry = dryGain();
         const float wet = wetGain();
+        out[0][i] = clip(wet * b.left[i] + dry * b.inputL[i]);
+        out[1][i] = clip(dry * b.inputR[i] + wet * b.right[i]);
+    }
+    const float dry = dryGain();
+    const float wet = wetGain();
+    for (; i < n; ++i)
+    {
         out[0][i] = clip(wet * b.left[i] + dry * b.inputL[i]);
         out[1][i] = clip(dry * b.inputR[i] + wet * b.right[i]);
     }

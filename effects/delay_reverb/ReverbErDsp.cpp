@@ -35,7 +35,8 @@ constexpr FxParamRange kRanges[] = {
 
 reverbErDsp::reverbErDsp(float* slotDelayMemory, bool wetOnly_, const ReverbAlgorithmTable* table_,
                          std::size_t queueCapacity)
-    : CReverbNetworkDsp(slotDelayMemory, wetOnly_, table_, queueCapacity, kWetDryRange, kRanges, std::size(kRanges)),
+    : CReverbNetworkDsp(slotDelayMemory, wetOnly_, table_, queueCapacity, kWetDryRange, kRanges,
+                        std::size(kRanges)),
       peakingGain(static_cast<float>(std::pow(10.0, 0.25)))
 {
     setMixLaw(true);
@@ -55,7 +56,8 @@ float reverbErDsp::setParam(std::size_t index, float x, std::size_t sampleOffset
     {
     case kParamErLevel:
         if (table != nullptr)
-            for (int k = 0; k < 4; ++k) pushParamWrite(sampleOffset, &erGain[k], v * table->word(10 + k) * 0.01f);
+            for (int k = 0; k < 4; ++k)
+                pushParamWrite(sampleOffset, &erGain[k], v * table->word(10 + k) * 0.01f);
         break;
     case kParamReverbLevel:
         pushParamWrite(sampleOffset, &reverbLevel, v * 0.01f);
@@ -146,18 +148,34 @@ void reverbErDsp::processChunk(const float* const* in, float* const* out, std::s
     p = w.position;
     for (std::size_t i = 0; i < n; ++i, ++p)
     {
-        const auto er = [&](int k) { return ring[(p - static_cast<uint32_t>(w.tapsB[k])) & mask] * erGain[k]; };
+        const auto er = [&](int k)
+        { return ring[(p - static_cast<uint32_t>(w.tapsB[k])) & mask] * erGain[k]; };
         b.left[i] = er(0) + reverbLevel * b.left[i] + er(2);
         b.right[i] = er(1) + reverbLevel * b.right[i] + er(3);
     }
     w.position += static_cast<uint32_t>(n);
-    for (std::size_t i = 0; i < n; ++i)
+    // The chunk's writes have all landed: once a step moves no glide nor frame value,
+    // the gains stand for the rest of it.
+    std::size_t i = 0;
+    float fade = 1.0f;
+    float level = 1.0f;
+    for (bool moving = true; i < n && moving; ++i)
     {
-        stepSmoothers();
-        const float fade = 1.0f - stepFrameValue(0);
-        const float level = stepFrameValue(2) / kHeadroom;
+        moving = stepSmoothers();
+        const float bypass = getRam().frameValue[0];
+        const float outputGain = getRam().frameValue[2];
+        fade = 1.0f - stepFrameValue(0);
+        level = stepFrameValue(2) / kHeadroom;
+        moving = moving || getRam().frameValue[0] != bypass || getRam().frameValue[2] != outputGain;
         const float dry = dryGain();
         const float wet = wetGain();
+        out[0][i] = clip((wet * b.left[i] + dry * b.inputL[i]) * level) * fade;
+        out[1][i] = clip((wet * b.right[i] + dry * b.inputR[i]) * level) * fade;
+    }
+    const float dry = dryGain();
+    const float wet = wetGain();
+    for (; i < n; ++i)
+    {
         out[0][i] = clip((wet * b.left[i] + dry * b.inputL[i]) * level) * fade;
         out[1][i] = clip((wet * b.right[i] + dry * b.inputR[i]) * level) * fade;
     }

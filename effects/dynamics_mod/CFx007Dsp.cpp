@@ -13,21 +13,21 @@ namespace
 {
 
 constexpr FxParamRange kRanges[] = {
-    {0.0f, 100.0f, 100.0f},      // 32 "Trim"
-    {0.0f, 1.0f, 0.0f},          // 33 "Band1 Type"
-    {0.0f, 1.0f, 0.0f},          // 34 "Band4 Type"
-    {20.0f, 1000.0f, 80.0f},     // 35 "Band1 Cutoff [Hz]"
-    {0.5f, 10.0f, 1.0f},         // 36 "Band1: Q"
-    {-18.0f, 18.0f, 0.0f},       // 37 "Band1: Gain [dB]"
-    {50.0f, 10000.0f, 1000.0f},  // 38 "Band2 Cutoff [Hz]"
-    {0.5f, 10.0f, 1.0f},         // 39 "Band2: Q"
-    {-18.0f, 18.0f, 0.0f},       // 40 "Band2: Gain [dB]"
-    {300.0f, 10000.0f, 6300.0f}, // 41 "Band3 Cutoff[Hz]"
-    {0.5f, 10.0f, 1.0f},         // 42 "Band3: Q"
-    {-18.0f, 18.0f, 0.0f},       // 43 "Band3: Gain [dB]"
+    {0.0f, 100.0f, 100.0f},       // 32 "Trim"
+    {0.0f, 1.0f, 0.0f},           // 33 "Band1 Type"
+    {0.0f, 1.0f, 0.0f},           // 34 "Band4 Type"
+    {20.0f, 1000.0f, 80.0f},      // 35 "Band1 Cutoff [Hz]"
+    {0.5f, 10.0f, 1.0f},          // 36 "Band1: Q"
+    {-18.0f, 18.0f, 0.0f},        // 37 "Band1: Gain [dB]"
+    {50.0f, 10000.0f, 1000.0f},   // 38 "Band2 Cutoff [Hz]"
+    {0.5f, 10.0f, 1.0f},          // 39 "Band2: Q"
+    {-18.0f, 18.0f, 0.0f},        // 40 "Band2: Gain [dB]"
+    {300.0f, 10000.0f, 6300.0f},  // 41 "Band3 Cutoff[Hz]"
+    {0.5f, 10.0f, 1.0f},          // 42 "Band3: Q"
+    {-18.0f, 18.0f, 0.0f},        // 43 "Band3: Gain [dB]"
     {500.0f, 20000.0f, 16000.0f}, // 44 "Band4 Cutoff [Hz]"
-    {0.5f, 10.0f, 1.0f},         // 45 "Band4: Q"
-    {-18.0f, 18.0f, 0.0f},       // 46 "Band4: Gain [dB]"
+    {0.5f, 10.0f, 1.0f},          // 45 "Band4: Q"
+    {-18.0f, 18.0f, 0.0f},        // 46 "Band4: Gain [dB]"
 };
 
 constexpr FxOwnParams kOwn = ownParams(kRanges);
@@ -79,7 +79,8 @@ void CFx007Dsp::design(int s, std::size_t sampleOffset)
 
 void CFx007Dsp::writeDynamicGain(std::size_t sampleOffset)
 {
-    slots[4].gainDb = std::clamp(slots[1].gainDb + denormalize(getRouteAmount(0), -18.0f, 18.0f), -18.0f, 18.0f);
+    slots[4].gainDb =
+        std::clamp(slots[1].gainDb + denormalize(getRouteAmount(0), -18.0f, 18.0f), -18.0f, 18.0f);
     design(4, sampleOffset);
 }
 
@@ -149,7 +150,7 @@ void CFx007Dsp::setSampleRate(float fs)
 void CFx007Dsp::reset()
 {
     CFxDsp::reset();
-    for (Slot& slot : slots) slot.history[0] = slot.history[1] = {};
+    for (BiquadLanes* lanes : {&band1Lanes, &band2Lanes, &band3Lanes, &band4Lanes}) lanes->clear();
 }
 
 void CFx007Dsp::updateMix()
@@ -162,20 +163,30 @@ void CFx007Dsp::updateMix()
 void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SFx007DspRamFx& w = *work;
-    runFrame(in, out, n, kFrame,
-             [this, &w](const FrameInput& frame, float wet[2])
-             {
-                 for (int c = 0; c < 2; ++c)
-                 {
-                     const float u = frame.effectInput[c] * w.trim;
-                     const float y1 = runBiquadClipped(slots[0].coefficients[c], slots[0].history[c], u);
-                     const float s = runBiquadClipped(slots[1].coefficients[c], slots[1].history[c], y1);
-                     const float d = runBiquadClipped(slots[4].coefficients[c], slots[4].history[c], y1);
-                     const float b = w.blend * d + (1.0f - w.blend) * s;
-                     const float y3 = runBiquadClipped(slots[2].coefficients[c], slots[2].history[c], b);
-                     wet[c] = runBiquadClipped(slots[3].coefficients[c], slots[3].history[c], y3);
-                 }
-             });
+    runFrame(
+        in, out, n, kFrame,
+        [this]
+        {
+            band1Lanes.load(&slots[0].coefficients[0], &slots[0].coefficients[1]);
+            band2Lanes.load(&slots[1].coefficients[0], &slots[1].coefficients[1], &slots[4].coefficients[0],
+                            &slots[4].coefficients[1]);
+            band3Lanes.load(&slots[2].coefficients[0], &slots[2].coefficients[1]);
+            band4Lanes.load(&slots[3].coefficients[0], &slots[3].coefficients[1]);
+        },
+        [this, &w](const FrameInput& frame, float wet[2])
+        {
+            const FloatLanes u = lanesOf(frame.effectInput[0] * w.trim, frame.effectInput[1] * w.trim);
+            const FloatLanes y1 = band1Lanes.run(u);
+            // Lanes 0 and 1 the band, 2 and 3 its dynamic copy.
+            const FloatLanes sd = band2Lanes.run(FloatLanes{y1[0], y1[1], y1[0], y1[1]});
+            const FloatLanes s = {sd[0], sd[1], 0.0f, 0.0f};
+            const FloatLanes d = {sd[2], sd[3], 0.0f, 0.0f};
+            const float blend = w.blend;
+            const FloatLanes b = blend * d + (1.0f - blend) * s;
+            const FloatLanes y = band4Lanes.run(band3Lanes.run(b));
+            wet[0] = y[0];
+            wet[1] = y[1];
+        });
 }
 
 } // namespace zorv::vortan::effect

@@ -4,6 +4,7 @@
 // between shelving and peaking, and a modulation source blends band 2 toward a second
 // copy of it with a dynamic gain.
 
+#include "effects/framework/BiquadLanes.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/FxDsp.h"
 
@@ -49,7 +50,6 @@ private:
         float q = 1.0f;
         float gainDb = 0.0f;
         SFilterCoefficients coefficients[2];
-        SBiquadHistory history[2];
     };
 
     void design(int slot, std::size_t sampleOffset);
@@ -57,6 +57,9 @@ private:
 
     std::unique_ptr<SFx007DspRamFx> work;
     Slot slots[kSlots];
+    // Both channels of band 1, of band 2 beside its dynamic copy (they hear the same
+    // input), of band 3 and of band 4.
+    BiquadLanes band1Lanes, band2Lanes, band3Lanes, band4Lanes;
 };
 
 } // namespace zorv::vortan::effect

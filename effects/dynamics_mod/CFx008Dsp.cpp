@@ -108,7 +108,7 @@ void CFx008Dsp::setSampleRate(float fs)
 void CFx008Dsp::reset()
 {
     CFxDsp::reset();
-    for (auto& band : work->history) band[0] = band[1] = {};
+    for (BiquadLanes& band : bandLanes) band.clear();
 }
 
 void CFx008Dsp::updateMix()
@@ -121,16 +121,20 @@ void CFx008Dsp::updateMix()
 void CFx008Dsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SFx008DspRamFx& w = *work;
-    runFrame(in, out, n, kFrame,
-             [&w](const FrameInput& frame, float wet[2])
-             {
-                 for (int c = 0; c < 2; ++c)
-                 {
-                     float s = frame.effectInput[c] * w.trim[c];
-                     for (int b = 0; b < kGraphicBands; ++b) s = runBiquadClipped(w.coefficients[b][c], w.history[b][c], s);
-                     wet[c] = s;
-                 }
-             });
+    runFrame(
+        in, out, n, kFrame,
+        [this, &w]
+        {
+            for (int b = 0; b < kGraphicBands; ++b)
+                bandLanes[b].load(&w.coefficients[b][0], &w.coefficients[b][1]);
+        },
+        [this, &w](const FrameInput& frame, float wet[2])
+        {
+            FloatLanes s = lanesOf(frame.effectInput[0] * w.trim[0], frame.effectInput[1] * w.trim[1]);
+            for (BiquadLanes& band : bandLanes) s = band.run(s);
+            wet[0] = s[0];
+            wet[1] = s[1];
+        });
 }
 
 } // namespace zorv::vortan::effect

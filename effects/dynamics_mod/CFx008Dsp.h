@@ -4,6 +4,7 @@
 // frequencies come from one of twelve fixed sets. It runs the reduced frame: no fade after
 // a reset, no input or output gain.
 
+#include "effects/framework/BiquadLanes.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/FxDsp.h"
 
@@ -22,7 +23,6 @@ extern const float kGraphicCentres[kGraphicSets][kGraphicBands];
 struct SFx008DspRamFx
 {
     float trim[2];
-    SBiquadHistory history[kGraphicBands][2];
     SFilterCoefficients coefficients[kGraphicBands][2];
 };
 
@@ -50,6 +50,7 @@ private:
     std::unique_ptr<SFx008DspRamFx> work;
     int type = 0;
     float gainDb[kGraphicBands] = {};
+    BiquadLanes bandLanes[kGraphicBands]; // both channels of each band
 };
 
 } // namespace zorv::vortan::effect

@@ -307,24 +307,39 @@ protected:
             applyWrite(writeQueue[appliedCount++]);
     }
 
-    /** Steps every smoother once; a smoother that reaches its target snaps to it. */
-    void stepSmoothers()
+    /** Steps every smoother once; a smoother that reaches its target snaps to it.
+        Returns whether any of them moved. */
+    bool stepSmoothers()
     {
-        for (Smoother& s : smoothers)
-        {
-            const float t = *s.target;
-            const float v = *s.current;
-            float next = (1.0f - s.coefficient) * t + s.coefficient * v;
-            if (next == v || std::abs(next - t) <= kRampSettleDistance) next = t;
-            *s.current = next;
-        }
+        bool moved = false;
+        for (Smoother& s : smoothers) moved |= stepSmoother(*s.target, *s.current, s.coefficient);
+        return moved;
+    }
+
+    /** One step of a one-pole glide of `current` toward `target`, snapping to it once
+        within 2^-23 or once the step no longer moves it; returns whether it moved. */
+    static bool stepSmoother(float target, float& current, float coefficient)
+    {
+        const float v = current;
+        float next = (1.0f - coefficient) * target + coefficient * v;
+        if (next == v || std::abs(next - target) <= kRampSettleDistance) next = target;
+        current = next;
+        return next != v;
     }
 
     /** Steps the bypass amount, input gain and output gain once; each snaps to its
-        target once it is within 2^-23 of it or the step no longer moves it. */
-    void stepFrameValues()
+        target once it is within 2^-23 of it or the step no longer moves it. Returns
+        whether any of them moved. */
+    bool stepFrameValues()
     {
-        for (int j = 0; j < 3; ++j) stepFrameValue(j);
+        SFxDspRam& r = *ram;
+        bool moved = false;
+        for (int j = 0; j < 3; ++j)
+        {
+            const float v = r.frameValue[j];
+            moved |= stepFrameValue(j) != v;
+        }
+        return moved;
     }
 
     /** Steps frame value j (0 bypass amount, 1 input gain, 2 output gain) once, for
@@ -355,57 +370,55 @@ protected:
         return r.auxValue[j];
     }
 
-    static float clip(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
+    /** x clamped to -1..+1 (a value that is not a number passes). Written as two
+        one-sided selects, which compile to min and max and vectorise. */
+    static float clip(float x)
+    {
+        const float low = x < -1.0f ? -1.0f : x;
+        return low > 1.0f ? 1.0f : low;
+    }
 
     /** Runs the frame over n frames: due writes, smoothers, frame values, input stage,
         the algorithm, mix, output clip and cross-fade. `algorithm(const FrameInput&,
-        float wet[2])` fills the wet signal of both channels. */
+        float wet[2])` fills the wet signal of both channels.
+
+        The block is cut at the frames where queued writes land. Within such a stretch
+        the smoothers and frame values are stepped frame by frame only until a step
+        moves none of them: from then on they stand still until the next write, so the
+        rest of the stretch runs with fixed gains, its input and output stages as
+        whole-chunk loops around the algorithm. An algorithm must therefore not move a
+        registered smoother's target itself (it steps such a glide in its own code). */
     template <class Algorithm>
     void runFrame(const float* const* in, float* const* out, std::size_t n, const FrameConstants& consts,
                   Algorithm&& algorithm)
     {
-        SFxDspRam& r = *ram;
-        const float h = consts.headroom;
-        const float g = consts.outputFactor;
-        for (std::size_t i = 0; i < n; ++i)
+        runFrame(
+            in, out, n, consts, [] {}, algorithm);
+    }
+
+    /** runFrame that calls `prepare()` at the start of each stretch, once the writes
+        due there have landed: an algorithm that keeps a working copy of what the
+        writes reach (coefficients in vector form) refreshes it there. */
+    template <class Prepare, class Algorithm>
+    void runFrame(const float* const* in, float* const* out, std::size_t n, const FrameConstants& consts,
+                  Prepare&& prepare, Algorithm&& algorithm)
+    {
+        const bool ramps = consts.crossFade != FrameCrossFade::None;
+        std::size_t i = 0;
+        while (i < n)
         {
             applyDueWrites(i);
-            stepSmoothers();
-            const bool ramps = consts.crossFade != FrameCrossFade::None;
-            if (ramps) stepFrameValues();
-            const float inputGain = ramps ? r.frameValue[1] : 1.0f;
-            const float outputGain = ramps ? r.frameValue[2] : 1.0f;
-            const float raw[2] = {in[0][i], in[1][i]};
-            FrameInput frame;
-            for (int c = 0; c < 2; ++c)
+            prepare();
+            const std::size_t end = nextWriteFrame(i, n);
+            bool moving = true;
+            for (; i < end && moving; ++i)
             {
-                frame.x[c] = raw[c] * inputGain * h;
-                frame.effectInput[c] = clip(frame.x[c]);
+                moving = stepSmoothers();
+                if (ramps) moving |= stepFrameValues();
+                runOneFrame(in, out, i, consts, algorithm);
             }
-            if (consts.mono)
-                frame.effectInput[0] = frame.effectInput[1] =
-                    (frame.effectInput[0] + frame.effectInput[1]) * 0.5f;
-            float wet[2] = {0.0f, 0.0f};
-            algorithm(static_cast<const FrameInput&>(frame), wet);
-            const float dry = dryGain();
-            const float bypass = r.frameValue[0];
-            for (int c = 0; c < 2; ++c)
-            {
-                const float dryTerm = consts.clipDryTerm ? clip(frame.x[c]) : frame.x[c];
-                const float y = clip((wet[c] * wetGainCurrent + dry * dryTerm) * outputGain * g);
-                switch (consts.crossFade)
-                {
-                case FrameCrossFade::WithInput:
-                    out[c][i] = y * (1.0f - bypass) + bypass * raw[c];
-                    break;
-                case FrameCrossFade::FromSilence:
-                    out[c][i] = y * (1.0f - bypass);
-                    break;
-                case FrameCrossFade::None:
-                    out[c][i] = y;
-                    break;
-                }
-            }
+            if (i < end) runSteadyFrames(in, out, i, end, consts, algorithm);
+            i = end;
         }
     }
 
@@ -417,6 +430,113 @@ protected:
     std::vector<float> paramValues;
 
 private:
+    /** The frame at which the next queued write lands, at least i + 1, at most n. */
+    std::size_t nextWriteFrame(std::size_t i, std::size_t n) const
+    {
+        if (appliedCount == queuedCount) return n;
+        const uint64_t due = writeQueue[appliedCount].sampleOffset;
+        return due <= i ? i + 1 : (due < n ? static_cast<std::size_t>(due) : n);
+    }
+
+    /** Mix, output clip and cross-fade of one channel's frame. */
+    static float frameOutput(const FrameConstants& consts, float wet, float wetGain, float dry, float x,
+                             float raw, float outputGain, float bypass)
+    {
+        const float dryTerm = consts.clipDryTerm ? clip(x) : x;
+        const float y = clip((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
+        switch (consts.crossFade)
+        {
+        case FrameCrossFade::WithInput:
+            return y * (1.0f - bypass) + bypass * raw;
+        case FrameCrossFade::FromSilence:
+            return y * (1.0f - bypass);
+        case FrameCrossFade::None:
+            break;
+        }
+        return y;
+    }
+
+    /** Frame i with the gains as they stand (the smoothers are stepped by the caller). */
+    template <class Algorithm>
+    void runOneFrame(const float* const* in, float* const* out, std::size_t i, const FrameConstants& consts,
+                     Algorithm& algorithm)
+    {
+        const SFxDspRam& r = *ram;
+        const bool ramps = consts.crossFade != FrameCrossFade::None;
+        const float inputGain = ramps ? r.frameValue[1] : 1.0f;
+        const float outputGain = ramps ? r.frameValue[2] : 1.0f;
+        const float raw[2] = {in[0][i], in[1][i]};
+        FrameInput frame;
+        for (int c = 0; c < 2; ++c)
+        {
+            frame.x[c] = raw[c] * inputGain * consts.headroom;
+            frame.effectInput[c] = clip(frame.x[c]);
+        }
+        if (consts.mono)
+            frame.effectInput[0] = frame.effectInput[1] =
+                (frame.effectInput[0] + frame.effectInput[1]) * 0.5f;
+        float wet[2] = {0.0f, 0.0f};
+        algorithm(static_cast<const FrameInput&>(frame), wet);
+        const float dry = dryGain();
+        const float bypass = r.frameValue[0];
+        for (int c = 0; c < 2; ++c)
+            out[c][i] =
+                frameOutput(consts, wet[c], wetGainCurrent, dry, frame.x[c], raw[c], outputGain, bypass);
+    }
+
+    /** Frames [begin, end) while no smoother or frame value moves: the same arithmetic
+        as runOneFrame, the input and output stages run a chunk at a time. */
+    template <class Algorithm>
+    void runSteadyFrames(const float* const* in, float* const* out, std::size_t begin, std::size_t end,
+                         const FrameConstants& consts, Algorithm& algorithm)
+    {
+        constexpr std::size_t kChunk = 64;
+        const SFxDspRam& r = *ram;
+        const bool ramps = consts.crossFade != FrameCrossFade::None;
+        const float inputGain = ramps ? r.frameValue[1] : 1.0f;
+        const float outputGain = ramps ? r.frameValue[2] : 1.0f;
+        const float bypass = r.frameValue[0];
+        const float h = consts.headroom;
+        float x[2][kChunk];
+        float effectInput[2][kChunk];
+        float wet[2][kChunk];
+        for (std::size_t start = begin; start < end; start += kChunk)
+        {
+            const std::size_t m = end - start < kChunk ? end - start : kChunk;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* src = in[c] + start;
+                for (std::size_t k = 0; k < m; ++k)
+                {
+                    x[c][k] = src[k] * inputGain * h;
+                    effectInput[c][k] = clip(x[c][k]);
+                }
+            }
+            if (consts.mono)
+                for (std::size_t k = 0; k < m; ++k)
+                    effectInput[0][k] = effectInput[1][k] = (effectInput[0][k] + effectInput[1][k]) * 0.5f;
+            for (std::size_t k = 0; k < m; ++k)
+            {
+                const FrameInput frame{{x[0][k], x[1][k]}, {effectInput[0][k], effectInput[1][k]}};
+                float w[2] = {0.0f, 0.0f};
+                algorithm(frame, w);
+                wet[0][k] = w[0];
+                wet[1][k] = w[1];
+            }
+            // Read after the algorithm, as runOneFrame does, though nothing moves them here.
+            const float dry = dryGain();
+            const float wetGain = wetGainCurrent;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* src = in[c] + start;
+                float* dst = out[c] + start;
+                for (std::size_t k = 0; k < m; ++k)
+                    dst[k] =
+                        frameOutput(consts, wet[c][k], wetGain, dry, x[c][k], src[k], outputGain, bypass);
+            }
+        }
+    }
+
     static void applyWrite(const ParamWriteEvent& e);
     ParamWriteEvent* nextQueueEntry(std::size_t sampleOffset);
 

@@ -1,0 +1,78 @@
+#pragma once
+
+// Up to four clipped biquad sections run side by side, one per lane of a four-float
+// vector: the two channels of a stereo section, or two sections that hear the same
+// input. Each lane computes exactly what runBiquadClipped computes for its section, in
+// the same order of operations, so a class may move between the two freely.
+//
+// The coefficients stay where the timed writes put them (SFilterCoefficients); a class
+// copies them into the lanes with load() each time the frame may have changed them (at
+// the start of each stretch between writes), and the lanes keep the history.
+
+#include "effects/framework/FilterDesign.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zorv::vortan::effect
+{
+
+using FloatLanes = float __attribute__((vector_size(16)));
+
+inline FloatLanes lanesOf(float a, float b, float c = 0.0f, float d = 0.0f)
+{
+    return FloatLanes{a, b, c, d};
+}
+
+/** Clamps each lane to -1..+1 as runBiquadClipped does (a lane that is not a number
+    stays so). */
+inline FloatLanes clipLanes(FloatLanes y)
+{
+    const FloatLanes lo = {-1.0f, -1.0f, -1.0f, -1.0f};
+    const FloatLanes hi = {1.0f, 1.0f, 1.0f, 1.0f};
+#if defined(__SSE2__)
+    // maxps and minps return their second operand when either is not a number, so
+    // with the bound first they pass such a lane through as the comparison does.
+    return _mm_min_ps(hi, _mm_max_ps(lo, y));
+#else
+    y = y < lo ? lo : y;
+    return y > hi ? hi : y;
+#endif
+}
+
+struct BiquadLanes
+{
+    FloatLanes b0{}, b1{}, b2{}, a1{}, a2{};
+    FloatLanes x1{}, x2{}, y1{}, y2{};
+
+    /** The coefficients of lanes 0..3; a null section leaves its lane silent. */
+    void load(const SFilterCoefficients* l0, const SFilterCoefficients* l1,
+              const SFilterCoefficients* l2 = nullptr, const SFilterCoefficients* l3 = nullptr)
+    {
+        const SFilterCoefficients none{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        const SFilterCoefficients& c0 = l0 != nullptr ? *l0 : none;
+        const SFilterCoefficients& c1 = l1 != nullptr ? *l1 : none;
+        const SFilterCoefficients& c2 = l2 != nullptr ? *l2 : none;
+        const SFilterCoefficients& c3 = l3 != nullptr ? *l3 : none;
+        b0 = FloatLanes{c0.b0, c1.b0, c2.b0, c3.b0};
+        b1 = FloatLanes{c0.b1, c1.b1, c2.b1, c3.b1};
+        b2 = FloatLanes{c0.b2, c1.b2, c2.b2, c3.b2};
+        a1 = FloatLanes{c0.a1, c1.a1, c2.a1, c3.a1};
+        a2 = FloatLanes{c0.a2, c1.a2, c2.a2, c3.a2};
+    }
+
+    void clear() { x1 = x2 = y1 = y2 = FloatLanes{}; }
+
+    FloatLanes run(FloatLanes x)
+    {
+        const FloatLanes y = clipLanes(b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+} // namespace zorv::vortan::effect
