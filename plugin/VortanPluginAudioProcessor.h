@@ -4,6 +4,7 @@
 // and the host parameters, shares the wave data with the other instances of the process,
 // runs the block and MIDI path and reads and writes the state document.
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "engine/core/VortanLibrary.h"
 #include "plugin/PluginProcessorBase.h"
 #include "plugin/PresetServices.h"
@@ -21,7 +22,10 @@ namespace zorv::vortan
 
 class VortanPluginAudioProcessorEditor;
 
-class VortanPluginAudioProcessor : public PluginProcessorBase, public IProgramListener, private juce::Timer
+class VortanPluginAudioProcessor : public PluginProcessorBase,
+                                   public IProgramListener,
+                                   public AudioThreadObject,
+                                   private juce::Timer
 {
 public:
     static constexpr int kStateVersion = 1280;
