@@ -353,6 +353,94 @@ TEST(RealTime, TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTh
         rerunWithRtcount("TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTheSound");
 }
 
+/** The heap kinds the tool counts (the framework's parameter classes lock their listener
+    lists on every change, and the test host locks its own; those are not counted here). */
+bool isHeapCall(const std::string& kind)
+{
+    return kind == "malloc" || kind == "calloc" || kind == "realloc" || kind == "memalign" ||
+           kind == "operator_new" || kind == "free" || kind == "operator_delete";
+}
+
+void measureBundle(RtCount& rtc)
+{
+    ASSERT_TRUE(test::installWaveData());
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, VORTAN_VST3_BUNDLE);
+    ASSERT_EQ(types.size(), 1);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*types[0], kRate, kBlock, error);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->prepareToPlay(kRate, kBlock);
+    juce::AudioProcessorParameter* cutoff = instance->getParameters()[3];
+    // 0: before the first host automation, 1: the host automates from its own thread, 2: done.
+    std::atomic<int> phase{0};
+    std::atomic<int> changes{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < 400; ++b)
+            {
+                if (b == 100)
+                {
+                    rtc.arm(1, 1);
+                    phase.store(1);
+                }
+                buffer.clear();
+                rtc.enter();
+                instance->processBlock(buffer, midi);
+                rtc.leave();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            rtc.arm(0, 0);
+            phase.store(2);
+        });
+    std::thread host(
+        [&]
+        {
+            while (phase.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 1; phase.load() == 1; ++i)
+            {
+                cutoff->setValue(static_cast<float>(i % 10) / 10.0f);
+                changes.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+    while (phase.load() != 2)
+    {
+        test::deliverMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    audio.join();
+    host.join();
+    instance->releaseResources();
+    std::string line = "rtcount \"the bundle's first host automation\": 300 blocks, host changes " +
+                       std::to_string(changes.load());
+    bool clean = true;
+    for (int k = 0; k < rtc.kinds(); ++k)
+    {
+        if (!isHeapCall(rtc.name(k))) continue;
+        line += ", " + std::string(rtc.name(k)) + " " + std::to_string(rtc.count(k));
+        EXPECT_EQ(rtc.count(k), 0) << rtc.name(k);
+        clean = clean && rtc.count(k) == 0;
+    }
+    std::printf("%s\n", line.c_str());
+    if (!clean) rtc.dump(stdout, nullptr, 12);
+    EXPECT_GT(changes.load(), 10);
+    std::fflush(stdout);
+}
+
+TEST(RealTime, TheBundlesFirstHostAutomationAllocatesNothingOnTheAudioThread)
+{
+    RtCount rtc;
+    if (rtc.load())
+        measureBundle(rtc);
+    else
+        rerunWithRtcount("TheBundlesFirstHostAutomationAllocatesNothingOnTheAudioThread");
+}
+
 /** Pages of the test host's own, kept out of forked children: the host's buffers and the
     audio thread's stack are the host's business, so only the instrument's pages count. */
 void* hostPages(size_t bytes, int advice)
