@@ -495,12 +495,18 @@ void* renderAroundFork(void* argument)
     return nullptr;
 }
 
-TEST(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
+/** At the engine's own rate and through the rate adapter, both ways. */
+class ForkedChild : public ::testing::TestWithParam<double>
 {
+};
+
+TEST_P(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
+{
+    const double rate = GetParam();
     ASSERT_TRUE(test::installWaveData());
     VortanPluginAudioProcessor& processor = test::sharedProcessor();
-    processor.setPlayConfigDetails(0, 2, 48000.0, kForkBlock);
-    processor.prepareToPlay(48000.0, kForkBlock);
+    processor.setPlayConfigDetails(0, 2, rate, kForkBlock);
+    processor.prepareToPlay(rate, kForkBlock);
     ForkRun run;
     run.processor = &processor;
     for (float*& channel : run.channels)
@@ -560,6 +566,10 @@ TEST(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
     for (float* channel : run.channels) munmap(channel, kForkBlock * sizeof(float));
     munmap(stack, kStack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, ForkedChild, ::testing::Values(44100.0, 48000.0, 96000.0),
+                         [](const auto& param)
+                         { return std::to_string(static_cast<int>(param.param)) + "Hz"; });
 
 } // namespace
 } // namespace zorv::vortan
