@@ -79,6 +79,12 @@ file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
 set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOURCES} PROPERTIES
     COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON)
 
+# The plug-in's thread-local data (the framework's VST3 wrapper keeps one flag) lives in the
+# static block the loader sets up for every thread when it loads the module; otherwise each
+# host thread allocates its copy on first use, and the audio thread's first host automation
+# would allocate.
+target_compile_options(Vortan_VST3 PRIVATE -ftls-model=initial-exec)
+
 # ~/.vst3 is where Linux hosts look for user plug-ins.
 add_custom_target(vortan_install_plugin
     COMMAND ${CMAKE_COMMAND} -E make_directory "$ENV{HOME}/.vst3"

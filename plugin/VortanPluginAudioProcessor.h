@@ -4,6 +4,7 @@
 // and the host parameters, shares the wave data with the other instances of the process,
 // runs the block and MIDI path and reads and writes the state document.
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "engine/core/VortanLibrary.h"
 #include "plugin/PluginProcessorBase.h"
 #include "plugin/PresetServices.h"
@@ -21,7 +22,10 @@ namespace zorv::vortan
 
 class VortanPluginAudioProcessorEditor;
 
-class VortanPluginAudioProcessor : public PluginProcessorBase, public IProgramListener, private juce::Timer
+class VortanPluginAudioProcessor : public PluginProcessorBase,
+                                   public IProgramListener,
+                                   public AudioThreadObject,
+                                   private juce::Timer
 {
 public:
     static constexpr int kStateVersion = 1280;
@@ -41,6 +45,19 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
+
+    // The host's program list: the slots of the bank that a program change selects now. A
+    // host delivers its MIDI program changes through this list's program parameter only.
+    static constexpr int kHostPrograms = 128;
+    int getNumPrograms() override { return kHostPrograms; }
+    /** Any thread, without allocating (the framework's program parameter asks on the thread
+        that sets it): the current entry's number while the bank select names its bank, on the
+        message thread; -1 otherwise. */
+    int getCurrentProgram() override;
+    /** Any thread, without allocating: the hand-over of a program change on the global channel. */
+    void setCurrentProgram(int number) override;
+    /** Message thread: the name of that slot, empty when the bank has no entry there. */
+    const juce::String getProgramName(int number) override;
 
     // Accessors ------------------------------------------------------------------------
     VortanLibrary& getEngine() { return *engine_; }
@@ -134,6 +151,8 @@ private:
     int globalChannel() const;
     void switchStep(int which, int value);
     void setPlain(DSPParameterVortan* parameter, int plain);
+    /** Leaves a program change for the message thread (no allocation, no lock). */
+    void postProgramChange(int number);
 
     std::unique_ptr<VortanLibrary> engine_;
     std::unique_ptr<ProgramManager> programManager_;
@@ -145,6 +164,9 @@ private:
     std::array<int, 2> switchLastValue_{};
     std::atomic<int> pendingProgramChange_{-1};
     std::atomic<bool> pendingProgramChangeSet_{false};
+    /** A program change the host set on its audio thread: posted after the next block's MIDI,
+        which carries the bank select sent with it. */
+    std::atomic<int> stagedProgramChange_{-1};
     std::atomic<bool> editedPending_{false};
     /** A "mode" change made off the message thread, for the editor at the next timer tick. */
     std::atomic<bool> modeSyncPending_{false};

@@ -73,6 +73,8 @@ void VortanPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
         engine_->handleMidiInput(status, data1, data2, offset);
     }
 
+    if (const int staged = stagedProgramChange_.exchange(-1); staged >= 0) postProgramChange(staged);
+
     // 4. Denormals flushed for the rest of the call.
     const juce::ScopedNoDenormals noDenormals;
 
@@ -213,13 +215,51 @@ bool VortanPluginAudioProcessor::handleMidiMessage(uint8_t status, uint8_t data1
     if (kind == 0xC0)
     {
         if (engine_->getGlobalParameter(kEnableProgramChange) == 0 || !onGlobal) return false;
-        // Only flags: the processor's timer (or the editor's) takes the number on the message
-        // thread. Posting from here would allocate, lock and write to a socket.
-        pendingProgramChange_.store(data1);
-        pendingProgramChangeSet_.store(true);
+        postProgramChange(data1);
         return false;
     }
     return PluginProcessorBase::handleMidiMessage(status, data1, data2);
+}
+
+void VortanPluginAudioProcessor::postProgramChange(int number)
+{
+    // Only flags: the processor's timer (or the editor's) takes the number on the message
+    // thread. Posting from the audio thread would allocate, lock and write to a socket.
+    pendingProgramChange_.store(number);
+    pendingProgramChangeSet_.store(true);
+}
+
+void VortanPluginAudioProcessor::setCurrentProgram(int number)
+{
+    if (number < 0 || number >= kHostPrograms || engine_->getGlobalParameter(kEnableProgramChange) == 0)
+        return;
+    // A host on its audio thread sends the bank select of the same moment as controllers of
+    // the block that follows; there the number waits for them.
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages != nullptr && messages->isThisTheMessageThread())
+        postProgramChange(number);
+    else
+        stagedProgramChange_.store(number);
+}
+
+int VortanPluginAudioProcessor::getCurrentProgram()
+{
+    // The framework's program parameter passes on only a number that differs from this one,
+    // yet a host sends a bank select with its program change: the same number in another bank
+    // must pass too. A host on its audio thread asks before the block that brings the bank
+    // select, so there no slot counts as current.
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || !messages->isThisTheMessageThread() || !programManager_) return -1;
+    const Program* current = programManager_->getCurrentProgram();
+    if (current == nullptr || current->number < 0 || current->number >= kHostPrograms) return -1;
+    const int number = static_cast<int>(current->number);
+    return programManager_->programChangeEntry(number) == current ? number : -1;
+}
+
+const juce::String VortanPluginAudioProcessor::getProgramName(int number)
+{
+    const Program* entry = programManager_ ? programManager_->programChangeEntry(number) : nullptr;
+    return entry != nullptr ? entry->name.trimEnd() : juce::String();
 }
 
 int VortanPluginAudioProcessor::takePendingProgramChange()

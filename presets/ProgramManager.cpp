@@ -483,9 +483,9 @@ bool ProgramManager::isExcludedParameterId(const juce::String& id) const
 // ---------------------------------------------------------------------------------------
 // Program change
 
-void ProgramManager::programChange(int number)
+const Program* ProgramManager::programChangeEntry(int number) const
 {
-    if (!preset_names::isValidNumber(number)) return;
+    if (!preset_names::isValidNumber(number)) return nullptr;
     const bool combi = engine.getMode() == 0;
     const juce::String mode = combi ? preset_names::kCombiMode : preset_names::kProgramMode;
     juce::String bank = combi ? defaultCombiBank : defaultProgramBank;
@@ -493,7 +493,12 @@ void ProgramManager::programChange(int number)
     if (const auto byMsb = selects.find(bankSelectMsb.load()); byMsb != selects.end())
         if (const auto byLsb = byMsb->second.find(bankSelectLsb.load()); byLsb != byMsb->second.end())
             bank = byLsb->second;
-    const Program* entry = findEntry(mode, bank, number);
+    return findEntry(mode, bank, number);
+}
+
+void ProgramManager::programChange(int number)
+{
+    const Program* entry = programChangeEntry(number);
     if (entry == nullptr) return;
     selectProgram(entry->mode, entry->bank, entry->number);
     loadProgram(entry);

@@ -45,6 +45,8 @@ public:
     /** Selects and loads entry number of the bank that the last bank select names in the
         engine's mode (the default bank when it names none), then tells the listeners. */
     void programChange(int number) override;
+    /** The entry that programChange(number) would load now; none when the bank has no such slot. */
+    const Program* programChangeEntry(int number) const;
     const Program* getAdjacentProgram(bool next) const override;
     void addFavourite(const Program* entry) override;
     void removeFavourite(const Program* entry) override;

@@ -1,5 +1,6 @@
 #include "effects/framework/CMasterEQDsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/ValueCurves.h"
 
@@ -10,7 +11,8 @@ namespace zorv::vortan::effect
 {
 
 CMasterEQDsp::CMasterEQDsp(bool wetOnly_)
-    : CFxDsp(nullptr, wetOnly_, kDefaultWriteQueueCapacity), eqBlock(std::make_shared<SMasterEqBlock>())
+    : CFxDsp(nullptr, wetOnly_, kDefaultWriteQueueCapacity),
+      eqBlock(std::allocate_shared<SMasterEqBlock>(AudioThreadAllocator<SMasterEqBlock>()))
 {
     *eqBlock = SMasterEqBlock{};
     const auto entry = [this](std::size_t index, float min, float max, auto&& apply)

@@ -1,6 +1,7 @@
 #include "effects/framework/EffectSystem.h"
 
 #include "effects/dynamics_mod/CFx000Dsp.h"
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/DenormalGuard.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/EffectParamBlock.h"
@@ -234,7 +235,7 @@ int linearPanCurve(int argument)
 }
 
 /** The mix's work buffers and return delays, one stereo pair of kMaxFrames each. */
-struct EffectSystem::Work
+struct EffectSystem::Work : AudioThreadObject
 {
     using Pair = std::array<std::array<float, kMaxFrames>, 2>;
     std::array<Pair, kInsertSlots> insertOut;
@@ -254,7 +255,7 @@ EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker) : work(std::ma
     std::memset(static_cast<void*>(work.get()), 0, sizeof(Work));
     for (int n = 0; n < kInsertSlots; ++n)
     {
-        insertSlots[n] = std::make_shared<MultiEffect>(false, maker);
+        insertSlots[n] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), false, maker);
         insertSlots[n]->setName(slotName("ifx", n + 1));
         st(ifxType[n], 0);
         st(ifxOn[n], 1);
@@ -267,13 +268,13 @@ EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker) : work(std::ma
     }
     for (int m = 0; m < kMasterSlots; ++m)
     {
-        masterSlots[m] = std::make_shared<MultiEffect>(true, maker);
+        masterSlots[m] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), true, maker);
         masterSlots[m]->setName(slotName("mfx", m + 1));
         st(mfxType[m], 0);
         st(mfxOn[m], 1);
         st(mfxReturn[m], 1);
     }
-    masterEq = std::make_shared<CMasterEQDsp>(true);
+    masterEq = std::allocate_shared<CMasterEQDsp>(AudioThreadAllocator<CMasterEQDsp>(), true);
     for (auto& mode : slotValues)
         for (auto& slot : mode)
             for (auto& value : slot) st(value, 0);

@@ -16,6 +16,7 @@
 // sample. Queue and list have fixed capacities reserved at construction; nothing on the
 // audio path allocates, sorts with allocation, locks or waits.
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/DomainObject.h"
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/FxDsp.h"
@@ -119,9 +120,10 @@ private:
     const bool wetOnly;
     std::vector<std::shared_ptr<CFxDsp>> effects;
     BoundedQueue<EffectCommand, kCommandCapacity> incoming;
-    std::vector<EffectCommand> commands; // audio thread: sorted by offset, stable; fixed capacity
+    // audio thread: sorted by offset, stable; fixed capacity
+    std::vector<EffectCommand, AudioThreadAllocator<EffectCommand>> commands;
     std::atomic<std::size_t> commandCount{0};
-    std::vector<EffectCommand> dueCommands; // audio thread only
+    std::vector<EffectCommand, AudioThreadAllocator<EffectCommand>> dueCommands; // audio thread only
     std::atomic<uint64_t> dropped{0};
     alignas(16) std::array<float, kSlotDelayMemorySize> delayMemory{};
     corx::core::DomainObjectController controller;

@@ -6,6 +6,8 @@
 // allocates or throws: every table is a fixed array and record bytes used as indexes are
 // held to their ranges.
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -229,7 +231,7 @@ private:
 
 /** The arpeggiators A and B, their clock counters, the shared random generator and the
     routing of step notes to the timbres. */
-class ArpeggiatorController
+class ArpeggiatorController : public AudioThreadObject
 {
 public:
     static constexpr int kTicksPerQuarter = 192;

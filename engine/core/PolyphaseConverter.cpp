@@ -150,11 +150,11 @@ CFscBase::CFscBase(unsigned channels) : channels_(channels)
     designer_ = std::make_unique<COversamplingFilterCoeffs>();
     designer_->setAttenuation(100.0);
     designer_->setSeriesTerms(15);
-    rowStorage_.assign(kRowStorage, 0.0f);
+    rowStorage_ = AudioThreadArray<float>(kRowStorage);
     // Each input sample is kept twice, one ring length apart, so the window behind any
     // position is one contiguous run.
-    history_.assign(channels_, std::vector<float>(2 * kHistorySize, 0.0f));
-    silentInputs_.assign(channels_, 0u);
+    for (unsigned ch = 0; ch < channels_; ++ch) history_.emplace_back(2 * kHistorySize);
+    silentInputs_ = AudioThreadArray<unsigned>(channels_);
 }
 
 void CFscBase::setAttenuation(double dB)

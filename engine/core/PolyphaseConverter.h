@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -90,7 +92,7 @@ protected:
 };
 
 /** Polyphase converter state: phase rows, per-channel history ring, positions. */
-class CFscBase : public CFirLpfBase
+class CFscBase : public CFirLpfBase, public AudioThreadObject
 {
 public:
     static constexpr int kMaxRows = 512;
@@ -119,9 +121,9 @@ public:
 protected:
     unsigned channels_;
     std::array<float*, kMaxRows + 1> rows_{};
-    std::vector<float> rowStorage_;
-    std::vector<std::vector<float>> history_;
-    std::vector<unsigned> silentInputs_;
+    AudioThreadArray<float> rowStorage_;
+    std::vector<AudioThreadArray<float>> history_;
+    AudioThreadArray<unsigned> silentInputs_;
     unsigned writePos_ = 0;
     uint64_t outputPos_ = 0;
     float fraction_ = 0.0f;

@@ -34,9 +34,9 @@ SampleRateAdapter::SampleRateAdapter(CFsConvListener* listener) : listener_(list
     engineToHost_ = std::make_unique<CFsCwInterpolation>(kChannels);
     hostToEngine_->setAttenuation(85.0);
     engineToHost_->setAttenuation(85.0);
-    ring_.assign(static_cast<size_t>(kChannels) * kRingLength, 0.0f);
+    ring_ = AudioThreadArray<float>(static_cast<size_t>(kChannels) * kRingLength);
     const size_t perChannel = 4 * kWorkLength + 8;
-    work_.assign(kChannels * perChannel, 0.0f);
+    work_ = AudioThreadArray<float>(kChannels * perChannel);
     for (int ch = 0; ch < kChannels; ++ch)
     {
         float* base = work_.data() + ch * perChannel;
@@ -74,10 +74,8 @@ void SampleRateAdapter::release()
 {
     hostToEngine_.reset();
     engineToHost_.reset();
-    ring_.clear();
-    ring_.shrink_to_fit();
-    work_.clear();
-    work_.shrink_to_fit();
+    ring_ = AudioThreadArray<float>();
+    work_ = AudioThreadArray<float>();
     for (int ch = 0; ch < kChannels; ++ch)
         silentInput_[ch] = engineInput_[ch] = engineOutput_[ch] = hostOutput_[ch] = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "engine/core/PolyphaseConverter.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
     straight into the host buffers; otherwise host input is converted up to the
     engine rate, the engine renders, and its output is converted back into an
     output ring that is read 8 frames behind its write position. */
-class SampleRateAdapter
+class SampleRateAdapter : public AudioThreadObject
 {
 public:
     static constexpr int kChannels = 2;
@@ -67,11 +68,11 @@ private:
     bool lastPart_ = true;
     std::unique_ptr<CFsCwInterpolation> hostToEngine_;
     std::unique_ptr<CFsCwInterpolation> engineToHost_;
-    std::vector<float> ring_;
+    AudioThreadArray<float> ring_;
     int64_t writePos_ = 0;
     int64_t readPos_ = -kRingLatency;
     int64_t loudEnd_ = 0; // the ring holds zeros from here on
-    std::vector<float> work_;
+    AudioThreadArray<float> work_;
     const float* silentInput_[kChannels]{};
     float* engineInput_[kChannels]{};
     float* engineOutput_[kChannels]{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "engine/core/Arpeggiator.h"
 #include "engine/core/TimedMidiEvent.h"
 #include "engine/core/VoiceTypes.h"
@@ -19,7 +20,7 @@ class VortanLibrary;
     channels, the timed event ring, program or combination mode, the arpeggiator
     clock and the per-sample render loop into the 160 buses. Audio thread only
     (other threads call in only while holding the engine root's queue mutex). */
-class VoiceEngine : public IArpeggiatorHost
+class VoiceEngine : public IArpeggiatorHost, public AudioThreadObject
 {
 public:
     static constexpr int kChannelCount = 16;

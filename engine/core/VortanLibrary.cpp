@@ -90,17 +90,17 @@ VortanLibrary::VortanLibrary()
     // Combination mode plays the edit area's two patterns on arpeggiators A and B.
     voiceEngine_->setCombinationPatterns(memory_->edit.combinationPatterns[0],
                                          memory_->edit.combinationPatterns[1]);
-    effectSystem_ = std::make_unique<effect::EffectSystem>();
+    effectSystem_ = makeAudioThreadUnique<effect::EffectSystem>();
     effectSystem_->setPanCurve(&VoiceEngine::panPosition);
 
-    busStorage_.assign(static_cast<size_t>(kBusCount) * kMaxChunk, 0.0f);
+    busStorage_ = AudioThreadArray<float>(static_cast<size_t>(kBusCount) * kMaxChunk);
     for (int b = 0; b < kBusCount; ++b)
         buses_[static_cast<size_t>(b)] = busStorage_.data() + static_cast<size_t>(b) * kMaxChunk;
-    effectInputStorage_.assign(static_cast<size_t>(kEffectInputCount) * kMaxChunk, 0.0f);
+    effectInputStorage_ = AudioThreadArray<float>(static_cast<size_t>(kEffectInputCount) * kMaxChunk);
     for (int b = 0; b < kEffectInputCount; ++b)
         effectInputs_[static_cast<size_t>(b)] =
             effectInputStorage_.data() + static_cast<size_t>(b) * kMaxChunk;
-    stagingStorage_.assign(2 * kMaxChunk, 0.0f);
+    stagingStorage_ = AudioThreadArray<float>(2 * kMaxChunk);
     staging_[0] = stagingStorage_.data();
     staging_[1] = stagingStorage_.data() + kMaxChunk;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "engine/core/DisplayData.h"
 #include "engine/core/MidiInputFilter.h"
 #include "engine/core/OutputTypeFilter.h"
@@ -55,7 +56,7 @@ struct EngineCommand
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the
     sample-rate adapter, and renders at the fixed engine rate of 48000 Hz. */
-class VortanLibrary : public CFsConvListener, private IMidiFilterSink
+class VortanLibrary : public CFsConvListener, private IMidiFilterSink, public AudioThreadObject
 {
 public:
     static constexpr int kEngineRate = 48000;
@@ -494,13 +495,13 @@ private:
     uint8_t currentCombinationNumber_ = 0;
 
     std::unique_ptr<VoiceEngine> voiceEngine_;
-    std::unique_ptr<effect::EffectSystem> effectSystem_;
+    AudioThreadUnique<effect::EffectSystem> effectSystem_;
 
-    std::vector<float> busStorage_;
+    AudioThreadArray<float> busStorage_;
     std::array<float*, kBusCount> buses_{};
-    std::vector<float> effectInputStorage_;
+    AudioThreadArray<float> effectInputStorage_;
     std::array<float*, kEffectInputCount> effectInputs_{};
-    std::vector<float> stagingStorage_;
+    AudioThreadArray<float> stagingStorage_;
     std::array<float*, 2> staging_{};
 
     std::array<float, kMaxChunk> gainRamp_{};

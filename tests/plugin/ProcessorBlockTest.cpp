@@ -3,7 +3,9 @@
 
 #include "PluginTestSupport.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace zorv::vortan
 {
@@ -158,6 +160,70 @@ TEST_F(Processor, AProgramChangeOnTheGlobalChannelIsNotedAndPassedOn)
         test::deliverMessages();
     }
     EXPECT_EQ(processor->getProgramManager()->getCurrentProgram()->number, 7);
+}
+
+TEST_F(Processor, TheHostsProgramListIsTheBankTheBankSelectNamesAndItsChangeWaitsForIt)
+{
+    ProgramManager& manager = *processor->getProgramManager();
+    const auto pump = [](int ms)
+    {
+        for (int t = 0; t < ms; t += 5)
+        {
+            juce::Thread::sleep(5);
+            test::deliverMessages();
+        }
+    };
+    const auto bankSelect = [&](juce::MidiBuffer& midi, int bank)
+    {
+        const PresetNameEntry first = processor->getEngine().getFactoryPresetName(1, bank, 0);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 0, first.bankSelectMsb()), 0);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, first.bankSelectLsb()), 0);
+    };
+    ASSERT_EQ(processor->getNumPrograms(), 128);
+    EXPECT_EQ(processor->getCurrentProgram(), 0);
+    EXPECT_EQ(processor->getProgramName(5), juce::String(processor->getEngine().getProgramName(0, 5)).trim());
+
+    // A host on its audio thread sets the program before the block that brings the bank select
+    // sent with it; the message thread's timer runs in between.
+    std::atomic<int> step{0};
+    int askedThere = 0;
+    std::thread audio(
+        [&]
+        {
+            juce::MidiBuffer none;
+            run(none);
+            askedThere = processor->getCurrentProgram();
+            processor->setCurrentProgram(0);
+            step.store(1);
+            while (step.load() != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            juce::MidiBuffer midi;
+            bankSelect(midi, 5); // GM
+            run(midi);
+        });
+    while (step.load() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pump(100);
+    step.store(2);
+    audio.join();
+    pump(200);
+    EXPECT_EQ(askedThere, -1) << "no slot is current before the bank select of the block";
+    const Program* current = manager.getCurrentProgram();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->bank, "G");
+    EXPECT_EQ(current->number, 0);
+    EXPECT_EQ(processor->getCurrentProgram(), 0);
+    EXPECT_EQ(processor->getProgramName(89),
+              juce::String(processor->getEngine().getProgramName(5, 89)).trim());
+
+    // The first bank named again: its slot 0 is not the current program, and the change passes.
+    juce::MidiBuffer back;
+    bankSelect(back, 0);
+    run(back);
+    EXPECT_EQ(processor->getCurrentProgram(), -1);
+    EXPECT_EQ(processor->getProgramName(5), juce::String(processor->getEngine().getProgramName(0, 5)).trim());
+    processor->setCurrentProgram(0);
+    pump(200);
+    EXPECT_EQ(manager.getCurrentProgram()->bank, "INT-A");
+    EXPECT_EQ(processor->getCurrentProgram(), 0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 #include "PluginTestSupport.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -38,7 +43,8 @@ struct RtCount
     {
         const auto find = [](auto& function, const char* symbol)
         {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(RTLD_DEFAULT, symbol));
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(RTLD_DEFAULT, symbol));
             return function != nullptr;
         };
         return find(arm, "rtc_arm") && find(enter, "rtc_enter") && find(leave, "rtc_leave") &&
@@ -132,7 +138,8 @@ void measure(RtCount& rtc)
                     }
                 if (p == NotesControllersBends)
                 {
-                    midi.addEvent(juce::MidiMessage::noteOn(1, 72 + b % 12, static_cast<juce::uint8>(90)), 40);
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 72 + b % 12, static_cast<juce::uint8>(90)),
+                                  40);
                     midi.addEvent(juce::MidiMessage::noteOff(1, 72 + (b + 6) % 12), 80);
                     midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, b % 128), 100);
                     midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, (b * 7) % 128), 120);
@@ -191,7 +198,8 @@ void measure(RtCount& rtc)
                     for (int ch = 0; ch < 2; ++ch)
                     {
                         const auto range = buffer.findMinMax(ch, 0, kBlock);
-                        if (std::max(-range.getStart(), range.getEnd()) < 1.0e-6f && b % 50 != 0) ++r.silentBlocks;
+                        if (std::max(-range.getStart(), range.getEnd()) < 1.0e-6f && b % 50 != 0)
+                            ++r.silentBlocks;
                     }
                 }
                 for (int k = 0; k < kinds; ++k) r.counts[static_cast<size_t>(k)] = rtc.count(k);
@@ -281,12 +289,13 @@ void measure(RtCount& rtc)
     for (int p = 0; p < kPhaseCount; ++p)
     {
         const PhaseResult& r = results[static_cast<size_t>(p)];
-        std::string line = "rtcount \"" + std::string(kPhaseNames[p]) + "\": " + std::to_string(kBlocksPerPhase) +
-                           " blocks, silent " +
+        std::string line = "rtcount \"" + std::string(kPhaseNames[p]) +
+                           "\": " + std::to_string(kBlocksPerPhase) + " blocks, silent " +
                            (kCountsSilence[p] ? std::to_string(r.silentBlocks) : std::string("-")) +
-                           ", held elsewhere " + std::to_string(r.heldElsewhere) + ", other threads' changes " +
-                           std::to_string(r.work.load());
-        for (int k = 0; k < kinds; ++k) line += ", " + std::string(rtc.name(k)) + " " + std::to_string(r.counts[static_cast<size_t>(k)]);
+                           ", held elsewhere " + std::to_string(r.heldElsewhere) +
+                           ", other threads' changes " + std::to_string(r.work.load());
+        for (int k = 0; k < kinds; ++k)
+            line += ", " + std::string(rtc.name(k)) + " " + std::to_string(r.counts[static_cast<size_t>(k)]);
         std::printf("%s\n", line.c_str());
         for (int k = 0; k < kinds; ++k)
         {
@@ -306,24 +315,19 @@ void measure(RtCount& rtc)
     std::fflush(stdout);
 }
 
-TEST(RealTime, TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTheSound)
+/** Runs the test `name` of this suite again in a child process with rtcount preloaded; its
+    counts appear here. */
+void rerunWithRtcount(const std::string& name)
 {
-    RtCount rtc;
-    if (rtc.load())
-    {
-        measure(rtc);
-        return;
-    }
 #ifdef VORTAN_RTCOUNT_LIBRARY
     const juce::File library(VORTAN_RTCOUNT_LIBRARY);
     if (!library.existsAsFile()) GTEST_SKIP() << "rtcount was not built: " << VORTAN_RTCOUNT_LIBRARY;
-    // Again, in a child process with the library preloaded; its counts appear here.
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(length, 0);
     const std::string command = "LD_PRELOAD='" + library.getFullPathName().toStdString() + "' '" +
                                 std::string(self, static_cast<size_t>(length)) +
-                                "' --gtest_filter=RealTime.* 2>&1";
+                                "' --gtest_filter=RealTime." + name + " 2>&1";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string output;
@@ -334,9 +338,238 @@ TEST(RealTime, TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTh
     EXPECT_EQ(status, 0);
     EXPECT_NE(output.find("rtcount \""), std::string::npos) << "the child measured nothing";
 #else
-    GTEST_SKIP() << "rtcount is not part of this build (a sanitizer build, or ../shared/tools/rtcount is absent)";
+    (void)name;
+    GTEST_SKIP()
+        << "rtcount is not part of this build (a sanitizer build, or ../shared/tools/rtcount is absent)";
 #endif
 }
+
+TEST(RealTime, TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTheSound)
+{
+    RtCount rtc;
+    if (rtc.load())
+        measure(rtc);
+    else
+        rerunWithRtcount("TheAudioThreadNeitherAllocatesNorLocksNorWaitsWhileOthersChangeTheSound");
+}
+
+/** The heap kinds the tool counts (the framework's parameter classes lock their listener
+    lists on every change, and the test host locks its own; those are not counted here). */
+bool isHeapCall(const std::string& kind)
+{
+    return kind == "malloc" || kind == "calloc" || kind == "realloc" || kind == "memalign" ||
+           kind == "operator_new" || kind == "free" || kind == "operator_delete";
+}
+
+void measureBundle(RtCount& rtc)
+{
+    ASSERT_TRUE(test::installWaveData());
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, VORTAN_VST3_BUNDLE);
+    ASSERT_EQ(types.size(), 1);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*types[0], kRate, kBlock, error);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->prepareToPlay(kRate, kBlock);
+    juce::AudioProcessorParameter* cutoff = instance->getParameters()[3];
+    // 0: before the first host automation, 1: the host automates from its own thread, 2: done.
+    std::atomic<int> phase{0};
+    std::atomic<int> changes{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < 400; ++b)
+            {
+                if (b == 100)
+                {
+                    rtc.arm(1, 1);
+                    phase.store(1);
+                }
+                buffer.clear();
+                rtc.enter();
+                instance->processBlock(buffer, midi);
+                rtc.leave();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            rtc.arm(0, 0);
+            phase.store(2);
+        });
+    std::thread host(
+        [&]
+        {
+            while (phase.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 1; phase.load() == 1; ++i)
+            {
+                cutoff->setValue(static_cast<float>(i % 10) / 10.0f);
+                changes.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+    while (phase.load() != 2)
+    {
+        test::deliverMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    audio.join();
+    host.join();
+    instance->releaseResources();
+    std::string line = "rtcount \"the bundle's first host automation\": 300 blocks, host changes " +
+                       std::to_string(changes.load());
+    bool clean = true;
+    for (int k = 0; k < rtc.kinds(); ++k)
+    {
+        if (!isHeapCall(rtc.name(k))) continue;
+        line += ", " + std::string(rtc.name(k)) + " " + std::to_string(rtc.count(k));
+        EXPECT_EQ(rtc.count(k), 0) << rtc.name(k);
+        clean = clean && rtc.count(k) == 0;
+    }
+    std::printf("%s\n", line.c_str());
+    if (!clean) rtc.dump(stdout, nullptr, 12);
+    EXPECT_GT(changes.load(), 10);
+    std::fflush(stdout);
+}
+
+TEST(RealTime, TheBundlesFirstHostAutomationAllocatesNothingOnTheAudioThread)
+{
+    RtCount rtc;
+    if (rtc.load())
+        measureBundle(rtc);
+    else
+        rerunWithRtcount("TheBundlesFirstHostAutomationAllocatesNothingOnTheAudioThread");
+}
+
+/** Pages of the test host's own, kept out of forked children: the host's buffers and the
+    audio thread's stack are the host's business, so only the instrument's pages count. */
+void* hostPages(size_t bytes, int advice)
+{
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    madvise(p, bytes, advice);
+    return p;
+}
+
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct ForkRun
+{
+    VortanPluginAudioProcessor* processor = nullptr;
+    float* channels[2] = {};
+    std::vector<juce::MidiBuffer> midi; // made before the stream starts, only read by it
+    std::atomic<int> block{0};
+    std::atomic<bool> forked{false};
+    long faultsAfterFork = 0;
+    int blocksAfterFork = 0;
+};
+
+constexpr int kForkBlock = 64;
+constexpr int kForkWarmUp = 3000;
+constexpr int kForkMeasured = 1500;
+
+constexpr size_t kStack = 1 << 20;
+
+void* renderAroundFork(void* argument)
+{
+    auto& run = *static_cast<ForkRun*>(argument);
+    juce::AudioBuffer<float> buffer(run.channels, 2, kForkBlock);
+    for (int b = 0;; ++b)
+    {
+        const bool counted = run.forked.load();
+        const long before = threadFaults();
+        run.processor->processBlock(buffer, run.midi[static_cast<size_t>(b) % run.midi.size()]);
+        if (counted)
+        {
+            run.faultsAfterFork += threadFaults() - before;
+            if (++run.blocksAfterFork == kForkMeasured) break;
+        }
+        run.block.store(b + 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return nullptr;
+}
+
+/** At the engine's own rate and through the rate adapter, both ways. */
+class ForkedChild : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
+{
+    const double rate = GetParam();
+    ASSERT_TRUE(test::installWaveData());
+    VortanPluginAudioProcessor& processor = test::sharedProcessor();
+    processor.setPlayConfigDetails(0, 2, rate, kForkBlock);
+    processor.prepareToPlay(rate, kForkBlock);
+    ForkRun run;
+    run.processor = &processor;
+    for (float*& channel : run.channels)
+    {
+        channel = static_cast<float*>(hostPages(kForkBlock * sizeof(float), MADV_DONTFORK));
+        ASSERT_NE(channel, nullptr);
+    }
+    // Chords struck and released over and over, with controllers and bends, on timbre 1.
+    run.midi.resize(400);
+    for (int note : {48, 60, 64, 67, 72})
+    {
+        run.midi[0].addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+        run.midi[300].addEvent(juce::MidiMessage::noteOff(1, note), 0);
+    }
+    for (size_t b = 0; b < run.midi.size(); b += 7)
+    {
+        run.midi[b].addEvent(juce::MidiMessage::controllerEvent(1, 1, static_cast<int>(b % 128)), 10);
+        run.midi[b].addEvent(juce::MidiMessage::pitchWheel(1, static_cast<int>(b * 37) % 16384), 20);
+    }
+    // The stack holds the thread's own record, which the child's C library writes to: the
+    // child gets it zero-filled instead of not at all.
+    void* stack = hostPages(kStack, MADV_WIPEONFORK);
+    ASSERT_NE(stack, nullptr);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, stack, kStack);
+    pthread_t audio;
+    ASSERT_EQ(pthread_create(&audio, &attributes, renderAroundFork, &run), 0);
+    pthread_attr_destroy(&attributes);
+    while (run.block.load() < kForkWarmUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    // The child lives while the stream renders on, as a command a library runs would, and
+    // only waits: its copy lacks the pages kept out of it.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    run.forked.store(true);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        char byte;
+        close(pipeEnds[1]);
+        while (read(pipeEnds[0], &byte, 1) > 0)
+        {
+        }
+        _exit(0);
+    }
+    close(pipeEnds[0]);
+    pthread_join(audio, nullptr);
+    close(pipeEnds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    processor.releaseResources();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child lived: " << status;
+    EXPECT_EQ(run.blocksAfterFork, kForkMeasured);
+    EXPECT_EQ(run.faultsAfterFork, 0)
+        << "page faults of the audio thread in " << run.blocksAfterFork << " blocks from the fork on";
+    for (float* channel : run.channels) munmap(channel, kForkBlock * sizeof(float));
+    munmap(stack, kStack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ForkedChild, ::testing::Values(44100.0, 48000.0, 96000.0),
+                         [](const auto& param)
+                         { return std::to_string(static_cast<int>(param.param)) + "Hz"; });
 
 } // namespace
 } // namespace zorv::vortan

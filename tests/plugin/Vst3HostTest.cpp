@@ -7,9 +7,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace zorv::vortan
 {
@@ -150,6 +153,111 @@ TEST_F(Vst3Host, TheStateChunkRoundTrips)
     juce::MemoryBlock again;
     second->getStateInformation(again);
     EXPECT_TRUE(again == state);
+}
+
+/** A program chosen with the bank select that precedes it. */
+struct Choice
+{
+    int bank; // engine program bank: 5 GM, 15 GM drums
+    int number;
+    int note;
+};
+// A piano, a drum kit and a pad: the piano and the kit have the number of the first program,
+// which the framework passes on only because the bank select names another bank.
+constexpr Choice kChoices[] = {{5, 0, 60}, {15, 0, 38}, {5, 89, 60}};
+
+/** Per choice: its bank select in one block, the program by `choose`, a pause in which the
+    message thread takes it, then the choice's note held 0.5 s and 0.5 s after its release. */
+std::vector<test::Stereo> playChoices(juce::AudioProcessor& processor, VortanLibrary& names,
+                                      const std::function<void(juce::MidiBuffer&, int)>& choose)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+    processor.setPlayConfigDetails(0, 2, kRate, kBlock);
+    processor.prepareToPlay(kRate, kBlock);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    std::vector<test::Stereo> out;
+    for (const Choice& c : kChoices)
+    {
+        const PresetNameEntry first = names.getFactoryPresetName(1, c.bank, 0);
+        test::Stereo& played = out.emplace_back();
+        for (int b = 0; b < 140; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+            {
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 0, first.bankSelectMsb()), 0);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 32, first.bankSelectLsb()), 0);
+            }
+            if (b == 1) choose(midi, c.number);
+            if (b == 47)
+                midi.addEvent(juce::MidiMessage::noteOn(1, c.note, static_cast<juce::uint8>(110)), 0);
+            if (b == 94) midi.addEvent(juce::MidiMessage::noteOff(1, c.note), 0);
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+            if (b < 47)
+            {
+                test::deliverMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(8));
+                continue;
+            }
+            played.left.insert(played.left.end(), buffer.getReadPointer(0),
+                               buffer.getReadPointer(0) + kBlock);
+            played.right.insert(played.right.end(), buffer.getReadPointer(1),
+                                buffer.getReadPointer(1) + kBlock);
+        }
+    }
+    processor.releaseResources();
+    return out;
+}
+
+/** Levels in dB of 20 windows of 50 ms. */
+std::vector<double> envelope(const std::vector<float>& x)
+{
+    std::vector<double> levels;
+    for (size_t w = 0; w < 20; ++w) levels.push_back(test::rmsDb(x, w * 2400, (w + 1) * 2400));
+    return levels;
+}
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(std::max(a[i], -90.0) - std::max(b[i], -90.0)));
+    return most;
+}
+
+TEST_F(Vst3Host, TheHostsProgramParameterChangesProgramInTheBankTheBankSelectNames)
+{
+    auto instance = load(48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    VortanPluginAudioProcessor reference;
+    VortanLibrary& names = reference.getEngine();
+    ASSERT_EQ(instance->getNumPrograms(), 128);
+    for (int n : {0, 1, 64, 127}) // the first bank's names, as the host read them when it loaded
+        EXPECT_EQ(instance->getProgramName(n), juce::String(names.getProgramName(0, n)).trim()) << n;
+
+    // The same choices by the host's program parameter and by MIDI program changes, which
+    // reach the instrument in this host: every segment sounds like the program chosen.
+    const auto byHost =
+        playChoices(*instance, names, [&](juce::MidiBuffer&, int n) { instance->setCurrentProgram(n); });
+    const auto byMidi = playChoices(reference, names,
+                                    [](juce::MidiBuffer& midi, int n)
+                                    { midi.addEvent(juce::MidiMessage::programChange(1, n), 0); });
+    for (size_t i = 0; i < std::size(kChoices); ++i)
+        for (const bool left : {true, false})
+        {
+            const auto& host = left ? byHost[i].left : byHost[i].right;
+            const auto& midi = left ? byMidi[i].left : byMidi[i].right;
+            const auto levels = envelope(midi);
+            EXPECT_GT(*std::max_element(levels.begin(), levels.end()), -50.0) << "choice " << i;
+            EXPECT_LT(largestDifference(envelope(host), levels), 3.0)
+                << "choice " << i << (left ? " left" : " right");
+            for (size_t j = 0; j < i; ++j) // the three programs are told apart
+                EXPECT_GT(
+                    largestDifference(envelope(midi), envelope(left ? byMidi[j].left : byMidi[j].right)), 6.0)
+                    << i << " and " << j;
+        }
 }
 
 /** Counts how often a file of a folder is opened, through inotify. */
