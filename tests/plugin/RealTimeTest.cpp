@@ -502,6 +502,10 @@ class ForkedChild : public ::testing::TestWithParam<double>
 
 TEST_P(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer keeps shadow memory of its own beside every page the audio thread writes.
+    GTEST_SKIP() << "the sanitizer's shadow pages are shared with a forked child";
+#endif
     const double rate = GetParam();
     ASSERT_TRUE(test::installWaveData());
     VortanPluginAudioProcessor& processor = test::sharedProcessor();
