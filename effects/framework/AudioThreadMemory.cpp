@@ -2,8 +2,37 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
+#include <cstring>
+
+// Under AddressSanitizer the pages come from the ordinary heap instead: the sanitizer then
+// checks every access to them, and its leak check sees the pointers stored in them (it does
+// not look into memory mapped by hand).
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTAN_AUDIO_PAGES_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTAN_AUDIO_PAGES_ON_HEAP 1
+#endif
+#endif
+
 namespace zorv::vortan
 {
+
+#ifdef VORTAN_AUDIO_PAGES_ON_HEAP
+
+void* allocateAudioThreadPages(size_t bytes)
+{
+    if (bytes == 0) return nullptr;
+    void* pages = nullptr;
+    if (posix_memalign(&pages, 4096, bytes) != 0) throw std::bad_alloc();
+    std::memset(pages, 0, bytes);
+    return pages;
+}
+
+void freeAudioThreadPages(void* pages, size_t) noexcept { std::free(pages); }
+
+#else
 
 void* allocateAudioThreadPages(size_t bytes)
 {
@@ -19,5 +48,7 @@ void freeAudioThreadPages(void* pages, size_t bytes) noexcept
 {
     if (pages != nullptr) munmap(pages, bytes);
 }
+
+#endif
 
 } // namespace zorv::vortan
