@@ -30,7 +30,10 @@ void* allocateAudioThreadPages(size_t bytes)
     return pages;
 }
 
-void freeAudioThreadPages(void* pages, size_t) noexcept { std::free(pages); }
+void freeAudioThreadPages(void* pages, size_t) noexcept
+{
+    std::free(pages);
+}
 
 #else
 
