@@ -343,14 +343,7 @@ unsigned CFsCwInterpolation::process(const float* const* in, float* const* out, 
             blendedSums<1>(rows_[row], rows_[row + 1], g, length, windows, sums);
         for (unsigned c = 0; c < count; ++c) out[live[c]][written] = sums[c];
         ++written;
-
-        f += outputStepFrac_;
-        t += outputStepInt_;
-        if (f >= 1.0f)
-        {
-            ++t;
-            f -= 1.0f;
-        }
+        stepOutput(t, f);
     }
     while (acc < limit) keep();
     for (unsigned ch = 0; ch < channels; ++ch) silentInputs_[ch] = silent[ch];
@@ -411,13 +404,7 @@ unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
         while (t < limit)
         {
             ++written;
-            f += outputStepFrac_;
-            t += outputStepInt_;
-            if (f >= 1.0f)
-            {
-                ++t;
-                f -= 1.0f;
-            }
+            stepOutput(t, f);
         }
     constexpr unsigned kSilentCountLimit = 1u << 30;
     for (unsigned ch = 0; ch < channels; ++ch)

@@ -153,6 +153,18 @@ public:
     unsigned advanceSilence(unsigned frames);
 
 private:
+    /** One output step of the walk: position `t` and its fraction `f`. */
+    void stepOutput(uint64_t& t, float& f) const
+    {
+        f += outputStepFrac_;
+        t += outputStepInt_;
+        if (f >= 1.0f)
+        {
+            ++t;
+            f -= 1.0f;
+        }
+    }
+
     unsigned interpolationMask_ = 0x3FFF;
 };
 
