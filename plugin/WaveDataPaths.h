@@ -5,9 +5,13 @@
 // and the tests share one answer.
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -40,6 +44,25 @@ inline std::filesystem::path manualFile()
 inline std::filesystem::path waveDataFile(size_t index)
 {
     return waveDataFolder() / kWaveDataFileNames.at(index);
+}
+
+/** The three wave data files in `folder`, joined into one block of bytes; empty when one
+    cannot be read, and then `unreadable`, when given, names it. */
+inline std::vector<uint8_t> readWaveDataFiles(const std::filesystem::path& folder,
+                                              std::filesystem::path* unreadable = nullptr)
+{
+    std::vector<uint8_t> all;
+    for (std::string_view name : kWaveDataFileNames)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in)
+        {
+            if (unreadable != nullptr) *unreadable = folder / name;
+            return {};
+        }
+        all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
 }
 
 } // namespace zorv::vortan

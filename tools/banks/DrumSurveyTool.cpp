@@ -4,12 +4,11 @@
 // With --samples every internal drum sample is struck on one key instead; with --velocity the
 // percussive programs and the GM kits are struck at velocity 100 and 40.
 #include "tools/banks/DrumSurvey.h"
+#include "plugin/WaveDataPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #ifndef VORTAN_CONTENT_BUILD_RESOURCES
@@ -44,16 +43,12 @@ int main(int argc, char** argv)
         else
             folder = a;
     }
-    std::vector<uint8_t> wave;
-    for (const char* name : {"VortanPcm1.bin", "VortanPcm2.bin", "VortanPcm3.bin"})
+    std::filesystem::path unreadable;
+    const std::vector<uint8_t> wave = readWaveDataFiles(folder, &unreadable);
+    if (wave.empty())
     {
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in)
-        {
-            std::fprintf(stderr, "vortan_drum_survey: cannot read \"%s\"\n", (folder / name).c_str());
-            return 1;
-        }
-        wave.insert(wave.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::fprintf(stderr, "vortan_drum_survey: cannot read \"%s\"\n", unreadable.c_str());
+        return 1;
     }
     KitSurveyor s(wave);
     const auto programs = s.drumPrograms();

@@ -3,13 +3,12 @@
 // its name and, on each audible channel, by its measured centroid and decay.
 
 #include "tools/banks/DrumSurvey.h"
+#include "plugin/WaveDataPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,14 +21,7 @@ using namespace zorv::vortan::drums;
 #ifdef VORTAN_RENDER_RESOURCES
 std::vector<uint8_t> builtWaveData()
 {
-    std::vector<uint8_t> all;
-    for (const char* name : {"VortanPcm1.bin", "VortanPcm2.bin", "VortanPcm3.bin"})
-    {
-        std::ifstream in(std::filesystem::path(VORTAN_RENDER_RESOURCES) / name, std::ios::binary);
-        if (!in) return {};
-        all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
+    return readWaveDataFiles(VORTAN_RENDER_RESOURCES);
 }
 #else
 std::vector<uint8_t> builtWaveData()

@@ -9,6 +9,7 @@
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/PcgImage.h"
 #include "engine/params/Selection.h"
+#include "plugin/WaveDataPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,23 +30,11 @@ namespace zorv::vortan
 namespace
 {
 
-std::vector<uint8_t> readWaveData()
-{
-    std::vector<uint8_t> all;
-    for (const char* name : {"VortanPcm1.bin", "VortanPcm2.bin", "VortanPcm3.bin"})
-    {
-        std::ifstream in(std::filesystem::path(VORTAN_BANKS_WAVE_DIR) / name, std::ios::binary);
-        if (!in) return {};
-        all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
-}
-
 struct Rig
 {
     WaveMemory shared; // outlives the engine that plays it
     std::unique_ptr<VortanLibrary> engine = std::make_unique<VortanLibrary>();
-    std::vector<uint8_t> wave = readWaveData();
+    std::vector<uint8_t> wave = readWaveDataFiles(VORTAN_BANKS_WAVE_DIR);
     std::vector<float> left = std::vector<float>(512), right = std::vector<float>(512);
 
     bool start()
