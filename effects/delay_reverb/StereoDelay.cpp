@@ -73,7 +73,7 @@ CStereoDelayDsp::CStereoDelayDsp(float* slotDelayMemory, bool wetOnly_, std::siz
 {
     writeImage();
     setParamCount(kFirstOwnParam + config.params.count);
-    setParamRanges(config.params.ranges, config.params.count);
+    setOwnParams(config.params.ranges, config.params.count);
     const FxOwnParams& p = config.params;
     const std::size_t first = config.synced ? kFirstSharedSynced : kFirstSharedMs;
     for (int c = 0; c < 2; ++c)
@@ -110,13 +110,9 @@ std::size_t CStereoDelayDsp::sharedIndex(std::size_t index) const
     return index >= first && index <= first + kInputDepth ? index - first : SIZE_MAX;
 }
 
-float CStereoDelayDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CStereoDelayDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (!config.params.owns(index)) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = config.params.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SStereoDelayRamFx& w = *work;
     switch (sharedIndex(index))
     {

@@ -43,7 +43,7 @@ CFx007Dsp::CFx007Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx007DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     const float hz[4] = {80.0f, 1000.0f, 6300.0f, 16000.0f};
     for (int s = 0; s < 4; ++s) slots[s].hz = hz[s];
     slots[4].hz = hz[1];
@@ -84,17 +84,15 @@ void CFx007Dsp::writeDynamicGain(std::size_t sampleOffset)
     design(4, sampleOffset);
 }
 
-float CFx007Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx007Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 || index == 17) writeDynamicGain(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 || index == 17) writeDynamicGain(sampleOffset);
+    return result;
+}
+
+float CFx007Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     switch (index)
     {
     case kParamTrim:

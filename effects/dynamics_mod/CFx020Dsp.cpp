@@ -42,6 +42,7 @@ CFx020Dsp::CFx020Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
@@ -68,12 +69,8 @@ void CFx020Dsp::updateLfoRate(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &increment, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
-float CFx020Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx020Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx020DspRamFx& w = *work;
     switch (index)
     {

@@ -228,6 +228,10 @@ public:
     std::string getName() const override;
     void setName(const std::string& name) override;
     virtual void process(const float* const* in, float* const* out, std::size_t n) = 0;
+    /** Writes parameter `index` with the normalised value x at the sample offset and
+        returns the value it stands as. Indexes 0..31 go to setCommonParam. An own
+        index (from 32, as setOwnParams declares them) is recorded, then passed with its
+        native value to setOwnParam; an index above them is ignored. */
     virtual float setParam(std::size_t index, float x, std::size_t sampleOffset);
     virtual float getParam(std::size_t index);
     virtual float getDefaultParam(std::size_t index);
@@ -242,6 +246,13 @@ public:
     virtual void onMixGainsChanged(std::size_t sampleOffset);
     virtual void onRouteSourceChanged(std::size_t route, std::size_t sampleOffset);
     virtual void onRouteValueChanged(std::size_t route, std::size_t sampleOffset);
+    /** A common parameter (0..31): Wet/Dry, its modulation and the four routes. A class
+        that answers some of them itself overrides this and calls the base for the rest. */
+    virtual float setCommonParam(std::size_t index, float x, std::size_t sampleOffset);
+    /** An own parameter of the class, already recorded: x normalised (clamped first when
+        setOwnParams says so), v its native value over the index's range (x where the
+        class declared no ranges). Returns the value setParam reports. */
+    virtual float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset);
 
     // Timed writes: offset 0 writes at once, a later offset at that frame of the next
     // processed block. A full queue applies its pending writes first.
@@ -259,9 +270,15 @@ public:
     float dryGain() const { return wetOnly ? 0.0f : dryGainCurrent; }
     float wetGain() const { return wetGainCurrent; }
 
+    /** Sizes the record of parameter values 0..n-1; until setOwnParams says otherwise,
+        the indexes from 32 below n are the class's own, without native ranges. */
     void setParamCount(std::size_t n);
     std::size_t getParamCount() const { return paramValues.size(); }
-    void setParamRanges(const FxParamRange* table, std::size_t count);
+    /** Declares the class's own parameters: indexes 32 .. 32 + count - 1, with their
+        native ranges `table` (nullptr: the class converts the values itself). With
+        `clampValues`, a written value is taken as 0..1 (not a number as 0) before it is
+        recorded. Called after setParamCount. */
+    void setOwnParams(const FxParamRange* table, std::size_t count, bool clampValues = false);
     float toNativeValue(std::size_t index, float x) const;
     int64_t frequencyToPhaseIncrement(float hz) const;
 
@@ -563,7 +580,8 @@ private:
     std::array<float, kRouteCount> routeModValue{};
     corx::core::DomainObjectController controller;
     const FxParamRange* paramRanges = nullptr;
-    std::size_t paramRangeCount = 0;
+    std::size_t ownParamCount = 0;
+    bool clampOwnValues = false;
 };
 
 } // namespace zorv::vortan::effect
