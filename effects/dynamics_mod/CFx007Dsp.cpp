@@ -161,7 +161,7 @@ void CFx007Dsp::updateMix()
 void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SFx007DspRamFx& w = *work;
-    runFrame(
+    runFrameRuns(
         in, out, n, kFrame,
         [this]
         {
@@ -171,19 +171,29 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
             band3Lanes.load(&slots[2].coefficients[0], &slots[2].coefficients[1]);
             band4Lanes.load(&slots[3].coefficients[0], &slots[3].coefficients[1]);
         },
-        [this, &w](const FrameInput& frame, float wet[2])
+        [this, &w](const FrameRun& run)
         {
-            const FloatLanes u = lanesOf(frame.effectInput[0] * w.trim, frame.effectInput[1] * w.trim);
-            const FloatLanes y1 = band1Lanes.run(u);
-            // Lanes 0 and 1 the band, 2 and 3 its dynamic copy.
-            const FloatLanes sd = band2Lanes.run(FloatLanes{y1[0], y1[1], y1[0], y1[1]});
-            const FloatLanes s = {sd[0], sd[1], 0.0f, 0.0f};
-            const FloatLanes d = {sd[2], sd[3], 0.0f, 0.0f};
+            // The sections run from locals: the wet stores cannot reach their history.
+            BiquadLanes b1 = band1Lanes, b2 = band2Lanes, b3 = band3Lanes, b4 = band4Lanes;
+            const float trim = w.trim;
             const float blend = w.blend;
-            const FloatLanes b = blend * d + (1.0f - blend) * s;
-            const FloatLanes y = band4Lanes.run(band3Lanes.run(b));
-            wet[0] = y[0];
-            wet[1] = y[1];
+            for (std::size_t k = 0; k < run.m; ++k)
+            {
+                const FloatLanes u = lanesOf(run.effectInput[0][k] * trim, run.effectInput[1][k] * trim);
+                const FloatLanes y1 = b1.run(u);
+                // Lanes 0 and 1 the band, 2 and 3 its dynamic copy.
+                const FloatLanes sd = b2.run(FloatLanes{y1[0], y1[1], y1[0], y1[1]});
+                const FloatLanes s = {sd[0], sd[1], 0.0f, 0.0f};
+                const FloatLanes d = {sd[2], sd[3], 0.0f, 0.0f};
+                const FloatLanes b = blend * d + (1.0f - blend) * s;
+                const FloatLanes y = b4.run(b3.run(b));
+                run.wet[0][k] = y[0];
+                run.wet[1][k] = y[1];
+            }
+            band1Lanes = b1;
+            band2Lanes = b2;
+            band3Lanes = b3;
+            band4Lanes = b4;
         });
 }
 
