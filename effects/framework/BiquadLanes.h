@@ -38,9 +38,18 @@ struct BiquadLanes
 
     void clear() { x1 = x2 = y1 = y2 = FloatLanes{}; }
 
+    /** The output for the input x and the history x1, x2 (the last inputs) and y1, y2
+        (the last outputs) given apart: a cascade whose sections share a history (one
+        section's output history is the next one's input history) keeps it once. */
+    FloatLanes output(FloatLanes x, FloatLanes xLast, FloatLanes xBefore, FloatLanes yLast,
+                      FloatLanes yBefore) const
+    {
+        return clipLanes(b0 * x + b1 * xLast + b2 * xBefore + a1 * yLast + a2 * yBefore);
+    }
+
     FloatLanes run(FloatLanes x)
     {
-        const FloatLanes y = clipLanes(b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2);
+        const FloatLanes y = output(x, x1, x2, y1, y2);
         x2 = x1;
         x1 = x;
         y2 = y1;
