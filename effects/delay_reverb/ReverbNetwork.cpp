@@ -21,7 +21,7 @@ CReverbNetworkDsp::CReverbNetworkDsp(float* slotDelayMemory, bool wetOnly_, cons
     std::memset(work.get(), 0, sizeof(SReverbNetworkFx));
     std::memset(buffers.get(), 0, sizeof(ReverbBlockBuffers));
     setParamCount(kFirstOwnParam + rangeCount);
-    setParamRanges(ranges, rangeCount);
+    setOwnParams(ranges, rangeCount);
     attachRings();
 }
 
@@ -45,17 +45,9 @@ float CReverbNetworkDsp::getDefaultParam(std::size_t index)
     return normalize(r.defaultValue, r.minimum, r.maximum);
 }
 
-float CReverbNetworkDsp::nativeValue(std::size_t index, float x) const
-{
-    const FxParamRange& r = ownRanges[index - kFirstOwnParam];
-    return denormalize(x, r.minimum, r.maximum);
-}
-
-bool CReverbNetworkDsp::setNetworkParam(std::size_t index, float x, std::size_t sampleOffset)
+bool CReverbNetworkDsp::setNetworkParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
     if (index < kParamReverbTime || index > kParamPreDelayThru) return false;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = nativeValue(index, x);
     switch (index)
     {
     case kParamReverbTime:

@@ -97,11 +97,9 @@ protected:
     /** One pass of at most kReverbBlockFrames frames; queued writes are due at base + i. */
     virtual void processChunk(const float* const* in, float* const* out, std::size_t n, std::size_t base) = 0;
 
-    /** The parameters both reverbs share (32 to 35): the base part, then the native
-        value; false for any other index. */
-    bool setNetworkParam(std::size_t index, float x, std::size_t sampleOffset);
-    /** The class's native value of own parameter `index`. */
-    float nativeValue(std::size_t index, float x) const;
+    /** The parameters both reverbs share (32 to 35), x normalised and v native; false
+        for any other index. */
+    bool setNetworkParam(std::size_t index, float x, float v, std::size_t sampleOffset);
     /** Writes silence and returns true when the network has no memory to run in. */
     bool silentWithoutMemory(float* const* out, std::size_t n) const;
 
