@@ -16,10 +16,10 @@ CReverbNetworkDsp::CReverbNetworkDsp(float* slotDelayMemory, bool wetOnly_, cons
                                      const FxParamRange* ranges, std::size_t rangeCount)
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), table(table_), wetDryRange(wetDry), ownRanges(ranges),
       ownRangeCount(rangeCount), work(std::make_unique<SReverbNetworkFx>()),
-      buffers(std::make_unique<ReverbBlockBuffers>())
+      ownBuffers(std::make_unique<ReverbBlockBuffers>()), buffers(ownBuffers.get())
 {
     std::memset(work.get(), 0, sizeof(SReverbNetworkFx));
-    std::memset(buffers.get(), 0, sizeof(ReverbBlockBuffers));
+    std::memset(buffers, 0, sizeof(ReverbBlockBuffers));
     setParamCount(kFirstOwnParam + rangeCount);
     setOwnParams(ranges, rangeCount);
     attachRings();
@@ -81,8 +81,15 @@ bool CReverbNetworkDsp::silentWithoutMemory(float* const* out, std::size_t n) co
 
 CReverbNetworkDsp::~CReverbNetworkDsp()
 {
-    buffers.reset();
+    buffers = nullptr;
+    ownBuffers.reset();
     work.reset();
+}
+
+void CReverbNetworkDsp::shareBlockBuffers(ReverbBlockBuffers& shared)
+{
+    buffers = &shared;
+    ownBuffers.reset();
 }
 
 std::size_t CReverbNetworkDsp::memoryFloats() const

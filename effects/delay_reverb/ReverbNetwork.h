@@ -90,6 +90,10 @@ public:
     float getDefaultParam(std::size_t index) override;
 
     const SReverbNetworkFx& network() const { return *work; }
+    /** Processes through `shared` from now on and gives up its own block buffers; the caller
+        keeps `shared` alive as long as this effect and lets no other user of it process at
+        the same time. */
+    void shareBlockBuffers(ReverbBlockBuffers& shared);
     /** Floats of slot delay memory the rings use from its start. */
     std::size_t memoryFloats() const;
 
@@ -185,7 +189,9 @@ protected:
     const FxParamRange* ownRanges;
     const std::size_t ownRangeCount;
     std::unique_ptr<SReverbNetworkFx> work;
-    std::unique_ptr<ReverbBlockBuffers> buffers;
+    std::unique_ptr<ReverbBlockBuffers> ownBuffers;
+    ReverbBlockBuffers* buffers = nullptr; // its own, or shared
+
     float cornerCoeff[2] = {0.0f, 0.0f};
     float shelfGainDb[2] = {0.0f, 0.0f}; // "Pre LEQ Gain [dB]", "Pre HEQ Gain [dB]"
     float preDelayMs = 60.0f;
