@@ -758,8 +758,15 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             auto readOne = [&](auto gathered, unsigned k)
             {
                 gain = gain + step[kRampGain];
+                // 0: the words lane by lane; 1: in one gather; 2: in one gather, no lane reversed.
+                constexpr int kRead = decltype(gathered)::value;
                 Words<V> w;
-                if constexpr (decltype(gathered)::value)
+                if constexpr (kRead == 2)
+                {
+                    const I x = V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
+                    w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
+                }
+                else if constexpr (kRead == 1)
                 {
                     w = pairWords<V>(V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
                                      backwards);
@@ -776,8 +783,18 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 // Forward lanes add, reverse lanes take away.
                 const I sum = V::add(frac, inc);
                 frac = V::bitAnd(sum, V::setInt(8191));
-                pos = V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
-                const I beyond = V::sub(V::bitXor(V::sub(pos, end), backwards), backwards); // >= 0: passed
+                I beyond; // >= 0: passed
+                if constexpr (kRead == 2)
+                {
+                    pos = V::add(pos, V::template shiftRight<13>(sum));
+                    beyond = V::sub(pos, end);
+                }
+                else
+                {
+                    pos =
+                        V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
+                    beyond = V::sub(V::bitXor(V::sub(pos, end), backwards), backwards);
+                }
                 const int passed = V::lanes(V::greater(beyond, V::setInt(-1))) & reading;
                 if (passed != 0)
                 {
@@ -810,10 +827,20 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                     },
                     [&](unsigned k) { readOne(gathered, k); });
             };
+            using Lanewise = std::integral_constant<int, 0>;
             if constexpr (kGather)
-                gatherBase != nullptr ? readAll(std::true_type{}) : readAll(std::false_type{});
+            {
+                if (gatherBase == nullptr)
+                    readAll(Lanewise{});
+                else if (lanes.reverse == 0)
+                    readAll(std::integral_constant<int, 2>{});
+                else
+                    readAll(std::integral_constant<int, 1>{});
+            }
             else
-                readAll(std::false_type{});
+            {
+                readAll(Lanewise{});
+            }
 
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
             if constexpr (W == 1)
