@@ -758,15 +758,16 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             auto readOne = [&](auto gathered, unsigned k)
             {
                 gain = gain + step[kRampGain];
-                // 0: the words lane by lane; 1: in one gather; 2: in one gather, no lane reversed.
+                // Bit 0: the words in one gather, else lane by lane; bit 1: no lane reads backwards.
                 constexpr int kRead = decltype(gathered)::value;
+                constexpr bool kGathered = (kRead & 1) != 0, kForward = (kRead & 2) != 0;
                 Words<V> w;
-                if constexpr (kRead == 2)
+                if constexpr (kGathered && kForward)
                 {
                     const I x = V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
                     w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
                 }
-                else if constexpr (kRead == 1)
+                else if constexpr (kGathered)
                 {
                     w = pairWords<V>(V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
                                      backwards);
@@ -775,7 +776,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 {
                     alignas(32) int32_t at[W];
                     V::store(at, pos);
-                    w = readWords<V, ThreePoint, Clamped>(lanes, load, backwards, at);
+                    w = readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
                 }
                 tile[k] =
                     (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
@@ -784,7 +785,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 const I sum = V::add(frac, inc);
                 frac = V::bitAnd(sum, V::setInt(8191));
                 I beyond; // >= 0: passed
-                if constexpr (kRead == 2)
+                if constexpr (kForward)
                 {
                     pos = V::add(pos, V::template shiftRight<13>(sum));
                     beyond = V::sub(pos, end);
@@ -827,19 +828,17 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                     },
                     [&](unsigned k) { readOne(gathered, k); });
             };
-            using Lanewise = std::integral_constant<int, 0>;
-            if constexpr (kGather)
+            const bool forward = lanes.reverse == 0;
+            if (kGather && gatherBase != nullptr)
             {
-                if (gatherBase == nullptr)
-                    readAll(Lanewise{});
-                else if (lanes.reverse == 0)
-                    readAll(std::integral_constant<int, 2>{});
-                else
-                    readAll(std::integral_constant<int, 1>{});
+                if constexpr (kGather)
+                    forward ? readAll(std::integral_constant<int, 3>{})
+                            : readAll(std::integral_constant<int, 1>{});
             }
             else
             {
-                readAll(Lanewise{});
+                forward ? readAll(std::integral_constant<int, 2>{})
+                        : readAll(std::integral_constant<int, 0>{});
             }
 
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
