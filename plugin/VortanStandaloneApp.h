@@ -70,7 +70,9 @@ public:
 /** The content of the window: the editor at its own size. The editor takes seconds to build, so
     the window first shows the editor's background and "Loading", and builds the editor once that
     has been painted. */
-class MainContentComponent : public juce::Component, private juce::ComponentListener, private juce::ChangeListener
+class MainContentComponent : public juce::Component,
+                             private juce::ComponentListener,
+                             private juce::ChangeListener
 {
 public:
     static constexpr juce::uint32 kLoadingBackground = EditorLoadingState::kBackground;

@@ -181,7 +181,8 @@ std::vector<ControlRecord> PluginEditorBase::runScripts()
     ScriptContext context(*this);
     std::vector<ControlRecord> records;
     scriptFailure.clear();
-    const juce::Result result = context.runScripts(scripts, records, editorProperties, stateGroups, initialStates);
+    const juce::Result result =
+        context.runScripts(scripts, records, editorProperties, stateGroups, initialStates);
     if (result.failed())
     {
         juce::Logger::writeToLog("UI script failed: " + result.getErrorMessage());

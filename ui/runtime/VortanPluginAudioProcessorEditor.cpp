@@ -176,7 +176,8 @@ int VortanPluginAudioProcessorEditor::openingSizeIndex()
     const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const int firstOpen = firstOpenSizeIndex(display != nullptr ? display->userArea : juce::Rectangle<int>());
     const juce::File settings = getUISettingsFile();
-    return settings.existsAsFile() ? readSizeIndex(json_document::readObjectFile(settings), firstOpen) : firstOpen;
+    return settings.existsAsFile() ? readSizeIndex(json_document::readObjectFile(settings), firstOpen)
+                                   : firstOpen;
 }
 
 juce::Rectangle<int> VortanPluginAudioProcessorEditor::openingWindowSize()

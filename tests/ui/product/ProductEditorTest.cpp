@@ -12,6 +12,7 @@
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleFiles.h"
+#include "support/LimitedFolder.h"
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/runtime/AboutDialog.h"
 #include "ui/runtime/EditorLoading.h"
@@ -21,7 +22,6 @@
 #include "ui/runtime/NameFolding.h"
 #include "ui/runtime/VortanModeButtons.h"
 #include "ui/support/UiTestSupport.h"
-#include "support/LimitedFolder.h"
 
 namespace zorv::vortan::test
 {
@@ -826,13 +826,15 @@ TEST_F(ProductEditor, APluginWindowPaintsLoadingAtOnceThenHoldsTheEditorAndFollo
     EXPECT_EQ(processor->getActiveEditor(), nullptr);
 
     DeferredEditor window(*processor, processor->getProgramManager());
-    EXPECT_EQ(window.getLocalBounds(), juce::Rectangle<int>(0, 0, 1260, 840)) << "the size the editor opens at";
+    EXPECT_EQ(window.getLocalBounds(), juce::Rectangle<int>(0, 0, 1260, 840))
+        << "the size the editor opens at";
     EXPECT_EQ(window.getEditor(), nullptr) << "built after the first paint";
     const juce::Image loading = window.createComponentSnapshot(window.getLocalBounds());
     EXPECT_EQ(loading.getPixelAt(2, 2), juce::Colour(EditorLoadingState::kBackground));
     int bright = 0;
     for (int x = 630 - 60; x < 630 + 60; ++x)
-        for (int y = 420 - 12; y < 420 + 12; ++y) bright += loading.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+        for (int y = 420 - 12; y < 420 + 12; ++y)
+            bright += loading.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
     EXPECT_GT(bright, 40) << "\"Loading\" in the middle";
     EXPECT_EQ(window.getEditor(), nullptr) << "the build waits for the message loop";
 
@@ -848,7 +850,8 @@ TEST_F(ProductEditor, APluginWindowPaintsLoadingAtOnceThenHoldsTheEditorAndFollo
     const juce::Image built = window.createComponentSnapshot(window.getLocalBounds());
     int differing = 0;
     for (int y = 0; y < 840; y += 7)
-        for (int x = 0; x < 1260; x += 7) differing += built.getPixelAt(x, y) != loading.getPixelAt(x, y) ? 1 : 0;
+        for (int x = 0; x < 1260; x += 7)
+            differing += built.getPixelAt(x, y) != loading.getPixelAt(x, y) ? 1 : 0;
     EXPECT_GT(differing, 1000) << "the editor paints over the loading state";
 
     // A size chosen in the editor's menu is the window's at the next message.

@@ -227,7 +227,8 @@ TEST_F(ScriptRuntime, ALaterEditorWithTheSameScriptsReplaysTheirRunWithTheArgume
         "var d = {\"type\": \"test_control\", \"component_id\": \"a\", \"x\": 1, \"y\": 2, \"width\": 30, "
         "\"height\": 40, \"param_identifier\": \"prog_cutoff\", \"ui_state_group\": {\"name\": \"Page\", "
         "\"visible_in_states\": [\"Two\"]}, \"extra\": {\"list\": [1, 2]}};"
-        "JSObject.addControl(d); d.component_id = \"b\"; d.x = 50; d.extra.list.push(3); JSObject.addControl(d);"
+        "JSObject.addControl(d); d.component_id = \"b\"; d.x = 50; d.extra.list.push(3); "
+        "JSObject.addControl(d);"
         "d.component_id = \"changed\";";
     ScriptContext::forgetKeptRuns();
     const int runsBefore = ScriptContext::interpreterRuns();
@@ -238,7 +239,8 @@ TEST_F(ScriptRuntime, ALaterEditorWithTheSameScriptsReplaysTheirRunWithTheArgume
         processor.uiStateMemory.clear(); // the state the editor before left
         auto editor = std::make_unique<TestEditor>(processor, script);
         editor->initialise();
-        EXPECT_EQ(ScriptContext::interpreterRuns(), runsBefore + 1) << "the interpreter runs for the first only";
+        EXPECT_EQ(ScriptContext::interpreterRuns(), runsBefore + 1)
+            << "the interpreter runs for the first only";
         EXPECT_EQ(editor->getBaseWidth(), 320);
         EXPECT_EQ(editor->find<RecordingControl>("changed"), nullptr);
         auto* a = editor->find<RecordingControl>("a");
@@ -248,7 +250,8 @@ TEST_F(ScriptRuntime, ALaterEditorWithTheSameScriptsReplaysTheirRunWithTheArgume
         EXPECT_EQ(a->getBounds(), juce::Rectangle<int>(1, 2, 30, 40));
         EXPECT_EQ(b->getBounds(), juce::Rectangle<int>(50, 2, 30, 40));
         EXPECT_EQ(juce::JSON::toString(a->getDescriptor()->getProperty("extra"), true), "{\"list\": [1, 2]}");
-        EXPECT_EQ(juce::JSON::toString(b->getDescriptor()->getProperty("extra"), true), "{\"list\": [1, 2, 3]}");
+        EXPECT_EQ(juce::JSON::toString(b->getDescriptor()->getProperty("extra"), true),
+                  "{\"list\": [1, 2, 3]}");
         EXPECT_EQ(editor->getParameterBindings().size(), 2u);
         EXPECT_FALSE(a->isVisible());
         editor->setUIState("Page", "Two");
