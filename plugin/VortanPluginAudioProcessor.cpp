@@ -2,6 +2,7 @@
 
 #include "plugin/NamedMutex.h"
 #include "ui/runtime/ControlTypeRegistry.h"
+#include "ui/runtime/EditorLoading.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 #include "plugin/WaveDataPaths.h"
 
@@ -184,6 +185,11 @@ void VortanPluginAudioProcessor::releaseResources()
 
 juce::AudioProcessorEditor* VortanPluginAudioProcessor::createEditor()
 {
+    // A host shows the plug-in's window as soon as it has the editor: it gets one that paints
+    // at once and builds the product editor inside itself after that. The standalone's window
+    // does the same around the product editor itself.
+    if (wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined)
+        return new DeferredEditor(*this, programManager_.get());
     return new VortanPluginAudioProcessorEditor(*this, programManager_.get());
 }
 
