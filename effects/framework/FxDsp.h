@@ -491,30 +491,16 @@ private:
         return due <= i ? i + 1 : (due < n ? static_cast<std::size_t>(due) : n);
     }
 
-    /** Mix, output clip and cross-fade of one channel's frame. */
-    static float frameOutput(const FrameConstants& consts, float wet, float wetGain, float dry, float x,
-                             float raw, float outputGain, float bypass)
-    {
-        const float dryTerm = consts.clipDryTerm ? clip(x) : x;
-        const float y = clip((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
-        switch (consts.crossFade)
-        {
-        case FrameCrossFade::WithInput:
-            return y * (1.0f - bypass) + bypass * raw;
-        case FrameCrossFade::FromSilence:
-            return y * (1.0f - bypass);
-        case FrameCrossFade::None:
-            break;
-        }
-        return y;
-    }
+    static FloatLanes clip(FloatLanes x) { return clipLanes(x); }
 
-    /** frameOutput of four frames side by side. */
-    static FloatLanes frameOutputLanes(const FrameConstants& consts, FloatLanes wet, float wetGain, float dry,
-                                       FloatLanes x, FloatLanes raw, float outputGain, float bypass)
+    /** Mix, output clip and cross-fade of one channel's frame (a float), or of four frames side
+        by side (FloatLanes). */
+    template <typename Value>
+    static Value frameOutput(const FrameConstants& consts, Value wet, float wetGain, float dry, Value x,
+                             Value raw, float outputGain, float bypass)
     {
-        const FloatLanes dryTerm = consts.clipDryTerm ? clipLanes(x) : x;
-        const FloatLanes y = clipLanes((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
+        const Value dryTerm = consts.clipDryTerm ? clip(x) : x;
+        const Value y = clip((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
         switch (consts.crossFade)
         {
         case FrameCrossFade::WithInput:
@@ -603,8 +589,8 @@ private:
                 std::size_t k = 0;
                 for (; k < whole; k += 4)
                     storeLanes(dst + k,
-                               frameOutputLanes(consts, loadLanes(wet[c] + k), wetGain, dry,
-                                                loadLanes(x[c] + k), loadLanes(src + k), outputGain, bypass));
+                               frameOutput(consts, loadLanes(wet[c] + k), wetGain, dry, loadLanes(x[c] + k),
+                                           loadLanes(src + k), outputGain, bypass));
                 for (; k < m; ++k)
                     dst[k] =
                         frameOutput(consts, wet[c][k], wetGain, dry, x[c][k], src[k], outputGain, bypass);
