@@ -171,6 +171,8 @@ private:
     /** A program change the host set on its audio thread: posted after the next block's MIDI,
         which carries the bank select sent with it. */
     std::atomic<int> stagedProgramChange_{-1};
+    /** Set with a posted program change, cleared once the message thread has made it. */
+    std::atomic<bool> programChangeInFlight_{false};
     Steinberg::FUnknown* componentHandler_ = nullptr;
     bool programListAnnounced_ = false;
     std::atomic<bool> editedPending_{false};
