@@ -761,15 +761,18 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 // Bit 0: the words in one gather, else lane by lane; bit 1: no lane reads backwards.
                 constexpr int kRead = decltype(gathered)::value;
                 constexpr bool kGathered = (kRead & 1) != 0, kForward = (kRead & 2) != 0;
+                // The lane type as this read's own, so a kind that cannot gather never names
+                // the gather, not even in a branch this read leaves out.
+                using G = std::conditional_t<(kRead >= 0), V, V>;
                 Words<V> w;
                 if constexpr (kGathered && kForward)
                 {
-                    const I x = V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
+                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
                     w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
                 }
                 else if constexpr (kGathered)
                 {
-                    w = pairWords<V>(V::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
+                    w = pairWords<V>(G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
                                      backwards);
                 }
                 else
