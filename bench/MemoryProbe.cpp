@@ -1,8 +1,6 @@
 #include "bench/MemoryProbe.h"
 
-#if VORTAN_BENCH_FLUIDSYNTH
-#include <fluidsynth.h>
-#endif
+#include "bench/ReferenceSampler.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -124,36 +122,20 @@ void reportMemoryBeside(benchmark::State& state, const char* name, int count)
 #if VORTAN_BENCH_FLUIDSYNTH
 namespace
 {
-constexpr const char* kReferenceSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-
 /** The reference sampler as a host would keep it: the General MIDI sound font loaded in
-    every instance, reverb and chorus as it comes, a few blocks rendered. */
+    every instance, reverb and chorus as they come, a few blocks rendered. */
 MemoryFigures probeReferenceSampler(int count)
 {
     MemoryFigures figures;
     figures.before = residentBytes();
-    struct Instance
+    std::vector<std::unique_ptr<ReferenceSampler>> instances;
+    for (int i = 0; i < count; ++i)
     {
-        fluid_settings_t* settings = nullptr;
-        fluid_synth_t* synth = nullptr;
-    };
-    std::vector<Instance> instances(static_cast<size_t>(count));
-    std::vector<float> left(512), right(512);
-    for (auto& instance : instances)
-    {
-        instance.settings = new_fluid_settings();
-        fluid_settings_setnum(instance.settings, "synth.sample-rate", 44100.0);
-        instance.synth = new_fluid_synth(instance.settings);
-        if (fluid_synth_sfload(instance.synth, kReferenceSoundFont, 1) == FLUID_FAILED) std::exit(3);
-        for (int block = 0; block < 50; ++block)
-            fluid_synth_write_float(instance.synth, 512, left.data(), 0, 1, right.data(), 0, 1);
+        auto& instance = instances.emplace_back(std::make_unique<ReferenceSampler>(44100.0, 512, 256, true));
+        if (!instance->loadSoundFont()) std::exit(3);
+        for (int block = 0; block < 50; ++block) instance->render();
     }
     figures.after = residentBytes();
-    for (auto& instance : instances)
-    {
-        delete_fluid_synth(instance.synth);
-        delete_fluid_settings(instance.settings);
-    }
     return figures;
 }
 [[maybe_unused]] const bool referenceRegistered = registerMemoryProbe("fluidsynth", &probeReferenceSampler);
