@@ -242,9 +242,7 @@ void VortanPluginAudioProcessor::timerCallback()
 {
     // The audio thread only sets flags; the program change, the edited flag and the preset
     // library's notices happen here, where waiting and allocating are allowed.
-    const int number = takePendingProgramChange();
-    if (number >= 0 && programManager_) programManager_->programChange(number);
-    if (number >= 0) programChangeInFlight_.store(false);
+    applyPendingProgramChange();
     if (editedPending_.exchange(false, std::memory_order_acq_rel) && programManager_)
         programManager_->setEdited(true);
     if (programManager_) programManager_->deliverPendingNotices();

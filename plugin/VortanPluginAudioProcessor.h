@@ -134,6 +134,8 @@ public:
     bool handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
     int takePendingProgramChange() override;
     void handleAsyncUpdate() override;
+    /** Makes the program change the audio thread flagged, if any (on the message thread). */
+    void applyPendingProgramChange();
 
     /** True on the host's audio thread: the thread of the last block call (the host delivers
         its parameter changes there too, just before the block), never the thread that made

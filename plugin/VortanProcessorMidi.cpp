@@ -282,9 +282,15 @@ int VortanPluginAudioProcessor::takePendingProgramChange()
 
 void VortanPluginAudioProcessor::handleAsyncUpdate()
 {
+    applyPendingProgramChange();
+}
+
+void VortanPluginAudioProcessor::applyPendingProgramChange()
+{
     const int number = takePendingProgramChange();
-    if (number >= 0 && programManager_) programManager_->programChange(number);
-    if (number >= 0) programChangeInFlight_.store(false);
+    if (number < 0) return;
+    if (programManager_) programManager_->programChange(number);
+    programChangeInFlight_.store(false);
 }
 
 } // namespace zorv::vortan
