@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,13 +141,33 @@ int runArdour(const juce::File& home, const juce::StringArray& command, juce::St
         "VST3_PATH=" + juce::File(VORTAN_VST3_BUNDLE).getParentDirectory().getFullPathName(),
         "LV2_PATH=" + home.getChildFile("none").getFullPathName(),
         "LADSPA_PATH=" + home.getChildFile("none").getFullPathName(),
-        "LD_LIBRARY_PATH=" + kArdourLibraries.getFullPathName(), "/usr/bin/timeout", "180"};
+        "LD_LIBRARY_PATH=" + kArdourLibraries.getFullPathName(), "/usr/bin/timeout", "-k", "10", "90"};
     args.addArray(command);
     juce::ChildProcess child;
     if (!child.start(args)) return -1;
     output = child.readAllProcessOutput();
     child.waitForProcessToFinish(5000);
     return static_cast<int>(child.getExitCode());
+}
+
+/** Runs an Ardour tool as runArdour does, again when it hangs (stopped after 90 s) or dies of a
+    signal, three tries at most, with `before` run ahead of each. Ardour 7.3's tools now and
+    then deadlock as an export starts (its butler waits on a lock of the audio engine) or abort
+    with a double free, a session without our plug-in too, which tells nothing of the
+    instrument. Each lost try is printed. */
+int runArdourTries(const juce::File& home, const juce::StringArray& command, juce::String& output,
+                   const std::function<void()>& before = {})
+{
+    int code = -1;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        if (before) before();
+        code = runArdour(home, command, output);
+        if (code != 124 && code < 128) return code;
+        std::cout << juce::File(command[0]).getFileName() << ", try " << attempt << ": "
+                  << (code == 124 ? "hung" : "ended by signal " + juce::String(code - 128)) << "\n";
+    }
+    return code;
 }
 
 /** Makes a session with a MIDI track playing the instrument, and on it one empty MIDI region
@@ -286,15 +308,16 @@ TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLi
     juce::String output;
 
     // Ardour lists a VST3 plug-in from its cache, which its scanner writes.
-    ASSERT_EQ(runArdour(home, {kVst3Scanner.getFullPathName(), "-f", VORTAN_VST3_BUNDLE}, output), 0)
+    ASSERT_EQ(runArdourTries(home, {kVst3Scanner.getFullPathName(), "-f", VORTAN_VST3_BUNDLE}, output), 0)
         << output;
     const juce::File script = root.getChildFile("session.lua");
     ASSERT_TRUE(script.replaceWithText(kMakeSession));
-    ASSERT_EQ(runArdour(home,
-                        {kArdourLua.getFullPathName(), script.getFullPathName(), folder.getFullPathName(),
-                         folder.getFileName(), juce::String(static_cast<int>(kPhraseSeconds * kRate))},
-                        output),
-              0)
+    ASSERT_EQ(
+        runArdourTries(home,
+                       {kArdourLua.getFullPathName(), script.getFullPathName(), folder.getFullPathName(),
+                        folder.getFileName(), juce::String(static_cast<int>(kPhraseSeconds * kRate))},
+                       output, [&] { folder.deleteRecursively(); }),
+        0)
         << output;
     const juce::String source = output.fromLastOccurrenceOf("source: ", false, false)
                                     .upToFirstOccurrenceOf("\n", false, false)
@@ -305,10 +328,10 @@ TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLi
     VortanLibrary& names = reference.getEngine();
     ASSERT_TRUE(fillSession(folder, source, phrase(names, true)));
     const juce::File exported = root.getChildFile("export.wav");
-    ASSERT_EQ(runArdour(home,
-                        {kArdourExport.getFullPathName(), "-b", "float", "-o", exported.getFullPathName(),
-                         folder.getFullPathName(), folder.getFileName()},
-                        output),
+    ASSERT_EQ(runArdourTries(home,
+                             {kArdourExport.getFullPathName(), "-b", "float", "-o",
+                              exported.getFullPathName(), folder.getFullPathName(), folder.getFileName()},
+                             output, [&] { exported.deleteFile(); }),
               0)
         << output;
     const test::Stereo byArdour = readWave(exported);
