@@ -2,6 +2,11 @@
 // session whose MIDI track holds the instrument, a region with bank selects and program
 // changes plays on it, and Ardour's export is compared with the same phrase rendered by the
 // processor here. Skipped where Ardour is not installed.
+//
+// Ardour 7.3 hands a VST3 plug-in every MIDI program change as program 0: it takes the program
+// number from the message's second data byte, which a program change does not have (its
+// bank selects arrive as they are). There the export can sound only like program 0 of each
+// bank chosen, and the test expects that of the choices with another number.
 
 #include "PluginTestSupport.h"
 
@@ -44,21 +49,30 @@ struct Choice
 constexpr Choice kChoices[] = {{5, 0, {60, 64, 67}}, {15, 0, {36, 38, 42}}, {5, 89, {60, 64, 67}}};
 constexpr double kPhraseSeconds = kLead + kSegment * static_cast<double>(std::size(kChoices));
 
+/** What the phrase's program changes carry: nothing (the notes alone play the default
+    program), the numbers chosen, or number 0 each (what Ardour 7.3 delivers). */
+enum class Numbers
+{
+    none,
+    chosen,
+    zero
+};
+
 /** The phrase in seconds on MIDI channel 1 (the global channel): per choice its bank select
-    and program change, unless `withChoices` is false (the notes alone, in the default program). */
-juce::MidiMessageSequence phrase(VortanLibrary& names, bool withChoices)
+    and program change, as `numbers` says. */
+juce::MidiMessageSequence phrase(VortanLibrary& names, Numbers numbers)
 {
     juce::MidiMessageSequence events;
     for (size_t i = 0; i < std::size(kChoices); ++i)
     {
         const Choice& c = kChoices[i];
         const double at = kLead + kSegment * static_cast<double>(i);
-        if (withChoices)
+        if (numbers != Numbers::none)
         {
             const PresetNameEntry first = names.getFactoryPresetName(1, c.bank, 0);
             events.addEvent(juce::MidiMessage::controllerEvent(1, 0, first.bankSelectMsb()), at);
             events.addEvent(juce::MidiMessage::controllerEvent(1, 32, first.bankSelectLsb()), at);
-            events.addEvent(juce::MidiMessage::programChange(1, c.number), at);
+            events.addEvent(juce::MidiMessage::programChange(1, numbers == Numbers::zero ? 0 : c.number), at);
         }
         for (int key : c.keys)
         {
@@ -292,10 +306,15 @@ double largestDifference(const std::vector<double>& a, const std::vector<double>
     return most;
 }
 
-// Off for now: with the sampled factory content the pad's segment of Ardour's export does not
-// sound like the pad the processor renders (the piano and the kit do), and the cause is not
-// found yet. Run it with --gtest_also_run_disabled_tests.
-TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLikeTheProgramsChosen)
+/** True for an Ardour that delivers every program change as program 0 (7.3), by its tools'
+    version line ("ardour-utils version 7.3.0~ds0"). */
+bool deliversProgramZeroOnly(const juce::String& versionLine)
+{
+    const juce::String version = versionLine.fromFirstOccurrenceOf("version ", false, false).trim();
+    return version.startsWith("7.3.") || version == "7.3";
+}
+
+TEST(Ardour, TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLikeTheProgramsChosen)
 {
     for (const juce::File& tool : {kArdourLua, kArdourExport, kVst3Scanner})
         if (!tool.existsAsFile())
@@ -306,6 +325,9 @@ TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLi
     const juce::File home = root.getChildFile("home"), folder = root.getChildFile("vortan");
     ASSERT_TRUE(home.createDirectory());
     juce::String output;
+
+    ASSERT_EQ(runArdourTries(home, {kArdourExport.getFullPathName(), "--version"}, output), 0) << output;
+    const bool zeroOnly = deliversProgramZeroOnly(output.upToFirstOccurrenceOf("\n", false, false));
 
     // Ardour lists a VST3 plug-in from its cache, which its scanner writes.
     ASSERT_EQ(runArdourTries(home, {kVst3Scanner.getFullPathName(), "-f", VORTAN_VST3_BUNDLE}, output), 0)
@@ -326,7 +348,7 @@ TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLi
 
     VortanPluginAudioProcessor reference;
     VortanLibrary& names = reference.getEngine();
-    ASSERT_TRUE(fillSession(folder, source, phrase(names, true)));
+    ASSERT_TRUE(fillSession(folder, source, phrase(names, Numbers::chosen)));
     const juce::File exported = root.getChildFile("export.wav");
     ASSERT_EQ(runArdourTries(home,
                              {kArdourExport.getFullPathName(), "-b", "float", "-o",
@@ -337,23 +359,41 @@ TEST(Ardour, DISABLED_TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLi
     const test::Stereo byArdour = readWave(exported);
     ASSERT_GE(byArdour.left.size(), static_cast<size_t>(kPhraseSeconds * kRate) - kBlock) << output;
 
-    const test::Stereo chosen = render(reference, phrase(names, true));
-    VortanPluginAudioProcessor untouched;
-    const test::Stereo plain = render(untouched, phrase(names, false));
+    const test::Stereo chosen = render(reference, phrase(names, Numbers::chosen));
+    VortanPluginAudioProcessor untouched, numberZero;
+    const test::Stereo plain = render(untouched, phrase(names, Numbers::none));
+    const test::Stereo delivered = zeroOnly ? render(numberZero, phrase(names, Numbers::zero)) : chosen;
     for (size_t i = 0; i < std::size(kChoices); ++i)
         for (const bool left : {true, false})
         {
-            const char* side = left ? " left" : " right";
+            const std::string at = "choice " + std::to_string(i) + (left ? " left" : " right");
             const auto ardour = bands(left ? byArdour.left : byArdour.right, i);
             const auto expected = bands(left ? chosen.left : chosen.right, i);
+            const auto asDelivered = bands(left ? delivered.left : delivered.right, i);
             const auto unchosen = bands(left ? plain.left : plain.right, i);
             ASSERT_FALSE(ardour.empty());
-            EXPECT_GT(*std::max_element(expected.begin(), expected.end()), -50.0) << "choice " << i << side;
+            EXPECT_GT(*std::max_element(expected.begin(), expected.end()), -50.0) << at;
             EXPECT_GT(largestDifference(expected, unchosen), 6.0)
-                << "choice " << i << side << ": the program chosen sounds like the default program";
-            EXPECT_LT(largestDifference(ardour, expected), 3.0)
-                << "choice " << i << side << ": bands by Ardour " << text(ardour) << "; expected "
-                << text(expected) << "; the default program " << text(unchosen);
+                << at << ": the program chosen sounds like the default program";
+            // The three programs are told apart, so a segment in another one shows.
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_GT(largestDifference(expected, bands(left ? chosen.left : chosen.right, j)), 6.0)
+                    << at << " sounds like choice " << j;
+            const bool asZero = zeroOnly && kChoices[i].number != 0;
+            if (asZero)
+            {
+                EXPECT_GT(largestDifference(expected, asDelivered), 6.0)
+                    << at << ": program " << kChoices[i].number << " sounds like program 0 of its bank";
+            }
+            const auto dB = [](double v) { return juce::String(v, 1) + " dB"; };
+            std::cout << at << ": " << dB(largestDifference(ardour, asDelivered)) << " from "
+                      << (asZero ? "program 0 of the bank chosen (Ardour 7.3 sends no other number)"
+                                 : "the program chosen")
+                      << ", " << dB(largestDifference(ardour, expected)) << " from the program chosen, "
+                      << dB(largestDifference(ardour, unchosen)) << " from the default program\n";
+            EXPECT_LT(largestDifference(ardour, asDelivered), 3.0)
+                << at << ": bands by Ardour " << text(ardour) << "; expected " << text(asDelivered)
+                << "; the program chosen " << text(expected) << "; the default program " << text(unchosen);
         }
 }
 
