@@ -11,6 +11,7 @@
 #include "PluginTestSupport.h"
 
 #include "support/Signal.h"
+#include "support/XDisplay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -320,6 +321,9 @@ TEST(Ardour, TheExportOfARegionWithBankSelectsAndProgramChangesSoundsLikeTheProg
         if (!tool.existsAsFile())
             GTEST_SKIP() << "Ardour 7 is not installed (no " << tool.getFullPathName()
                          << "); install the Debian package ardour to run this test";
+    if (vortan_test::kSanitized)
+        GTEST_SKIP() << "the bundle is built with a sanitizer, whose runtime Ardour, built without one, "
+                        "cannot load";
     ASSERT_TRUE(test::installWaveData());
     const juce::File root = test::testRoot().getChildFile("ardour");
     const juce::File home = root.getChildFile("home"), folder = root.getChildFile("vortan");
