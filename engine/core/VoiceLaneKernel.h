@@ -108,6 +108,12 @@ template <typename V> struct Ramps
     }
 };
 
+/** The scale from what the lanes add into a bus (amplitude times pan level times the filtered
+    sample, each a whole-number scale) to full scale: 1/65536 for the amplitude, 1/32768 for the
+    pan law, 1/131072 for the output. All three are powers of two, so one product on the bus's
+    final stage gives every sample exactly what the three products on every lane would. */
+constexpr float kBusScale = 1.0f / 281474976710656.0f; // 2^-48
+
 /** 1 to 8: how many samples on each of the samples side by side in a vector is. */
 alignas(32) constexpr float kAhead[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
@@ -127,13 +133,13 @@ enum FilterKinds : int
     kUnheld = 16,
 };
 
-template <typename V> inline typename V::F held(typename V::F z)
+template <typename V> [[gnu::always_inline]] inline typename V::F held(typename V::F z)
 {
     return V::min(V::max(z, V::set(-32767.0f)), V::set(32767.0f));
 }
 
 /** Holds a stage's output at full scale, unless the run's coefficients keep it there. */
-template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y)
+template <typename V, int Kinds> [[gnu::always_inline]] inline typename V::F heldOutput(typename V::F y)
 {
     if constexpr ((Kinds & kSteady) != 0)
         return y;
@@ -144,7 +150,8 @@ template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y
 /** One pole: from the input `u` toward the state `s` by `k` (`c` is 1 - k). Written as two
     products and a sum, the input and the state each reach the output in two operations. */
 template <typename V, int Kinds>
-inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, typename V::F& s)
+[[gnu::always_inline]] inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u,
+                                                  typename V::F& s)
 {
     const typename V::F y = heldOutput<V, Kinds>(V::mulAdd(k, s, c * u));
     s = y;
@@ -159,7 +166,8 @@ template <typename V> struct FilterCoefficients
 };
 
 template <typename V>
-inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff, typename V::F resonance)
+[[gnu::always_inline]] inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff,
+                                                                       typename V::F resonance)
 {
     const typename V::F a = cutoff * V::set(1.0f / 32768.0f), b = resonance * V::set(1.0f / 32768.0f);
     return {a, V::set(1.0f) - a, resonance, b, V::set(1.0f) - b};
@@ -168,8 +176,9 @@ inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff, typename V
 /** One sample of the voice filter on the lanes. With kUnheld the first high-pass input
     goes to `firstHighPassInput` (the output is the second), for the caller's check. */
 template <typename V, int Kinds>
-inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typename V::F bandLanes,
-                            typename V::F* s, typename V::F* firstHighPassInput = nullptr)
+[[gnu::always_inline]] inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k,
+                                                   typename V::F bandLanes, typename V::F* s,
+                                                   typename V::F* firstHighPassInput = nullptr)
 {
     using F = typename V::F;
     F lowPass = V::zero(), bandPass = V::zero();
@@ -408,21 +417,14 @@ template <typename V> struct Words
     typename V::F s0, s1, s2;
 };
 
-template <typename V> inline typename V::I low16(typename V::I v)
+template <typename V> [[gnu::always_inline]] inline typename V::I low16(typename V::I v)
 {
     return V::template shiftRight<16>(V::template shiftLeft<16>(v));
 }
 
-/** The two words of each lane's interpolation from its pair of words `x` (low word first). */
-template <typename V> inline Words<V> pairWords(typename V::I x, typename V::I backwards)
-{
-    const typename V::I w0 = low16<V>(x), w1 = V::template shiftRight<16>(x);
-    return {V::toFloat(V::select(backwards, w1, w0)), V::toFloat(V::select(backwards, w0, w1)), V::zero()};
-}
-
 template <typename V, bool ThreePoint, bool Clamped>
-inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename V::I backwards,
-                          const int32_t* at)
+[[gnu::always_inline]] inline Words<V> readWords(const LaneRun& r, const int16_t* const* load,
+                                                 typename V::I backwards, const int32_t* at)
 {
     using I = typename V::I;
     constexpr int W = V::kWidth;
@@ -440,8 +442,9 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         w.s1 = words(1);
         if constexpr (ThreePoint) w.s2 = words(2);
     }
-    else if constexpr (ThreePoint)
+    else
     {
+        static_assert(ThreePoint, "linear reads away from the edges take readPairs() and linearRead()");
         // Four words per lane from the position on (forward) or up to it (reverse).
         uint64_t q[W];
         for (int l = 0; l < W; ++l) std::memcpy(&q[l], load[l] + at[l], sizeof(q[l]));
@@ -453,14 +456,37 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         w.s1 = V::toFloat(V::select(backwards, w2, w1));
         w.s2 = V::toFloat(V::select(backwards, w1, w2));
     }
-    else
-    {
-        // Two words per lane from the position (forward) or one word before it (reverse).
-        int32_t v[W];
-        for (int l = 0; l < W; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
-        w = pairWords<V>(V::pairs(v), backwards);
-    }
     return w;
+}
+
+/** Each lane's two words from its position on (forward) or from one word before it (reverse),
+    low word first, as the linear reads take them. */
+template <typename V>
+[[gnu::always_inline]] inline typename V::I readPairs(const int16_t* const* load, const int32_t* at)
+{
+    int32_t v[V::kWidth];
+    for (int l = 0; l < V::kWidth; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
+    return V::pairs(v);
+}
+
+/** The linear reads' scale to the filter input: 1/65536 for the gain, 1/8192 for the reads. */
+constexpr float kLinearReadScale = 1.0f / 536870912.0f; // 2^-29
+
+/** The linear read between each lane's two words `x` (low word first; the word at the position
+    is the low one, or the high one in the `backwards` lanes) at the fraction `frac` (13 bits),
+    times 8192: the two words weighted by 8192 - frac and frac and summed in whole numbers,
+    exactly, then made a float. `Forward`: no lane reads backwards. */
+template <typename V, bool Forward>
+[[gnu::always_inline]] inline typename V::F linearRead(typename V::I x, typename V::I frac,
+                                                       typename V::I backwards)
+{
+    // The near word's weight in the low half, the far word's in the high half.
+    typename V::I weights = V::add(V::template shiftLeft<16>(frac), V::sub(V::setInt(8192), frac));
+    if constexpr (!Forward)
+        weights = V::select(backwards,
+                            V::add(V::template shiftLeft<16>(weights), V::template shiftRight<16>(weights)),
+                            weights);
+    return V::toFloat(V::pairProducts(x, weights));
 }
 
 /** Whether `V` reads every lane's two words in one gather from a common base. */
@@ -474,7 +500,8 @@ template <typename V> constexpr bool gathers()
 
 /** The value between the words `w` at the fraction `frac` (13 bits). */
 template <typename V, bool ThreePoint>
-inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typename V::F interpolate3)
+[[gnu::always_inline]] inline typename V::F interpolated(const Words<V>& w, typename V::I frac,
+                                                         typename V::F interpolate3)
 {
     using F = typename V::F;
     const F f = V::toFloat(frac) * V::set(1.0f / 8192.0f);
@@ -525,10 +552,19 @@ unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, u
         alignas(32) int32_t at[Q];
         S::store(at,
                  S::add(S::setInt(p), S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
-        const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
-        S::storeFloats(tile + k,
-                       (gains * S::set(1.0f / 65536.0f)) *
-                           interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        if constexpr (ThreePoint)
+        {
+            const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
+            S::storeFloats(tile + k,
+                           (gains * S::set(1.0f / 65536.0f)) *
+                               interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        }
+        else
+        {
+            S::storeFloats(tile + k, (gains * S::set(kLinearReadScale)) *
+                                         linearRead<S, !Reverse>(readPairs<S>(loads, at),
+                                                                 S::bitAnd(t, S::setInt(8191)), backward));
+        }
         p = after;
         f = total & 8191;
         gains = gains + gainsAhead;
@@ -573,8 +609,8 @@ inline void inGroups(const unsigned& n, Group group, One one)
 
 /** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
 template <typename V>
-inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a, typename V::F b,
-                     unsigned i)
+[[gnu::always_inline]] inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a,
+                                            typename V::F b, unsigned i)
 {
     float sa, sb;
     V::sums(V::keep(lanes, a), V::keep(lanes, b), sa, sb);
@@ -585,8 +621,8 @@ inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V:
 /** Adds, for the `V::kWidth` samples from `i`, the sums over the lanes of `a` into `first`
     and of `b` into `second` (sample k's lanes in `a[k]`, `b[k]`). */
 template <typename V>
-inline void addLaneSums(const LaneRun::BusPair& p, typename V::F lanes, const typename V::F* a,
-                        const typename V::F* b, unsigned i)
+[[gnu::always_inline]] inline void addLaneSums(const LaneRun::BusPair& p, typename V::F lanes,
+                                               const typename V::F* a, const typename V::F* b, unsigned i)
 {
     using F = typename V::F;
     constexpr int W = V::kWidth;
@@ -630,12 +666,12 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
         ahead[r] = S::setInt(Q * d);
     }
     auto levels = [&](int r) { return adding ? S::toFloat(base[r]) : S::set(value[r]); };
-    const F toBus = S::set(1.0f / 32768.0f);
     for (unsigned k = 0; k < done; k += Q)
     {
-        const F m = (levels(kRampAmplitude) * S::loadFloats(tile + k)) * S::set(1.0f / 65536.0f);
-        const F left = (levels(kRampLeft) * m) * toBus;
-        const F right = (levels(kRampRight) * m) * toBus;
+        // Unscaled, as the kernel's own pass (kBusScale).
+        const F m = levels(kRampAmplitude) * S::loadFloats(tile + k);
+        const F left = levels(kRampLeft) * m;
+        const F right = levels(kRampRight) * m;
         auto add = [&](const LaneRun::BusPair& p, float mask, F a, F b)
         {
             const F lanesMask = S::set(mask);
@@ -645,8 +681,8 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
         for (int q = 0; q < lanes.outputs.count; ++q) add(lanes.outputs.pair[q], outputMask[q], left, right);
         if (lanes.sends1.count != 0)
         {
-            const F send1 = (levels(kRampSend1) * toBus) * m;
-            const F send2 = (levels(kRampSend2) * toBus) * m;
+            const F send1 = levels(kRampSend1) * m;
+            const F send2 = levels(kRampSend2) * m;
             for (int q = 0; q < lanes.sends1.count; ++q)
                 add(lanes.sends1.pair[q], send1Mask[q], send1, send1);
             for (int q = 0; q < lanes.sends2.count; ++q)
@@ -692,7 +728,6 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
         }
     };
     setMasks();
-    const F toBus = V::set(1.0f / 32768.0f);
 
     // Where the vector has gathers, the reading lanes' two words come in one, at offsets from
     // the first reading lane's load, when every read of the run lies within 2^30 words of it
@@ -764,25 +799,31 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 // The lane type as this read's own, so a kind that cannot gather never names
                 // the gather, not even in a branch this read leaves out.
                 using G = std::conditional_t<(kRead >= 0), V, V>;
-                Words<V> w;
-                if constexpr (kGathered && kForward)
+                if constexpr (!ThreePoint && !Clamped)
                 {
-                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
-                    w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
-                }
-                else if constexpr (kGathered)
-                {
-                    w = pairWords<V>(G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
-                                     backwards);
+                    I x;
+                    if constexpr (kGathered)
+                    {
+                        x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
+                    }
+                    else
+                    {
+                        alignas(32) int32_t at[W];
+                        V::store(at, pos);
+                        x = readPairs<V>(load, at);
+                    }
+                    tile[k] = (gain * V::set(kLinearReadScale)) * linearRead<V, kForward>(x, frac, backwards);
                 }
                 else
                 {
+                    static_assert(!kGathered);
                     alignas(32) int32_t at[W];
                     V::store(at, pos);
-                    w = readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
+                    const Words<V> w =
+                        readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
+                    tile[k] =
+                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
                 }
-                tile[k] =
-                    (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
 
                 // Forward lanes add, reverse lanes take away.
                 const I sum = V::add(frac, inc);
@@ -937,13 +978,14 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 rightLevel = rightLevel + step[kRampRight];
                 send1Level = send1Level + step[kRampSend1];
                 send2Level = send2Level + step[kRampSend2];
-                const F m = (amplitude * filtered[at]) * V::set(1.0f / 65536.0f);
-                left = (leftLevel * m) * toBus;
-                right = (rightLevel * m) * toBus;
+                // Unscaled: the bus's final stage applies the scales (kBusScale).
+                const F m = amplitude * filtered[at];
+                left = leftLevel * m;
+                right = rightLevel * m;
                 if constexpr (decltype(withSends)::value)
                 {
-                    send1 = (send1Level * toBus) * m;
-                    send2 = (send2Level * toBus) * m;
+                    send1 = send1Level * m;
+                    send2 = send2Level * m;
                 }
             };
             if constexpr (W > 1)
@@ -1013,8 +1055,9 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     r.store(lanes);
 }
 
-/** The final stage of a bus the voices wrote, `V` frames at a time: scaled and clipped to
-    full scale; adding and taking away 1 drops what single precision cannot hold beside it. */
+/** The final stage of a bus the voices wrote, `V` frames at a time: scaled (kBusScale) and
+    clipped to full scale; adding and taking away 1 drops what single precision cannot hold
+    beside it. */
 template <typename V> void clipBus(float* out, unsigned frames)
 {
     using F = typename V::F;
@@ -1023,13 +1066,12 @@ template <typename V> void clipBus(float* out, unsigned frames)
     unsigned i = 0;
     for (; i + W <= frames; i += W)
     {
-        // The two scales (1/32768, 1/4) are powers of two: one product gives the same.
-        const F x = V::min(V::max(V::loadFloats(out + i) * V::set(1.0f / 131072.0f), minusOne), one);
+        const F x = V::min(V::max(V::loadFloats(out + i) * V::set(kBusScale), minusOne), one);
         V::storeFloats(out + i, (x + one) - one);
     }
     for (; i < frames; ++i)
     {
-        const float x = std::clamp(out[i] * (1.0f / 131072.0f), -1.0f, 1.0f);
+        const float x = std::clamp(out[i] * kBusScale, -1.0f, 1.0f);
         const float quantised = x + 1.0f;
         out[i] = quantised - 1.0f;
     }

@@ -4,7 +4,8 @@
 // two neighbouring groups (eight lanes), their state copied out of the groups, rendered
 // over samples in which none of them is due for a control update and no event lands,
 // then copied back. The four-lane kernel uses SSE2 (every x86-64 processor has it); the
-// eight-lane kernel AVX2, taken only when the processor running it has AVX2.
+// eight-lane kernel AVX2 where the processor running it has AVX2, else two four-lane
+// halves in SSE2.
 
 #include "engine/core/VoiceTypes.h"
 
@@ -49,11 +50,11 @@ struct LaneRun
                              int32_t* n);
 
     int width = 4;
-    int alive = 0, reading = 0;              // lane bits
+    int alive = 0, reading = 0;                // lane bits
     int threePoint = 0, band = 0, reverse = 0; // lane bits
-    int kinds = 0;                           // the filter kernel (see the kernels)
-    bool clamp = false;                      // reads near the edges of the wave memory
-    bool steady = false;                     // filter ramps within 0..1 and input gain within 1/2
+    int kinds = 0;                             // the filter kernel (see the kernels)
+    bool clamp = false;                        // reads near the edges of the wave memory
+    bool steady = false;                       // filter ramps within 0..1 and input gain within 1/2
 
     // Where each lane reads: its sample words, and the start of the one load per sample
     // that holds every word the interpolation needs away from the edges of the wave memory.
@@ -81,8 +82,7 @@ struct LaneRun
     void aim()
     {
         for (int l = 0; l < width; ++l)
-            if ((reading & (1 << l)) != 0)
-                load[l] = wave[l] + (dir[l] > 0 ? 0 : (threePoint != 0 ? -3 : -1));
+            if ((reading & (1 << l)) != 0) load[l] = wave[l] + (dir[l] > 0 ? 0 : (threePoint != 0 ? -3 : -1));
     }
     /** A lane whose voice ended: it reads zeros from here on and no longer sounds. */
     void silence(int l);
@@ -92,6 +92,8 @@ struct LaneRun
 void renderLaneRun4(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of eight lanes (AVX2); only where wideLanesAvailable(). */
 void renderLaneRun8(LaneRun& run, unsigned from, unsigned to);
+/** Renders a run of eight lanes as two halves of four (SSE2). */
+void renderLaneRun8Sse2(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of one lane with fused multiply-adds (FMA); only where wideLanesAvailable(). */
 void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to);
 /** The final clip stage of a bus (AVX2); only where wideLanesAvailable(). */
