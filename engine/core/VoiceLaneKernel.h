@@ -269,11 +269,19 @@ template <typename V> struct LoneLaneCoefficients<V, true>
         c2[kTileSamples];
     alignas(32) float pulls[kRows][kTileSamples], highPulls[kRows][kTileSamples];
 
-    /** Samples [0, n) from the values before them and their steps; with `Products`, the
-        pulls' products too. */
-    template <bool Products>
+    /** Samples [0, n) from the values before them and their steps, as far as the filter
+        kernel `Kinds` takes them (the resonance only where it feeds back, the high-pass pulls
+        only with band-pass lanes); with `Products`, the pulls' products too. While neither value
+        moves, what an earlier tile of the run filled serves again. */
+    template <int Kinds, bool Products>
     void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
     {
+        constexpr bool kResonance = (Kinds & kResonant) != 0, kHigh = (Kinds & kBandPassOnly) != 0;
+        const bool still = cutoffStep == 0.0f && resonanceStep == 0.0f;
+        if (still && stillFor >= n && cutoff == stillCutoff && resonanceValue == stillResonance) return;
+        stillFor = still ? n : 0;
+        stillCutoff = cutoff;
+        stillResonance = resonanceValue;
         const typename S::F ahead = S::loadFloats(kAhead);
         auto products = [](typename S::F pull, float(*rows)[kTileSamples], unsigned k)
         {
@@ -295,17 +303,32 @@ template <typename V> struct LoneLaneCoefficients<V, true>
                 S::set(resonanceValue + done * resonanceStep) + S::set(resonanceStep) * ahead);
             S::storeFloats(a + k, f.a);
             S::storeFloats(c + k, f.c);
-            S::storeFloats(resonance + k, f.resonance);
-            S::storeFloats(b + k, f.b);
-            S::storeFloats(c2 + k, f.c2);
+            if constexpr (kResonance) S::storeFloats(resonance + k, f.resonance);
+            if constexpr (kHigh)
+            {
+                S::storeFloats(b + k, f.b);
+                S::storeFloats(c2 + k, f.c2);
+            }
             if constexpr (Products)
             {
                 products(f.a, pulls, k);
-                products(f.b, highPulls, k);
+                if constexpr (kHigh) products(f.b, highPulls, k);
             }
         }
     }
-    FilterCoefficients<V> at(unsigned k) const { return {a[k], c[k], resonance[k], b[k], c2[k]}; }
+    /** Sample k's coefficients, those the kernel `Kinds` takes (the others 0). */
+    template <int Kinds> FilterCoefficients<V> at(unsigned k) const
+    {
+        constexpr bool kResonance = (Kinds & kResonant) != 0, kHigh = (Kinds & kBandPassOnly) != 0;
+        return {a[k], c[k], kResonance ? resonance[k] : 0.0f, kHigh ? b[k] : 0.0f, kHigh ? c2[k] : 1.0f};
+    }
+
+private:
+    // The samples the last fill left for values that stand still (0: none), and those values.
+    unsigned stillFor = 0;
+    float stillCutoff = 0.0f, stillResonance = 0.0f;
+
+public:
 };
 
 /** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the state
@@ -358,38 +381,69 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     auto check = [&](F x) { within = S::keep(within, S::insideMask(x, 32767.0f)); };
     constexpr unsigned Q = S::kWidth;
     const unsigned groups = n / Q;
-    for (unsigned step = 0; step < groups + 3; ++step)
+    // Stage i on the samples of vector g (each stage's input from the stage before it).
+    auto stage3 = [&](unsigned g)
     {
-        // The last stage first: each takes what the one before it gave in the step before.
-        if (step >= 3 && step - 3 < groups)
+        const unsigned j = Q * g;
+        const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
+        if constexpr (kBandPass) check(y);
+        S::storeFloats(out + j, y);
+    };
+    auto stage2 = [&](unsigned g)
+    {
+        if constexpr (kBandPass)
         {
-            const unsigned j = Q * (step - 3);
-            const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
-            if constexpr (kBandPass) check(y);
-            S::storeFloats(out + j, y);
+            u3 = high(s2, Q * g, u2);
+            check(u3);
         }
-        if (step >= 2 && step - 2 < groups)
+        else
         {
-            const unsigned j = Q * (step - 2);
-            if constexpr (kBandPass)
-            {
-                u3 = high(s2, j, u2);
-                check(u3);
-            }
-            else
-            {
-                u3 = low(s2, j, u2);
-            }
+            u3 = low(s2, Q * g, u2);
         }
-        if (step >= 1 && step - 1 < groups)
+    };
+    auto stage1 = [&](unsigned g)
+    {
+        const F y = low(s1, Q * g, u1);
+        u2 = held<S>(y + y);
+    };
+    auto stage0 = [&](unsigned g)
+    {
+        const F y = low(s0, Q * g, S::loadFloats(in + Q * g));
+        u1 = held<S>(y + y);
+    };
+    // In a step the last stage goes first: each takes what the one before it gave in the step
+    // before. The steps where every stage has a vector go in a loop of their own, without the
+    // tests of the steps that fill and drain the pipeline.
+    if (groups >= 3)
+    {
+        stage0(0);
+        stage1(0);
+        stage0(1);
+        stage2(0);
+        stage1(1);
+        stage0(2);
+        for (unsigned step = 3; step < groups; ++step)
         {
-            const F y = low(s1, Q * (step - 1), u1);
-            u2 = held<S>(y + y);
+            stage3(step - 3);
+            stage2(step - 2);
+            stage1(step - 1);
+            stage0(step);
         }
-        if (step < groups)
+        stage3(groups - 3);
+        stage2(groups - 2);
+        stage1(groups - 1);
+        stage3(groups - 2);
+        stage2(groups - 1);
+        stage3(groups - 1);
+    }
+    else
+    {
+        for (unsigned step = 0; step < groups + 3; ++step)
         {
-            const F y = low(s0, Q * step, S::loadFloats(in + Q * step));
-            u1 = held<S>(y + y);
+            if (step >= 3 && step - 3 < groups) stage3(step - 3);
+            if (step >= 2 && step - 2 < groups) stage2(step - 2);
+            if (step >= 1 && step - 1 < groups) stage1(step - 1);
+            if (step < groups) stage0(step);
         }
     }
     st[0] = S::first(s0);
@@ -888,8 +942,8 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
             if constexpr (W == 1)
             {
-                lone.template fill<kUnheldFirst || kLinearLowPass>(n, cutoff, step[kRampCutoffA], resonance,
-                                                                   step[kRampResonance]);
+                lone.template fill<Kinds, kUnheldFirst || kLinearLowPass>(n, cutoff, step[kRampCutoffA],
+                                                                          resonance, step[kRampResonance]);
                 cutoff = cutoff + static_cast<float>(n) * step[kRampCutoffA];
                 resonance = resonance + static_cast<float>(n) * step[kRampResonance];
             }
@@ -897,7 +951,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             {
                 if constexpr (W == 1)
                 {
-                    return lone.at(k);
+                    return lone.template at<Kinds>(k);
                 }
                 else
                 {
