@@ -240,6 +240,9 @@ template <typename V, int Kinds>
 
 /** The samples of a tile: the kernel takes its passes over this many at a time. */
 constexpr unsigned kTileSamples = 128;
+/** A one-lane run's tile: longer, for its filter's pipeline of stages, which fills and drains
+    once a tile. */
+constexpr unsigned kLoneTileSamples = 256;
 
 /** How many samples of a one-lane run go side by side in a vector; 1 for wider runs. */
 template <typename V> constexpr unsigned sideBySide()
@@ -265,9 +268,9 @@ template <typename V> struct LoneLaneCoefficients<V, true>
     using S = typename V::Samples;
     static constexpr unsigned kSide = S::kWidth;
     static constexpr int kRows = std::countr_zero(kSide);
-    alignas(32) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
-        c2[kTileSamples];
-    alignas(32) float pulls[kRows][kTileSamples], highPulls[kRows][kTileSamples];
+    static constexpr unsigned kTile = kLoneTileSamples;
+    alignas(32) float a[kTile], c[kTile], resonance[kTile], b[kTile], c2[kTile];
+    alignas(32) float pulls[kRows][kTile], highPulls[kRows][kTile];
 
     /** Samples [0, n) from the values before them and their steps, as far as the filter
         kernel `Kinds` takes them (the resonance only where it feeds back, the high-pass pulls
@@ -283,7 +286,7 @@ template <typename V> struct LoneLaneCoefficients<V, true>
         stillCutoff = cutoff;
         stillResonance = resonanceValue;
         const typename S::F ahead = S::loadFloats(kAhead);
-        auto products = [](typename S::F pull, float(*rows)[kTileSamples], unsigned k)
+        auto products = [](typename S::F pull, float(*rows)[kTile], unsigned k)
         {
             const typename S::F one = S::set(1.0f);
             pull = pull * S::template delayed<1>(pull, one);
@@ -336,7 +339,7 @@ public:
     products of the pulls (`pulls`, a row of LoneLaneCoefficients each, at sample `k`), so the
     pole's own feedback is one step per vector. `s` becomes the last state; returns them all. */
 template <typename S>
-inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kTileSamples], unsigned k,
+inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kLoneTileSamples], unsigned k,
                                     typename S::F y, typename S::F& s)
 {
     y = S::mulAdd(a, S::template delayed<1>(y), y);
@@ -819,7 +822,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     // processor overlaps many samples of it; only the filter's own feedback stays serial. A
     // one-lane run would leave all but one vector lane idle: its passes take samples side by
     // side where they can.
-    constexpr unsigned kTile = kTileSamples;
+    constexpr unsigned kTile = W == 1 ? kLoneTileSamples : kTileSamples;
     F tile[kTile];
     // A lone lane's filter is bound by its stages' feedback: where the stages are linear over
     // the run, a vector of samples of each goes at once (filterSideBySide()).

@@ -69,10 +69,12 @@ struct LaneRun
     alignas(32) int32_t fraction[kMaxLanes] = {};
     alignas(32) int32_t increment[kMaxLanes] = {};
     alignas(32) int32_t end[kMaxLanes] = {};
-    alignas(32) float filter[4][kMaxLanes] = {}; // [stage][lane]
-    alignas(32) int32_t rampCurrent[kRampCount][kMaxLanes] = {};
-    alignas(32) int32_t rampStep[kRampCount][kMaxLanes] = {};
-    alignas(32) int32_t rampTarget[kRampCount][kMaxLanes] = {};
+    // The filter states and the ramps are set for every lane of the run's width by whoever
+    // sets up the run (left uninitialised here: a run is set up for every few hundred samples).
+    alignas(32) float filter[4][kMaxLanes]; // [stage][lane]
+    alignas(32) int32_t rampCurrent[kRampCount][kMaxLanes];
+    alignas(32) int32_t rampStep[kRampCount][kMaxLanes];
+    alignas(32) int32_t rampTarget[kRampCount][kMaxLanes];
 
     BusPairs outputs, sends1, sends2;
     PassEnd passEnd = nullptr;
