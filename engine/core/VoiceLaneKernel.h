@@ -334,21 +334,19 @@ private:
 public:
 };
 
-/** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the state
-    before them (in every vector lane): the earlier samples' terms come in through the
-    products of the pulls (`pulls`, a row of LoneLaneCoefficients each, at sample `k`), so the
-    pole's own feedback is one step per vector. `s` becomes the last state; returns them all. */
+/** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, as if the state
+    before them were 0: the earlier samples' terms come in through the products of the pulls
+    (`pulls`, a row of LoneLaneCoefficients each, at sample `k`). The state before them then
+    adds in through the last row (see filterSideBySide()), so the pole's own feedback is one
+    step per vector. */
 template <typename S>
-inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kLoneTileSamples], unsigned k,
-                                    typename S::F y, typename S::F& s)
+[[gnu::always_inline]] inline typename S::F
+scanSideBySide(typename S::F a, const float (*pulls)[kLoneTileSamples], unsigned k, typename S::F y)
 {
     y = S::mulAdd(a, S::template delayed<1>(y), y);
     y = S::mulAdd(S::loadFloats(pulls[0] + k), S::template delayed<2>(y), y);
     if constexpr (S::kWidth == 8) y = S::mulAdd(S::loadFloats(pulls[1] + k), S::template delayed<4>(y), y);
-    const typename S::F states =
-        S::mulAdd(S::loadFloats(pulls[std::countr_zero(unsigned{S::kWidth}) - 1] + k), s, y);
-    s = S::last(states);
-    return states;
+    return y;
 }
 
 /** The voice filter of a one-lane run over the samples of a tile from the first while a
@@ -368,51 +366,70 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     static_assert(!kBandPass || (Kinds & kUnheld) != 0);
     // Each stage's state in a register of its own.
     F s0 = S::set(st[0]), s1 = S::set(st[1]), s2 = S::set(st[2]), s3 = S::set(st[3]);
-    auto low = [&](F& state, unsigned j, F u)
-    { return poleSideBySide<S>(S::loadFloats(k.a + j), k.pulls, j, S::loadFloats(k.c + j) * u, state); };
+    constexpr unsigned Q = S::kWidth;
+    // A stage takes two vectors of samples a step: both scans go side by side, then the state
+    // before them adds into the first and the first's last state into the second. The state's
+    // chain is one product and one move a vector, as for one vector, and the long scans of
+    // the two overlap.
+    struct Two
+    {
+        F first, second;
+    };
+    auto pole = [&](F& state, const float* pull, const float(*pulls)[kLoneTileSamples], const float* gain,
+                    unsigned j, Two u)
+    {
+        const F y0 = scanSideBySide<S>(S::loadFloats(pull + j), pulls, j, S::loadFloats(gain + j) * u.first);
+        const F y1 = scanSideBySide<S>(S::loadFloats(pull + j + Q), pulls, j + Q,
+                                       S::loadFloats(gain + j + Q) * u.second);
+        constexpr int kLast = std::countr_zero(Q) - 1;
+        const F first = S::mulAdd(S::loadFloats(pulls[kLast] + j), state, y0);
+        const F second = S::mulAdd(S::loadFloats(pulls[kLast] + j + Q), S::last(first), y1);
+        state = S::last(second);
+        return Two{first, second};
+    };
+    auto low = [&](F& state, unsigned j, Two u) { return pole(state, k.a, k.pulls, k.c, j, u); };
     // A high-pass stage gives its input less its state before each sample.
-    auto high = [&](F& state, unsigned j, F u)
+    auto high = [&](F& state, unsigned j, Two u)
     {
         const F before = state;
-        const F states =
-            poleSideBySide<S>(S::loadFloats(k.b + j), k.highPulls, j, S::loadFloats(k.c2 + j) * u, state);
-        return u - S::template delayed<1>(states, before);
+        const Two states = pole(state, k.b, k.highPulls, k.c2, j, u);
+        return Two{u.first - S::template delayed<1>(states.first, before),
+                   u.second - S::template delayed<1>(states.second, S::last(states.first))};
     };
+    auto doubled = [](Two y) { return Two{held<S>(y.first + y.first), held<S>(y.second + y.second)}; };
     // The inputs of stages 1 to 3 for their next samples, from the stage before each.
-    F u1 = S::zero(), u2 = S::zero(), u3 = S::zero();
+    Two u1{S::zero(), S::zero()}, u2 = u1, u3 = u1;
     F within = S::allLanes();
-    auto check = [&](F x) { within = S::keep(within, S::insideMask(x, 32767.0f)); };
-    constexpr unsigned Q = S::kWidth;
-    const unsigned groups = n / Q;
-    // Stage i on the samples of vector g (each stage's input from the stage before it).
+    auto check = [&](Two x) {
+        within =
+            S::keep(within, S::keep(S::insideMask(x.first, 32767.0f), S::insideMask(x.second, 32767.0f)));
+    };
+    constexpr unsigned P = 2 * Q;
+    const unsigned groups = n / P;
+    // Stage i on the samples of step g (each stage's input from the stage before it).
     auto stage3 = [&](unsigned g)
     {
-        const unsigned j = Q * g;
-        const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
+        const unsigned j = P * g;
+        const Two y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
         if constexpr (kBandPass) check(y);
-        S::storeFloats(out + j, y);
+        S::storeFloats(out + j, y.first);
+        S::storeFloats(out + j + Q, y.second);
     };
     auto stage2 = [&](unsigned g)
     {
         if constexpr (kBandPass)
         {
-            u3 = high(s2, Q * g, u2);
+            u3 = high(s2, P * g, u2);
             check(u3);
         }
         else
         {
-            u3 = low(s2, Q * g, u2);
+            u3 = low(s2, P * g, u2);
         }
     };
-    auto stage1 = [&](unsigned g)
-    {
-        const F y = low(s1, Q * g, u1);
-        u2 = held<S>(y + y);
-    };
-    auto stage0 = [&](unsigned g)
-    {
-        const F y = low(s0, Q * g, S::loadFloats(in + Q * g));
-        u1 = held<S>(y + y);
+    auto stage1 = [&](unsigned g) { u2 = doubled(low(s1, P * g, u1)); };
+    auto stage0 = [&](unsigned g) {
+        u1 = doubled(low(s0, P * g, Two{S::loadFloats(in + P * g), S::loadFloats(in + P * g + Q)}));
     };
     // In a step the last stage goes first: each takes what the one before it gave in the step
     // before. The steps where every stage has a vector go in a loop of their own, without the
@@ -454,7 +471,7 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     st[2] = S::first(s2);
     st[3] = S::first(s3);
     if (inside != nullptr) *inside = S::allSet(within);
-    return Q * groups;
+    return P * groups;
 }
 
 /** Whether every value of `v` lies within -bound..bound, a vector `S` at a time. */
