@@ -796,9 +796,9 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     {
         for (int k = 0; k < W; ++k)
         {
-            outputMask[k] = V::floatMask(outputs.pair[k].lanes & lanes.alive);
-            send1Mask[k] = V::floatMask(sends1.pair[k].lanes & lanes.alive);
-            send2Mask[k] = V::floatMask(sends2.pair[k].lanes & lanes.alive);
+            if (k < outputs.count) outputMask[k] = V::floatMask(outputs.pair[k].lanes & lanes.alive);
+            if (k < sends1.count) send1Mask[k] = V::floatMask(sends1.pair[k].lanes & lanes.alive);
+            if (k < sends2.count) send2Mask[k] = V::floatMask(sends2.pair[k].lanes & lanes.alive);
         }
     };
     setMasks();

@@ -23,11 +23,11 @@ struct LaneRun
         first: one write per bus and sample. */
     struct BusPair
     {
-        float* first = nullptr;
-        float* second = nullptr;
-        int lanes = 0;
+        float* first;
+        float* second;
+        int lanes;
     };
-    /** The distinct pairs of one kind among the lanes. */
+    /** The distinct pairs of one kind among the lanes (only the first `count` are set). */
     struct BusPairs
     {
         BusPair pair[kMaxLanes];
