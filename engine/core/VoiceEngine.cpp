@@ -277,10 +277,17 @@ unsigned VoiceEngine::advanceTickClock(unsigned limit)
     // found and added at once with the same result.
     double& clock = tickAccumulator_;
     constexpr double kGrid = 1048576.0, kTop = 1073741824.0;
-    if (clock >= 0.0 && clock < kTop && limit < (1u << 30) && clock * kGrid == std::floor(clock * kGrid))
+    // Whole parts come from conversions to integers, which need no library call.
+    const double scaled = clock * kGrid;
+    if (clock >= 0.0 && clock < kTop && limit < (1u << 30) &&
+        scaled == static_cast<double>(static_cast<int64_t>(scaled)))
     {
         if (!(clock < tickPeriod_)) return 0;
-        const double estimate = std::ceil(tickPeriod_ - clock);
+        // Above 0: the whole part, plus one unless it is whole already (a period past 2^62 samples
+        // counts as the limit).
+        const double left = tickPeriod_ - clock;
+        const double whole = left < 4.0e18 ? static_cast<double>(static_cast<int64_t>(left)) : left;
+        const double estimate = whole < left ? whole + 1.0 : whole;
         unsigned steps = estimate >= static_cast<double>(limit) ? limit : static_cast<unsigned>(estimate);
         while (steps > 0 && clock + static_cast<double>(steps - 1) >= tickPeriod_) --steps;
         while (steps < limit && clock + static_cast<double>(steps) < tickPeriod_) ++steps;

@@ -213,21 +213,32 @@ enum DrumKey : int
 };
 inline constexpr int kLowerLayerOffset = 11;
 
+/** readField for the voices' control pass, which reads dozens of fields a voice every
+    update: the codecs nearly all of them have (bits, signed bits) in line, each a branch that
+    goes the same way nearly every time, the others through readField. Reads the same. */
+inline int fieldValue(const uint8_t* record, const FieldSpec& f) noexcept
+{
+    if (f.codec == FieldCodec::Bits || f.codec == FieldCodec::LowBitsWholeByte)
+        return readBits(record, f.offset, f.shift, f.width);
+    if (f.codec == FieldCodec::SignedBits) return readSignedBits(record, f.offset, f.shift, f.width);
+    return readField(record, f);
+}
+
 inline int osc(const uint8_t* block, int field) noexcept
 {
-    return block != nullptr ? readField(block, kOscillatorFields[field].field) : 0;
+    return block != nullptr ? fieldValue(block, kOscillatorFields[field].field) : 0;
 }
 
 inline int common(const uint8_t* program, int index) noexcept
 {
-    return program != nullptr ? readField(program, kProgramCommonFields[index - 62].field) : 0;
+    return program != nullptr ? fieldValue(program, kProgramCommonFields[index - 62].field) : 0;
 }
 
 /** A field of a drum-kit key; `layer` 0 = Higher, 1 = Lower for the layer fields. */
 inline int drum(const uint8_t* key, int field, int layer = 0) noexcept
 {
     if (key == nullptr) return 0;
-    return readField(
+    return fieldValue(
         key, kDrumKitKeyFields[field + (field <= LayerResonance ? layer * kLowerLayerOffset : 0)].field);
 }
 

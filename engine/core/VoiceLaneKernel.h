@@ -108,6 +108,12 @@ template <typename V> struct Ramps
     }
 };
 
+/** The scale from what the lanes add into a bus (amplitude times pan level times the filtered
+    sample, each a whole-number scale) to full scale: 1/65536 for the amplitude, 1/32768 for the
+    pan law, 1/131072 for the output. All three are powers of two, so one product on the bus's
+    final stage gives every sample exactly what the three products on every lane would. */
+constexpr float kBusScale = 1.0f / 281474976710656.0f; // 2^-48
+
 /** 1 to 8: how many samples on each of the samples side by side in a vector is. */
 alignas(32) constexpr float kAhead[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
 
@@ -127,13 +133,13 @@ enum FilterKinds : int
     kUnheld = 16,
 };
 
-template <typename V> inline typename V::F held(typename V::F z)
+template <typename V> [[gnu::always_inline]] inline typename V::F held(typename V::F z)
 {
     return V::min(V::max(z, V::set(-32767.0f)), V::set(32767.0f));
 }
 
 /** Holds a stage's output at full scale, unless the run's coefficients keep it there. */
-template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y)
+template <typename V, int Kinds> [[gnu::always_inline]] inline typename V::F heldOutput(typename V::F y)
 {
     if constexpr ((Kinds & kSteady) != 0)
         return y;
@@ -144,7 +150,8 @@ template <typename V, int Kinds> inline typename V::F heldOutput(typename V::F y
 /** One pole: from the input `u` toward the state `s` by `k` (`c` is 1 - k). Written as two
     products and a sum, the input and the state each reach the output in two operations. */
 template <typename V, int Kinds>
-inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u, typename V::F& s)
+[[gnu::always_inline]] inline typename V::F stage(typename V::F k, typename V::F c, typename V::F u,
+                                                  typename V::F& s)
 {
     const typename V::F y = heldOutput<V, Kinds>(V::mulAdd(k, s, c * u));
     s = y;
@@ -159,7 +166,8 @@ template <typename V> struct FilterCoefficients
 };
 
 template <typename V>
-inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff, typename V::F resonance)
+[[gnu::always_inline]] inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff,
+                                                                       typename V::F resonance)
 {
     const typename V::F a = cutoff * V::set(1.0f / 32768.0f), b = resonance * V::set(1.0f / 32768.0f);
     return {a, V::set(1.0f) - a, resonance, b, V::set(1.0f) - b};
@@ -168,8 +176,9 @@ inline FilterCoefficients<V> filterCoefficients(typename V::F cutoff, typename V
 /** One sample of the voice filter on the lanes. With kUnheld the first high-pass input
     goes to `firstHighPassInput` (the output is the second), for the caller's check. */
 template <typename V, int Kinds>
-inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typename V::F bandLanes,
-                            typename V::F* s, typename V::F* firstHighPassInput = nullptr)
+[[gnu::always_inline]] inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k,
+                                                   typename V::F bandLanes, typename V::F* s,
+                                                   typename V::F* firstHighPassInput = nullptr)
 {
     using F = typename V::F;
     F lowPass = V::zero(), bandPass = V::zero();
@@ -231,6 +240,9 @@ inline typename V::F filter(typename V::F x, const FilterCoefficients<V>& k, typ
 
 /** The samples of a tile: the kernel takes its passes over this many at a time. */
 constexpr unsigned kTileSamples = 128;
+/** A one-lane run's tile: longer, for its filter's pipeline of stages, which fills and drains
+    once a tile. */
+constexpr unsigned kLoneTileSamples = 256;
 
 /** How many samples of a one-lane run go side by side in a vector; 1 for wider runs. */
 template <typename V> constexpr unsigned sideBySide()
@@ -256,17 +268,25 @@ template <typename V> struct LoneLaneCoefficients<V, true>
     using S = typename V::Samples;
     static constexpr unsigned kSide = S::kWidth;
     static constexpr int kRows = std::countr_zero(kSide);
-    alignas(32) float a[kTileSamples], c[kTileSamples], resonance[kTileSamples], b[kTileSamples],
-        c2[kTileSamples];
-    alignas(32) float pulls[kRows][kTileSamples], highPulls[kRows][kTileSamples];
+    static constexpr unsigned kTile = kLoneTileSamples;
+    alignas(32) float a[kTile], c[kTile], resonance[kTile], b[kTile], c2[kTile];
+    alignas(32) float pulls[kRows][kTile], highPulls[kRows][kTile];
 
-    /** Samples [0, n) from the values before them and their steps; with `Products`, the
-        pulls' products too. */
-    template <bool Products>
+    /** Samples [0, n) from the values before them and their steps, as far as the filter
+        kernel `Kinds` takes them (the resonance only where it feeds back, the high-pass pulls
+        only with band-pass lanes); with `Products`, the pulls' products too. While neither value
+        moves, what an earlier tile of the run filled serves again. */
+    template <int Kinds, bool Products>
     void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
     {
+        constexpr bool kResonance = (Kinds & kResonant) != 0, kHigh = (Kinds & kBandPassOnly) != 0;
+        const bool still = cutoffStep == 0.0f && resonanceStep == 0.0f;
+        if (still && stillFor >= n && cutoff == stillCutoff && resonanceValue == stillResonance) return;
+        stillFor = still ? n : 0;
+        stillCutoff = cutoff;
+        stillResonance = resonanceValue;
         const typename S::F ahead = S::loadFloats(kAhead);
-        auto products = [](typename S::F pull, float(*rows)[kTileSamples], unsigned k)
+        auto products = [](typename S::F pull, float(*rows)[kTile], unsigned k)
         {
             const typename S::F one = S::set(1.0f);
             pull = pull * S::template delayed<1>(pull, one);
@@ -286,34 +306,47 @@ template <typename V> struct LoneLaneCoefficients<V, true>
                 S::set(resonanceValue + done * resonanceStep) + S::set(resonanceStep) * ahead);
             S::storeFloats(a + k, f.a);
             S::storeFloats(c + k, f.c);
-            S::storeFloats(resonance + k, f.resonance);
-            S::storeFloats(b + k, f.b);
-            S::storeFloats(c2 + k, f.c2);
+            if constexpr (kResonance) S::storeFloats(resonance + k, f.resonance);
+            if constexpr (kHigh)
+            {
+                S::storeFloats(b + k, f.b);
+                S::storeFloats(c2 + k, f.c2);
+            }
             if constexpr (Products)
             {
                 products(f.a, pulls, k);
-                products(f.b, highPulls, k);
+                if constexpr (kHigh) products(f.b, highPulls, k);
             }
         }
     }
-    FilterCoefficients<V> at(unsigned k) const { return {a[k], c[k], resonance[k], b[k], c2[k]}; }
+    /** Sample k's coefficients, those the kernel `Kinds` takes (the others 0). */
+    template <int Kinds> FilterCoefficients<V> at(unsigned k) const
+    {
+        constexpr bool kResonance = (Kinds & kResonant) != 0, kHigh = (Kinds & kBandPassOnly) != 0;
+        return {a[k], c[k], kResonance ? resonance[k] : 0.0f, kHigh ? b[k] : 0.0f, kHigh ? c2[k] : 1.0f};
+    }
+
+private:
+    // The samples the last fill left for values that stand still (0: none), and those values.
+    unsigned stillFor = 0;
+    float stillCutoff = 0.0f, stillResonance = 0.0f;
+
+public:
 };
 
-/** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, from `s`, the state
-    before them (in every vector lane): the earlier samples' terms come in through the
-    products of the pulls (`pulls`, a row of LoneLaneCoefficients each, at sample `k`), so the
-    pole's own feedback is one step per vector. `s` becomes the last state; returns them all. */
+/** One pole on samples of one lane side by side, s_k = a_k s_{k-1} + y_k, as if the state
+    before them were 0: the earlier samples' terms come in through the products of the pulls
+    (`pulls`, a row of LoneLaneCoefficients each, at sample `k`). The state before them then
+    adds in through the last row (see filterSideBySide()), so the pole's own feedback is one
+    step per vector. */
 template <typename S>
-inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kTileSamples], unsigned k,
-                                    typename S::F y, typename S::F& s)
+[[gnu::always_inline]] inline typename S::F
+scanSideBySide(typename S::F a, const float (*pulls)[kLoneTileSamples], unsigned k, typename S::F y)
 {
     y = S::mulAdd(a, S::template delayed<1>(y), y);
     y = S::mulAdd(S::loadFloats(pulls[0] + k), S::template delayed<2>(y), y);
     if constexpr (S::kWidth == 8) y = S::mulAdd(S::loadFloats(pulls[1] + k), S::template delayed<4>(y), y);
-    const typename S::F states =
-        S::mulAdd(S::loadFloats(pulls[std::countr_zero(unsigned{S::kWidth}) - 1] + k), s, y);
-    s = S::last(states);
-    return states;
+    return y;
 }
 
 /** The voice filter of a one-lane run over the samples of a tile from the first while a
@@ -333,54 +366,104 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     static_assert(!kBandPass || (Kinds & kUnheld) != 0);
     // Each stage's state in a register of its own.
     F s0 = S::set(st[0]), s1 = S::set(st[1]), s2 = S::set(st[2]), s3 = S::set(st[3]);
-    auto low = [&](F& state, unsigned j, F u)
-    { return poleSideBySide<S>(S::loadFloats(k.a + j), k.pulls, j, S::loadFloats(k.c + j) * u, state); };
+    constexpr unsigned Q = S::kWidth;
+    // A stage takes two vectors of samples a step: both scans go side by side, then the state
+    // before them adds into the first and the first's last state into the second. The state's
+    // chain is one product and one move a vector, as for one vector, and the long scans of
+    // the two overlap.
+    struct Two
+    {
+        F first, second;
+    };
+    auto pole = [&](F& state, const float* pull, const float(*pulls)[kLoneTileSamples], const float* gain,
+                    unsigned j, Two u)
+    {
+        const F y0 = scanSideBySide<S>(S::loadFloats(pull + j), pulls, j, S::loadFloats(gain + j) * u.first);
+        const F y1 = scanSideBySide<S>(S::loadFloats(pull + j + Q), pulls, j + Q,
+                                       S::loadFloats(gain + j + Q) * u.second);
+        constexpr int kLast = std::countr_zero(Q) - 1;
+        const F first = S::mulAdd(S::loadFloats(pulls[kLast] + j), state, y0);
+        const F second = S::mulAdd(S::loadFloats(pulls[kLast] + j + Q), S::last(first), y1);
+        state = S::last(second);
+        return Two{first, second};
+    };
+    auto low = [&](F& state, unsigned j, Two u) { return pole(state, k.a, k.pulls, k.c, j, u); };
     // A high-pass stage gives its input less its state before each sample.
-    auto high = [&](F& state, unsigned j, F u)
+    auto high = [&](F& state, unsigned j, Two u)
     {
         const F before = state;
-        const F states =
-            poleSideBySide<S>(S::loadFloats(k.b + j), k.highPulls, j, S::loadFloats(k.c2 + j) * u, state);
-        return u - S::template delayed<1>(states, before);
+        const Two states = pole(state, k.b, k.highPulls, k.c2, j, u);
+        return Two{u.first - S::template delayed<1>(states.first, before),
+                   u.second - S::template delayed<1>(states.second, S::last(states.first))};
     };
+    auto doubled = [](Two y) { return Two{held<S>(y.first + y.first), held<S>(y.second + y.second)}; };
     // The inputs of stages 1 to 3 for their next samples, from the stage before each.
-    F u1 = S::zero(), u2 = S::zero(), u3 = S::zero();
+    Two u1{S::zero(), S::zero()}, u2 = u1, u3 = u1;
     F within = S::allLanes();
-    auto check = [&](F x) { within = S::keep(within, S::insideMask(x, 32767.0f)); };
-    constexpr unsigned Q = S::kWidth;
-    const unsigned groups = n / Q;
-    for (unsigned step = 0; step < groups + 3; ++step)
+    auto check = [&](Two x) {
+        within =
+            S::keep(within, S::keep(S::insideMask(x.first, 32767.0f), S::insideMask(x.second, 32767.0f)));
+    };
+    constexpr unsigned P = 2 * Q;
+    const unsigned groups = n / P;
+    // Stage i on the samples of step g (each stage's input from the stage before it).
+    auto stage3 = [&](unsigned g)
     {
-        // The last stage first: each takes what the one before it gave in the step before.
-        if (step >= 3 && step - 3 < groups)
+        const unsigned j = P * g;
+        const Two y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
+        if constexpr (kBandPass) check(y);
+        S::storeFloats(out + j, y.first);
+        S::storeFloats(out + j + Q, y.second);
+    };
+    auto stage2 = [&](unsigned g)
+    {
+        if constexpr (kBandPass)
         {
-            const unsigned j = Q * (step - 3);
-            const F y = kBandPass ? high(s3, j, u3) : low(s3, j, u3);
-            if constexpr (kBandPass) check(y);
-            S::storeFloats(out + j, y);
+            u3 = high(s2, P * g, u2);
+            check(u3);
         }
-        if (step >= 2 && step - 2 < groups)
+        else
         {
-            const unsigned j = Q * (step - 2);
-            if constexpr (kBandPass)
-            {
-                u3 = high(s2, j, u2);
-                check(u3);
-            }
-            else
-            {
-                u3 = low(s2, j, u2);
-            }
+            u3 = low(s2, P * g, u2);
         }
-        if (step >= 1 && step - 1 < groups)
+    };
+    auto stage1 = [&](unsigned g) { u2 = doubled(low(s1, P * g, u1)); };
+    auto stage0 = [&](unsigned g) {
+        u1 = doubled(low(s0, P * g, Two{S::loadFloats(in + P * g), S::loadFloats(in + P * g + Q)}));
+    };
+    // In a step the last stage goes first: each takes what the one before it gave in the step
+    // before. The steps where every stage has a vector go in a loop of their own, without the
+    // tests of the steps that fill and drain the pipeline.
+    if (groups >= 3)
+    {
+        stage0(0);
+        stage1(0);
+        stage0(1);
+        stage2(0);
+        stage1(1);
+        stage0(2);
+        for (unsigned step = 3; step < groups; ++step)
         {
-            const F y = low(s1, Q * (step - 1), u1);
-            u2 = held<S>(y + y);
+            stage3(step - 3);
+            stage2(step - 2);
+            stage1(step - 1);
+            stage0(step);
         }
-        if (step < groups)
+        stage3(groups - 3);
+        stage2(groups - 2);
+        stage1(groups - 1);
+        stage3(groups - 2);
+        stage2(groups - 1);
+        stage3(groups - 1);
+    }
+    else
+    {
+        for (unsigned step = 0; step < groups + 3; ++step)
         {
-            const F y = low(s0, Q * step, S::loadFloats(in + Q * step));
-            u1 = held<S>(y + y);
+            if (step >= 3 && step - 3 < groups) stage3(step - 3);
+            if (step >= 2 && step - 2 < groups) stage2(step - 2);
+            if (step >= 1 && step - 1 < groups) stage1(step - 1);
+            if (step < groups) stage0(step);
         }
     }
     st[0] = S::first(s0);
@@ -388,7 +471,7 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     st[2] = S::first(s2);
     st[3] = S::first(s3);
     if (inside != nullptr) *inside = S::allSet(within);
-    return Q * groups;
+    return P * groups;
 }
 
 /** Whether every value of `v` lies within -bound..bound, a vector `S` at a time. */
@@ -408,21 +491,14 @@ template <typename V> struct Words
     typename V::F s0, s1, s2;
 };
 
-template <typename V> inline typename V::I low16(typename V::I v)
+template <typename V> [[gnu::always_inline]] inline typename V::I low16(typename V::I v)
 {
     return V::template shiftRight<16>(V::template shiftLeft<16>(v));
 }
 
-/** The two words of each lane's interpolation from its pair of words `x` (low word first). */
-template <typename V> inline Words<V> pairWords(typename V::I x, typename V::I backwards)
-{
-    const typename V::I w0 = low16<V>(x), w1 = V::template shiftRight<16>(x);
-    return {V::toFloat(V::select(backwards, w1, w0)), V::toFloat(V::select(backwards, w0, w1)), V::zero()};
-}
-
 template <typename V, bool ThreePoint, bool Clamped>
-inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename V::I backwards,
-                          const int32_t* at)
+[[gnu::always_inline]] inline Words<V> readWords(const LaneRun& r, const int16_t* const* load,
+                                                 typename V::I backwards, const int32_t* at)
 {
     using I = typename V::I;
     constexpr int W = V::kWidth;
@@ -440,8 +516,9 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         w.s1 = words(1);
         if constexpr (ThreePoint) w.s2 = words(2);
     }
-    else if constexpr (ThreePoint)
+    else
     {
+        static_assert(ThreePoint, "linear reads away from the edges take readPairs() and linearRead()");
         // Four words per lane from the position on (forward) or up to it (reverse).
         uint64_t q[W];
         for (int l = 0; l < W; ++l) std::memcpy(&q[l], load[l] + at[l], sizeof(q[l]));
@@ -453,14 +530,37 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         w.s1 = V::toFloat(V::select(backwards, w2, w1));
         w.s2 = V::toFloat(V::select(backwards, w1, w2));
     }
-    else
-    {
-        // Two words per lane from the position (forward) or one word before it (reverse).
-        int32_t v[W];
-        for (int l = 0; l < W; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
-        w = pairWords<V>(V::pairs(v), backwards);
-    }
     return w;
+}
+
+/** Each lane's two words from its position on (forward) or from one word before it (reverse),
+    low word first, as the linear reads take them. */
+template <typename V>
+[[gnu::always_inline]] inline typename V::I readPairs(const int16_t* const* load, const int32_t* at)
+{
+    int32_t v[V::kWidth];
+    for (int l = 0; l < V::kWidth; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
+    return V::pairs(v);
+}
+
+/** The linear reads' scale to the filter input: 1/65536 for the gain, 1/8192 for the reads. */
+constexpr float kLinearReadScale = 1.0f / 536870912.0f; // 2^-29
+
+/** The linear read between each lane's two words `x` (low word first; the word at the position
+    is the low one, or the high one in the `backwards` lanes) at the fraction `frac` (13 bits),
+    times 8192: the two words weighted by 8192 - frac and frac and summed in whole numbers,
+    exactly, then made a float. `Forward`: no lane reads backwards. */
+template <typename V, bool Forward>
+[[gnu::always_inline]] inline typename V::F linearRead(typename V::I x, typename V::I frac,
+                                                       typename V::I backwards)
+{
+    // The near word's weight in the low half, the far word's in the high half.
+    typename V::I weights = V::add(V::template shiftLeft<16>(frac), V::sub(V::setInt(8192), frac));
+    if constexpr (!Forward)
+        weights = V::select(backwards,
+                            V::add(V::template shiftLeft<16>(weights), V::template shiftRight<16>(weights)),
+                            weights);
+    return V::toFloat(V::pairProducts(x, weights));
 }
 
 /** Whether `V` reads every lane's two words in one gather from a common base. */
@@ -474,7 +574,8 @@ template <typename V> constexpr bool gathers()
 
 /** The value between the words `w` at the fraction `frac` (13 bits). */
 template <typename V, bool ThreePoint>
-inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typename V::F interpolate3)
+[[gnu::always_inline]] inline typename V::F interpolated(const Words<V>& w, typename V::I frac,
+                                                         typename V::F interpolate3)
 {
     using F = typename V::F;
     const F f = V::toFloat(frac) * V::set(1.0f / 8192.0f);
@@ -525,10 +626,19 @@ unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, u
         alignas(32) int32_t at[Q];
         S::store(at,
                  S::add(S::setInt(p), S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
-        const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
-        S::storeFloats(tile + k,
-                       (gains * S::set(1.0f / 65536.0f)) *
-                           interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        if constexpr (ThreePoint)
+        {
+            const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
+            S::storeFloats(tile + k,
+                           (gains * S::set(1.0f / 65536.0f)) *
+                               interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        }
+        else
+        {
+            S::storeFloats(tile + k, (gains * S::set(kLinearReadScale)) *
+                                         linearRead<S, !Reverse>(readPairs<S>(loads, at),
+                                                                 S::bitAnd(t, S::setInt(8191)), backward));
+        }
         p = after;
         f = total & 8191;
         gains = gains + gainsAhead;
@@ -573,8 +683,8 @@ inline void inGroups(const unsigned& n, Group group, One one)
 
 /** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
 template <typename V>
-inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a, typename V::F b,
-                     unsigned i)
+[[gnu::always_inline]] inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a,
+                                            typename V::F b, unsigned i)
 {
     float sa, sb;
     V::sums(V::keep(lanes, a), V::keep(lanes, b), sa, sb);
@@ -585,8 +695,8 @@ inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V:
 /** Adds, for the `V::kWidth` samples from `i`, the sums over the lanes of `a` into `first`
     and of `b` into `second` (sample k's lanes in `a[k]`, `b[k]`). */
 template <typename V>
-inline void addLaneSums(const LaneRun::BusPair& p, typename V::F lanes, const typename V::F* a,
-                        const typename V::F* b, unsigned i)
+[[gnu::always_inline]] inline void addLaneSums(const LaneRun::BusPair& p, typename V::F lanes,
+                                               const typename V::F* a, const typename V::F* b, unsigned i)
 {
     using F = typename V::F;
     constexpr int W = V::kWidth;
@@ -630,12 +740,12 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
         ahead[r] = S::setInt(Q * d);
     }
     auto levels = [&](int r) { return adding ? S::toFloat(base[r]) : S::set(value[r]); };
-    const F toBus = S::set(1.0f / 32768.0f);
     for (unsigned k = 0; k < done; k += Q)
     {
-        const F m = (levels(kRampAmplitude) * S::loadFloats(tile + k)) * S::set(1.0f / 65536.0f);
-        const F left = (levels(kRampLeft) * m) * toBus;
-        const F right = (levels(kRampRight) * m) * toBus;
+        // Unscaled, as the kernel's own pass (kBusScale).
+        const F m = levels(kRampAmplitude) * S::loadFloats(tile + k);
+        const F left = levels(kRampLeft) * m;
+        const F right = levels(kRampRight) * m;
         auto add = [&](const LaneRun::BusPair& p, float mask, F a, F b)
         {
             const F lanesMask = S::set(mask);
@@ -645,8 +755,8 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
         for (int q = 0; q < lanes.outputs.count; ++q) add(lanes.outputs.pair[q], outputMask[q], left, right);
         if (lanes.sends1.count != 0)
         {
-            const F send1 = (levels(kRampSend1) * toBus) * m;
-            const F send2 = (levels(kRampSend2) * toBus) * m;
+            const F send1 = levels(kRampSend1) * m;
+            const F send2 = levels(kRampSend2) * m;
             for (int q = 0; q < lanes.sends1.count; ++q)
                 add(lanes.sends1.pair[q], send1Mask[q], send1, send1);
             for (int q = 0; q < lanes.sends2.count; ++q)
@@ -686,13 +796,12 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     {
         for (int k = 0; k < W; ++k)
         {
-            outputMask[k] = V::floatMask(outputs.pair[k].lanes & lanes.alive);
-            send1Mask[k] = V::floatMask(sends1.pair[k].lanes & lanes.alive);
-            send2Mask[k] = V::floatMask(sends2.pair[k].lanes & lanes.alive);
+            if (k < outputs.count) outputMask[k] = V::floatMask(outputs.pair[k].lanes & lanes.alive);
+            if (k < sends1.count) send1Mask[k] = V::floatMask(sends1.pair[k].lanes & lanes.alive);
+            if (k < sends2.count) send2Mask[k] = V::floatMask(sends2.pair[k].lanes & lanes.alive);
         }
     };
     setMasks();
-    const F toBus = V::set(1.0f / 32768.0f);
 
     // Where the vector has gathers, the reading lanes' two words come in one, at offsets from
     // the first reading lane's load, when every read of the run lies within 2^30 words of it
@@ -730,7 +839,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     // processor overlaps many samples of it; only the filter's own feedback stays serial. A
     // one-lane run would leave all but one vector lane idle: its passes take samples side by
     // side where they can.
-    constexpr unsigned kTile = kTileSamples;
+    constexpr unsigned kTile = W == 1 ? kLoneTileSamples : kTileSamples;
     F tile[kTile];
     // A lone lane's filter is bound by its stages' feedback: where the stages are linear over
     // the run, a vector of samples of each goes at once (filterSideBySide()).
@@ -764,25 +873,31 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 // The lane type as this read's own, so a kind that cannot gather never names
                 // the gather, not even in a branch this read leaves out.
                 using G = std::conditional_t<(kRead >= 0), V, V>;
-                Words<V> w;
-                if constexpr (kGathered && kForward)
+                if constexpr (!ThreePoint && !Clamped)
                 {
-                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
-                    w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
-                }
-                else if constexpr (kGathered)
-                {
-                    w = pairWords<V>(G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
-                                     backwards);
+                    I x;
+                    if constexpr (kGathered)
+                    {
+                        x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
+                    }
+                    else
+                    {
+                        alignas(32) int32_t at[W];
+                        V::store(at, pos);
+                        x = readPairs<V>(load, at);
+                    }
+                    tile[k] = (gain * V::set(kLinearReadScale)) * linearRead<V, kForward>(x, frac, backwards);
                 }
                 else
                 {
+                    static_assert(!kGathered);
                     alignas(32) int32_t at[W];
                     V::store(at, pos);
-                    w = readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
+                    const Words<V> w =
+                        readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
+                    tile[k] =
+                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
                 }
-                tile[k] =
-                    (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
 
                 // Forward lanes add, reverse lanes take away.
                 const I sum = V::add(frac, inc);
@@ -847,8 +962,8 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
             if constexpr (W == 1)
             {
-                lone.template fill<kUnheldFirst || kLinearLowPass>(n, cutoff, step[kRampCutoffA], resonance,
-                                                                   step[kRampResonance]);
+                lone.template fill<Kinds, kUnheldFirst || kLinearLowPass>(n, cutoff, step[kRampCutoffA],
+                                                                          resonance, step[kRampResonance]);
                 cutoff = cutoff + static_cast<float>(n) * step[kRampCutoffA];
                 resonance = resonance + static_cast<float>(n) * step[kRampResonance];
             }
@@ -856,7 +971,7 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             {
                 if constexpr (W == 1)
                 {
-                    return lone.at(k);
+                    return lone.template at<Kinds>(k);
                 }
                 else
                 {
@@ -937,13 +1052,14 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 rightLevel = rightLevel + step[kRampRight];
                 send1Level = send1Level + step[kRampSend1];
                 send2Level = send2Level + step[kRampSend2];
-                const F m = (amplitude * filtered[at]) * V::set(1.0f / 65536.0f);
-                left = (leftLevel * m) * toBus;
-                right = (rightLevel * m) * toBus;
+                // Unscaled: the bus's final stage applies the scales (kBusScale).
+                const F m = amplitude * filtered[at];
+                left = leftLevel * m;
+                right = rightLevel * m;
                 if constexpr (decltype(withSends)::value)
                 {
-                    send1 = (send1Level * toBus) * m;
-                    send2 = (send2Level * toBus) * m;
+                    send1 = send1Level * m;
+                    send2 = send2Level * m;
                 }
             };
             if constexpr (W > 1)
@@ -1013,8 +1129,9 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     r.store(lanes);
 }
 
-/** The final stage of a bus the voices wrote, `V` frames at a time: scaled and clipped to
-    full scale; adding and taking away 1 drops what single precision cannot hold beside it. */
+/** The final stage of a bus the voices wrote, `V` frames at a time: scaled (kBusScale) and
+    clipped to full scale; adding and taking away 1 drops what single precision cannot hold
+    beside it. */
 template <typename V> void clipBus(float* out, unsigned frames)
 {
     using F = typename V::F;
@@ -1023,13 +1140,12 @@ template <typename V> void clipBus(float* out, unsigned frames)
     unsigned i = 0;
     for (; i + W <= frames; i += W)
     {
-        // The two scales (1/32768, 1/4) are powers of two: one product gives the same.
-        const F x = V::min(V::max(V::loadFloats(out + i) * V::set(1.0f / 131072.0f), minusOne), one);
+        const F x = V::min(V::max(V::loadFloats(out + i) * V::set(kBusScale), minusOne), one);
         V::storeFloats(out + i, (x + one) - one);
     }
     for (; i < frames; ++i)
     {
-        const float x = std::clamp(out[i] * (1.0f / 131072.0f), -1.0f, 1.0f);
+        const float x = std::clamp(out[i] * kBusScale, -1.0f, 1.0f);
         const float quantised = x + 1.0f;
         out[i] = quantised - 1.0f;
     }

@@ -4,7 +4,8 @@
 // two neighbouring groups (eight lanes), their state copied out of the groups, rendered
 // over samples in which none of them is due for a control update and no event lands,
 // then copied back. The four-lane kernel uses SSE2 (every x86-64 processor has it); the
-// eight-lane kernel AVX2, taken only when the processor running it has AVX2.
+// eight-lane kernel AVX2 where the processor running it has AVX2, else two four-lane
+// halves in SSE2.
 
 #include "engine/core/VoiceTypes.h"
 
@@ -22,11 +23,11 @@ struct LaneRun
         first: one write per bus and sample. */
     struct BusPair
     {
-        float* first = nullptr;
-        float* second = nullptr;
-        int lanes = 0;
+        float* first;
+        float* second;
+        int lanes;
     };
-    /** The distinct pairs of one kind among the lanes. */
+    /** The distinct pairs of one kind among the lanes (only the first `count` are set). */
     struct BusPairs
     {
         BusPair pair[kMaxLanes];
@@ -49,11 +50,11 @@ struct LaneRun
                              int32_t* n);
 
     int width = 4;
-    int alive = 0, reading = 0;              // lane bits
+    int alive = 0, reading = 0;                // lane bits
     int threePoint = 0, band = 0, reverse = 0; // lane bits
-    int kinds = 0;                           // the filter kernel (see the kernels)
-    bool clamp = false;                      // reads near the edges of the wave memory
-    bool steady = false;                     // filter ramps within 0..1 and input gain within 1/2
+    int kinds = 0;                             // the filter kernel (see the kernels)
+    bool clamp = false;                        // reads near the edges of the wave memory
+    bool steady = false;                       // filter ramps within 0..1 and input gain within 1/2
 
     // Where each lane reads: its sample words, and the start of the one load per sample
     // that holds every word the interpolation needs away from the edges of the wave memory.
@@ -68,10 +69,12 @@ struct LaneRun
     alignas(32) int32_t fraction[kMaxLanes] = {};
     alignas(32) int32_t increment[kMaxLanes] = {};
     alignas(32) int32_t end[kMaxLanes] = {};
-    alignas(32) float filter[4][kMaxLanes] = {}; // [stage][lane]
-    alignas(32) int32_t rampCurrent[kRampCount][kMaxLanes] = {};
-    alignas(32) int32_t rampStep[kRampCount][kMaxLanes] = {};
-    alignas(32) int32_t rampTarget[kRampCount][kMaxLanes] = {};
+    // The filter states and the ramps are set for every lane of the run's width by whoever
+    // sets up the run (left uninitialised here: a run is set up for every few hundred samples).
+    alignas(32) float filter[4][kMaxLanes]; // [stage][lane]
+    alignas(32) int32_t rampCurrent[kRampCount][kMaxLanes];
+    alignas(32) int32_t rampStep[kRampCount][kMaxLanes];
+    alignas(32) int32_t rampTarget[kRampCount][kMaxLanes];
 
     BusPairs outputs, sends1, sends2;
     PassEnd passEnd = nullptr;
@@ -81,8 +84,7 @@ struct LaneRun
     void aim()
     {
         for (int l = 0; l < width; ++l)
-            if ((reading & (1 << l)) != 0)
-                load[l] = wave[l] + (dir[l] > 0 ? 0 : (threePoint != 0 ? -3 : -1));
+            if ((reading & (1 << l)) != 0) load[l] = wave[l] + (dir[l] > 0 ? 0 : (threePoint != 0 ? -3 : -1));
     }
     /** A lane whose voice ended: it reads zeros from here on and no longer sounds. */
     void silence(int l);
@@ -92,6 +94,8 @@ struct LaneRun
 void renderLaneRun4(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of eight lanes (AVX2); only where wideLanesAvailable(). */
 void renderLaneRun8(LaneRun& run, unsigned from, unsigned to);
+/** Renders a run of eight lanes as two halves of four (SSE2). */
+void renderLaneRun8Sse2(LaneRun& run, unsigned from, unsigned to);
 /** Renders a run of one lane with fused multiply-adds (FMA); only where wideLanesAvailable(). */
 void renderLaneRun1Wide(LaneRun& run, unsigned from, unsigned to);
 /** The final clip stage of a bus (AVX2); only where wideLanesAvailable(). */

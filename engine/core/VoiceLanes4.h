@@ -55,6 +55,8 @@ struct Lanes4
     static F floatMask(int bits) { return _mm_castsi128_ps(mask(bits)); }
     /** Each lane's two words, low word first. */
     static I pairs(const int32_t* v) { return _mm_setr_epi32(v[0], v[1], v[2], v[3]); }
+    /** Each lane's two signed words times the two of `weights`, summed. */
+    static I pairProducts(I words, I weights) { return _mm_madd_epi16(words, weights); }
     /** Each lane's four words: words 0 and 1 into `first`, 2 and 3 into `second`. */
     static void quads(const uint64_t* q, I& first, I& second)
     {
@@ -113,6 +115,108 @@ struct Lanes4
     static bool within(F x, float bound) { return allSet(insideMask(x, bound)); }
 };
 
+/** Eight lanes as two vectors of four lanes side by side: lanes 0 to 3 in `low`, 4 to 7 in
+    `high`, each operation done on both halves. Two neighbouring groups run as one run of eight
+    lanes where the processor has only SSE2: the filter's feedback then has two chains a stage
+    to overlap, and the run's set-up and bus writes serve eight voices. */
+template <typename H> struct LanePair
+{
+    static constexpr int kWidth = 2 * H::kWidth;
+    static constexpr int kHalf = H::kWidth;
+    struct F
+    {
+        typename H::F low, high;
+        friend F operator+(F a, F b) { return {a.low + b.low, a.high + b.high}; }
+        friend F operator-(F a, F b) { return {a.low - b.low, a.high - b.high}; }
+        friend F operator*(F a, F b) { return {a.low * b.low, a.high * b.high}; }
+    };
+    struct I
+    {
+        typename H::I low, high;
+    };
+
+    static F zero() { return {H::zero(), H::zero()}; }
+    static I zeroI() { return {H::zeroI(), H::zeroI()}; }
+    static F set(float x) { return {H::set(x), H::set(x)}; }
+    static I setInt(int32_t x) { return {H::setInt(x), H::setInt(x)}; }
+    static I load(const int32_t* p) { return {H::load(p), H::load(p + kHalf)}; }
+    static void store(int32_t* p, I v)
+    {
+        H::store(p, v.low);
+        H::store(p + kHalf, v.high);
+    }
+    static F loadFloats(const float* p) { return {H::loadFloats(p), H::loadFloats(p + kHalf)}; }
+    static void storeFloats(float* p, F v)
+    {
+        H::storeFloats(p, v.low);
+        H::storeFloats(p + kHalf, v.high);
+    }
+    static F toFloat(I v) { return {H::toFloat(v.low), H::toFloat(v.high)}; }
+    static I toInt(F v) { return {H::toInt(v.low), H::toInt(v.high)}; }
+    static F mulAdd(F a, F b, F c)
+    {
+        return {H::mulAdd(a.low, b.low, c.low), H::mulAdd(a.high, b.high, c.high)};
+    }
+    static F min(F a, F b) { return {H::min(a.low, b.low), H::min(a.high, b.high)}; }
+    static F max(F a, F b) { return {H::max(a.low, b.low), H::max(a.high, b.high)}; }
+    static F keep(F mask, F a) { return {H::keep(mask.low, a.low), H::keep(mask.high, a.high)}; }
+    static F select(F mask, F a, F b)
+    {
+        return {H::select(mask.low, a.low, b.low), H::select(mask.high, a.high, b.high)};
+    }
+    static I select(I mask, I a, I b)
+    {
+        return {H::select(mask.low, a.low, b.low), H::select(mask.high, a.high, b.high)};
+    }
+    static I add(I a, I b) { return {H::add(a.low, b.low), H::add(a.high, b.high)}; }
+    static I sub(I a, I b) { return {H::sub(a.low, b.low), H::sub(a.high, b.high)}; }
+    static I bitAnd(I a, I b) { return {H::bitAnd(a.low, b.low), H::bitAnd(a.high, b.high)}; }
+    static I bitXor(I a, I b) { return {H::bitXor(a.low, b.low), H::bitXor(a.high, b.high)}; }
+    static I greater(I a, I b) { return {H::greater(a.low, b.low), H::greater(a.high, b.high)}; }
+    static bool equal(I a, I b) { return H::equal(a.low, b.low) && H::equal(a.high, b.high); }
+    template <int N> static I shiftRight(I v)
+    {
+        return {H::template shiftRight<N>(v.low), H::template shiftRight<N>(v.high)};
+    }
+    template <int N> static I shiftLeft(I v)
+    {
+        return {H::template shiftLeft<N>(v.low), H::template shiftLeft<N>(v.high)};
+    }
+    static int lanes(I m) { return H::lanes(m.low) | H::lanes(m.high) << kHalf; }
+    static I mask(int bits)
+    {
+        constexpr int kHalfBits = (1 << kHalf) - 1;
+        return {H::mask(bits & kHalfBits), H::mask((bits >> kHalf) & kHalfBits)};
+    }
+    static F floatMask(int bits)
+    {
+        constexpr int kHalfBits = (1 << kHalf) - 1;
+        return {H::floatMask(bits & kHalfBits), H::floatMask((bits >> kHalf) & kHalfBits)};
+    }
+    static I pairs(const int32_t* v) { return {H::pairs(v), H::pairs(v + kHalf)}; }
+    static I pairProducts(I words, I weights)
+    {
+        return {H::pairProducts(words.low, weights.low), H::pairProducts(words.high, weights.high)};
+    }
+    static void quads(const uint64_t* q, I& first, I& second)
+    {
+        H::quads(q, first.low, second.low);
+        H::quads(q + kHalf, first.high, second.high);
+    }
+    static void sums(F a, F b, float& sa, float& sb) { H::sums(a.low + a.high, b.low + b.high, sa, sb); }
+    /** Lane k: the sum of the lanes of `v[k]`, for `kWidth` vectors. */
+    static F laneSums(const F* v)
+    {
+        typename H::F low[kHalf], high[kHalf];
+        for (int k = 0; k < kHalf; ++k)
+        {
+            low[k] = v[k].low + v[k].high;
+            high[k] = v[kHalf + k].low + v[kHalf + k].high;
+        }
+        return {H::laneSums(low), H::laneSums(high)};
+    }
+};
+
 /** One lane in scalar registers: a group with a single voice sounding. `Fused`: a * b + c
     in one operation, where the processor has it; its chains are the one lane's bound.
     `SideBySide`: the vector that takes samples of the one lane side by side. */
@@ -159,6 +263,10 @@ template <bool Fused, typename SideBySide = Lanes4> struct LoneLane
     static I mask(int bits) { return (bits & 1) != 0 ? -1 : 0; }
     static F floatMask(int bits) { return std::bit_cast<float>(static_cast<uint32_t>(mask(bits))); }
     static I pairs(const int32_t* v) { return *v; }
+    static I pairProducts(I words, I weights)
+    {
+        return static_cast<int16_t>(words) * static_cast<int16_t>(weights) + (words >> 16) * (weights >> 16);
+    }
     static void quads(const uint64_t* q, I& first, I& second)
     {
         first = static_cast<I>(static_cast<uint32_t>(*q));

@@ -1,7 +1,7 @@
 // The voice renderer's engine side: voice groups are brought up to a sample in runs of
 // their lanes (the kernel is VoiceLaneKernel.h), neighbouring groups together in eight
-// lanes where the processor has AVX2; at the end of the block the final clip stage on the
-// buses that were written.
+// lanes (in AVX2 registers where the processor has them, else as two halves in SSE2); at the end of the block
+// the final clip stage on the buses that were written.
 
 #include "engine/core/VoiceEngine.h"
 #include "engine/core/VoiceLanes.h"
@@ -26,6 +26,7 @@ const int16_t* const kSilentWave = kSilentWaveWords + 4;
 
 #include "engine/core/VoiceLanes4.h"
 using Lanes1 = LoneLane<false>;
+using Lanes4Pair = LanePair<Lanes4>;
 #include "engine/core/VoiceLaneKernel.h"
 
 std::atomic<bool> wideLanesAllowed{true};
@@ -37,8 +38,8 @@ bool steadyFilter(const LaneRun& run)
 {
     auto within = [&](int ramp, int l, int32_t top)
     {
-        return run.rampCurrent[ramp][l] >= 0 && run.rampCurrent[ramp][l] <= top && run.rampTarget[ramp][l] >= 0 &&
-               run.rampTarget[ramp][l] <= top;
+        return run.rampCurrent[ramp][l] >= 0 && run.rampCurrent[ramp][l] <= top &&
+               run.rampTarget[ramp][l] >= 0 && run.rampTarget[ramp][l] <= top;
     };
     for (int l = 0; l < run.width; ++l)
     {
@@ -62,6 +63,11 @@ void LaneRun::silence(int l)
 void renderLaneRun4(LaneRun& run, unsigned from, unsigned to)
 {
     renderRun<Lanes4>(run, from, to);
+}
+
+void renderLaneRun8Sse2(LaneRun& run, unsigned from, unsigned to)
+{
+    renderRun<Lanes4Pair>(run, from, to);
 }
 
 bool wideLanesAvailable()
@@ -130,7 +136,7 @@ void VoiceEngine::catchUpGroup(int gi, unsigned sample)
     // time, so after the first run they start together.
     const int partner = gi ^ 1;
     const unsigned partnerFrom = renderedTo(partner);
-    if (!wideLanesAvailable() || partnerFrom >= sample || !groupSounding(gi) || !groupSounding(partner))
+    if (partnerFrom >= sample || !groupSounding(gi) || !groupSounding(partner))
     {
         renderGroups(gi, 1, from, sample);
         return;
@@ -263,7 +269,8 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
     const int reach = run.threePoint != 0 ? 3 : 1;
     for (int l = 0; l < run.width; ++l)
         if ((run.reading & (1 << l)) != 0 &&
-            ((run.reverse & (1 << l)) != 0 ? lowest[l] - reach < run.low[l] : highest[l] + reach > run.high[l]))
+            ((run.reverse & (1 << l)) != 0 ? lowest[l] - reach < run.low[l]
+                                           : highest[l] + reach > run.high[l]))
             run.clamp = true;
     run.aim();
     const int aliveAtStart = run.alive;
@@ -326,7 +333,8 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
                 g.position[s] = p[l];
                 g.fraction[s] = f[l];
                 g.state[s] = -1;
-                self.engine->deferRetire(static_cast<int>(&g - self.engine->groups_.data()) * 4 + s, sample, true);
+                self.engine->deferRetire(static_cast<int>(&g - self.engine->groups_.data()) * 4 + s, sample,
+                                         true);
                 lanes.silence(l);
                 p[l] = f[l] = n[l] = 0;
             }
@@ -334,7 +342,7 @@ void VoiceEngine::renderGroups(int first, int count, unsigned from, unsigned to)
     };
 
     if (run.width == 8)
-        renderLaneRun8(run, from, to);
+        wideLanesAvailable() ? renderLaneRun8(run, from, to) : renderLaneRun8Sse2(run, from, to);
     else if (run.width == 4)
         renderLaneRun4(run, from, to);
     else if (wideLanesAvailable())

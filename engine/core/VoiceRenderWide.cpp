@@ -70,6 +70,8 @@ struct Lanes8
     {
         return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     }
+    /** Each lane's two signed words times the two of `weights`, summed. */
+    static I pairProducts(I words, I weights) { return _mm256_madd_epi16(words, weights); }
     static constexpr bool kGathers = true;
     /** The two words at `base` + `offsets` (in words) of the lanes in `mask`; 0 in the others. */
     static I gatherPairs(const int16_t* base, I offsets, I mask)
