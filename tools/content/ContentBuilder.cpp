@@ -292,14 +292,20 @@ void planSampledDrums(Plan& plan, const Params& p, const std::string& base,
     if (entries.size() != variants.size())
         fail(line, "drums sf2 needs one from= entry for each of its " + std::to_string(variants.size()) +
                        " variants");
+    std::vector<std::vector<std::string>> fieldsOf;
+    for (const auto& entry : entries)
+    {
+        auto& fields = fieldsOf.emplace_back();
+        std::istringstream parts(entry);
+        for (std::string f; std::getline(parts, f, ':');) fields.push_back(f);
+        if (fields.size() < 2 || fields.size() > 4)
+            fail(line, "from= entry must be <program>:<key>[:<cents>[:<seconds>]]: " + entry);
+        for (size_t f = 0; f < fields.size() && f < 3; ++f) toInt(fields[f], line);
+    }
     const SoundFont& sf = plan.sf();
     for (size_t i = 0; i < variants.size(); ++i)
     {
-        std::vector<std::string> fields;
-        std::istringstream parts(entries[i]);
-        for (std::string f; std::getline(parts, f, ':');) fields.push_back(f);
-        if (fields.size() < 2 || fields.size() > 4)
-            fail(line, "from= entry must be <program>:<key>[:<cents>[:<seconds>]]: " + entries[i]);
+        const auto& fields = fieldsOf[i];
         const int program = toInt(fields[0], line), key = toInt(fields[1], line);
         const int extraCents = fields.size() > 2 ? toInt(fields[2], line) : 0;
         const Sf2Preset* preset = sf.preset(128, program);
@@ -906,6 +912,13 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         wave.insert(wave.end(), samples[i].words.begin(), samples[i].words.end());
     }
     content.distinctSamples = samples.size();
+    content.waveMemoryLimit = kWaveMemoryLimitWords;
+    std::set<int> drumRecipes;
+    for (const auto& d : plan.drums) drumRecipes.insert(d.recipe);
+    for (int r : drumRecipes)
+        (plan.recipes[static_cast<size_t>(r)].method == "sf2" ? content.sampledDrumWords
+                                                              : content.synthesisedDrumWords) +=
+            samples[static_cast<size_t>(r)].words.size();
 
     auto& b0 = content.banks[0];
     std::vector<MultisampleEntry> internalMs;

@@ -318,7 +318,22 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         for (long t = 0; t < static_cast<long>(x.size()); ++t)
             x[static_cast<size_t>(t)] *= static_cast<float>(
                 std::pow(10.0, -fall * static_cast<double>(std::min(t, holdFrom)) / srcRate / 20.0));
-    if (drum) trimTail(x, srcRate);
+    if (drum)
+    {
+        trimTail(x, srcRate);
+        // The stroke starts at once: a recording's lead-in below 40 dB under its peak goes,
+        // but for half a millisecond faded in.
+        float peak = 0;
+        for (float v : x) peak = std::max(peak, std::fabs(v));
+        const auto audible = static_cast<size_t>(
+            std::find_if(x.begin(), x.end(), [&](float v) { return std::fabs(v) >= 0.01f * peak; }) -
+            x.begin());
+        const auto lead = static_cast<size_t>(0.0005 * srcRate);
+        const size_t from = audible > lead ? audible - lead : 0;
+        x.erase(x.begin(), x.begin() + static_cast<long>(from));
+        for (size_t t = 0; t < lead && t < x.size() && from > 0; ++t)
+            x[t] *= static_cast<float>(t) / static_cast<float>(lead);
+    }
     if (ownLoop)
     {
         // Cross-fade the loop's body with what precedes it, so its end leads into its start.
