@@ -168,7 +168,9 @@ inline std::vector<DrumClass> acceptedClasses(const std::string& kit, int key)
 /** What a sample of a class measures like at velocity 100: spectral centroid and the time
     it stays within 20 dB of its peak. The metal bands hold recorded cymbals and hats, which
     measure darker than their synthesised likes (a recorded crash near 5 kHz, a bell ride
-    near 4 kHz, a pedal hat near 7 kHz). */
+    near 4 kHz, a pedal hat near 7 kHz, sleigh bells and a tambourine near 8 kHz), and the
+    short strokes fall by 20 dB at the floors' edges: a tight kick, clap or snare within 75 to
+    100 ms, a wood block within 20 ms; the floors leave them a margin. */
 struct Band
 {
     DrumClass c;
@@ -179,12 +181,12 @@ struct Band
 inline const Band& bandOf(DrumClass c)
 {
     static const std::vector<Band> kBands = {
-        {DrumClass::Kick, 35, 300, 0.08, 0.8},         {DrumClass::Snare, 1000, 6500, 0.08, 0.7},
+        {DrumClass::Kick, 35, 300, 0.06, 0.8},         {DrumClass::Snare, 1000, 6500, 0.06, 0.7},
         {DrumClass::Tom, 50, 400, 0.15, 1.2},          {DrumClass::Hat, 6000, 18500, 0.01, 0.2},
         {DrumClass::OpenHat, 4500, 18500, 0.2, 1.5},   {DrumClass::Crash, 4000, 16000, 0.4, 3.0},
-        {DrumClass::Ride, 3000, 14000, 0.4, 3.0},      {DrumClass::Clap, 1000, 4500, 0.08, 0.6},
-        {DrumClass::Click, 500, 9000, 0.005, 0.15},    {DrumClass::Shaker, 8000, 18500, 0.01, 1.5},
-        {DrumClass::Scraper, 2000, 9000, 0.01, 1.5},   {DrumClass::Tuned, 200, 8000, 0.02, 2.0},
+        {DrumClass::Ride, 3000, 14000, 0.4, 3.0},      {DrumClass::Clap, 1000, 4500, 0.06, 0.6},
+        {DrumClass::Click, 500, 9000, 0.005, 0.15},    {DrumClass::Shaker, 7000, 18500, 0.01, 1.5},
+        {DrumClass::Scraper, 2000, 9000, 0.01, 1.5},   {DrumClass::Tuned, 200, 8000, 0.015, 2.0},
         {DrumClass::Triangle, 4000, 15000, 0.05, 2.0}, {DrumClass::HandDrum, 35, 1500, 0.04, 1.6},
     };
     static const Band kAny{DrumClass::Other, 0, 1e9, 0, 1e9};
