@@ -358,6 +358,85 @@ TEST(GeneratedContentSound, DrumWaveStartsAtOnceAndEndsInSilence)
     EXPECT_EQ(tail, 0.0);
 }
 
+/** Names of the drum samples the manifest takes from the SoundFont's kits. */
+std::set<std::string> sampledDrumNames()
+{
+    std::istringstream in(readText(VORTAN_CONTENT_MANIFEST));
+    std::set<std::string> out;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("drums sf2 ", 0) != 0) continue;
+        const std::string tail = line.substr(line.find('|') + 1);
+        const auto colon = tail.find(':');
+        auto trimmed = [](std::string t)
+        {
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+            return t;
+        };
+        const std::string base = trimmed(tail.substr(0, colon));
+        std::istringstream variants(tail.substr(colon + 1));
+        for (std::string v; std::getline(variants, v, ',');) out.insert(base + " " + trimmed(v));
+    }
+    return out;
+}
+
+TEST(GeneratedContentSound, SampledDrumsStrikeAtOnceEndInSilenceAndSoundAtTheirKitsPitch)
+{
+    const auto& w = waveMemory();
+    const auto sampled = sampledDrumNames();
+    EXPECT_GT(sampled.size(), 120u);
+    std::map<std::string, SampleAddresses> played;
+    for (int d = 0; d < sampleBankInfo(0).drumSamples; ++d)
+    {
+        std::string name(storedDrumSampleName(0, d));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!sampled.contains(name)) continue;
+        const auto a = decodeAddresses(drumSampleSource(0, d)->header);
+        played[name] = a;
+        int peak = 0;
+        for (uint32_t t = a.start; t < a.end; ++t) peak = std::max(peak, std::abs(static_cast<int>(w[t])));
+        // Sound within 2 ms of the start (no silence before the stroke) and none in the last word.
+        const double rate = 48000.0 * std::pow(2.0, drumSampleSource(0, d)->header.ratePitch() / 1536.0);
+        uint32_t first = a.start;
+        while (first < a.end && std::abs(static_cast<int>(w[first])) < peak / 100) ++first;
+        EXPECT_LT(first - a.start, 0.002 * rate) << name;
+        EXPECT_LE(std::abs(static_cast<int>(w[a.end - 1])), peak / 200) << name;
+        EXPECT_TRUE(drumSampleSource(0, d)->header.loopOff()) << name;
+    }
+    EXPECT_EQ(played.size(), sampled.size());
+    // Pairs from one recording, the second a semitone lower (the kit's own key below the
+    // recording's root, or the line's cents): the same stroke in words 2^(1/12) longer.
+    for (const auto& [higher, lower] :
+         {std::pair{"Stick A", "Stick B"}, std::pair{"Kick Deep", "Kick Ac Studio"},
+          std::pair{"Hat Closed Tight", "Hat Closed Soft"}})
+    {
+        ASSERT_TRUE(played.contains(higher) && played.contains(lower)) << higher << " " << lower;
+        const double ratio = static_cast<double>(played[lower].end - played[lower].start) /
+                             static_cast<double>(played[higher].end - played[higher].start);
+        EXPECT_NEAR(ratio, std::pow(2.0, 1.0 / 12.0), 0.01) << lower << " against " << higher;
+    }
+}
+
+TEST(GeneratedContentBuild, DrumLinesFromTheSoundFontThatNameNoHitGiveAnErrorNamingTheLine)
+{
+    for (const char* line : {"drums sf2 from=0:36 | Kick : A, B", "drums sf2 from=0:36:soft | Kick : A",
+                             "drums sf2 from=99:36 | Kick : A", "drums sf2 from=0:12 | Kick : A",
+                             "drums sf2 from=36 | Kick : A"})
+    {
+        try
+        {
+            buildContent(std::string("# drums\n") + line + "\n", 1);
+            ADD_FAILURE() << line << ": no error";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("manifest line 2"), std::string::npos) << e.what();
+        }
+    }
+}
+
 /** Numbers of the bank-0 multisamples the manifest takes from the SoundFont. */
 std::vector<int> sampledMultisamples()
 {

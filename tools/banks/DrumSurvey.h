@@ -35,8 +35,10 @@ enum class DrumClass
     Ride,
     Clap,
     Click,    // rim, side stick, sticks, snaps, castanets
-    Shaker,   // shakers, tambourines, scrapers: noise
-    Tuned,    // cowbells, agogos, blocks, claves, triangles, bells, whistles
+    Shaker,   // shakers, tambourines, sleigh bells: noise
+    Scraper,  // guiros and vibraslaps: a rattle of strokes
+    Tuned,    // cowbells, agogos, blocks, claves, bells, whistles
+    Triangle, // open and muted triangles: a high ring
     HandDrum, // congas, bongos, timbales, surdos and the other skins
     Reversed, // a sample played backwards
     Other,
@@ -44,9 +46,9 @@ enum class DrumClass
 
 inline const char* className(DrumClass c)
 {
-    static constexpr std::array<const char*, 15> kNames = {
-        "none", "kick",  "snare",  "tom",   "hat",       "open hat", "crash", "ride",
-        "clap", "click", "shaker", "tuned", "hand drum", "reversed", "other"};
+    static constexpr std::array<const char*, 17> kNames = {
+        "none",  "kick",   "snare",   "tom",   "hat",      "open hat",  "crash",    "ride", "clap",
+        "click", "shaker", "scraper", "tuned", "triangle", "hand drum", "reversed", "other"};
     return kNames[static_cast<size_t>(c)];
 }
 
@@ -88,8 +90,8 @@ inline DrumClass classOfName(const std::string& name)
         {"Tambourine", DrumClass::Shaker},
         {"Sleigh Bell", DrumClass::Shaker},
         {"Jingle", DrumClass::Shaker},
-        {"Guiro", DrumClass::Shaker},
-        {"Vibraslap", DrumClass::Shaker},
+        {"Guiro", DrumClass::Scraper},
+        {"Vibraslap", DrumClass::Scraper},
         {"Cowbell", DrumClass::Tuned},
         {"Agogo", DrumClass::Tuned},
         {"Claves", DrumClass::Tuned},
@@ -97,7 +99,7 @@ inline DrumClass classOfName(const std::string& name)
         {"Temple Block", DrumClass::Tuned},
         {"Hit Wood", DrumClass::Tuned},
         {"Log Drum", DrumClass::Tuned},
-        {"Triangle", DrumClass::Tuned},
+        {"Triangle", DrumClass::Triangle},
         {"Finger Cymbal", DrumClass::Tuned},
         {"Bell Hit", DrumClass::Tuned},
         {"Metal Hit", DrumClass::Tuned},
@@ -132,16 +134,16 @@ inline DrumClass classOfKey(int key)
     // Keys 21 .. 108.
     static constexpr std::array<C, 88> kMap = {
         C::Kick,     C::Kick,     C::Snare,    C::Snare,    C::Clap,     C::Snare,    // 21 .. 26
-        C::Tuned,    C::Click,    C::Shaker,   C::Shaker,   C::Click,    C::Click,    // 27 .. 32
+        C::Tuned,    C::Click,    C::Scraper,  C::Scraper,  C::Click,    C::Click,    // 27 .. 32
         C::Click,    C::Tuned,    C::Kick,     C::Kick,     C::Click,    C::Snare,    // 33 .. 38
         C::Clap,     C::Snare,    C::Tom,      C::Hat,      C::Tom,      C::Hat,      // 39 .. 44
         C::Tom,      C::OpenHat,  C::Tom,      C::Tom,      C::Crash,    C::Tom,      // 45 .. 50
         C::Ride,     C::Crash,    C::Ride,     C::Shaker,   C::Crash,    C::Tuned,    // 51 .. 56
-        C::Crash,    C::Shaker,   C::Ride,     C::HandDrum, C::HandDrum, C::HandDrum, // 57 .. 62
+        C::Crash,    C::Scraper,  C::Ride,     C::HandDrum, C::HandDrum, C::HandDrum, // 57 .. 62
         C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, C::Tuned,    C::Tuned,    // 63 .. 68
-        C::Shaker,   C::Shaker,   C::Tuned,    C::Tuned,    C::Shaker,   C::Shaker,   // 69 .. 74
-        C::Tuned,    C::Tuned,    C::Tuned,    C::HandDrum, C::HandDrum, C::Tuned,    // 75 .. 80
-        C::Tuned,    C::Shaker,   C::Shaker,   C::Tuned,    C::Click,    C::HandDrum, // 81 .. 86
+        C::Shaker,   C::Shaker,   C::Tuned,    C::Tuned,    C::Scraper,  C::Scraper,  // 69 .. 74
+        C::Tuned,    C::Tuned,    C::Tuned,    C::HandDrum, C::HandDrum, C::Triangle, // 75 .. 80
+        C::Triangle, C::Shaker,   C::Shaker,   C::Tuned,    C::Click,    C::HandDrum, // 81 .. 86
         C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, // 87 .. 92
         C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, C::HandDrum, // 93 .. 98
         C::Tuned,    C::Tuned,    C::Tuned,    C::Tuned,    C::Tuned,    C::Tuned,    // 99 .. 104
@@ -164,7 +166,11 @@ inline std::vector<DrumClass> acceptedClasses(const std::string& kit, int key)
 }
 
 /** What a sample of a class measures like at velocity 100: spectral centroid and the time
-    it stays within 20 dB of its peak. */
+    it stays within 20 dB of its peak. The metal bands hold recorded cymbals and hats, which
+    measure darker than their synthesised likes (a recorded crash near 5 kHz, a bell ride
+    near 4 kHz, a pedal hat near 7 kHz, sleigh bells and a tambourine near 8 kHz), and the
+    short strokes fall by 20 dB at the floors' edges: a tight kick, clap or snare within 75 to
+    100 ms, a wood block within 20 ms; the floors leave them a margin. */
 struct Band
 {
     DrumClass c;
@@ -175,12 +181,13 @@ struct Band
 inline const Band& bandOf(DrumClass c)
 {
     static const std::vector<Band> kBands = {
-        {DrumClass::Kick, 35, 300, 0.08, 0.8},       {DrumClass::Snare, 1000, 6500, 0.08, 0.7},
-        {DrumClass::Tom, 50, 400, 0.15, 1.2},        {DrumClass::Hat, 9000, 18500, 0.01, 0.2},
-        {DrumClass::OpenHat, 9000, 18500, 0.2, 1.5}, {DrumClass::Crash, 7000, 16000, 0.4, 3.0},
-        {DrumClass::Ride, 4000, 14000, 0.4, 3.0},    {DrumClass::Clap, 1000, 4500, 0.08, 0.6},
-        {DrumClass::Click, 500, 9000, 0.005, 0.15},  {DrumClass::Shaker, 8000, 18500, 0.01, 1.5},
-        {DrumClass::Tuned, 200, 8000, 0.02, 2.0},    {DrumClass::HandDrum, 35, 1500, 0.04, 1.6},
+        {DrumClass::Kick, 35, 300, 0.06, 0.8},         {DrumClass::Snare, 1000, 6500, 0.06, 0.7},
+        {DrumClass::Tom, 50, 400, 0.15, 1.2},          {DrumClass::Hat, 6000, 18500, 0.01, 0.2},
+        {DrumClass::OpenHat, 4500, 18500, 0.2, 1.5},   {DrumClass::Crash, 4000, 16000, 0.4, 3.0},
+        {DrumClass::Ride, 3000, 14000, 0.4, 3.0},      {DrumClass::Clap, 1000, 4500, 0.06, 0.6},
+        {DrumClass::Click, 500, 9000, 0.005, 0.15},    {DrumClass::Shaker, 7000, 18500, 0.01, 1.5},
+        {DrumClass::Scraper, 2000, 9000, 0.01, 1.5},   {DrumClass::Tuned, 200, 8000, 0.015, 2.0},
+        {DrumClass::Triangle, 4000, 15000, 0.05, 2.0}, {DrumClass::HandDrum, 35, 1500, 0.04, 1.6},
     };
     static const Band kAny{DrumClass::Other, 0, 1e9, 0, 1e9};
     for (const Band& b : kBands)
@@ -194,6 +201,7 @@ struct ChannelFigures
     double peak = 0;     // linear
     double centroid = 0; // Hz
     double decay = 0;    // seconds from the peak to the last moment within 20 dB of it
+    double pitch = 0;    // Hz of the strongest component: a recorded skin's or bell's note
 };
 
 inline constexpr double kSurveyRate = 48000.0;
@@ -222,12 +230,13 @@ inline ChannelFigures measure(const std::vector<float>& x)
     constexpr size_t kSize = 8192;
     std::vector<float> part(x.begin() + std::max(0L, start), x.end());
     const auto mag = vortan_test::magnitudeSpectrum(part, kSize);
-    double weighted = 0, total = 0;
+    double weighted = 0, total = 0, strongest = 0;
     for (size_t k = 1; k < mag.size(); ++k)
     {
         const double p = mag[k] * mag[k];
         weighted += p * static_cast<double>(k) * kSurveyRate / kSize;
         total += p;
+        if (p > strongest) strongest = p, f.pitch = static_cast<double>(k) * kSurveyRate / kSize;
     }
     f.centroid = total > 0 ? weighted / total : 0;
     return f;

@@ -279,6 +279,77 @@ void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePla
     plan.multisamples.push_back(ms);
 }
 
+/** The drum samples of a `drums sf2` line: variant i is the hit a kit of the SoundFont
+    plays on a key at velocity 100, from the i-th entry of from=<program>:<key>[:<cents>
+    [:<seconds>]],... (bank 128), its two channels mixed, pitched as the kit plays it and
+    `cents` more, at most `seconds` (else length=, else 4) long. */
+void planSampledDrums(Plan& plan, const Params& p, const std::string& base,
+                      const std::vector<std::string>& variants, int line)
+{
+    std::vector<std::string> entries;
+    std::istringstream list(p.str("from", ""));
+    for (std::string e; std::getline(list, e, ',');) entries.push_back(trim(e));
+    if (entries.size() != variants.size())
+        fail(line, "drums sf2 needs one from= entry for each of its " + std::to_string(variants.size()) +
+                       " variants");
+    std::vector<std::vector<std::string>> fieldsOf;
+    for (const auto& entry : entries)
+    {
+        auto& fields = fieldsOf.emplace_back();
+        std::istringstream parts(entry);
+        for (std::string f; std::getline(parts, f, ':');) fields.push_back(f);
+        if (fields.size() < 2 || fields.size() > 4)
+            fail(line, "from= entry must be <program>:<key>[:<cents>[:<seconds>]]: " + entry);
+        for (size_t f = 0; f < fields.size() && f < 3; ++f) toInt(fields[f], line);
+    }
+    const SoundFont& sf = plan.sf();
+    for (size_t i = 0; i < variants.size(); ++i)
+    {
+        const auto& fields = fieldsOf[i];
+        const int program = toInt(fields[0], line), key = toInt(fields[1], line);
+        const int extraCents = fields.size() > 2 ? toInt(fields[2], line) : 0;
+        const Sf2Preset* preset = sf.preset(128, program);
+        if (preset == nullptr)
+            fail(line, "the SoundFont " + plan.soundFontPath + " has no drum kit " + fields[0]);
+        // The zones that sound the key at velocity 100: the left (or only) channel and its partner.
+        const Sf2Zone* left = nullptr;
+        const Sf2Zone* right = nullptr;
+        for (const auto& z : preset->zones)
+        {
+            if (key < z.keyLo || key > z.keyHi || 100 < z.velLo || 100 > z.velHi) continue;
+            const bool isRight = sf.samples[static_cast<size_t>(z.sample)].type == 2;
+            if (!isRight && left == nullptr)
+                left = &z;
+            else if (right == nullptr && (left == nullptr || z.sample != left->sample))
+                right = &z;
+        }
+        if (left == nullptr) left = right, right = nullptr;
+        if (left == nullptr) fail(line, "drum kit " + fields[0] + " plays nothing on key " + fields[1]);
+        SampleRecipe r;
+        r.method = "sf2";
+        r.params.set("drum", "1");
+        r.params.set("smp", std::to_string(left->sample));
+        if (right != nullptr) r.params.set("mix", std::to_string(right->sample));
+        r.params.set("s0", std::to_string(left->startOffset));
+        r.params.set("s1", std::to_string(left->endOffset));
+        r.params.set("shift",
+                     numberText(std::round(100.0 * (key - left->rootKey) + left->tuneCents) + extraCents));
+        const double fall =
+            left->sustainDb >= 40 && left->decaySeconds > 0.05 ? 100.0 / left->decaySeconds : 0.0;
+        r.params.set("fall", numberText(std::round(fall * 10) / 10));
+        r.params.set("length", fields.size() > 3 ? fields[3] : numberText(p.num("length", 4.0)));
+        r.rootKey = 60;
+        r.topKey = 60;
+        // 32 kHz sources are kept at 31.25 kHz.
+        r.rate = sf.samples[static_cast<size_t>(left->sample)].rate <= 32000 ? 31250 : p.num("rate", 44100);
+        DrumPlan d;
+        d.name = variants[i].empty() ? base : base + " " + variants[i];
+        checkName(d.name, line);
+        d.recipe = plan.recipeFor(r);
+        plan.drums.push_back(d);
+    }
+}
+
 void planMultisample(Plan& plan, const std::string& method, const Params& p, const std::string& name,
                      int line)
 {
@@ -384,6 +455,11 @@ Plan parseManifest(const std::string& text)
             std::string item;
             while (std::getline(list, item, ',')) variants.push_back(trim(item));
             if (variants.empty()) variants.emplace_back();
+            if (method == "sf2")
+            {
+                planSampledDrums(plan, params, base, variants, line);
+                continue;
+            }
             for (size_t i = 0; i < variants.size(); ++i)
             {
                 Params p = params;
@@ -814,6 +890,13 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         }
         for (const auto& [method, u] : use)
             std::fprintf(stderr, "%-10s %5zu samples %9zu words\n", method.c_str(), u.first, u.second);
+        std::set<int> listed;
+        for (const auto& d : plan.drums)
+            if (listed.insert(d.recipe).second)
+                std::fprintf(stderr, "drum %-16s %-5s %7zu words at %5.0f Hz\n", d.name.c_str(),
+                             plan.recipes[static_cast<size_t>(d.recipe)].method.c_str(),
+                             samples[static_cast<size_t>(d.recipe)].words.size(),
+                             samples[static_cast<size_t>(d.recipe)].rate);
     }
     // Lay out the wave memory: each distinct sample once, in recipe order.
     std::vector<Placed> placed(samples.size());
@@ -829,6 +912,13 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         wave.insert(wave.end(), samples[i].words.begin(), samples[i].words.end());
     }
     content.distinctSamples = samples.size();
+    content.waveMemoryLimit = kWaveMemoryLimitWords;
+    std::set<int> drumRecipes;
+    for (const auto& d : plan.drums) drumRecipes.insert(d.recipe);
+    for (int r : drumRecipes)
+        (plan.recipes[static_cast<size_t>(r)].method == "sf2" ? content.sampledDrumWords
+                                                              : content.synthesisedDrumWords) +=
+            samples[static_cast<size_t>(r)].words.size();
 
     auto& b0 = content.banks[0];
     std::vector<MultisampleEntry> internalMs;

@@ -36,6 +36,9 @@ struct Content
     std::vector<int16_t> waveMemory;                // the joined, unscrambled wave memory
     std::vector<SampleExtent> internalHeaderExtent; // one per internal header
     size_t distinctSamples = 0;
+    size_t waveMemoryLimit = 0;      // words the engine addresses
+    size_t sampledDrumWords = 0;     // the distinct drum samples from the SoundFont
+    size_t synthesisedDrumWords = 0; // and the synthesised ones
 };
 
 /** Builds everything from the manifest text. Throws std::runtime_error with a message

@@ -8,6 +8,7 @@
 #include "plugin/WaveDataPaths.h"
 
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -38,8 +39,17 @@ int generate(const std::filesystem::path& manifest, const std::filesystem::path&
     const auto files = content::waveDataFiles(content.waveMemory);
     for (size_t i = 0; i < files.size(); ++i)
         writeFile(resources / kWaveDataFileNames[i], std::string(files[i].begin(), files[i].end()));
+    const auto mega = [](size_t words)
+    {
+        std::ostringstream figure;
+        figure << std::fixed << std::setprecision(2) << static_cast<double>(words) / 1e6;
+        return figure.str();
+    };
     std::cout << "vortan_content_gen: " << content.distinctSamples << " samples, "
-              << content.waveMemory.size() * 2 / 1024 << " KiB of wave data\n";
+              << content.waveMemory.size() * 2 / 1024 << " KiB of wave data; wave memory "
+              << mega(content.waveMemory.size()) << " of " << mega(content.waveMemoryLimit)
+              << " M words, drums " << mega(content.sampledDrumWords) << " M sampled and "
+              << mega(content.synthesisedDrumWords) << " M synthesised\n";
     return 0;
 }
 

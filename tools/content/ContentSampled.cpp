@@ -172,6 +172,35 @@ double shelfGainFor(const std::vector<float>& x, double rate, double pivot, doub
     return 0.5 * (lo + hi);
 }
 
+/** Cuts a one-shot where its tail sinks into the recording's noise floor (or 60 dB below its
+    loudest moment) and fades it out over the last 20 ms it keeps. */
+void trimTail(std::vector<float>& x, double rate)
+{
+    const auto window = static_cast<size_t>(0.01 * rate);
+    std::vector<double> env;
+    for (size_t at = 0; at + window <= x.size(); at += window)
+    {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += static_cast<double>(x[i]) * x[i];
+        env.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    if (env.size() < 8) return;
+    const double loudest = *std::max_element(env.begin(), env.end());
+    // The floor: the quietest tenth of the recording's last quarter.
+    std::vector<double> last(env.end() - static_cast<long>(env.size() / 4), env.end());
+    std::sort(last.begin(), last.end());
+    const double floor = last[last.size() / 10];
+    const double threshold = std::max(loudest * std::pow(10.0, -50.0 / 20.0), 1.4 * floor);
+    size_t keep = env.size();
+    while (keep > 1 && env[keep - 1] < threshold) --keep;
+    const size_t n = std::min(x.size(), (keep + 2) * window);
+    // What is cut short of its floor fades over its last tenth, so the cut is not heard.
+    const size_t fade = keep + 2 < env.size() ? 2 * window : std::max(2 * window, n / 10);
+    x.resize(n);
+    for (size_t k = 0; k < std::min(fade, n); ++k)
+        x[n - 1 - k] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(k) / fade));
+}
+
 } // namespace
 
 std::pair<double, double> levelAndCentroid(const std::vector<float>& x)
@@ -211,13 +240,31 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     const Sf2Sample& s = sf.samples[index];
     const double srcRate = s.rate;
     // The sample's words with the zone's offsets applied.
-    const long first = std::clamp<long>(static_cast<long>(s.start) + static_cast<long>(p.num("s0", 0)), 0,
-                                        static_cast<long>(s.end));
-    const long last = std::clamp<long>(static_cast<long>(s.end) + static_cast<long>(p.num("s1", 0)), first,
-                                       static_cast<long>(s.end));
-    std::vector<float> x(static_cast<size_t>(last - first));
-    for (size_t i = 0; i < x.size(); ++i) x[i] = sf.data[static_cast<size_t>(first) + i] / 32768.0f;
+    auto wordsOf = [&](const Sf2Sample& from, long& first)
+    {
+        first = std::clamp<long>(static_cast<long>(from.start) + static_cast<long>(p.num("s0", 0)), 0,
+                                 static_cast<long>(from.end));
+        const long last = std::clamp<long>(static_cast<long>(from.end) + static_cast<long>(p.num("s1", 0)),
+                                           first, static_cast<long>(from.end));
+        std::vector<float> words(static_cast<size_t>(last - first));
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = sf.data[static_cast<size_t>(first) + i] / 32768.0f;
+        return words;
+    };
+    long first = 0;
+    std::vector<float> x = wordsOf(s, first);
     if (x.size() < 64) throw std::runtime_error("SoundFont sample \"" + s.name + "\" is too short");
+    // A drum's other channel is mixed in: the wave memory holds one channel a sample.
+    const bool drum = p.num("drum", 0) != 0;
+    if (const auto other = static_cast<size_t>(p.num("mix", -1)); drum && other < sf.samples.size())
+    {
+        long otherFirst = 0;
+        const std::vector<float> y = wordsOf(sf.samples[other], otherFirst);
+        if (sf.samples[other].rate != s.rate)
+            throw std::runtime_error("the channels of \"" + s.name + "\" differ in rate");
+        x.resize(std::max(x.size(), y.size()), 0.0f);
+        for (size_t i = 0; i < x.size(); ++i) x[i] = 0.5f * (x[i] + (i < y.size() ? y[i] : 0.0f));
+    }
     // No DC.
     {
         double y = 0, prevIn = 0;
@@ -229,7 +276,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
             v = static_cast<float>(y);
         }
     }
-    bool loops = p.num("loop", 0) != 0;
+    bool loops = !drum && p.num("loop", 0) != 0;
     long loopStart = static_cast<long>(s.loopStart) + static_cast<long>(p.num("l0", 0)) - first;
     long loopEnd = static_cast<long>(s.loopEnd) + static_cast<long>(p.num("l1", 0)) - first;
     const auto cap = static_cast<long>(p.num("length", 2.0) * srcRate);
@@ -239,9 +286,10 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     const bool ownLoop = loops && loopEnd > cap;
     if (!loops && static_cast<long>(x.size()) > cap)
     {
-        // A one-shot longer than the length fades out at its end.
+        // A one-shot longer than the length fades out at its end (a drum over its last
+        // fifth, so a cymbal dies away rather than stops).
         x.resize(static_cast<size_t>(cap));
-        const size_t fade = std::min(x.size(), static_cast<size_t>(0.05 * srcRate));
+        const size_t fade = std::min(x.size(), drum ? x.size() / 5 : static_cast<size_t>(0.05 * srcRate));
         for (size_t k = 0; k < fade; ++k)
             x[x.size() - 1 - k] *=
                 static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(k) / fade));
@@ -270,6 +318,22 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         for (long t = 0; t < static_cast<long>(x.size()); ++t)
             x[static_cast<size_t>(t)] *= static_cast<float>(
                 std::pow(10.0, -fall * static_cast<double>(std::min(t, holdFrom)) / srcRate / 20.0));
+    if (drum)
+    {
+        trimTail(x, srcRate);
+        // The stroke starts at once: a recording's lead-in below 40 dB under its peak goes,
+        // but for half a millisecond faded in.
+        float peak = 0;
+        for (float v : x) peak = std::max(peak, std::fabs(v));
+        const auto audible = static_cast<size_t>(
+            std::find_if(x.begin(), x.end(), [&](float v) { return std::fabs(v) >= 0.01f * peak; }) -
+            x.begin());
+        const auto lead = static_cast<size_t>(0.0005 * srcRate);
+        const size_t from = audible > lead ? audible - lead : 0;
+        x.erase(x.begin(), x.begin() + static_cast<long>(from));
+        for (size_t t = 0; t < lead && t < x.size() && from > 0; ++t)
+            x[t] *= static_cast<float>(t) / static_cast<float>(lead);
+    }
     if (ownLoop)
     {
         // Cross-fade the loop's body with what precedes it, so its end leads into its start.
@@ -295,18 +359,23 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     const double dstRate = recipe.rate;
     double ratio = dstRate / srcRate;
     long outLoop = 0;
+    const double actualRate = 48000.0 * std::pow(2.0, ratePitchForRate(dstRate) / 1536.0);
+    // A drum plays from its header alone, with no fine tune: its pitch, the kit's shift
+    // included, lies in the resampling.
+    const double speed = drum ? std::pow(2.0, p.num("shift", 0) / 1200.0) : 1.0;
+    if (drum) ratio = actualRate / (srcRate * speed);
     if (loops)
     {
         // A whole number of words in the loop; the fine tune takes up the difference.
         outLoop = std::max<long>(8, std::lround(static_cast<double>(loopLength) * ratio));
         ratio = static_cast<double>(outLoop) / static_cast<double>(loopLength);
     }
-    const double actualRate = 48000.0 * std::pow(2.0, ratePitchForRate(dstRate) / 1536.0);
-    const double cents = p.num("cents", 0) + 1200.0 * std::log2(actualRate / (srcRate * ratio));
+    const double cents = drum ? 0.0 : p.num("cents", 0) + 1200.0 * std::log2(actualRate / (srcRate * ratio));
     const int coarseFine = static_cast<int>(std::lround(cents));
     const double semis = (recipe.topKey - recipe.rootKey) + coarseFine / 100.0;
-    const double stopHz =
-        std::min({0.45 * dstRate, 0.45 * srcRate, kBandLimitHz / std::pow(2.0, std::max(0.0, semis) / 12.0)});
+    // Source frequencies (a drum's resampling ratio holds its pitch shift).
+    const double stopHz = std::min({drum ? 0.45 * srcRate * ratio : 0.45 * dstRate, 0.45 * srcRate,
+                                    kBandLimitHz / std::pow(2.0, std::max(0.0, semis) / 12.0) / speed});
     const double passHz = stopHz - std::max(0.1 * stopHz, 400.0);
     const Resampler rs(srcRate, std::max(50.0, passHz), stopHz);
     const int h = rs.halfWidth();
@@ -419,7 +488,9 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     }
     out.reverseStart = out.end - 1;
     out.reverseEnd = out.start;
-    out.alternateStart = std::min(out.start + static_cast<uint32_t>(0.01 * dstRate), out.end - 1);
+    // A drum's alternate start skips 3 ms of its stroke (a click is hardly longer), a tone's 10 ms.
+    out.alternateStart =
+        std::min(out.start + static_cast<uint32_t>((drum ? 0.003 : 0.01) * dstRate), out.end - 1);
     return out;
 }
 

@@ -2,8 +2,8 @@
 // key is struck through the engine root and the sample it sounds must be of the key's class by
 // its name and, on each audible channel, by its measured centroid and decay.
 
-#include "tools/banks/DrumSurvey.h"
 #include "plugin/WaveDataPaths.h"
+#include "tools/banks/DrumSurvey.h"
 
 #include <gtest/gtest.h>
 
@@ -81,27 +81,37 @@ TEST_F(DrumKitMapping, GmStandardKitKeysMeasureAsTheirInstruments)
     }
     // The instruments against each other, channel by channel: snares and hats far brighter
     // than the kick, hats brighter than the snare, cymbals ringing far past a closed hat, the
-    // high agogo and block above the low ones, the open triangle, conga and surdo past the muted.
+    // high tom, agogo and block pitched above the low ones (a recorded stroke's brightness
+    // says little of its note), the open triangle, conga and surdo past the muted.
+    enum Figure
+    {
+        Centroid,
+        Decay,
+        Pitch
+    };
     struct Relation
     {
         int key, than;
-        bool centroid; // else decay
-        double ratio;  // key's figure over than's is at least this
+        Figure figure;
+        double ratio; // key's figure over than's is at least this
     };
     static constexpr Relation kRelations[] = {
-        {38, 36, true, 10}, {40, 35, true, 10},   {42, 38, true, 2},    {46, 40, true, 2},
-        {46, 42, false, 3}, {49, 42, false, 5},   {51, 44, false, 5},   {57, 42, false, 5},
-        {39, 36, true, 10}, {50, 41, true, 1.5},  {67, 68, true, 1.15}, {76, 77, true, 1.15},
-        {81, 80, false, 2}, {63, 62, false, 1.5}, {87, 86, false, 1.5},
+        {38, 36, Centroid, 10}, {40, 35, Centroid, 10}, {42, 38, Centroid, 2}, {46, 40, Centroid, 2},
+        {46, 42, Decay, 3},     {49, 42, Decay, 5},     {51, 44, Decay, 5},    {57, 42, Decay, 5},
+        {39, 36, Centroid, 10}, {50, 41, Pitch, 1.5},   {67, 68, Pitch, 1.15}, {76, 77, Pitch, 1.15},
+        {81, 80, Decay, 2},     {63, 62, Decay, 1.5},   {87, 86, Decay, 1.5},
     };
+    static constexpr const char* kFigureNames[] = {"centroid", "decay", "pitch"};
     for (const Relation& r : kRelations)
         for (size_t c = 0; c < 2; ++c)
         {
             const ChannelFigures& a = struck[r.key].channels[c];
             const ChannelFigures& b = struck[r.than].channels[c];
-            const double ratio = r.centroid ? a.centroid / b.centroid : a.decay / b.decay;
-            EXPECT_GE(ratio, r.ratio) << (r.centroid ? "centroid" : "decay") << " of key " << r.key
-                                      << " over key " << r.than << ", channel " << c;
+            const double ratio = r.figure == Centroid ? a.centroid / b.centroid
+                                 : r.figure == Decay  ? a.decay / b.decay
+                                                      : a.pitch / b.pitch;
+            EXPECT_GE(ratio, r.ratio) << kFigureNames[r.figure] << " of key " << r.key << " over key "
+                                      << r.than << ", channel " << c;
         }
 }
 
