@@ -72,6 +72,18 @@ std::unique_ptr<juce::Component> ControlTypeRegistry::createMultiParameterContro
     return found->second(editor, descriptor, parameters);
 }
 
+bool ControlTypeRegistry::hasControlType(const juce::String& type, bool multiParameter)
+{
+    const juce::String name = foldName(type);
+    if (multiParameter)
+    {
+        const auto found = tables().multi.find(name);
+        return found != tables().multi.end() && found->second;
+    }
+    const auto found = tables().single.find(name);
+    return found != tables().single.end() && found->second;
+}
+
 juce::StringArray ControlTypeRegistry::getControlTypeNames()
 {
     return sortedKeys(tables().single);

@@ -49,6 +49,10 @@ public:
         const juce::String& type, PluginEditorBase* editor, juce::DynamicObject* descriptor,
         const std::vector<DSPParameter*>& parameters);
 
+    /** True when the folded type has an entry in the table of single-parameter controls, or
+        of multi-parameter ones. */
+    static bool hasControlType(const juce::String& type, bool multiParameter);
+
     /** The folded names of each table, sorted: what a build really contains. */
     static juce::StringArray getControlTypeNames();
     static juce::StringArray getMultiParameterControlTypeNames();

@@ -2,12 +2,14 @@
 
 #include "presets/ProgramManagerBase.h"
 #include "ui/runtime/ControlStyleImages.h"
+#include "ui/runtime/ControlTypeRegistry.h"
 #include "ui/runtime/JSControlBase.h"
 #include "ui/runtime/JSListeners.h"
 #include "ui/runtime/ScriptContext.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace zorv::vortan
@@ -18,7 +20,9 @@ namespace
 constexpr int kTimerPeriodMs = 50;
 const juce::Identifier kWidth("width"), kHeight("height"), kHostMarginY("host_margin_y"),
     kContextMenuEnabled("contextmenu_enabled"), kDisableInsteadOfHide("disable_instead_of_hide"),
-    kInterceptsMouseClicks("intercepts_mouse_clicks"), kType("type");
+    kInterceptsMouseClicks("intercepts_mouse_clicks"), kType("type"), kUiStateGroup("ui_state_group"),
+    kUiStateTrigger("ui_state_trigger"), kAction("action"), kComponentId("component_id"), kStyle("style"),
+    kName("name"), kVisibleInStates("visible_in_states");
 
 JSControlBase* scripted(juce::Component* c)
 {
@@ -54,6 +58,20 @@ void showParameterStates(const std::multimap<int, ParameterBinding>& bindings)
         control->setValueFromParameter(control->getParameter()->getPlainValue());
     }
 }
+
+/** Itself and every parent up to the content visible. */
+bool isShownOn(juce::Component* c, const juce::Component* content)
+{
+    for (; c != nullptr && c != content; c = c->getParentComponent())
+        if (!c->isVisible()) return false;
+    return c == content;
+}
+
+void sortByScriptOrder(std::vector<PendingControl>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const PendingControl& a, const PendingControl& b) { return a.order < b.order; });
+}
 } // namespace
 
 PluginEditorBase::PluginEditorBase(PluginProcessorBase& processorIn, ProgramManagerBase* programManagerIn)
@@ -80,7 +98,15 @@ PluginEditorBase::~PluginEditorBase()
     juce::PopupMenu::dismissAllActiveMenus();
     contextMenu = juce::PopupMenu();
 
-    processor.controlStateMemory.clear();
+    // A control never made keeps what an earlier editor left for it.
+    std::map<juce::String, juce::var> kept;
+    kept.swap(processor.controlStateMemory);
+    for (const auto& [parent, waiting] : pendingControls)
+        for (const PendingControl& pending : waiting)
+            if (pending.record.paramId.isEmpty() && pending.record.paramIds.isEmpty())
+                if (const auto found = kept.find(pending.componentId.trim()); found != kept.end())
+                    processor.controlStateMemory[found->first] = found->second;
+    pendingControls.clear();
     for (const ControlRecord& record : unboundControls)
     {
         JSControlBase* control = scripted(record.control);
@@ -109,6 +135,10 @@ PluginEditorBase::~PluginEditorBase()
         delete control;
     }
     ownedControls.clear();
+    readyControls.clear();
+    scriptOrder.clear();
+    pathCache.clear();
+    missingPaths.clear();
     unboundControls.clear();
     parameterBindings.clear();
     stateGroups.clear();
@@ -133,26 +163,40 @@ void PluginEditorBase::initialise()
     loadFonts(fonts);
     loadScripts(scripts);
 
-    const std::vector<ControlRecord> records = runScripts();
+    std::vector<PendingControl> asked = runScripts();
     applyEditorProperties();
-    bindControls(records);
+    const bool scriptBindsParameters =
+        std::any_of(asked.begin(), asked.end(),
+                    [](const PendingControl& pending)
+                    { return pending.record.paramId.isNotEmpty() || !pending.record.paramIds.isEmpty(); });
+    statesPending = true;
+    deferControls(std::move(asked));
 
-    if (parameterBindings.empty() && !suppressFallbackUI())
+    if (!scriptBindsParameters && parameterBindings.empty() && !suppressFallbackUI())
     {
         insertStyleImages();
         bindControls(makeFallbackRecords());
     }
 
-    std::unordered_set<juce::Component*> ready;
-    for (const ControlRecord& record : unboundControls)
-        if (JSControlBase* base = scripted(record.control); base != nullptr && ready.insert(record.control).second)
-            base->onEditorReady();
-    for (const auto& [index, binding] : parameterBindings)
-        if (binding.base != nullptr && ready.insert(binding.control).second) binding.base->onEditorReady();
+    // By rounds: a control getting ready may ask for a control not made yet.
+    for (;;)
+    {
+        std::vector<JSControlBase*> waiting;
+        for (const ControlRecord& record : unboundControls)
+            if (JSControlBase* base = scripted(record.control);
+                base != nullptr && readyControls.insert(record.control).second)
+                waiting.push_back(base);
+        for (const auto& [index, binding] : parameterBindings)
+            if (binding.base != nullptr && readyControls.insert(binding.control).second)
+                waiting.push_back(binding.base);
+        if (waiting.empty()) break;
+        for (JSControlBase* base : waiting) base->onEditorReady();
+    }
 
     for (const auto& [group, state] : initialStates) setUIStateGroupState(group, state, false);
     for (const auto& [group, state] : processor.uiStateMemory) setUIStateGroupState(group, state, false);
     showParameterStates(parameterBindings);
+    statesPending = false;
 
     update();
     createValuePopup();
@@ -176,21 +220,374 @@ void PluginEditorBase::initialise()
     }
 }
 
-std::vector<ControlRecord> PluginEditorBase::runScripts()
+std::vector<PendingControl> PluginEditorBase::runScripts()
 {
     ScriptContext context(*this);
-    std::vector<ControlRecord> records;
+    std::vector<PendingControl> controls;
     scriptFailure.clear();
     const juce::Result result =
-        context.runScripts(scripts, records, editorProperties, stateGroups, initialStates);
+        context.runScripts(scripts, controls, editorProperties, stateGroups, initialStates);
     if (result.failed())
     {
         juce::Logger::writeToLog("UI script failed: " + result.getErrorMessage());
         scriptFailure = result.getErrorMessage();
-        for (const ControlRecord& record : records) destroyControl(record.control);
         return {};
     }
-    return records;
+    return controls;
+}
+
+juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
+{
+    juce::DynamicObject& d = *pending.descriptor;
+    std::unique_ptr<juce::Component> made =
+        pending.record.paramIds.isEmpty()
+            ? ControlTypeRegistry::createControl(pending.type, this, &d, pending.parameter)
+            : ControlTypeRegistry::createMultiParameterControl(pending.type, this, &d, pending.parameters);
+    // Only scripted controls can be bound and told of changes; a factory that made anything
+    // else counts as no factory.
+    auto* base = dynamic_cast<JSControlBase*>(made.get());
+    if (base == nullptr)
+    {
+        reportError("Unknown Control Type", "Type: " + pending.type);
+        if (!statesPending) juce::Logger::writeToLog("Vortan editor: unknown control type " + pending.type);
+        return nullptr;
+    }
+    juce::Component* control = made.release();
+    ownedControls.insert(control);
+    scriptOrder[control] = pending.order;
+
+    if (d.hasProperty(kUiStateGroup)) addToStateGroup(d, control);
+    if (d.hasProperty(kAction))
+    {
+        const juce::var action = d.getProperty(kAction);
+        juce::DynamicObject::Ptr object;
+        if (action.isString())
+        {
+            object = new juce::DynamicObject();
+            object->setProperty(kName, action);
+        }
+        else if (action.isObject() && !action.isArray())
+        {
+            object = action.getDynamicObject();
+        }
+        ControlRecord record = pending.record;
+        record.control = control;
+        if (object != nullptr) attachAction(record, object.get());
+    }
+    if (d.hasProperty(kComponentId)) control->setComponentID(d.getProperty(kComponentId).toString());
+    if (d.hasProperty(kStyle))
+    {
+        const juce::var style = d.getProperty(kStyle);
+        if (style.isString())
+            base->setLookAndFeel(LookAndFeelRegistry::createLookAndFeel(style.toString(), this));
+        else if (juce::DynamicObject* object = style.getDynamicObject();
+                 object != nullptr && !style.isArray())
+            base->setLookAndFeel(
+                LookAndFeelRegistry::createLookAndFeel(object->getProperty(kName).toString(), this, object));
+    }
+    return control;
+}
+
+void PluginEditorBase::addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control)
+{
+    // A group or a state that no declaration made is ignored: the lookups never add entries.
+    const juce::DynamicObject* membership = descriptor.getProperty(kUiStateGroup).getDynamicObject();
+    if (membership == nullptr) return;
+    const auto group = stateGroups.find(membership->getProperty(kName).toString());
+    if (group == stateGroups.end()) return;
+    if (const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray())
+        for (const juce::var& state : *states)
+        {
+            const auto entry = group->second.find(stateKey(state));
+            if (entry != group->second.end()) entry->second.push_back(control);
+        }
+}
+
+void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
+{
+    // A container path counts once a control earlier in the script made it; a control under
+    // a path that does not count goes on the content, as binding in the script's order put it.
+    std::unordered_set<juce::String> paths;
+    std::vector<PendingControl> now;
+    for (PendingControl& pending : asked)
+    {
+        const juce::String& parent = pending.record.parentPath;
+        const bool contained = parent.isNotEmpty() && paths.count(parent) > 0;
+        if (pending.componentId.isNotEmpty())
+            paths.insert(contained ? parent + "/" + pending.componentId : pending.componentId);
+        if (contained)
+            pendingControls[parent].push_back(std::move(pending));
+        else
+            now.push_back(std::move(pending));
+    }
+    buildControls(std::move(now), false);
+
+    // A control that sets a state group from its parameter keeps doing so on a hidden page:
+    // the group may show or hide what is shown elsewhere.
+    std::vector<std::pair<int, juce::String>> followers;
+    for (const auto& [parent, waiting] : pendingControls)
+        for (const PendingControl& pending : waiting)
+            if (pending.record.paramId.isNotEmpty() && pending.descriptor->hasProperty(kUiStateTrigger))
+                followers.emplace_back(pending.order, parent);
+    std::sort(followers.begin(), followers.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, parent] : followers)
+    {
+        buildPath(parent);
+        PendingControl taken;
+        const int wanted = order;
+        if (takePending(
+                parent, [wanted](const PendingControl& p) { return p.order == wanted; }, taken))
+            buildControls({std::move(taken)}, false);
+    }
+}
+
+std::vector<juce::Component*> PluginEditorBase::buildControls(std::vector<PendingControl> batch, bool late)
+{
+    std::vector<ControlRecord> made;
+    made.reserve(batch.size());
+    for (const PendingControl& pending : batch)
+        if (juce::Component* control = makeControl(pending))
+        {
+            ControlRecord record = pending.record;
+            record.control = control;
+            made.push_back(std::move(record));
+        }
+    bindControls(made);
+    std::vector<juce::Component*> controls;
+    controls.reserve(made.size());
+    for (const ControlRecord& record : made) controls.push_back(record.control);
+    if (!late) return controls;
+
+    for (const ControlRecord& record : made)
+        if (JSControlBase* base = scripted(record.control);
+            base != nullptr && readyControls.insert(record.control).second)
+            base->onEditorReady();
+
+    // The states their groups show now, as if they had been there when each was set.
+    const std::unordered_set<juce::Component*> fresh(controls.begin(), controls.end());
+    for (const ControlRecord& record : made)
+    {
+        JSControlBase* base = scripted(record.control);
+        const juce::DynamicObject* membership =
+            base->getDescriptor() != nullptr
+                ? base->getDescriptor()->getProperty(kUiStateGroup).getDynamicObject()
+                : nullptr;
+        if (membership == nullptr) continue;
+        const juce::String group = membership->getProperty(kName).toString();
+        const auto table = stateGroups.find(group);
+        const auto shown = shownStates.find(group);
+        const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray();
+        if (table == stateGroups.end() || shown == shownStates.end() || states == nullptr) continue;
+        bool member = false, inShownState = false;
+        for (const juce::var& state : *states)
+        {
+            const juce::String key = stateKey(state);
+            if (table->second.count(key) == 0) continue;
+            member = true;
+            inShownState = inShownState || key == shown->second;
+        }
+        if (member) showStateMember(record.control, inShownState);
+    }
+    for (auto& [group, listeners] : stateGroupListeners)
+    {
+        const auto shown = shownStates.find(group);
+        if (shown == shownStates.end()) continue;
+        const std::vector<StateGroupListener*> told = listeners;
+        for (StateGroupListener* listener : told)
+            if (auto* component = dynamic_cast<juce::Component*>(listener);
+                component != nullptr && fresh.count(component) > 0)
+                listener->uiStateChanged(group, shown->second);
+    }
+
+    // The values their parameters have now, as an update hands them over.
+    const juce::ScopedValueSetter<bool> following(followingParameters, true);
+    for (const ControlRecord& record : made)
+    {
+        JSControlBase* base = scripted(record.control);
+        const ParameterBinding binding{record.control, record.paramId.isEmpty(), base};
+        for (const int key : record.parameterKeys)
+            if (DSPParameter* parameter = processor.getDSPParameter(key))
+                deliverParameter(binding, parameter);
+        if (paramInfoShown && !record.parameterKeys.empty())
+        {
+            base->createParamInfoLabel();
+            if (!record.control->isVisible()) base->hideParamInfoLabel();
+        }
+    }
+    return controls;
+}
+
+bool PluginEditorBase::takePending(const juce::String& parentPath,
+                                   const std::function<bool(const PendingControl&)>& wanted,
+                                   PendingControl& taken)
+{
+    const auto list = pendingControls.find(parentPath);
+    if (list == pendingControls.end()) return false;
+    const auto found = std::find_if(list->second.begin(), list->second.end(), wanted);
+    if (found == list->second.end()) return false;
+    taken = std::move(*found);
+    list->second.erase(found);
+    if (list->second.empty()) pendingControls.erase(list);
+    return true;
+}
+
+void PluginEditorBase::buildPath(const juce::String& path)
+{
+    if (path.isEmpty() || pendingControls.empty() || resolvePath(path) != nullptr) return;
+    juce::StringArray parts;
+    parts.addTokens(path, "/", "");
+    juce::String prefix;
+    for (const juce::String& part : parts)
+    {
+        const juce::String full = prefix.isEmpty() ? part : prefix + "/" + part;
+        if (resolvePath(full) == nullptr)
+        {
+            PendingControl taken;
+            if (!takePending(
+                    prefix, [&part](const PendingControl& p) { return p.componentId == part; }, taken))
+                return;
+            buildControls({std::move(taken)}, !statesPending);
+        }
+        prefix = full;
+    }
+}
+
+void PluginEditorBase::buildShownControls()
+{
+    if (statesPending || pendingControls.empty()) return;
+    // A control made here may set a state, which asks for this again.
+    if (buildingShown)
+    {
+        buildShownAgain = true;
+        return;
+    }
+    const juce::ScopedValueSetter<bool> building(buildingShown, true);
+    for (;;)
+    {
+        buildShownAgain = false;
+        std::vector<PendingControl> batch;
+        for (auto it = pendingControls.begin(); it != pendingControls.end();)
+        {
+            if (!isShownOn(resolvePath(it->first), content.get()))
+            {
+                ++it;
+                continue;
+            }
+            for (PendingControl& pending : it->second) batch.push_back(std::move(pending));
+            it = pendingControls.erase(it);
+        }
+        if (batch.empty() && !buildShownAgain) break;
+        sortByScriptOrder(batch);
+        buildControls(std::move(batch), true);
+    }
+}
+
+void PluginEditorBase::buildUnder(const juce::String& path)
+{
+    if (path.isEmpty() || resolvePath(path) == nullptr) return;
+    const juce::String below = path + "/";
+    for (;;)
+    {
+        std::vector<PendingControl> batch;
+        for (auto it = pendingControls.begin(); it != pendingControls.end();)
+        {
+            if ((it->first != path && !it->first.startsWith(below)) || resolvePath(it->first) == nullptr)
+            {
+                ++it;
+                continue;
+            }
+            for (PendingControl& pending : it->second) batch.push_back(std::move(pending));
+            it = pendingControls.erase(it);
+        }
+        if (batch.empty()) return;
+        sortByScriptOrder(batch);
+        buildControls(std::move(batch), !statesPending);
+    }
+}
+
+void PluginEditorBase::buildAllControls()
+{
+    while (!pendingControls.empty())
+    {
+        std::vector<PendingControl> batch;
+        for (auto it = pendingControls.begin(); it != pendingControls.end();)
+        {
+            if (resolvePath(it->first) == nullptr)
+            {
+                ++it;
+                continue;
+            }
+            for (PendingControl& pending : it->second) batch.push_back(std::move(pending));
+            it = pendingControls.erase(it);
+        }
+        // A container the script asked for that could not be made: its controls go on the
+        // content, as those of any path that names nothing.
+        if (batch.empty())
+        {
+            for (auto& [parent, waiting] : pendingControls)
+                for (PendingControl& pending : waiting) batch.push_back(std::move(pending));
+            pendingControls.clear();
+        }
+        sortByScriptOrder(batch);
+        buildControls(std::move(batch), !statesPending);
+    }
+}
+
+juce::Component* PluginEditorBase::findOrBuildControl(const juce::String& componentId)
+{
+    juce::Component* best = nullptr;
+    int bestOrder = std::numeric_limits<int>::max();
+    for (const auto& [control, order] : scriptOrder)
+        if (order < bestOrder && control->getComponentID() == componentId)
+        {
+            best = control;
+            bestOrder = order;
+        }
+    juce::String waitingParent;
+    bool waiting = false;
+    for (const auto& [parent, list] : pendingControls)
+        for (const PendingControl& pending : list)
+            if (pending.order < bestOrder && pending.componentId == componentId)
+            {
+                bestOrder = pending.order;
+                waitingParent = parent;
+                waiting = true;
+            }
+    if (!waiting) return best;
+    buildPath(waitingParent);
+    PendingControl taken;
+    const int wanted = bestOrder;
+    if (!takePending(
+            waitingParent, [wanted](const PendingControl& p) { return p.order == wanted; }, taken))
+        return best;
+    const std::vector<juce::Component*> made = buildControls({std::move(taken)}, !statesPending);
+    return made.empty() ? nullptr : made.front();
+}
+
+size_t PluginEditorBase::getPendingControlCount() const
+{
+    size_t count = 0;
+    for (const auto& [parent, waiting] : pendingControls) count += waiting.size();
+    return count;
+}
+
+const std::multimap<int, ParameterBinding>& PluginEditorBase::getParameterBindings()
+{
+    buildAllControls();
+    return parameterBindings;
+}
+
+const std::vector<ControlRecord>& PluginEditorBase::getUnboundControls()
+{
+    buildAllControls();
+    return unboundControls;
+}
+
+const std::map<juce::String, PluginEditorBase::StateTable>& PluginEditorBase::getStateGroups()
+{
+    buildAllControls();
+    return stateGroups;
 }
 
 void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
@@ -217,9 +614,26 @@ void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
             for (const int key : record.parameterKeys)
                 parameterBindings.emplace(key, ParameterBinding{record.control, true, base});
         }
-        juce::Component* container = findComponentByPath(record.parentPath);
-        (container != nullptr ? container : content.get())->addAndMakeVisible(record.control);
+        // Among the controls made: the container of a control being made is made before it.
+        juce::Component* parent = resolvePath(record.parentPath);
+        if (parent == nullptr) parent = content.get();
+        // Behind the siblings of later lines of the script (and what the editor adds itself),
+        // before those of earlier lines: a control made late lies where the script put it.
+        int index = -1;
+        if (const auto own = scriptOrder.find(record.control); own != scriptOrder.end())
+        {
+            const int count = parent->getNumChildComponents();
+            int i = count;
+            for (; i > 0; --i)
+            {
+                const auto other = scriptOrder.find(parent->getChildComponent(i - 1));
+                if (other != scriptOrder.end() && other->second < own->second) break;
+            }
+            if (i < count) index = i;
+        }
+        parent->addAndMakeVisible(record.control, index);
     }
+    if (!records.empty()) missingPaths.clear();
 }
 
 void PluginEditorBase::reportError(const juce::String& title, const juce::String& detail)
@@ -231,6 +645,10 @@ void PluginEditorBase::destroyControl(juce::Component* control)
 {
     if (control == nullptr || ownedControls.erase(control) == 0) return;
     forgetInStateGroups(control);
+    scriptOrder.erase(control);
+    readyControls.erase(control);
+    pathCache.clear();
+    missingPaths.clear();
     if (JSControlBase* base = scripted(control)) base->releaseLookAndFeel();
     delete control;
 }
@@ -328,6 +746,7 @@ void PluginEditorBase::timerCallback()
 
 void PluginEditorBase::update()
 {
+    buildShownControls();
     const int program = processor.takePendingProgramChange();
     if (program >= 0 && programManager != nullptr) programManager->programChange(program);
 
@@ -344,20 +763,22 @@ void PluginEditorBase::update()
         if (range.first == range.second) continue;
         DSPParameter* parameter = processor.getDSPParameter(index);
         if (parameter == nullptr) continue;
-        for (auto it = range.first; it != range.second; ++it)
-        {
-            JSControlBase* control = it->second.base;
-            if (control == nullptr) continue;
-            if (it->second.multiParameter &&
-                (control->getParameter() == nullptr ||
-                 control->getParameter()->getParameterIDRef() != parameter->getParameterIDRef()))
-                control->parameterChanged(parameter->getParameterIDRef());
-            else if (control->wantsTextUpdates())
-                control->setTextFromParameter(parameter->getCurrentValueText());
-            else
-                control->setValueFromParameter(parameter->getPlainValue());
-        }
+        for (auto it = range.first; it != range.second; ++it) deliverParameter(it->second, parameter);
     }
+}
+
+void PluginEditorBase::deliverParameter(const ParameterBinding& binding, DSPParameter* parameter)
+{
+    JSControlBase* control = binding.base;
+    if (control == nullptr) return;
+    if (binding.multiParameter &&
+        (control->getParameter() == nullptr ||
+         control->getParameter()->getParameterIDRef() != parameter->getParameterIDRef()))
+        control->parameterChanged(parameter->getParameterIDRef());
+    else if (control->wantsTextUpdates())
+        control->setTextFromParameter(parameter->getCurrentValueText());
+    else
+        control->setValueFromParameter(parameter->getPlainValue());
 }
 
 // -------------------------------------------------------------------------------------------
@@ -411,42 +832,11 @@ void PluginEditorBase::setUIStateGroupState(const juce::String& group, const juc
     for (const auto& [name, members] : table->second)
     {
         if (name == state) continue;
-        for (juce::Component* c : members)
-        {
-            JSControlBase* control = scripted(c);
-            if (disablesInsteadOfHiding(control))
-            {
-                c->setEnabled(false);
-                c->setAlpha(0.4f);
-                c->setInterceptsMouseClicks(false, false);
-            }
-            else
-            {
-                c->setVisible(false);
-            }
-            if (paramInfoShown && control != nullptr) control->hideParamInfoLabel();
-        }
+        for (juce::Component* c : members) showStateMember(c, false);
     }
     const auto shown = table->second.find(state);
     if (shown != table->second.end())
-        for (juce::Component* c : shown->second)
-        {
-            JSControlBase* control = scripted(c);
-            if (disablesInsteadOfHiding(control))
-            {
-                c->setEnabled(true);
-                c->setAlpha(1.0f);
-                const juce::var intercepts = control->getDescriptor()->getProperty(kInterceptsMouseClicks);
-                const bool clicks = intercepts.isVoid() || static_cast<bool>(intercepts);
-                c->setInterceptsMouseClicks(clicks, clicks);
-            }
-            else
-            {
-                c->setVisible(true);
-            }
-            if (paramInfoShown && control != nullptr && control->getParamInfoLabel() != nullptr)
-                control->getParamInfoLabel()->setVisible(true);
-        }
+        for (juce::Component* c : shown->second) showStateMember(c, true);
 
     if (persist) processor.uiStateMemory[group] = state;
     uiStateChanged();
@@ -457,6 +847,35 @@ void PluginEditorBase::setUIStateGroupState(const juce::String& group, const juc
         for (StateGroupListener* listener : told)
             if (std::find(listeners->second.begin(), listeners->second.end(), listener) != listeners->second.end())
                 listener->uiStateChanged(group, state);
+    }
+    buildShownControls();
+}
+
+void PluginEditorBase::showStateMember(juce::Component* c, bool shown)
+{
+    JSControlBase* control = scripted(c);
+    if (disablesInsteadOfHiding(control))
+    {
+        c->setEnabled(shown);
+        c->setAlpha(shown ? 1.0f : 0.4f);
+        bool clicks = false;
+        if (shown)
+        {
+            const juce::var intercepts = control->getDescriptor()->getProperty(kInterceptsMouseClicks);
+            clicks = intercepts.isVoid() || static_cast<bool>(intercepts);
+        }
+        c->setInterceptsMouseClicks(clicks, clicks);
+    }
+    else
+    {
+        c->setVisible(shown);
+    }
+    if (paramInfoShown && control != nullptr)
+    {
+        if (!shown)
+            control->hideParamInfoLabel();
+        else if (control->getParamInfoLabel() != nullptr)
+            control->getParamInfoLabel()->setVisible(true);
     }
 }
 
@@ -552,18 +971,33 @@ void PluginEditorBase::attachAction(const ControlRecord& record, juce::DynamicOb
 
 juce::Component* PluginEditorBase::findComponentByPath(const juce::String& path)
 {
+    buildPath(path);
+    buildUnder(path);
+    juce::Component* found = resolvePath(path);
+    return found == content.get() ? nullptr : found;
+}
+
+juce::Component* PluginEditorBase::resolvePath(const juce::String& path)
+{
+    if (path.isEmpty()) return content.get();
+    // Controls stay where they are placed till the editor goes: a path once found is kept.
+    // A path not found stays so till more controls are placed.
+    if (const auto kept = pathCache.find(path); kept != pathCache.end()) return kept->second;
+    if (missingPaths.count(path) > 0) return nullptr;
     juce::Component* current = content.get();
-    if (path.isNotEmpty())
+    juce::StringArray parts;
+    parts.addTokens(path, "/", "");
+    for (const juce::String& part : parts)
     {
-        juce::StringArray parts;
-        parts.addTokens(path, "/", "");
-        for (const juce::String& part : parts)
+        current = current->findChildWithID(part);
+        if (current == nullptr)
         {
-            current = current->findChildWithID(part);
-            if (current == nullptr) return nullptr;
+            missingPaths.insert(path);
+            return nullptr;
         }
     }
-    return current == content.get() ? nullptr : current;
+    pathCache.emplace(path, current);
+    return current;
 }
 
 const juce::Displays::Display* PluginEditorBase::findDisplay() const

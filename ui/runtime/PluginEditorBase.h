@@ -1,8 +1,11 @@
 #pragma once
 
 // The editor window in its generic, script-built form. It owns one content component on which
-// every control lives, runs the UI scripts (which create controls by type name and name the
-// parameters they bind), and then keeps controls and parameters in step: a 50 ms timer
+// every control lives, runs the UI scripts (which ask for controls by type name and name the
+// parameters they bind), makes the controls of what is shown, and then keeps controls and
+// parameters in step. A control whose container is hidden is made when the container is first
+// shown, or when something asks for it (a path, its id, the lists of bindings); it then takes
+// the states its groups show and the values its parameters have. Meanwhile a 50 ms timer
 // carries parameter changes, MIDI program changes and control ticks to the UI, and controls
 // write parameters through the callbacks made here. Around that it keeps the UI state groups,
 // the value popup, the MIDI-learn menu and the image and font caches.
@@ -43,6 +46,19 @@ struct ControlRecord
     juce::Component* control = nullptr;
     /** The processor keys of paramId, or of paramIds in their order. */
     std::vector<int> parameterKeys;
+};
+
+/** A control the script asked for that is not made yet: its descriptor, its record (without
+    control) and its place in the script, which keeps siblings in the script's order. */
+struct PendingControl
+{
+    juce::DynamicObject::Ptr descriptor;
+    juce::String type;
+    juce::String componentId;
+    DSPParameter* parameter = nullptr;
+    std::vector<DSPParameter*> parameters;
+    ControlRecord record;
+    int order = 0;
 };
 
 /** One parameter's bound control. */
@@ -93,6 +109,8 @@ public:
     virtual void refreshValuePopup();
     virtual void hideValuePopup();
     virtual bool isParamInfoEnabled() { return false; }
+    /** The control at a path of component ids, made first (with its containers and all that
+        lies in it) when it is not yet; null for the content itself or nothing there. */
     virtual juce::Component* findComponentByPath(const juce::String& path);
     juce::Font adjustFont(const juce::Font& font) override { return font; }
     virtual void applyInitialScale() {}
@@ -165,9 +183,20 @@ public:
     void registerAction(const juce::String& name, ActionFunction function, int phase);
     void attachAction(const ControlRecord& record, juce::DynamicObject* action);
 
-    // Script run --------------------------------------------------------------------------------
-    std::vector<ControlRecord> runScripts();
+    // Script run and building ------------------------------------------------------------------
+    /** Runs the scripts; the controls they asked for, in their order, none made yet. */
+    std::vector<PendingControl> runScripts();
     void bindControls(const std::vector<ControlRecord>& records);
+    /** Makes every control not yet made whose container is shown now, then those of the
+        containers that makes shown. Runs after each state change and each update. */
+    void buildShownControls();
+    /** Makes every control the script asked for. */
+    void buildAllControls();
+    /** A control of a component id, the first in the script's order when several have it:
+        the one made, else the one not yet made, made now with its containers; null if none. */
+    juce::Component* findOrBuildControl(const juce::String& componentId);
+    /** How many of the script's controls wait for their container to be shown. */
+    size_t getPendingControlCount() const;
     void reportError(const juce::String& title, const juce::String& detail);
 
     void hideParamInfoLabels();
@@ -178,9 +207,11 @@ public:
     // Read access for controls and tests ------------------------------------------------------
     PluginProcessorBase& getProcessor() const { return processor; }
     ProgramManagerBase* getProgramManager() const { return programManager; }
-    const std::multimap<int, ParameterBinding>& getParameterBindings() const { return parameterBindings; }
-    const std::vector<ControlRecord>& getUnboundControls() const { return unboundControls; }
-    const std::map<juce::String, StateTable>& getStateGroups() const { return stateGroups; }
+    // The three lists below hold every control of the script: asking for them makes the
+    // controls not yet made.
+    const std::multimap<int, ParameterBinding>& getParameterBindings();
+    const std::vector<ControlRecord>& getUnboundControls();
+    const std::map<juce::String, StateTable>& getStateGroups();
     const std::unordered_map<juce::String, juce::String>& getInitialStates() const { return initialStates; }
     const std::map<juce::String, juce::var>& getEditorProperties() const { return editorProperties; }
     /** Why the last script run failed; empty when every script ran. */
@@ -252,13 +283,43 @@ private:
     friend class ScriptContext;
 
     std::vector<ControlRecord> makeFallbackRecords();
+    /** Makes the controls of a list (in the script's order), binds and places them; late, they
+        also take the shown states and their parameters' values as the built ones have them. */
+    std::vector<juce::Component*> buildControls(std::vector<PendingControl> batch, bool late);
+    /** Makes one control from its descriptor, or reports why not and returns null. */
+    juce::Component* makeControl(const PendingControl& pending);
+    /** Files the script's controls by container: those on the content (and those whose
+        container the script never made) are made now, like each control that sets a state
+        group from its parameter, with its containers; the others wait. */
+    void deferControls(std::vector<PendingControl> asked);
+    /** Makes what is missing of a path: each container not yet made. */
+    void buildPath(const juce::String& path);
+    /** Makes every control not yet made that lies under a path made. */
+    void buildUnder(const juce::String& path);
+    /** Takes the first waiting control of a container path that is wanted out of the waiting lists. */
+    bool takePending(const juce::String& parentPath, const std::function<bool(const PendingControl&)>& wanted,
+                     PendingControl& taken);
+    /** The control at a path among those made; the content for an empty path. */
+    juce::Component* resolvePath(const juce::String& path);
+    void addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control);
+    /** Shows or hides a member of a state group, as the group's state asks. */
+    void showStateMember(juce::Component* c, bool shown);
+    /** Hands one bound control its parameter's present value, text or change. */
+    static void deliverParameter(const ParameterBinding& binding, DSPParameter* parameter);
     /** Destroys a control the editor owns and forgets it everywhere it is listed. */
     void destroyControl(juce::Component* control);
     void forgetInStateGroups(juce::Component* control);
     const juce::Displays::Display* findDisplay() const;
 
     std::unordered_set<juce::Component*> ownedControls;
-    std::vector<int> changedParameters; // reused by every update
+    std::unordered_set<juce::Component*> readyControls; // told onEditorReady
+    std::unordered_map<juce::Component*, int> scriptOrder;
+    /** The controls waiting for their container, by the container's path ("" the content). */
+    std::map<juce::String, std::vector<PendingControl>> pendingControls;
+    std::unordered_map<juce::String, juce::Component*> pathCache;
+    std::unordered_set<juce::String> missingPaths;
+    bool buildingShown = false, buildShownAgain = false, statesPending = true;
+    std::vector<int> changedParameters;                         // reused by every update
     std::unordered_map<juce::String, juce::String> shownStates; // group -> the state it shows
     bool followingParameters = false;
 };

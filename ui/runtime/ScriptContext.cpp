@@ -1,7 +1,6 @@
 #include "ui/runtime/ScriptContext.h"
 
 #include "ui/runtime/ControlTypeRegistry.h"
-#include "ui/runtime/JSControlBase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,9 +31,8 @@ std::vector<KeptRun>& keptRuns()
 }
 std::atomic<int> scriptsRun{0};
 
-const juce::Identifier kType("type"), kParamIdentifier("param_identifier"), kUiStateGroup("ui_state_group"),
-    kParentComponentId("parent_component_id"), kAction("action"), kComponentId("component_id"),
-    kStyle("style"), kName("name"), kStates("states"), kVisibleInStates("visible_in_states");
+const juce::Identifier kType("type"), kParamIdentifier("param_identifier"),
+    kParentComponentId("parent_component_id"), kComponentId("component_id"), kName("name"), kStates("states");
 } // namespace
 
 bool hasAnyProperty(juce::DynamicObject& object)
@@ -62,7 +60,7 @@ ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), pr
     engine.maximumExecutionTime = editorIn.scriptTimeLimit;
 }
 
-void ScriptContext::setTargets(std::vector<ControlRecord>& controlsIn,
+void ScriptContext::setTargets(std::vector<PendingControl>& controlsIn,
                                std::map<juce::String, juce::var>& propertiesIn,
                                std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
                                std::unordered_map<juce::String, juce::String>& initialStatesIn)
@@ -73,7 +71,7 @@ void ScriptContext::setTargets(std::vector<ControlRecord>& controlsIn,
     initialStates = &initialStatesIn;
 }
 
-juce::Result ScriptContext::runScript(const juce::String& code, std::vector<ControlRecord>& controlsIn,
+juce::Result ScriptContext::runScript(const juce::String& code, std::vector<PendingControl>& controlsIn,
                                       std::map<juce::String, juce::var>& propertiesIn,
                                       std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
                                       std::unordered_map<juce::String, juce::String>& initialStatesIn)
@@ -90,7 +88,7 @@ int ScriptContext::interpreterRuns()
 }
 
 juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
-                                       std::vector<ControlRecord>& controlsIn,
+                                       std::vector<PendingControl>& controlsIn,
                                        std::map<juce::String, juce::var>& propertiesIn,
                                        std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
                                        std::unordered_map<juce::String, juce::String>& initialStatesIn)
@@ -237,49 +235,24 @@ void ScriptContext::addControl(juce::DynamicObject& d)
     }
 
     const juce::String type = d.getProperty(kType).toString().toLowerCase();
-    std::unique_ptr<juce::Component> made =
-        paramIds.isEmpty() ? ControlTypeRegistry::createControl(type, editor, &d, parameter)
-                           : ControlTypeRegistry::createMultiParameterControl(type, editor, &d, parameterList);
-    // Only scripted controls can be bound and told of changes; a factory that made anything
-    // else counts as no factory.
-    auto* base = dynamic_cast<JSControlBase*>(made.get());
-    if (base == nullptr)
+    // Only a type with a factory can be made; the control itself is made when the editor
+    // places it.
+    if (!ControlTypeRegistry::hasControlType(type, !paramIds.isEmpty()))
     {
         editor->reportError("Unknown Control Type", "Type: " + type);
         return;
     }
-    juce::Component* control = made.release();
-    editor->ownedControls.insert(control);
-
-    ControlRecord record{paramId, paramIds, {}, control, std::move(keys)};
-    if (d.hasProperty(kUiStateGroup)) addToStateGroup(d, control);
-    if (d.hasProperty(kParentComponentId)) record.parentPath = d.getProperty(kParentComponentId).toString();
-    if (d.hasProperty(kAction))
-    {
-        const juce::var action = d.getProperty(kAction);
-        juce::DynamicObject::Ptr object;
-        if (action.isString())
-        {
-            object = new juce::DynamicObject();
-            object->setProperty(kName, action);
-        }
-        else if (action.isObject() && !action.isArray())
-        {
-            object = action.getDynamicObject();
-        }
-        if (object != nullptr) editor->attachAction(record, object.get());
-    }
-    if (d.hasProperty(kComponentId)) control->setComponentID(d.getProperty(kComponentId).toString());
-    if (d.hasProperty(kStyle))
-    {
-        const juce::var style = d.getProperty(kStyle);
-        if (style.isString())
-            base->setLookAndFeel(LookAndFeelRegistry::createLookAndFeel(style.toString(), editor));
-        else if (juce::DynamicObject* object = style.getDynamicObject(); object != nullptr && !style.isArray())
-            base->setLookAndFeel(
-                LookAndFeelRegistry::createLookAndFeel(object->getProperty(kName).toString(), editor, object));
-    }
-    controls->push_back(std::move(record));
+    PendingControl pending;
+    pending.descriptor = &d;
+    pending.type = type;
+    pending.parameter = parameter;
+    pending.parameters = std::move(parameterList);
+    pending.order = controlsAdded++;
+    pending.record = ControlRecord{paramId, paramIds, {}, nullptr, std::move(keys)};
+    if (d.hasProperty(kParentComponentId))
+        pending.record.parentPath = d.getProperty(kParentComponentId).toString();
+    if (d.hasProperty(kComponentId)) pending.componentId = d.getProperty(kComponentId).toString();
+    controls->push_back(std::move(pending));
 }
 
 void ScriptContext::setProperties(juce::DynamicObject& object)
@@ -301,21 +274,6 @@ void ScriptContext::addUIStateGroup(const juce::DynamicObject& object)
         table.emplace(key, std::vector<juce::Component*>());
     }
     groups->emplace(name, std::move(table));
-}
-
-void ScriptContext::addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control)
-{
-    // A group or a state that no declaration made is ignored: the lookups never add entries.
-    const juce::DynamicObject* membership = descriptor.getProperty(kUiStateGroup).getDynamicObject();
-    if (membership == nullptr) return;
-    const auto group = groups->find(membership->getProperty(kName).toString());
-    if (group == groups->end()) return;
-    if (const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray())
-        for (const juce::var& state : *states)
-        {
-            const auto entry = group->second.find(stateKey(state));
-            if (entry != group->second.end()) entry->second.push_back(control);
-        }
 }
 
 } // namespace zorv::vortan

@@ -1,10 +1,11 @@
 #pragma once
 
 // Runs the editor's UI scripts in the framework's interpreter with one native object,
-// "JSObject", whose three functions build the editor: "addControl" makes a control from a
-// descriptor and records how it is bound and placed, "setProperties" sets editor properties
-// such as the design size, and "addUIStateGroup" declares a UI state group. One context
-// exists per editor build; binding and placing happen after the run.
+// "JSObject", whose three functions build the editor: "addControl" checks a control's
+// descriptor (its type and parameters) and records it with how it is bound and placed,
+// "setProperties" sets editor properties such as the design size, and "addUIStateGroup"
+// declares a UI state group. One context exists per editor build; the editor makes, binds and
+// places the recorded controls after the run (those of a hidden container when it is shown).
 //
 // The scripts read nothing but their own text, so the calls a successful run makes are kept
 // for the process (with a copy of each argument as it was at the call) and a later editor
@@ -36,14 +37,14 @@ public:
     explicit ScriptContext(PluginEditorBase& editor);
 
     /** Registers a new "JSObject" that writes into the given lists and runs the code. */
-    juce::Result runScript(const juce::String& code, std::vector<ControlRecord>& controls,
+    juce::Result runScript(const juce::String& code, std::vector<PendingControl>& controls,
                            std::map<juce::String, juce::var>& properties,
                            std::map<juce::String, PluginEditorBase::StateTable>& groups,
                            std::unordered_map<juce::String, juce::String>& initialStates);
 
     /** Runs every script in order into the given lists, or replays the calls of an earlier
         successful run of the same scripts in this process. A failed run is not kept. */
-    juce::Result runScripts(const std::set<juce::String>& codes, std::vector<ControlRecord>& controls,
+    juce::Result runScripts(const std::set<juce::String>& codes, std::vector<PendingControl>& controls,
                             std::map<juce::String, juce::var>& properties,
                             std::map<juce::String, PluginEditorBase::StateTable>& groups,
                             std::unordered_map<juce::String, juce::String>& initialStates);
@@ -68,9 +69,7 @@ public:
     void addUIStateGroup(const juce::DynamicObject& object);
 
 private:
-    void addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control);
-
-    void setTargets(std::vector<ControlRecord>& controls, std::map<juce::String, juce::var>& properties,
+    void setTargets(std::vector<PendingControl>& controls, std::map<juce::String, juce::var>& properties,
                     std::map<juce::String, PluginEditorBase::StateTable>& groups,
                     std::unordered_map<juce::String, juce::String>& initialStates);
 
@@ -80,7 +79,8 @@ private:
     PluginEditorBase* editor;
     PluginProcessorBase* processor;
     std::map<juce::String, juce::var>* properties = nullptr;
-    std::vector<ControlRecord>* controls = nullptr;
+    std::vector<PendingControl>* controls = nullptr;
+    int controlsAdded = 0;
     std::map<juce::String, PluginEditorBase::StateTable>* groups = nullptr;
     std::unordered_map<juce::String, juce::String>* initialStates = nullptr;
 };

@@ -220,6 +220,8 @@ void VortanPluginAudioProcessorEditor::performAction(const juce::String& key)
         vortanProcessor.getEngine().allSoundOff();
     else if (key.startsWith("combi_timbre_load"))
     {
+        // The browser registers itself once made; it may not be yet.
+        if (combiTimbreBrowser == nullptr) findOrBuildControl("vortanCombiTimbreBrowser");
         if (combiTimbreBrowser != nullptr && isTimbre(n - 1))
             if (auto* target = dynamic_cast<EditorTimbreTarget*>(combiTimbreBrowser)) target->setTargetTimbre(n - 1);
         setUIState("Mode", "BrowserCombiTimbre");

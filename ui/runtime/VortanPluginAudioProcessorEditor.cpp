@@ -15,6 +15,11 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#if JUCE_LINUX
+#include <sched.h>
+#endif
 
 namespace zorv::vortan
 {
@@ -22,6 +27,17 @@ namespace zorv::vortan
 namespace
 {
 const juce::Rectangle<int> kModeButtonBounds(1338, 167, 352, 44);
+
+/** The cores this process may run on: those of its affinity where it can tell, else all. */
+int usableCores()
+{
+#if JUCE_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
 
 /** True until the first editor of the process without wave data has said so. */
 std::atomic<bool>& noPcmNoticePending()
@@ -417,6 +433,10 @@ void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
     // The first editor of a process decodes its pictures (tens of megapixels, the joystick's
     // sprite alone eight) on the other cores while the script builds the pages. An editor that
     // has not painted yet knows no display density and asks for the single-resolution ones.
+    // With no other core the workers would only take turns with the build, on pictures of
+    // pages not shown yet: each picture is decoded when asked for.
+    const int cores = usableCores();
+    if (cores < 2) return;
     std::vector<ImagePreloader::Source> sources;
     for (const auto& [key, data] : ResourceRegistry::images())
     {
@@ -426,7 +446,6 @@ void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
             sources.push_back({name, data.data, static_cast<size_t>(data.size)});
     }
     if (sources.empty()) return;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
     imagePreloader = std::make_unique<ImagePreloader>(std::move(sources), juce::jlimit(1, 3, cores - 1));
 }
 

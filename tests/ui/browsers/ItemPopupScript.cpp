@@ -89,7 +89,7 @@ juce::String itemPopupScript(int lastTimbre)
     return s;
 }
 
-juce::StringArray itemPopupFaults(const PluginEditorBase& editor)
+juce::StringArray itemPopupFaults(PluginEditorBase& editor)
 {
     juce::StringArray faults;
     const auto groups = editor.getStateGroups();

@@ -22,6 +22,6 @@ juce::String itemPopupScript(int lastTimbre = 8);
 /** The faults of the placed popups: a popup state without exactly one item browser, an item
     browser in no popup state, an item display whose trigger names no declared popup state.
     Empty when all is well. */
-juce::StringArray itemPopupFaults(const PluginEditorBase& editor);
+juce::StringArray itemPopupFaults(PluginEditorBase& editor);
 
 } // namespace zorv::vortan::test

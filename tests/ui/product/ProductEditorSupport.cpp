@@ -32,7 +32,7 @@ void TopScreenEditor::loadScripts(std::set<juce::String>& texts)
 
 juce::Component* TopScreenEditor::findControl(const juce::String& componentId)
 {
-    return findDescendant(*getContentComponent(), componentId);
+    return findAnyControl(*this, componentId);
 }
 
 } // namespace zorv::vortan::test

@@ -82,7 +82,7 @@ void PageScriptEditor::loadScripts(std::set<juce::String>& texts)
 
 juce::Component* PageScriptEditor::findControl(const juce::String& componentId)
 {
-    return findDescendant(*getContentComponent(), componentId);
+    return findAnyControl(*this, componentId);
 }
 
 void PageScriptEditor::setUIStateGroupState(const juce::String& group, const juce::String& state, bool persist)

@@ -1,6 +1,7 @@
 #include "TestEditor.h"
 
 #include "ui/runtime/NameFolding.h"
+#include "ui/support/UiTestSupport.h"
 
 
 namespace zorv::vortan::test
@@ -80,9 +81,27 @@ juce::Component* findDescendant(juce::Component& root, const juce::String& compo
     return nullptr;
 }
 
+// Here rather than beside the other message helpers: the benchmarks build with this file alone.
+void deliverMessages()
+{
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+juce::Component* findAnyControl(PluginEditorBase& editor, const juce::String& componentId)
+{
+    if (editor.getPendingControlCount() > 0)
+    {
+        editor.buildAllControls();
+        deliverMessages();
+    }
+    return findDescendant(*editor.getContentComponent(), componentId);
+}
+
 juce::Component* TestEditor::findControl(const juce::String& componentId)
 {
-    return findDescendant(*getContentComponent(), componentId);
+    return findAnyControl(*this, componentId);
 }
 
 } // namespace zorv::vortan::test

@@ -22,6 +22,10 @@ juce::Image makeSprite(int width, int frameHeight, int frames);
 
 /** The component of a component id anywhere under root, or null. */
 juce::Component* findDescendant(juce::Component& root, const juce::String& componentId);
+/** The control of a component id on any page of an editor, or null: the controls of pages not
+    shown yet are made first and the messages they post delivered, as if they had been made
+    when the editor opened. */
+juce::Component* findAnyControl(PluginEditorBase& editor, const juce::String& componentId);
 
 class TestEditor : public PluginEditorBase
 {

@@ -79,13 +79,6 @@ void atEndOfRun(std::function<void()> cleanup)
     endOfRunCleanups().push_back(std::move(cleanup));
 }
 
-void deliverMessages()
-{
-    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-    {
-    }
-}
-
 void pumpMessagesFor(int milliseconds)
 {
     const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
