@@ -763,6 +763,42 @@ void VortanLibrary::allSoundOff()
         });
 }
 
+void VortanLibrary::restoreFreshState()
+{
+    withEngine(
+        [&]
+        {
+            voiceEngine_->resetAll();
+            clearOutputTypeRings();
+            if (effectSystem_) effectSystem_->restoreFreshState();
+            adapter_->restart();
+            std::fill(busStorage_.begin(), busStorage_.end(), 0.0f);
+            std::fill(effectInputStorage_.begin(), effectInputStorage_.end(), 0.0f);
+            std::fill(stagingStorage_.begin(), stagingStorage_.end(), 0.0f);
+            gainRamp_.fill(0.0f);
+            unityGainRamp_ = false;
+            gainRampSettled_ = false;
+            gainRampValue_ = 0.0f;
+            gainRampFrames_ = 0;
+            voiceBusFrames_ = 0;
+            effectInputFrames_ = kMaxChunk;
+            effectInputsWritten_ = true;
+            renderedSilence_ = false;
+            programGain_ = 1.0f;
+            timbreGains_.fill(1.0f);
+            masterGain_ = 1.0f;
+            meters_.reset();
+            effectiveTimbreStates_.fill(0);
+            // The next chunk enters the mode, applies its effect settings, tempo and
+            // arpeggiator switch as a new engine's first chunk does.
+            modeInitialised_ = false;
+            hostTempo_ = 120.0f;
+            currentTempo_.store(0.0f);
+            tempoChanged_.store(true);
+            arpeggiatorChanged_.store(true);
+        });
+}
+
 bool VortanLibrary::setWaveData(WaveMemory& wave)
 {
     // The block unscrambles itself on its first use, whoever attaches it first; outside the

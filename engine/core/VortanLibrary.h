@@ -188,6 +188,12 @@ public:
     void allNotesOff();
     void resetVoices();
     void allSoundOff();
+    /** While the host does not render (its stop and start): the voice engine, the effect
+        system, the sample-rate converter, the buses and the gain ramps return to the state
+        of a new engine, and the next chunk applies the mode and its settings as the first
+        chunk of a new engine does; nothing the sound kept (delay lines, filter states,
+        phases, followers) survives. Settings, banks and edit areas stay. Allocates. */
+    void restoreFreshState();
     /** Attaches a block of wave data, shared or not: the block turns itself into sample
         memory the first time any holder attaches it, and is read only from then on; it must
         outlive the engine's use. Also resets the global parameters and selects program 0 and
