@@ -401,6 +401,8 @@ private:
     bool renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
     float rampGains(float gain, float target, int frames);
+    /** True when a ramp at `gain` toward `target` has settled: rampGains would hold it. */
+    static bool rampHolds(float gain, float target);
     /** Applies gainRamp_ to `count` buses; with `firstVoiceBus` >= 0 they are voice buses
         from that one on, and those the voices left silent are skipped. */
     void applyGains(float* const* buses, int count, int frames, int firstVoiceBus = -1);
