@@ -1,6 +1,7 @@
 #include "plugin/PerformanceState.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zorv::vortan
 {
@@ -98,9 +99,11 @@ PerformanceState::ControllerSet PerformanceState::takeChangedControllers()
     ControllerSet taken;
     for (size_t word = 0; word < changedControllers_.size(); ++word)
     {
-        const uint64_t bits = changedControllers_[word].exchange(0, std::memory_order_acq_rel);
-        for (size_t bit = 0; bit < 64; ++bit)
-            if ((bits >> bit) & 1u) taken.set(word * 64 + bit);
+        // Most blocks change nothing: a word is only taken (an exchange) when it holds a change.
+        if (changedControllers_[word].load(std::memory_order_acquire) == 0) continue;
+        for (uint64_t bits = changedControllers_[word].exchange(0, std::memory_order_acq_rel); bits != 0;
+             bits &= bits - 1)
+            taken.set(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
     }
     return taken;
 }

@@ -22,4 +22,16 @@ void DomainObjectController::addChild(const std::string& childName, std::shared_
     if (child) children.push_back({childName, std::move(child)});
 }
 
+void DomainObjectController::replaceChild(const std::string& childName, std::shared_ptr<IDomainObject> child)
+{
+    if (!child) return;
+    for (Child& existing : children)
+        if (existing.name == childName)
+        {
+            existing.object = std::move(child);
+            return;
+        }
+    addChild(childName, std::move(child));
+}
+
 } // namespace zorv::corx::core

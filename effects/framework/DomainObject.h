@@ -32,6 +32,8 @@ public:
     /** Registers a child under its name; the child keeps its own name until the next
         setName of this container. A null child is ignored. */
     void addChild(const std::string& childName, std::shared_ptr<IDomainObject> child);
+    /** Puts `child` in the place of the child of that name (added when there is none). */
+    void replaceChild(const std::string& childName, std::shared_ptr<IDomainObject> child);
 
 private:
     struct Child

@@ -254,12 +254,37 @@ EffectSystem::EffectSystem() : EffectSystem(MultiEffect::EffectMaker{}) {}
 EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker)
     : reverbBuffers(makeAudioThreadUnique<ReverbBlockBuffers>()), work(std::make_unique<Work>())
 {
-    std::memset(static_cast<void*>(work.get()), 0, sizeof(Work));
     for (int n = 0; n < kInsertSlots; ++n)
     {
         insertSlots[n] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), false, maker,
                                                            reverbBuffers.get());
         insertSlots[n]->setName(slotName("ifx", n + 1));
+    }
+    for (int m = 0; m < kMasterSlots; ++m)
+    {
+        masterSlots[m] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), true, maker,
+                                                           reverbBuffers.get());
+        masterSlots[m]->setName(slotName("mfx", m + 1));
+    }
+    masterEq = std::allocate_shared<CMasterEQDsp>(AudioThreadAllocator<CMasterEQDsp>(), true);
+    initialiseState();
+    emptySlotRecord.fill(0);
+    emptySlotRecord[kControlByte] = 0x80;
+    emptySlotRecord[kPanByte] = 64;
+    for (int i = 0; i < 128; ++i)
+    {
+        const int j = std::min(i, 126);
+        const double theta = std::atan2(static_cast<double>(j), static_cast<double>(126 - j));
+        balanceTable[i][0] = static_cast<uint16_t>(std::floor(32767.0 * std::cos(theta)));
+        balanceTable[i][1] = static_cast<uint16_t>(std::floor(32767.0 * std::sin(theta)));
+    }
+}
+
+void EffectSystem::initialiseState()
+{
+    std::memset(static_cast<void*>(work.get()), 0, sizeof(Work));
+    for (int n = 0; n < kInsertSlots; ++n)
+    {
         st(ifxType[n], 0);
         st(ifxOn[n], 1);
         st(ifxChain[n], 0);
@@ -271,28 +296,32 @@ EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker)
     }
     for (int m = 0; m < kMasterSlots; ++m)
     {
-        masterSlots[m] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), true, maker,
-                                                           reverbBuffers.get());
-        masterSlots[m]->setName(slotName("mfx", m + 1));
         st(mfxType[m], 0);
         st(mfxOn[m], 1);
         st(mfxReturn[m], 1);
     }
-    masterEq = std::allocate_shared<CMasterEQDsp>(AudioThreadAllocator<CMasterEQDsp>(), true);
+    st(chainSignal, 0);
+    st(chainDirection, 0);
+    st(chainOn, 0);
+    st(chainLevel, 0);
     for (auto& mode : slotValues)
         for (auto& slot : mode)
             for (auto& value : slot) st(value, 0);
     for (auto& c : controlChannel) st(c, 16);
-    emptySlotRecord.fill(0);
-    emptySlotRecord[kControlByte] = 0x80;
-    emptySlotRecord[kPanByte] = 64;
-    for (int i = 0; i < 128; ++i)
-    {
-        const int j = std::min(i, 126);
-        const double theta = std::atan2(static_cast<double>(j), static_cast<double>(126 - j));
-        balanceTable[i][0] = static_cast<uint16_t>(std::floor(32767.0 * std::cos(theta)));
-        balanceTable[i][1] = static_cast<uint16_t>(std::floor(32767.0 * std::sin(theta)));
-    }
+    pendingRouting.fill({});
+    pendingSet.fill(false);
+    std::fill(std::begin(noteCount), std::end(noteCount), 0);
+    std::fill(std::begin(damperValue), std::end(damperValue), 0);
+    sampleClock = 0;
+    tempo = 120.0f;
+    outputSilent = false;
+}
+
+void EffectSystem::restoreFreshState()
+{
+    for (int s = 0; s < kSlotCount; ++s) getSlot(s).restoreFreshState();
+    masterEq = std::allocate_shared<CMasterEQDsp>(AudioThreadAllocator<CMasterEQDsp>(), true);
+    initialiseState();
 }
 
 EffectSystem::~EffectSystem() = default;

@@ -137,6 +137,12 @@ public:
     void resetAllControllers(int sampleTime) { handleMidi(0xB0, 121, 0, sampleTime, 0); }
     void resetController(int channel, int controller);
     void resetAll(int sampleTime);
+    /** While no block renders (the message thread at a host's stop or start): every slot,
+        the master equaliser and the mix's delays return to the state of a new effect
+        system, nothing they held surviving; the settings (records, switches, global
+        channel, pan curve) stay, and the next applyMode or applyCurrentSettings plays
+        them as it would on a new one. Allocates; never call it from the audio thread. */
+    void restoreFreshState();
     void setGlobalChannel(int channel);
     int getGlobalChannel() const { return globalChannel.load(std::memory_order_relaxed); }
     void setInsertEffectsEnabled(bool on) { insertEnabled = on; }
@@ -151,6 +157,10 @@ public:
 
 private:
     struct Work;
+
+    /** The values a new effect system starts from: routing, slot values, the mix's
+        delays and the MIDI counts. */
+    void initialiseState();
 
     const uint8_t* currentRecord() const;
     uint8_t* currentRecordForWrite() const;

@@ -25,19 +25,45 @@ std::string effectChildName(uint64_t type)
     return name;
 }
 
-MultiEffect::MultiEffect(bool wetOnly_, const EffectMaker& maker, ReverbBlockBuffers* reverbBuffers)
-    : wetOnly(wetOnly_), commands(kCommandCapacity), dueCommands(kCommandCapacity)
+MultiEffect::MultiEffect(bool wetOnly_, const EffectMaker& maker_, ReverbBlockBuffers* reverbBuffers_)
+    : wetOnly(wetOnly_), maker(maker_), reverbBuffers(reverbBuffers_), commands(kCommandCapacity),
+      dueCommands(kCommandCapacity)
 {
     effects.resize(kTypeCount);
+    for (uint64_t type = 0; type < kTypeCount; ++type) buildEffect(type);
+}
+
+void MultiEffect::buildEffect(uint64_t type)
+{
     const EffectFactoryContext context{sampleRate, tempo, delayMemory.data(), wetOnly, reverbBuffers};
+    std::shared_ptr<CFxDsp> effect;
+    if (maker) effect = maker(context, type);
+    if (!effect) effect = createEffectWithDefaults(context, type);
+    const std::string child = effectChildName(type);
+    const std::string slotName = controller.getName();
+    effect->setName(slotName.empty() ? child : slotName + "." + child);
+    controller.replaceChild(child, effect);
+    effects[type] = std::move(effect);
+}
+
+void MultiEffect::restoreFreshState()
+{
+    EffectCommand dropping;
+    while (incoming.pop(dropping))
+    {
+    }
+    commandCount.store(0, std::memory_order_relaxed);
+    sampleRate = 48000.0f;
+    tempo = 120.0f;
+    requestedType.store(0, std::memory_order_relaxed);
+    activeType = 0;
+    delayMemory.fill(0.0f);
+    // One type at a time, so that the old and the new objects of the slot are never all
+    // held at once.
     for (uint64_t type = 0; type < kTypeCount; ++type)
     {
-        if (maker) effects[type] = maker(context, type);
-        if (!effects[type]) effects[type] = createEffectWithDefaults(context, type);
-        const std::string child = effectChildName(type);
-        const std::string slotName = controller.getName();
-        effects[type]->setName(slotName.empty() ? child : slotName + "." + child);
-        controller.addChild(child, effects[type]);
+        effects[type].reset();
+        buildEffect(type);
     }
 }
 

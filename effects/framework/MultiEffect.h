@@ -89,6 +89,14 @@ public:
     void queueResetModulation(uint64_t sampleOffset);
     void setTempo(uint64_t sampleOffset, float bpm);
 
+    /** While no block renders (the message thread at a host's stop or start): the slot
+        returns to the state of a new one. Every effect object is built again as the
+        constructor built it, the delay memory is cleared, the pending commands are
+        dropped and the type and tempo are the first ones again, so that nothing the
+        effects kept (delay lines, filter states, modulation phases, followers, random
+        generators) survives. Allocates; never call it from the audio thread. */
+    void restoreFreshState();
+
     /** Audio thread: resetController on all 103 effects at once, in type order. */
     void resetController(uint8_t controllerNumber);
 
@@ -117,12 +125,16 @@ private:
     void takeIncoming();
     void execute(const EffectCommand& command, std::size_t offset);
     uint64_t resolveType(uint64_t type) const;
+    /** Builds the effect object of a type as the constructor does and puts it in place. */
+    void buildEffect(uint64_t type);
 
     float sampleRate = 48000.0f;
     float tempo = 120.0f;
     std::atomic<uint64_t> requestedType{0};
     uint64_t activeType = 0;
     const bool wetOnly;
+    const EffectMaker maker;
+    ReverbBlockBuffers* const reverbBuffers;
     std::vector<std::shared_ptr<CFxDsp>> effects;
     BoundedQueue<EffectCommand, kCommandCapacity> incoming;
     // audio thread: sorted by offset, stable; fixed capacity

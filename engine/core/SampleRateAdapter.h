@@ -48,6 +48,13 @@ public:
     bool isLastPartOfBlock() const { return lastPart_; }
 
     void resetOutputRing();
+    /** While no block renders: the next block designs the converters again and clears their
+        histories and the ring, as the first block after construction does. */
+    void restart()
+    {
+        redesign_ = true;
+        lastPart_ = true;
+    }
     void release();
 
     /** Phase count of the host-to-engine and engine-to-host converters (after a design). */

@@ -57,6 +57,13 @@ public:
         return bus >= 0 && bus < kBusCount &&
                (writtenBuses_[static_cast<size_t>(bus) >> 6] >> (bus & 63) & 1u) != 0;
     }
+    /** Whether the last render wrote any bus. */
+    bool isAnyBusWritten() const
+    {
+        uint64_t any = 0;
+        for (const uint64_t word : writtenBuses_) any |= word;
+        return any != 0;
+    }
     void dispatchEvents(uint32_t limit);
 
     void enterProgramMode();

@@ -437,8 +437,11 @@ bool VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     if (currentMode_ == 1)
     {
         const float target = static_cast<float>(programVolume_.load(std::memory_order_relaxed)) / 127.0f;
-        programGain_ = rampGains(programGain_, target, n);
-        applyGains(buses_.data(), kBusesPerTimbre, n, 0);
+        if (voiceEngine_->isAnyBusWritten() || !rampHolds(programGain_, target))
+        {
+            programGain_ = rampGains(programGain_, target, n);
+            applyGains(buses_.data(), kBusesPerTimbre, n, 0);
+        }
     }
     else
     {
@@ -472,6 +475,11 @@ bool VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     ++chunksRendered_;
     lastChunkLength_ = n;
     return silent;
+}
+
+bool VortanLibrary::rampHolds(float gain, float target)
+{
+    return gain + (target - gain) * kGainRampCoefficient == gain;
 }
 
 float VortanLibrary::rampGains(float gain, float target, int n)
@@ -513,7 +521,8 @@ void VortanLibrary::clearBuses()
 {
     // The voices write only the buses they play into and leave the others as they find
     // them: clearing what they wrote last time keeps every bus at zero between chunks.
-    for (int b = 0; b < kBusCount; ++b)
+    const bool written = voiceEngine_->isAnyBusWritten();
+    for (int b = 0; b < kBusCount && written; ++b)
         if (voiceEngine_->isBusWritten(b))
             std::memset(buses_[static_cast<size_t>(b)], 0,
                         sizeof(float) * static_cast<size_t>(voiceBusFrames_));
@@ -531,11 +540,15 @@ void VortanLibrary::applyTimbreMuteSolo(int n)
     const bool anySolo = std::any_of(states.begin(), states.end(), [](int32_t s) { return s == 1; });
     for (size_t t = 0; t < states.size(); ++t)
         effectiveTimbreStates_[t] = anySolo && states[t] == 0 ? 2 : states[t];
+    const bool written = voiceEngine_->isAnyBusWritten();
     for (int t = 0; t < 8; ++t)
     {
         const int state = effectiveTimbreStates_[static_cast<size_t>(t)];
         const float target = state != 2 ? 1.0f : 0.0f;
-        timbreGains_[static_cast<size_t>(t)] = rampGains(timbreGains_[static_cast<size_t>(t)], target, n);
+        float& gain = timbreGains_[static_cast<size_t>(t)];
+        // A settled gain over silent buses has nothing to ramp or scale.
+        if (!written && rampHolds(gain, target)) continue;
+        gain = rampGains(gain, target, n);
         applyGains(buses_.data() + kBusesPerTimbre * t, kBusesPerTimbre, n, kBusesPerTimbre * t);
     }
 }
@@ -547,6 +560,7 @@ void VortanLibrary::mixBusesToEffects(float* const* /*output*/, int n)
     float* const* fx = effectInputs_.data();
     float* const* mainPair = fx + 14;
     effectInputsWritten_ = false;
+    if (!voiceEngine_->isAnyBusWritten()) return;
 
     for (int t = 0; t < timbres; ++t)
     {
@@ -637,6 +651,8 @@ void VortanLibrary::applyMasterGain(float* const* output, int n, bool silent)
     const float v = static_cast<float>(masterVolume_.load(std::memory_order_relaxed)) / 127.0f;
     const int g = std::clamp(getGlobalParameter(kGlobalOutputGain), -4, 4);
     const float target = kOutputGainTable[g + 4] * 4.0f * v * v;
+    // Silence at a settled gain has nothing to ramp or scale.
+    if (silent && rampHolds(masterGain_, target)) return;
     masterGain_ = rampGains(masterGain_, target, n);
     if (!silent) applyGains(output, 2, n);
 }
@@ -644,10 +660,12 @@ void VortanLibrary::applyMasterGain(float* const* output, int n, bool silent)
 void VortanLibrary::updateLevelMeters(float* const* output, int n, bool silent)
 {
     const int timbres = currentMode_ == 1 ? 1 : 8;
+    const bool written = voiceEngine_->isAnyBusWritten();
     for (int t = 0; t < timbres; ++t)
     {
         bool sounded = false;
-        for (int b = 0; b < 16; ++b) sounded = sounded || voiceEngine_->isBusWritten(kBusesPerTimbre * t + b);
+        for (int b = 0; b < 16 && written; ++b)
+            sounded = sounded || voiceEngine_->isBusWritten(kBusesPerTimbre * t + b);
         if (sounded)
             meters_.measureTimbre(t, buses_.data() + kBusesPerTimbre * t,
                                   timbreDrumRouting_[static_cast<size_t>(t)], n);
@@ -760,6 +778,42 @@ void VortanLibrary::allSoundOff()
         {
             voiceEngine_->allNotesOff();
             if (effectSystem_) effectSystem_->resetAll(0);
+        });
+}
+
+void VortanLibrary::restoreFreshState()
+{
+    withEngine(
+        [&]
+        {
+            voiceEngine_->resetAll();
+            clearOutputTypeRings();
+            if (effectSystem_) effectSystem_->restoreFreshState();
+            adapter_->restart();
+            std::fill(busStorage_.begin(), busStorage_.end(), 0.0f);
+            std::fill(effectInputStorage_.begin(), effectInputStorage_.end(), 0.0f);
+            std::fill(stagingStorage_.begin(), stagingStorage_.end(), 0.0f);
+            gainRamp_.fill(0.0f);
+            unityGainRamp_ = false;
+            gainRampSettled_ = false;
+            gainRampValue_ = 0.0f;
+            gainRampFrames_ = 0;
+            voiceBusFrames_ = 0;
+            effectInputFrames_ = kMaxChunk;
+            effectInputsWritten_ = true;
+            renderedSilence_ = false;
+            programGain_ = 1.0f;
+            timbreGains_.fill(1.0f);
+            masterGain_ = 1.0f;
+            meters_.reset();
+            effectiveTimbreStates_.fill(0);
+            // The next chunk enters the mode, applies its effect settings, tempo and
+            // arpeggiator switch as a new engine's first chunk does.
+            modeInitialised_ = false;
+            hostTempo_ = 120.0f;
+            currentTempo_.store(0.0f);
+            tempoChanged_.store(true);
+            arpeggiatorChanged_.store(true);
         });
 }
 

@@ -188,6 +188,12 @@ public:
     void allNotesOff();
     void resetVoices();
     void allSoundOff();
+    /** While the host does not render (its stop and start): the voice engine, the effect
+        system, the sample-rate converter, the buses and the gain ramps return to the state
+        of a new engine, and the next chunk applies the mode and its settings as the first
+        chunk of a new engine does; nothing the sound kept (delay lines, filter states,
+        phases, followers) survives. Settings, banks and edit areas stay. Allocates. */
+    void restoreFreshState();
     /** Attaches a block of wave data, shared or not: the block turns itself into sample
         memory the first time any holder attaches it, and is read only from then on; it must
         outlive the engine's use. Also resets the global parameters and selects program 0 and
@@ -395,6 +401,8 @@ private:
     bool renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */
     float rampGains(float gain, float target, int frames);
+    /** True when a ramp at `gain` toward `target` has settled: rampGains would hold it. */
+    static bool rampHolds(float gain, float target);
     /** Applies gainRamp_ to `count` buses; with `firstVoiceBus` >= 0 they are voice buses
         from that one on, and those the voices left silent are skipped. */
     void applyGains(float* const* buses, int count, int frames, int firstVoiceBus = -1);

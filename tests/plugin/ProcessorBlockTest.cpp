@@ -3,9 +3,14 @@
 
 #include "PluginTestSupport.h"
 
+#include "engine/params/ProgramIndexes.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 namespace zorv::vortan
 {
@@ -273,6 +278,57 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Sound,
                              return std::to_string(static_cast<int>(param.param.rate)) + "Hz_" +
                                     std::to_string(param.param.block);
                          });
+
+// A host's stop and start leave nothing of the sound before it: the same chord through a
+// program with insert and master effects renders, after releaseResources and prepareToPlay,
+// the very samples it rendered the first time, at a rate that runs the converter too.
+class HostStop : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::releaseSharedProcessor();
+        ASSERT_TRUE(test::installWaveData());
+    }
+    static void TearDownTestSuite() { test::removeWaveData(); }
+};
+
+TEST_F(HostStop, TheSameProgramRendersTheSameSamplesAfterAStop)
+{
+    using program_index::kEffectSlotFirst;
+    using program_index::kMasterSlotFirst;
+    VortanPluginAudioProcessor processor;
+    ASSERT_TRUE(processor.isWaveDataLoaded());
+    VortanLibrary& engine = processor.getEngine();
+    // Flanger and chorus on the first two inserts, the rotary speaker and a hall reverb on
+    // the master slots, every insert on the master bus with both sends up.
+    const int inserts[] = {20, 16, 40, 52, 30};
+    for (size_t s = 0; s < 5; ++s)
+    {
+        engine.setProgramParameter(kEffectSlotFirst + 8 * s, inserts[s]);
+        engine.setProgramParameter(kEffectSlotFirst + 8 * s + 6, 127);
+        engine.setProgramParameter(kEffectSlotFirst + 8 * s + 7, 127);
+    }
+    engine.setProgramParameter(kMasterSlotFirst, 40);
+    engine.setProgramParameter(kMasterSlotFirst + 3, 52);
+
+    const Stereo first = renderChord(processor, 44100.0, 512, 0.6, 0.6);
+    const Stereo second = renderChord(processor, 44100.0, 512, 0.6, 0.6);
+    ASSERT_GT(rmsDb(first.left, 0, first.left.size()), -60.0);
+    for (const auto& [a, b] : {std::pair{&first.left, &second.left}, std::pair{&first.right, &second.right}})
+    {
+        const char* name = a == &first.left ? "left" : "right";
+        size_t differing = 0;
+        float largest = 0.0f;
+        for (size_t i = 0; i < a->size(); ++i)
+            if (std::memcmp(&(*a)[i], &(*b)[i], sizeof(float)) != 0)
+            {
+                ++differing;
+                largest = std::max(largest, std::fabs((*a)[i] - (*b)[i]));
+            }
+        EXPECT_EQ(differing, 0u) << name << ": largest difference " << largest;
+    }
+}
 
 // Every instance plays the one shared block as samples, the first to attach it or a later
 // one, and one made after the first has gone: the same chord, sample for sample.
