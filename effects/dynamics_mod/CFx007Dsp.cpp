@@ -185,8 +185,7 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
             const BiquadLanes& c2 = band2Lanes;
             const BiquadLanes& c4 = band4Lanes;
             FloatLanes ax1 = c13.x1, ax2 = c13.x2, ay1 = c13.y1, ay2 = c13.y2;
-            FloatLanes bx1 = c2.x1, bx2 = c2.x2, by1 = c2.y1, by2 = c2.y2;
-            FloatLanes dx1 = c4.x1, dx2 = c4.x2, dy1 = c4.y1, dy2 = c4.y2;
+            FloatLanes by1 = c2.y1, by2 = c2.y2, dy1 = c4.y1, dy2 = c4.y2;
             const float trim = w.trim;
             const float blend = w.blend;
             const float keep = 1.0f - blend;
@@ -202,6 +201,9 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
                 const FloatLanes r = back ? blended[k - kLag] : ax1;
                 const FloatLanes a = __builtin_shufflevector(u, r, 0, 1, 4, 5);
                 const FloatLanes y = c13.output(a, ax1, ax2, ay1, ay2);
+                // The input histories of band 2 (band 1's outputs) and band 4 (band 3's).
+                const FloatLanes yLast = ay1;
+                const FloatLanes yBefore = ay2;
                 if constexpr (front && back)
                 {
                     ax2 = ax1;
@@ -227,9 +229,9 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
                 {
                     // Lanes 0 and 1 band 2, 2 and 3 its dynamic copy.
                     const FloatLanes b = __builtin_shufflevector(y, y, 0, 1, 0, 1);
-                    const FloatLanes q = c2.output(b, bx1, bx2, by1, by2);
-                    bx2 = bx1;
-                    bx1 = b;
+                    const FloatLanes q =
+                        c2.output(b, __builtin_shufflevector(yLast, yLast, 0, 1, 0, 1),
+                                  __builtin_shufflevector(yBefore, yBefore, 0, 1, 0, 1), by1, by2);
                     by2 = by1;
                     by1 = q;
                     blended[k] = blend * __builtin_shufflevector(q, q, 2, 3, 2, 3) + keep * q;
@@ -237,9 +239,9 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
                 if constexpr (back)
                 {
                     const FloatLanes d = __builtin_shufflevector(y, y, 2, 3, 2, 3);
-                    const FloatLanes t = c4.output(d, dx1, dx2, dy1, dy2);
-                    dx2 = dx1;
-                    dx1 = d;
+                    const FloatLanes t =
+                        c4.output(d, __builtin_shufflevector(yLast, yLast, 2, 3, 2, 3),
+                                  __builtin_shufflevector(yBefore, yBefore, 2, 3, 2, 3), dy1, dy2);
                     dy2 = dy1;
                     dy1 = t;
                     run.wet[0][k - kLag] = t[0];
@@ -255,12 +257,8 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
             band13Lanes.x2 = ax2;
             band13Lanes.y1 = ay1;
             band13Lanes.y2 = ay2;
-            band2Lanes.x1 = bx1;
-            band2Lanes.x2 = bx2;
             band2Lanes.y1 = by1;
             band2Lanes.y2 = by2;
-            band4Lanes.x1 = dx1;
-            band4Lanes.x2 = dx2;
             band4Lanes.y1 = dy1;
             band4Lanes.y2 = dy2;
         });
