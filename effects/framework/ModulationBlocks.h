@@ -306,9 +306,9 @@ struct DelayRing
     float at(uint32_t whole) const { return data[(position + whole) & mask]; }
 
     /** A delay of d samples as the whole samples and the fraction that read()
-        interpolates between (d below 0 or not a number reads delay 0). Written with
-        selects and a signed conversion (d is at most 2^24 here), so a loop of them over
-        a run of delays vectorises. */
+        interpolates between (d below 0 or not a number reads delay 0). Selects and a
+        signed conversion (d is at most 2^24 here), as the four-lane form below does
+        them: a class splits the delays of a run four at a time before its line. */
     static void splitDelay(float d, int32_t& whole, float& fraction)
     {
         d = d > 0.0f ? d : 0.0f;
