@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <type_traits>
 
 namespace zorv::vortan::effect
 {
@@ -149,7 +149,7 @@ void CFx007Dsp::setSampleRate(float fs)
 void CFx007Dsp::reset()
 {
     CFxDsp::reset();
-    for (BiquadLanes* lanes : {&band1Lanes, &band2Lanes, &band3Lanes, &band4Lanes}) lanes->clear();
+    for (BiquadLanes* lanes : {&band13Lanes, &band2Lanes, &band4Lanes}) lanes->clear();
 }
 
 void CFx007Dsp::updateMix()
@@ -166,81 +166,101 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
         in, out, n, kFrame,
         [this]
         {
-            band1Lanes.load(&slots[0].coefficients[0], &slots[0].coefficients[1]);
+            band13Lanes.load(&slots[0].coefficients[0], &slots[0].coefficients[1], &slots[2].coefficients[0],
+                             &slots[2].coefficients[1]);
             band2Lanes.load(&slots[1].coefficients[0], &slots[1].coefficients[1], &slots[4].coefficients[0],
                             &slots[4].coefficients[1]);
-            band3Lanes.load(&slots[2].coefficients[0], &slots[2].coefficients[1]);
             band4Lanes.load(&slots[3].coefficients[0], &slots[3].coefficients[1]);
         },
         [this, &w](const FrameRun& run)
         {
-            // The histories run in locals, each kept once: band 1's outputs are band 2's
-            // inputs and band 3's outputs band 4's. Two frames a turn, the new values
-            // overwrite the oldest, so the histories never move.
-            const BiquadLanes& c1 = band1Lanes;
+            // Band 1 of frame k runs in the lanes beside band 3 of frame k - kLag, so the
+            // four sections of a frame take three vector sections; band 2's blended output
+            // waits in `blended` for band 3 meanwhile, kLag frames apart, long enough for
+            // band 3 not to wait for it. Each lane computes what its section computes
+            // alone. The first kLag turns run band 1 and 2 only, the last kLag band 3 and 4
+            // only, the lanes not run keeping their histories.
+            constexpr std::size_t kLag = 3;
+            const BiquadLanes& c13 = band13Lanes;
             const BiquadLanes& c2 = band2Lanes;
-            const BiquadLanes& c3 = band3Lanes;
             const BiquadLanes& c4 = band4Lanes;
-            FloatLanes u1 = c1.x1, u2 = c1.x2, p1 = c1.y1, p2 = c1.y2, q1 = c2.y1, q2 = c2.y2;
-            FloatLanes r1 = c3.x1, r2 = c3.x2, s1 = c3.y1, s2 = c3.y2, t1 = c4.y1, t2 = c4.y2;
+            FloatLanes ax1 = c13.x1, ax2 = c13.x2, ay1 = c13.y1, ay2 = c13.y2;
+            FloatLanes by1 = c2.y1, by2 = c2.y2, dy1 = c4.y1, dy2 = c4.y2;
             const float trim = w.trim;
             const float blend = w.blend;
             const float keep = 1.0f - blend;
-            const auto both = [](FloatLanes v) { return FloatLanes{v[0], v[1], v[0], v[1]}; };
-            const auto frame = [&](std::size_t k, FloatLanes& uLast, FloatLanes& uBefore, FloatLanes& pLast,
-                                   FloatLanes& pBefore, FloatLanes& qLast, FloatLanes& qBefore,
-                                   FloatLanes& rLast, FloatLanes& rBefore, FloatLanes& sLast,
-                                   FloatLanes& sBefore, FloatLanes& tLast, FloatLanes& tBefore)
+            FloatLanes blended[kLongestFrameRun];
+            const auto lowOf = [](FloatLanes low, FloatLanes high)
+            { return __builtin_shufflevector(low, high, 0, 1, 6, 7); };
+            const auto turn = [&](std::size_t k, auto early, auto late)
             {
-                const FloatLanes u = lanesOf(run.effectInput[0][k] * trim, run.effectInput[1][k] * trim);
-                const FloatLanes p = c1.output(u, uLast, uBefore, pLast, pBefore);
-                // Lanes 0 and 1 band 2, 2 and 3 its dynamic copy.
-                const FloatLanes q = c2.output(both(p), both(pLast), both(pBefore), qLast, qBefore);
-                const FloatLanes r =
-                    blend * FloatLanes{q[2], q[3], 0.0f, 0.0f} + keep * FloatLanes{q[0], q[1], 0.0f, 0.0f};
-                const FloatLanes s = c3.output(r, rLast, rBefore, sLast, sBefore);
-                const FloatLanes t = c4.output(s, sLast, sBefore, tLast, tBefore);
-                run.wet[0][k] = t[0];
-                run.wet[1][k] = t[1];
-                uBefore = u;
-                pBefore = p;
-                qBefore = q;
-                rBefore = r;
-                sBefore = s;
-                tBefore = t;
+                constexpr bool front = decltype(early)::value; // band 1 and 2 at frame k
+                constexpr bool back = decltype(late)::value;   // band 3 and 4 at frame k - kLag
+                const FloatLanes u =
+                    front ? lanesOf(run.effectInput[0][k] * trim, run.effectInput[1][k] * trim) : ax1;
+                const FloatLanes r = back ? blended[k - kLag] : ax1;
+                const FloatLanes a = __builtin_shufflevector(u, r, 0, 1, 4, 5);
+                const FloatLanes y = c13.output(a, ax1, ax2, ay1, ay2);
+                // The input histories of band 2 (band 1's outputs) and band 4 (band 3's).
+                const FloatLanes yLast = ay1;
+                const FloatLanes yBefore = ay2;
+                if constexpr (front && back)
+                {
+                    ax2 = ax1;
+                    ax1 = a;
+                    ay2 = ay1;
+                    ay1 = y;
+                }
+                else if constexpr (front)
+                {
+                    ax2 = lowOf(ax1, ax2);
+                    ax1 = lowOf(a, ax1);
+                    ay2 = lowOf(ay1, ay2);
+                    ay1 = lowOf(y, ay1);
+                }
+                else
+                {
+                    ax2 = lowOf(ax2, ax1);
+                    ax1 = lowOf(ax1, a);
+                    ay2 = lowOf(ay2, ay1);
+                    ay1 = lowOf(ay1, y);
+                }
+                if constexpr (front)
+                {
+                    // Lanes 0 and 1 band 2, 2 and 3 its dynamic copy.
+                    const FloatLanes b = __builtin_shufflevector(y, y, 0, 1, 0, 1);
+                    const FloatLanes q =
+                        c2.output(b, __builtin_shufflevector(yLast, yLast, 0, 1, 0, 1),
+                                  __builtin_shufflevector(yBefore, yBefore, 0, 1, 0, 1), by1, by2);
+                    by2 = by1;
+                    by1 = q;
+                    blended[k] = blend * __builtin_shufflevector(q, q, 2, 3, 2, 3) + keep * q;
+                }
+                if constexpr (back)
+                {
+                    const FloatLanes d = __builtin_shufflevector(y, y, 2, 3, 2, 3);
+                    const FloatLanes t =
+                        c4.output(d, __builtin_shufflevector(yLast, yLast, 2, 3, 2, 3),
+                                  __builtin_shufflevector(yBefore, yBefore, 2, 3, 2, 3), dy1, dy2);
+                    dy2 = dy1;
+                    dy1 = t;
+                    run.wet[0][k - kLag] = t[0];
+                    run.wet[1][k - kLag] = t[1];
+                }
             };
+            const std::size_t m = run.m;
             std::size_t k = 0;
-            for (; k + 2 <= run.m; k += 2)
-            {
-                frame(k, u1, u2, p1, p2, q1, q2, r1, r2, s1, s2, t1, t2);
-                frame(k + 1, u2, u1, p2, p1, q2, q1, r2, r1, s2, s1, t2, t1);
-            }
-            if (k < run.m)
-            {
-                frame(k, u1, u2, p1, p2, q1, q2, r1, r2, s1, s2, t1, t2);
-                std::swap(u1, u2);
-                std::swap(p1, p2);
-                std::swap(q1, q2);
-                std::swap(r1, r2);
-                std::swap(s1, s2);
-                std::swap(t1, t2);
-            }
-            band1Lanes.x1 = u1;
-            band1Lanes.x2 = u2;
-            band1Lanes.y1 = p1;
-            band1Lanes.y2 = p2;
-            band2Lanes.x1 = both(p1);
-            band2Lanes.x2 = both(p2);
-            band2Lanes.y1 = q1;
-            band2Lanes.y2 = q2;
-            band3Lanes.x1 = r1;
-            band3Lanes.x2 = r2;
-            band3Lanes.y1 = s1;
-            band3Lanes.y2 = s2;
-            band4Lanes.x1 = s1;
-            band4Lanes.x2 = s2;
-            band4Lanes.y1 = t1;
-            band4Lanes.y2 = t2;
+            for (; k < m && k < kLag; ++k) turn(k, std::true_type{}, std::false_type{});
+            for (; k < m; ++k) turn(k, std::true_type{}, std::true_type{});
+            for (k = std::max(k, kLag); k < m + kLag; ++k) turn(k, std::false_type{}, std::true_type{});
+            band13Lanes.x1 = ax1;
+            band13Lanes.x2 = ax2;
+            band13Lanes.y1 = ay1;
+            band13Lanes.y2 = ay2;
+            band2Lanes.y1 = by1;
+            band2Lanes.y2 = by2;
+            band4Lanes.y1 = dy1;
+            band4Lanes.y2 = dy2;
         });
 }
 

@@ -58,9 +58,12 @@ private:
 
     std::unique_ptr<SFx007DspRamFx> work;
     Slot slots[kSlots];
-    // Both channels of band 1, of band 2 beside its dynamic copy (they hear the same
-    // input), of band 3 and of band 4.
-    BiquadLanes band1Lanes, band2Lanes, band3Lanes, band4Lanes;
+    // Both channels of band 1 beside both of band 3, of band 2 beside its dynamic copy
+    // (they hear the same input), and of band 4. Between runs every history stands at
+    // the same frame; within a run band 3 and 4 follow band 1 and 2 a few frames behind.
+    // The input histories of band 2 and 4 are the output histories of band 1 and 3, kept
+    // in band13Lanes only.
+    BiquadLanes band13Lanes, band2Lanes, band4Lanes;
 };
 
 } // namespace zorv::vortan::effect

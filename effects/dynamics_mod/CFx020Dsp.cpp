@@ -3,6 +3,7 @@
 #include "effects/framework/FxOwnParams.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zorv::vortan::effect
 {
@@ -65,7 +66,8 @@ void CFx020Dsp::updateDelayTime(std::size_t sampleOffset)
 
 void CFx020Dsp::updateLfoRate(std::size_t sampleOffset)
 {
-    const float hz = rate.hzModulated(tempo, getRouteModValue(0), denormalize(getRouteAmount(0), -115.0f, 115.0f));
+    const float hz =
+        rate.hzModulated(tempo, getRouteModValue(0), denormalize(getRouteAmount(0), -115.0f, 115.0f));
     pushParamWriteInt(sampleOffset, &increment, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
@@ -173,25 +175,54 @@ void CFx020Dsp::process(const float* const* in, float* const* out, std::size_t n
             const auto step = static_cast<uint32_t>(increment);
             const auto rightOffset = static_cast<uint32_t>(w.rightOffset);
             // The read positions do not depend on the signal: the sweep of the whole
-            // run first, then the line.
-            float at[2][kLongestFrameRun];
-            for (std::size_t k = 0; k < run.m; ++k)
+            // run first, split into whole samples and fractions, then the line.
+            int32_t whole[2][kLongestFrameRun];
+            float fraction[2][kLongestFrameRun];
+            const auto sweep = [&](auto v) { return shapeBend(v, bend) * depth + delay; };
+            std::size_t j = 0;
+            for (; j + 4 <= run.m; j += 4)
             {
-                const uint32_t left = p + static_cast<uint32_t>(k + 1) * step;
-                at[0][k] = shapeBend(lfoWave(sine, left), bend) * depth + delay;
-                at[1][k] = shapeBend(lfoWave(sine, left - rightOffset), bend) * depth + delay;
-            }
-            p += static_cast<uint32_t>(run.m) * step;
-            for (std::size_t k = 0; k < run.m; ++k)
+                const UintLanes left = p + (UintLanes{1, 2, 3, 4} + static_cast<uint32_t>(j)) * step;
+                const FloatLanes at[2] = {sweep(lfoWaveLanes(sine, left)),
+                                          sweep(lfoWaveLanes(sine, left - rightOffset))};
                 for (int c = 0; c < 2; ++c)
                 {
-                    dampedStage(damped[c], lastRead[c], damping);
-                    const float x = run.effectInput[c][k];
-                    const float ringIn = std::min(ceiling, std::max(-1.0f, feedback * damped[c] + x));
-                    rings[c].write(ringIn);
-                    lastRead[c] = rings[c].read(at[c][k]);
-                    run.wet[c][k] = lastRead[c];
+                    IntLanes w4;
+                    FloatLanes f4;
+                    DelayRing::splitDelay(at[c], w4, f4);
+                    storeLanes(whole[c] + j, w4);
+                    storeLanes(fraction[c] + j, f4);
                 }
+            }
+            for (; j < run.m; ++j)
+            {
+                const uint32_t left = p + static_cast<uint32_t>(j + 1) * step;
+                DelayRing::splitDelay(sweep(lfoWave(sine, left)), whole[0][j], fraction[0][j]);
+                DelayRing::splitDelay(sweep(lfoWave(sine, left - rightOffset)), whole[1][j], fraction[1][j]);
+            }
+            p += static_cast<uint32_t>(run.m) * step;
+            // A damping of 1 or more holds the damped state at 0 (see dampedStage): the
+            // choice is made once for the run.
+            const auto line = [&](auto frozen)
+            {
+                for (std::size_t k = 0; k < run.m; ++k)
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        if constexpr (decltype(frozen)::value)
+                            damped[c] = 0.0f;
+                        else
+                            dampedStageMoving(damped[c], lastRead[c], damping);
+                        const float x = run.effectInput[c][k];
+                        const float ringIn = std::min(ceiling, std::max(-1.0f, feedback * damped[c] + x));
+                        rings[c].write(ringIn);
+                        lastRead[c] = rings[c].readSplit(whole[c][k], fraction[c][k]);
+                        run.wet[c][k] = lastRead[c];
+                    }
+            };
+            if (dampingFreezes(damping))
+                line(std::true_type{});
+            else
+                line(std::false_type{});
             for (int c = 0; c < 2; ++c)
             {
                 w.damped[c] = damped[c];

@@ -17,10 +17,21 @@ inline bool dampingFreezes(float d)
     return !(d < 1.0f);
 }
 
+/** One stage for a coefficient that does not freeze it (dampingFreezes(d) is false):
+    a loop that has made that choice once runs this. */
+inline float dampedStageMoving(float& state, float input, float d)
+{
+    state = (1.0f - d) * input + d * state;
+    return state;
+}
+
 /** One stage, state = (1 - d) * input + d * state; a coefficient of 1 clears the state. */
 inline float dampedStage(float& state, float input, float d)
 {
-    state = dampingFreezes(d) ? 0.0f : (1.0f - d) * input + d * state;
+    if (dampingFreezes(d))
+        state = 0.0f;
+    else
+        dampedStageMoving(state, input, d);
     return state;
 }
 

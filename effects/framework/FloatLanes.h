@@ -4,6 +4,7 @@
 // is the scalar arithmetic, operation for operation, so code may move between the two
 // forms without changing a bit.
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -14,6 +15,9 @@ namespace zorv::vortan::effect
 {
 
 using FloatLanes = float __attribute__((vector_size(16)));
+/** Four 32-bit integers side by side (phases wrap as uint32_t, conversions go through int32_t). */
+using IntLanes = int32_t __attribute__((vector_size(16)));
+using UintLanes = uint32_t __attribute__((vector_size(16)));
 
 inline FloatLanes lanesOf(float a, float b, float c = 0.0f, float d = 0.0f)
 {
@@ -30,6 +34,11 @@ inline FloatLanes loadLanes(const float* p)
 
 /** Stores the four lanes from p on (any alignment). */
 inline void storeLanes(float* p, FloatLanes v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+inline void storeLanes(int32_t* p, IntLanes v)
 {
     std::memcpy(p, &v, sizeof(v));
 }

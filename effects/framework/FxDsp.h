@@ -552,27 +552,39 @@ private:
         const float outputGain = ramps ? r.frameValue[2] : 1.0f;
         const float bypass = r.frameValue[0];
         const float h = consts.headroom;
-        float x[2][kChunk];
+        // With unit gains the trimmed input is the input itself: the run reads it in place.
+        const bool trimmed = inputGain != 1.0f || h != 1.0f;
+        float trimmedInput[2][kChunk];
         float effectInput[2][kChunk];
         float wet[2][kChunk];
         for (std::size_t start = begin; start < end; start += kChunk)
         {
             const std::size_t m = end - start < kChunk ? end - start : kChunk;
             const std::size_t whole = m & ~std::size_t{3};
+            const float* x[2] = {trimmed ? trimmedInput[0] : in[0] + start,
+                                 trimmed ? trimmedInput[1] : in[1] + start};
             for (int c = 0; c < 2; ++c)
             {
                 const float* src = in[c] + start;
                 std::size_t k = 0;
-                for (; k < whole; k += 4)
+                if (trimmed)
                 {
-                    const FloatLanes v = loadLanes(src + k) * inputGain * h;
-                    storeLanes(x[c] + k, v);
-                    storeLanes(effectInput[c] + k, clipLanes(v));
+                    for (; k < whole; k += 4)
+                    {
+                        const FloatLanes v = loadLanes(src + k) * inputGain * h;
+                        storeLanes(trimmedInput[c] + k, v);
+                        storeLanes(effectInput[c] + k, clipLanes(v));
+                    }
+                    for (; k < m; ++k)
+                    {
+                        trimmedInput[c][k] = src[k] * inputGain * h;
+                        effectInput[c][k] = clip(trimmedInput[c][k]);
+                    }
                 }
-                for (; k < m; ++k)
+                else
                 {
-                    x[c][k] = src[k] * inputGain * h;
-                    effectInput[c][k] = clip(x[c][k]);
+                    for (; k < whole; k += 4) storeLanes(effectInput[c] + k, clipLanes(loadLanes(src + k)));
+                    for (; k < m; ++k) effectInput[c][k] = clip(src[k]);
                 }
             }
             if (consts.mono)

@@ -14,6 +14,7 @@
 // the phase as a signed fraction of half a cycle.
 
 #include "effects/framework/DampedStage.h"
+#include "effects/framework/FloatLanes.h"
 #include "effects/framework/ValueCurves.h"
 
 #include <algorithm>
@@ -59,6 +60,15 @@ inline float lfoWave(bool sine, uint32_t phase)
     return sine ? lfoSine(phase) : lfoTriangle(phase);
 }
 
+/** lfoWave of four phases side by side, lane for lane the same arithmetic. */
+inline FloatLanes lfoWaveLanes(bool sine, UintLanes phase)
+{
+    const FloatLanes u =
+        __builtin_convertvector(reinterpret_cast<IntLanes>(phase), FloatLanes) * kTwoPowMinus31;
+    const FloatLanes magnitude = reinterpret_cast<FloatLanes>(reinterpret_cast<IntLanes>(u) & 0x7fffffff);
+    return sine ? 2.0f * u * (magnitude - 1.0f) + 0.5f : magnitude;
+}
+
 /** The parabolic sine from -1 to 1: 4u(|u| - 1). */
 inline float lfoBipolarSine(uint32_t phase)
 {
@@ -91,6 +101,11 @@ inline float tremoloShape(float a, float s)
 /** The shape bend of an LFO value v in 0..1 by s in -1..1: v((1 + s) - s v). 0 and 1
     stay fixed; positive s lifts the middle, negative s lowers it. */
 inline float shapeBend(float v, float s)
+{
+    return v * ((1.0f + s) - s * v);
+}
+
+inline FloatLanes shapeBend(FloatLanes v, float s)
 {
     return v * ((1.0f + s) - s * v);
 }
@@ -150,7 +165,10 @@ struct LfoSync
     /** "BPM" below 40 follows the tempo. */
     float effectiveBpm(float tempo) const { return bpm < 40.0f ? tempo : bpm; }
     /** One cycle in `times` notes of the note value. */
-    float hz(float tempo) const { return bpmNoteFrequency(effectiveBpm(tempo), note, static_cast<float>(times)); }
+    float hz(float tempo) const
+    {
+        return bpmNoteFrequency(effectiveBpm(tempo), note, static_cast<float>(times));
+    }
 };
 
 /** The rate settings of an LFO whose parameters follow each other in the order
@@ -287,15 +305,44 @@ struct DelayRing
     /** The sample `whole` writes old. */
     float at(uint32_t whole) const { return data[(position + whole) & mask]; }
 
+    /** A delay of d samples as the whole samples and the fraction that read()
+        interpolates between (d below 0 or not a number reads delay 0). Selects and a
+        signed conversion (d is at most 2^24 here), as the four-lane form below does
+        them: a class splits the delays of a run four at a time before its line. */
+    static void splitDelay(float d, int32_t& whole, float& fraction)
+    {
+        d = d > 0.0f ? d : 0.0f;
+        d = 16777216.0f < d ? 16777216.0f : d;
+        whole = static_cast<int32_t>(d);
+        fraction = d - static_cast<float>(whole);
+    }
+
+    /** splitDelay of four delays side by side. */
+    static void splitDelay(FloatLanes d, IntLanes& whole, FloatLanes& fraction)
+    {
+        const FloatLanes zero{};
+        const FloatLanes longest = zero + 16777216.0f;
+        d = d > zero ? d : zero;
+        d = longest < d ? longest : d;
+        whole = __builtin_convertvector(d, IntLanes);
+        fraction = d - __builtin_convertvector(whole, FloatLanes);
+    }
+
+    /** Linear interpolation between the samples `whole` and `whole` + 1 writes old. */
+    float readSplit(int32_t whole, float fraction) const
+    {
+        const auto w = static_cast<uint32_t>(whole);
+        return (1.0f - fraction) * at(w) + fraction * at(w + 1);
+    }
+
     /** Linear interpolation at a delay of d samples (d below 0 or not a number reads
         delay 0). */
     float read(float d) const
     {
-        if (!(d > 0.0f)) d = 0.0f;
-        d = std::min(d, 16777216.0f);
-        const uint32_t whole = static_cast<uint32_t>(d);
-        const float f = d - static_cast<float>(whole);
-        return (1.0f - f) * at(whole) + f * at(whole + 1);
+        int32_t whole = 0;
+        float fraction = 0.0f;
+        splitDelay(d, whole, fraction);
+        return readSplit(whole, fraction);
     }
 };
 
