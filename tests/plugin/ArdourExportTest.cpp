@@ -266,13 +266,14 @@ test::Stereo readWave(const juce::File& file)
     return out;
 }
 
-/** Octave-band levels in dB (63 Hz to 16 kHz) of a choice's held notes. */
+/** Octave-band levels in dB (63 Hz to 16 kHz) of a choice's notes. */
 std::vector<double> bands(const std::vector<float>& x, size_t choice)
 {
     constexpr size_t kSize = 4096;
-    const double from = kLead + kSegment * static_cast<double>(choice) + kNotesAt + 0.05;
+    // From the strokes on: a kit's hits are over within a tenth of a second.
+    const double from = kLead + kSegment * static_cast<double>(choice) + kNotesAt;
     const auto begin = static_cast<size_t>(from * kRate),
-               end = static_cast<size_t>((from + kNotesFor - 0.1) * kRate);
+               end = static_cast<size_t>((from + kNotesFor - 0.05) * kRate);
     if (x.size() < end) return {};
     const std::vector<float> held(x.begin() + static_cast<long>(begin), x.begin() + static_cast<long>(end));
     const std::vector<double> power = vortan_test::averagedPowerSpectrum(held, kSize);
