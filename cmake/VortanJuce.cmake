@@ -72,7 +72,7 @@ target_include_directories(Vortan PUBLIC
 # resource data.
 set(VORTAN_JUCE_OWN_WARNINGS
     $<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
-    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
+    -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
 target_compile_options(Vortan PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
 vortan_unity(Vortan)
 file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
