@@ -111,8 +111,9 @@ for t in "${targets[@]}"; do
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-    edges="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-    features="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+    # A target that fails before its first input has no counts in its log.
+    edges="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
+    features="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     printf '%-32s %10s %8s %8s %8s  %s\n' "$t" "${runs:--}" "${speed:--}" "${edges:--}" "${features:--}" "$result"
     if [ "$result" != ok ]; then
         failed=1
