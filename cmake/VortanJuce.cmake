@@ -84,6 +84,11 @@ set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOUR
 # host thread allocates its copy on first use, and the audio thread's first host automation
 # would allocate.
 target_compile_options(Vortan_VST3 PRIVATE -ftls-model=initial-exec)
+# Clang links the sanitizers' run-time into executables only: in the sanitized build the module
+# takes it from the host that loads it (the test host), so its undefined symbols are allowed.
+if(VORTAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_link_options(Vortan_VST3 PRIVATE -Wl,--allow-shlib-undefined -Wl,-z,undefs)
+endif()
 
 # ~/.vst3 is where Linux hosts look for user plug-ins.
 add_custom_target(vortan_install_plugin
