@@ -11,6 +11,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # source the unity batches include by its absolute path still hits the cache from another clone.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
+# Clang writes the time into a precompiled header, and every object made with it would then
+# miss the cache in the next build folder.
+add_compile_options("$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+
 find_program(VORTAN_CCACHE ccache)
 if(VORTAN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(VORTAN_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env

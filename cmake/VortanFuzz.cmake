@@ -1,53 +1,8 @@
 # The libFuzzer targets (tests/fuzz): one per reader of data that comes from outside the
-# program, each linking only what its reader needs. The readers of JSON documents, bank
-# files and user-sample scripts live in the JUCE-based code, so that code is compiled here
-# once, in one static library with only the JUCE modules the processor needs (no plug-in
-# wrappers, no plug-in hosting, no devices): the linker takes from it what a target uses.
-find_package(JUCE CONFIG REQUIRED)
-
-file(GLOB_RECURSE VORTAN_FUZZ_JUCE_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/presets/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp)
-# The standalone program's shell needs the device modules; what the shared code knows of it
-# (StandaloneShell) is compiled here, and its settings target reads the file as it does.
-list(FILTER VORTAN_FUZZ_JUCE_SOURCES EXCLUDE REGEX "/plugin/VortanStandaloneApp\\.cpp$")
-include(${CMAKE_SOURCE_DIR}/resources/VortanResources.cmake OPTIONAL)
-
-set(VORTAN_FUZZ_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
-    juce_gui_extra juce_audio_basics juce_audio_processors)
-add_library(vortan_fuzz_juce STATIC ${VORTAN_FUZZ_JUCE_SOURCES} ${VORTAN_RESOURCE_SOURCES})
-# JUCE decodes images with the system libraries.
-target_link_libraries(vortan_fuzz_juce PUBLIC vortan_engine juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-# Our sources spend most of their compile time reading the framework's headers: they share
-# one precompiled copy. The modules' own sources set up what they include themselves.
-target_precompile_headers(vortan_fuzz_juce PRIVATE
-    <juce_gui_extra/juce_gui_extra.h> <juce_audio_processors/juce_audio_processors.h>)
-foreach(module ${VORTAN_FUZZ_JUCE_MODULES})
-    # Privately: the module's source compiles here once; its users get its settings below.
-    target_link_libraries(vortan_fuzz_juce PRIVATE juce::${module})
-    target_compile_definitions(vortan_fuzz_juce INTERFACE
-        $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
-    get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
-    list(FILTER module_sources INCLUDE REGEX "\\.(c|cpp)$")
-    set_source_files_properties(${module_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
-        SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -w)
-    if(module MATCHES "^juce_(graphics|gui_basics|gui_extra)$")
-        # No reader draws or runs a widget: the framework's graphics and widgets serve only the
-        # processor's set-up here and compile plain, in a third of the time.
-        set_source_files_properties(${module_sources} PROPERTIES
-            COMPILE_OPTIONS "-w;-fno-sanitize=fuzzer-no-link,address,undefined;-O0")
-    endif()
-endforeach()
-# The same settings as the shared code of the plug-in, so our classes and JUCE's agree.
-target_compile_definitions(vortan_fuzz_juce PUBLIC
-    JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
-    JUCE_PLUGINHOST_VST3=0 JUCE_MODAL_LOOPS_PERMITTED=0)
-target_include_directories(vortan_fuzz_juce PUBLIC
-    ${CMAKE_SOURCE_DIR}
-    $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
-vortan_unity(vortan_fuzz_juce)
-target_compile_options(vortan_fuzz_juce PRIVATE -Wall -Wextra -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
-set_source_files_properties(${VORTAN_RESOURCE_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# program, each linking only what its reader needs. They are built in the clang sanitize build
+# beside the sanitized tests and link the same libraries: the readers of JSON documents, bank
+# files and user-sample scripts from the plug-in's shared code (`Vortan`), whose objects the
+# linker takes as a target uses them.
 
 # The effect types read the same framework headers each: one precompiled copy serves them.
 target_precompile_headers(vortan_effects PRIVATE
@@ -67,7 +22,7 @@ add_custom_target(vortan_fuzz)
 add_library(vortan_fuzz_harness OBJECT ${VORTAN_FUZZ_DIR}/FuzzHarness.cpp)
 add_library(vortan_fuzz_entry OBJECT ${VORTAN_FUZZ_DIR}/FuzzEntry.cpp)
 add_library(vortan_fuzz_juce_harness OBJECT ${VORTAN_FUZZ_DIR}/FuzzJuce.cpp)
-target_link_libraries(vortan_fuzz_juce_harness PRIVATE vortan_fuzz_juce)
+target_link_libraries(vortan_fuzz_juce_harness PRIVATE Vortan)
 foreach(harness vortan_fuzz_harness vortan_fuzz_entry vortan_fuzz_juce_harness)
     target_include_directories(${harness} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     vortan_warnings(${harness})
@@ -79,13 +34,13 @@ endforeach()
 function(vortan_fuzz_target name)
     cmake_parse_arguments(ARG "JUCE" "" "LIBS" ${ARGN})
     if(ARG_JUCE)
-        list(APPEND ARG_LIBS vortan_fuzz_juce_harness vortan_fuzz_juce)
+        list(APPEND ARG_LIBS vortan_fuzz_juce_harness Vortan)
     endif()
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE vortan_fuzz_entry vortan_fuzz_harness ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    # The engine's sources are held to -Werror by the GCC builds; the targets' own by clang here.
+    # Our sources are held to -Werror by the GCC release build; the targets' own by clang here.
     vortan_warnings(${name})
     target_compile_options(${name} PRIVATE -Werror)
     add_dependencies(vortan_fuzz ${name})
@@ -107,5 +62,6 @@ vortan_fuzz_target(vortan_fuzz_standalone_settings ${VORTAN_FUZZ_DIR}/Standalone
 # Writes the seed corpora from our own writers (tools/run-fuzz.sh --seeds).
 add_executable(vortan_fuzz_seeds ${VORTAN_FUZZ_DIR}/MakeSeeds.cpp ${CMAKE_SOURCE_DIR}/tests/presets/UserSampleFiles.cpp)
 target_include_directories(vortan_fuzz_seeds PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(vortan_fuzz_seeds PRIVATE vortan_fuzz_harness vortan_fuzz_juce_harness vortan_fuzz_juce GTest::gtest)
+target_link_libraries(vortan_fuzz_seeds PRIVATE vortan_fuzz_harness vortan_fuzz_juce_harness Vortan GTest::gtest)
+set_target_properties(vortan_fuzz_seeds PROPERTIES EXCLUDE_FROM_ALL ON)
 vortan_warnings(vortan_fuzz_seeds)

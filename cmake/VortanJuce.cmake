@@ -72,7 +72,7 @@ target_include_directories(Vortan PUBLIC
 # resource data.
 set(VORTAN_JUCE_OWN_WARNINGS
     $<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
-    -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
+    -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor $<$<BOOL:${VORTAN_WERROR}>:-Werror>)
 target_compile_options(Vortan PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
 vortan_unity(Vortan)
 file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
@@ -84,6 +84,11 @@ set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOUR
 # host thread allocates its copy on first use, and the audio thread's first host automation
 # would allocate.
 target_compile_options(Vortan_VST3 PRIVATE -ftls-model=initial-exec)
+# Clang links the sanitizers' run-time into executables only: in the sanitized build the module
+# takes it from the host that loads it (the test host), so its undefined symbols are allowed.
+if(VORTAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_link_options(Vortan_VST3 PRIVATE -Wl,--allow-shlib-undefined -Wl,-z,undefs)
+endif()
 
 # ~/.vst3 is where Linux hosts look for user plug-ins.
 add_custom_target(vortan_install_plugin

@@ -31,7 +31,6 @@ class ProgramManager;
 /** An image of the editor's cache; isDoubleResolution marks the "@2x" variant. */
 struct EnhancedImage
 {
-    virtual ~EnhancedImage() = default;
     juce::Image image;
     bool isDoubleResolution = false;
 };

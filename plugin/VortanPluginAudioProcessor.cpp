@@ -72,8 +72,8 @@ VortanPluginAudioProcessor::VortanPluginAudioProcessor()
 
     createAllParameters();
 
-    programManager_ = std::make_unique<ProgramManager>(*this, *engine_);
-    PluginProcessorBase::programManager_ = programManager_.get();
+    ownedProgramManager_ = std::make_unique<ProgramManager>(*this, *engine_);
+    programManager_ = ownedProgramManager_.get();
     programManager_->initialise();
     programManager_->addListener(this);
     syncModeParameter();
@@ -97,8 +97,8 @@ VortanPluginAudioProcessor::~VortanPluginAudioProcessor()
     stopTimer();
     cancelPendingUpdate();
     if (programManager_) programManager_->removeListener(this);
-    PluginProcessorBase::programManager_ = nullptr;
-    programManager_.reset();
+    programManager_ = nullptr;
+    ownedProgramManager_.reset();
     engine_.reset();
     releaseWaveData();
     userSampleImporter_.reset();
@@ -217,8 +217,8 @@ juce::AudioProcessorEditor* VortanPluginAudioProcessor::createEditor()
     // at once and builds the product editor inside itself after that. The standalone's window
     // does the same around the product editor itself.
     if (wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined)
-        return new DeferredEditor(*this, programManager_.get());
-    return new VortanPluginAudioProcessorEditor(*this, programManager_.get());
+        return new DeferredEditor(*this, programManager_);
+    return new VortanPluginAudioProcessorEditor(*this, programManager_);
 }
 
 bool VortanPluginAudioProcessor::isCombiMode() const

@@ -65,7 +65,7 @@ public:
 
     // Accessors ------------------------------------------------------------------------
     VortanLibrary& getEngine() { return *engine_; }
-    ProgramManager* getProgramManager() { return programManager_.get(); }
+    ProgramManager* getProgramManager() { return programManager_; }
     ArpeggioPatternManager* getArpeggioPatternManager() { return arpeggioPatternManager_.get(); }
     DrumKitManager* getDrumKitManager() { return drumKitManager_.get(); }
     UserSampleImporter* getUserSampleImporter() { return userSampleImporter_.get(); }
@@ -161,7 +161,8 @@ private:
     void postProgramChange(int number);
 
     std::unique_ptr<VortanLibrary> engine_;
-    std::unique_ptr<ProgramManager> programManager_;
+    /** The program manager this processor owns; the base's programManager_ points to it. */
+    std::unique_ptr<ProgramManager> ownedProgramManager_;
     std::unique_ptr<ArpeggioPatternManager> arpeggioPatternManager_;
     std::unique_ptr<DrumKitManager> drumKitManager_;
     std::unique_ptr<UserSampleImporter> userSampleImporter_;

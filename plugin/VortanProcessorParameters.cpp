@@ -391,7 +391,7 @@ void VortanPluginAudioProcessor::syncModeParameter()
 void VortanPluginAudioProcessor::updateParametersFromEngine()
 {
     engine_->syncParameterCaches();
-    auto refresh = [this](DSPParameterVortan* p, int engineValue)
+    auto refresh = [](DSPParameterVortan* p, int engineValue)
     {
         if (p != nullptr) p->setValueFromEngine(p->convertTo0to1(static_cast<float>(engineValue)));
     };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (tests/fuzz) with clang in build-fuzz and runs them from their
-# committed seed corpora, side by side. Any crash, sanitizer report, leak, timeout or allocation
-# over the limit fails the run; the inputs that did it are kept in
-# build-fuzz/fuzz-artifacts/<target>/ (logs in build-fuzz/fuzz-logs/).
+# Builds the fuzz targets (tests/fuzz) in the clang sanitize build (CMake preset `sanitize`,
+# build-sanitize, the build of the sanitized tests too) and runs them from their committed seed
+# corpora, side by side. Any crash, sanitizer report, leak, timeout or allocation over the limit
+# fails the run; the inputs that did it are kept in build-sanitize/fuzz-artifacts/<target>/ (logs
+# in build-sanitize/fuzz-logs/).
 #
 #   tools/run-fuzz.sh                          every target for 30 s (what CI runs)
 #   tools/run-fuzz.sh --seconds 3600 state     one target for an hour
@@ -10,7 +11,7 @@
 #   tools/run-fuzz.sh --seeds                  rewrites tests/fuzz/corpus from our writers
 #
 # Targets are named with or without the prefix vortan_fuzz_. New inputs a run finds go to
-# build-fuzz/fuzz-corpus/<target>/ (kept between runs), never into the committed corpus;
+# build-sanitize/fuzz-corpus/<target>/ (kept between runs), never into the committed corpus;
 # --work DIR puts corpus, logs and findings there instead (a long run beside a short one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
         --no-build) build=0; shift ;;
         --seeds) seeds=1; shift ;;
         --work) work="$2"; shift 2 ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
         *) targets+=("vortan_fuzz_${1#vortan_fuzz_}"); shift ;;
     esac
 done
@@ -55,12 +56,13 @@ for t in "${targets[@]}"; do
     grep -q "^$t " <<<"$table" || { echo "no such fuzz target: $t" >&2; exit 2; }
 done
 
-out="$root/build-fuzz"
+out="$root/build-sanitize"
 work="$(realpath -m "${work:-$out}")"
 if [ "$build" = 1 ]; then
-    # -O1 without debug information: quick to build, fast enough to fuzz.
-    CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_C_FLAGS="-O1 -g0" -DCMAKE_CXX_FLAGS="-O1 -g0" -DVORTAN_FUZZ=ON -DVORTAN_WERROR=OFF >/dev/null
+    # A folder configured before is kept as it is, unless it is not a clang build.
+    if ! grep -qs '^CMAKE_CXX_COMPILER:.*clang' "$out/CMakeCache.txt"; then
+        cmake --preset sanitize >/dev/null
+    fi
     if [ "$seeds" = 1 ]; then
         cmake --build "$out" -j"$jobs" --target vortan_fuzz_seeds
     else
@@ -109,8 +111,9 @@ for t in "${targets[@]}"; do
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-    edges="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-    features="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+    # A target that fails before its first input has no counts in its log.
+    edges="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
+    features="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     printf '%-32s %10s %8s %8s %8s  %s\n' "$t" "${runs:--}" "${speed:--}" "${edges:--}" "${features:--}" "$result"
     if [ "$result" != ok ]; then
         failed=1

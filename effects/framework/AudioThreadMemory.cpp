@@ -1,5 +1,7 @@
 #include "effects/framework/AudioThreadMemory.h"
 
+#include "effects/framework/Sanitizers.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -8,18 +10,11 @@
 // Under AddressSanitizer the pages come from the ordinary heap instead: the sanitizer then
 // checks every access to them, and its leak check sees the pointers stored in them (it does
 // not look into memory mapped by hand).
-#if defined(__SANITIZE_ADDRESS__)
-#define VORTAN_AUDIO_PAGES_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORTAN_AUDIO_PAGES_ON_HEAP 1
-#endif
-#endif
 
 namespace zorv::vortan
 {
 
-#ifdef VORTAN_AUDIO_PAGES_ON_HEAP
+#ifdef VORTAN_UNDER_ASAN
 
 void* allocateAudioThreadPages(size_t bytes)
 {

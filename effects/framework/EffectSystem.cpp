@@ -1015,7 +1015,8 @@ bool EffectSystem::slotPassesSilence(const MultiEffect& slot, bool processes) co
 {
     if (slot.pendingCommandCount() != 0) return false;
     // "No Effect" keeps no state: for silence it gives silence, in either kind of slot.
-    return !processes || typeid(slot.getActiveEffect()) == typeid(CFx000Dsp);
+    const CFxDsp& active = slot.getActiveEffect();
+    return !processes || typeid(active) == typeid(CFx000Dsp);
 }
 
 bool EffectSystem::restsOnSilence() const

@@ -77,8 +77,8 @@ int32_t wrapDifference(int32_t a, int32_t b)
 // ---------------------------------------------------------------------------
 // Arpeggiator: settings
 
-Arpeggiator::Arpeggiator(ArpeggiatorController& controller, int index, int ticksPerQuarter)
-    : controller_(controller), index_(index), ticksPerQuarter_(ticksPerQuarter)
+Arpeggiator::Arpeggiator(ArpeggiatorController& controller, int index)
+    : controller_(controller), index_(index)
 {
     heldKeys_.fill(kNeverHeld);
     noteList_.fill(0xFF);
@@ -859,8 +859,8 @@ void Arpeggiator::startDelayed(int32_t time)
 
 ArpeggiatorController::ArpeggiatorController(IArpeggiatorHost& host, uint8_t* programBlock,
                                              uint8_t* combination, const int32_t* globals)
-    : a_(*this, 0, kTicksPerQuarter), b_(*this, 1, kTicksPerQuarter), host_(host), program_(programBlock),
-      combination_(combination), globals_(globals)
+    : a_(*this, 0), b_(*this, 1), host_(host), program_(programBlock), combination_(combination),
+      globals_(globals)
 {
 }
 

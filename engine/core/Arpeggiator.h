@@ -81,7 +81,7 @@ public:
         Random = 4,
     };
 
-    Arpeggiator(ArpeggiatorController& controller, int index, int ticksPerQuarter);
+    Arpeggiator(ArpeggiatorController& controller, int index);
 
     /** Attaches the 10-byte parameter block; null detaches block and pattern and stops clocking. */
     void setBlock(const uint8_t* block);
@@ -201,7 +201,6 @@ private:
     bool clocked_ = false;
     bool inUse_ = false;
     std::atomic<int32_t> stepCounter_{0};
-    int32_t ticksPerQuarter_;
     int32_t stepStarted_ = 0;
     bool restartPending_ = true;
     uint8_t lastToneVelocity_ = 64;

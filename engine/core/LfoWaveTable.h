@@ -52,7 +52,6 @@ private:
 
     int32_t points_[kWaveCount][kPoints];
 
-    int32_t maximumStep_ = 27525;
     int32_t vectorCountdownStep_ = 35;
     int32_t top_ = 0x7FFF;
     int32_t bottom_ = -0x7FFF;

@@ -31,7 +31,7 @@ public:
     static constexpr float kSampleRate = 48000.0f;
 
     explicit VoiceEngine(VortanLibrary* owner);
-    ~VoiceEngine();
+    ~VoiceEngine() override;
 
     VoiceEngine(const VoiceEngine&) = delete;
     VoiceEngine& operator=(const VoiceEngine&) = delete;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv::vortan::content
@@ -150,11 +151,14 @@ TEST(Sf2Reader, TruncatedOrInconsistentFilesGiveAnErrorNamingTheFile)
         expectError(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)), std::to_string(size));
     // A sub-chunk claiming more than its list holds, and a zone naming a missing sample.
     Bytes longChunk = whole;
-    const auto smpl = std::search(longChunk.begin(), longChunk.end(), "smpl", "smpl" + 4) - longChunk.begin();
+    const std::string_view smplTag = "smpl", igenTag = "igen";
+    const auto smpl =
+        std::search(longChunk.begin(), longChunk.end(), smplTag.begin(), smplTag.end()) - longChunk.begin();
     longChunk[static_cast<size_t>(smpl) + 5] = 0x7F;
     expectError(longChunk, "long chunk");
     Bytes badSample = whole;
-    const auto igen = std::search(badSample.begin(), badSample.end(), "igen", "igen" + 4) - badSample.begin();
+    const auto igen =
+        std::search(badSample.begin(), badSample.end(), igenTag.begin(), igenTag.end()) - badSample.begin();
     badSample[static_cast<size_t>(igen) + 8 + 5 * 4 + 2] = 9; // the sampleID generator's amount
     expectError(badSample, "missing sample");
 }

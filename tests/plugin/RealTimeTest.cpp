@@ -6,6 +6,8 @@
 
 #include "PluginTestSupport.h"
 
+#include "effects/framework/Sanitizers.h"
+
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -570,7 +572,7 @@ void renderAroundAFork(VortanPluginAudioProcessor& processor, ForkRun& run)
 
 TEST_P(ForkedChild, WhileA64FrameStreamRendersCostsTheAudioThreadNoPageFault)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VORTAN_UNDER_ASAN) || defined(VORTAN_UNDER_TSAN)
     // A sanitizer keeps shadow memory of its own beside every page the audio thread writes.
     GTEST_SKIP() << "the sanitizer's shadow pages are shared with a forked child";
 #endif

@@ -205,10 +205,14 @@ TEST(PresetFiles, HostileFilesGiveTheGuardsErrors)
                                   std::string(20, '\xB7') + "}, \"dsp_settings\": []}";
         ASSERT_TRUE(stray.replaceWithData(bytes.data(), bytes.size()));
     }
-    for (const auto& [file, reason] : {std::pair{deep, "nested too deeply"}, std::pair{large, "too large"},
-                                       std::pair{number, "a number is too long"}, std::pair{stray, "not UTF-8 text"}})
+    for (const auto& [hostile, reason] :
+         {std::pair{deep, "nested too deeply"}, std::pair{large, "too large"},
+          std::pair{number, "a number is too long"}, std::pair{stray, "not UTF-8 text"}})
     {
-        const std::string expected = "Patch file " + file.getFullPathName().toStdString() + " is invalid: " + reason;
+        // A name of its own: clang 14 lets no lambda capture a structured binding.
+        const juce::File& file = hostile;
+        const std::string expected =
+            "Patch file " + file.getFullPathName().toStdString() + " is invalid: " + reason;
         EXPECT_EQ(errorOf([&] { manager.readPatchFile(file); }), expected);
         EXPECT_EQ(errorOf([&] { manager.readPatchHeader(file); }), expected);
     }

@@ -4,6 +4,8 @@
 // (Xvfb with matchbox-window-manager; without a window manager JUCE dies with an X error when a
 // window opens).
 
+#include "effects/framework/Sanitizers.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
@@ -26,7 +28,7 @@ namespace vortan_test
 {
 
 /** Built with a sanitizer, which makes every program several times slower. */
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VORTAN_UNDER_ASAN) || defined(VORTAN_UNDER_TSAN)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

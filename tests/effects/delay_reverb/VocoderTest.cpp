@@ -182,7 +182,7 @@ TEST(Vocoder, LowAndHighGainMoveTheOuterBandsMostAndLeaveBandSix)
         double changeDb;  // at the band's peak, against both gains at 0
         double tolerance; // the neighbours, which move less or not at all, share the peak
     };
-    constexpr GainCase kCases[] = {
+    const GainCase kCases[] = {
         {32, -12.0f, 1, 20.0 * std::log10(2067.0 / 8230.0), 1.0},
         {32, -12.0f, 5, 20.0 * std::log10(6538.0 / 8230.0), 0.5},
         {32, -12.0f, 6, 0.0, 0.3},
