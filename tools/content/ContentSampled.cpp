@@ -235,7 +235,14 @@ std::vector<float> playSampleData(const SampleData& s, double semis, size_t fram
 SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
 {
     const auto& p = recipe.params;
-    const auto index = static_cast<size_t>(p.num("smp", -1));
+    // A sample number as given, or the count (none) where it is missing or negative.
+    const auto sampleNumber = [&](const char* key)
+    {
+        const double n = p.num(key, -1);
+        return n >= 0 && n < static_cast<double>(sf.samples.size()) ? static_cast<size_t>(n)
+                                                                    : sf.samples.size();
+    };
+    const size_t index = sampleNumber("smp");
     if (index >= sf.samples.size()) throw std::runtime_error("no such SoundFont sample");
     const Sf2Sample& s = sf.samples[index];
     const double srcRate = s.rate;
@@ -256,7 +263,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     if (x.size() < 64) throw std::runtime_error("SoundFont sample \"" + s.name + "\" is too short");
     // A drum's other channel is mixed in: the wave memory holds one channel a sample.
     const bool drum = p.num("drum", 0) != 0;
-    if (const auto other = static_cast<size_t>(p.num("mix", -1)); drum && other < sf.samples.size())
+    if (const size_t other = sampleNumber("mix"); drum && other < sf.samples.size())
     {
         long otherFirst = 0;
         const std::vector<float> y = wordsOf(sf.samples[other], otherFirst);
