@@ -48,6 +48,20 @@ VortanPluginAudioProcessor& sharedProcessor();
 /** Deletes the shared processor (tests of the process-wide wave data need no other instance). */
 void releaseSharedProcessor();
 
+/** A suite whose tests make processors of their own on the installed wave data: the shared
+    processor goes first, so that no other instance holds the wave data. `Base` is the gtest
+    fixture kind (a plain test, or one with parameters). */
+template <typename Base = ::testing::Test> class OwnProcessorSuite : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        releaseSharedProcessor();
+        ASSERT_TRUE(installWaveData());
+    }
+    static void TearDownTestSuite() { removeWaveData(); }
+};
+
 /** The parsed state chunk of a processor. */
 juce::var stateOf(juce::AudioProcessor& processor);
 juce::MemoryBlock chunkOf(juce::AudioProcessor& processor);

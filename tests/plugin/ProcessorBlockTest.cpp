@@ -240,15 +240,8 @@ struct Rate
     int block;
 };
 
-class Sound : public ::testing::TestWithParam<Rate>
+class Sound : public test::OwnProcessorSuite<::testing::TestWithParam<Rate>>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
 };
 
 TEST_P(Sound, AChordSoundsOnBothChannelsIsFiniteAndDecaysAfterRelease)
@@ -282,15 +275,8 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, Sound,
 // A host's stop and start leave nothing of the sound before it: the same chord through a
 // program with insert and master effects renders, after releaseResources and prepareToPlay,
 // the very samples it rendered the first time, at a rate that runs the converter too.
-class HostStop : public ::testing::Test
+class HostStop : public test::OwnProcessorSuite<>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
 };
 
 TEST_F(HostStop, TheSameProgramRendersTheSameSamplesAfterAStop)
@@ -332,15 +318,8 @@ TEST_F(HostStop, TheSameProgramRendersTheSameSamplesAfterAStop)
 
 // Every instance plays the one shared block as samples, the first to attach it or a later
 // one, and one made after the first has gone: the same chord, sample for sample.
-class SharedWave : public ::testing::Test
+class SharedWave : public test::OwnProcessorSuite<>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
 };
 
 TEST_F(SharedWave, EveryInstancePlaysTheSameSamples)
@@ -373,16 +352,9 @@ struct PanCase
 constexpr double kSilent = -400.0;
 constexpr double kCentreDb = -3.0106; // 20 log10(23169 / 32767)
 
-class Pan : public ::testing::TestWithParam<PanCase>
+class Pan : public test::OwnProcessorSuite<::testing::TestWithParam<PanCase>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
-
     /** The held level of each channel, in dB. */
     static std::pair<double, double> levels(uint8_t mode, int pan)
     {

@@ -13,15 +13,8 @@ namespace zorv::vortan
 namespace
 {
 
-class ConcurrencyTimbres : public ::testing::Test
+class ConcurrencyTimbres : public test::OwnProcessorSuite<>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
 };
 
 TEST_F(ConcurrencyTimbres, AnEditorChangingProgramsEvery50MsNeverSilencesTheChord)

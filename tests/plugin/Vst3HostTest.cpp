@@ -19,16 +19,9 @@ namespace zorv::vortan
 namespace
 {
 
-class Vst3Host : public ::testing::Test
+class Vst3Host : public test::OwnProcessorSuite<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::releaseSharedProcessor();
-        ASSERT_TRUE(test::installWaveData());
-    }
-    static void TearDownTestSuite() { test::removeWaveData(); }
-
     void SetUp() override
     {
         bundle = juce::File(VORTAN_VST3_BUNDLE);
@@ -64,7 +57,8 @@ TEST_F(Vst3Host, DescribesAnInstrumentWithOneStereoOutputAndAllItsControlTypes)
     auto instance = load();
     unsetenv("VORTAN_REGISTRY_REPORT");
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(juce::StringArray::fromLines(report.loadFileAsString().trimEnd()), vortan_test::expectedRegistryReport())
+    EXPECT_EQ(juce::StringArray::fromLines(report.loadFileAsString().trimEnd()),
+              vortan_test::expectedRegistryReport())
         << "every control type and style is registered in the plug-in";
     EXPECT_EQ(instance->getBusCount(true), 0);
     ASSERT_EQ(instance->getBusCount(false), 1);
