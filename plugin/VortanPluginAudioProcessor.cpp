@@ -194,9 +194,9 @@ void VortanPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     engine_->setHostSampleRate(static_cast<float>(sampleRate));
     positionInfo_ = defaultPosition();
     engine_->setHostTempo(120.0f);
-    engine_->resetVoices();
-    // Whatever the sound kept from before the host stopped (effect tails, modulation
-    // phases, the converter's history) is gone: the program renders as in a new instance.
+    // No voice sounds on, and whatever the sound kept from before the host stopped (effect
+    // tails, modulation phases, the converter's history) is gone: the program renders as in
+    // a new instance.
     engine_->restoreFreshState();
     if (!programListAnnounced_ && componentHandler_ != nullptr)
     {
