@@ -288,19 +288,31 @@ juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
     return control;
 }
 
-void PluginEditorBase::addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control)
+void PluginEditorBase::forEachDeclaredState(
+    const juce::DynamicObject& descriptor,
+    const std::function<void(const juce::String&, const juce::String&, std::vector<juce::Component*>&)>&
+        visit)
 {
-    // A group or a state that no declaration made is ignored: the lookups never add entries.
+    // The lookups never add entries.
     const juce::DynamicObject* membership = descriptor.getProperty(kUiStateGroup).getDynamicObject();
     if (membership == nullptr) return;
-    const auto group = stateGroups.find(membership->getProperty(kName).toString());
+    const juce::String name = membership->getProperty(kName).toString();
+    const auto group = stateGroups.find(name);
     if (group == stateGroups.end()) return;
     if (const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray())
         for (const juce::var& state : *states)
         {
-            const auto entry = group->second.find(stateKey(state));
-            if (entry != group->second.end()) entry->second.push_back(control);
+            const juce::String key = stateKey(state);
+            const auto entry = group->second.find(key);
+            if (entry != group->second.end()) visit(name, key, entry->second);
         }
+}
+
+void PluginEditorBase::addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control)
+{
+    forEachDeclaredState(descriptor, [control](const juce::String&, const juce::String&,
+                                               std::vector<juce::Component*>& members)
+                         { members.push_back(control); });
 }
 
 void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
@@ -368,25 +380,18 @@ std::vector<juce::Component*> PluginEditorBase::buildControls(std::vector<Pendin
     const std::unordered_set<juce::Component*> fresh(controls.begin(), controls.end());
     for (const ControlRecord& record : made)
     {
-        JSControlBase* base = scripted(record.control);
-        const juce::DynamicObject* membership =
-            base->getDescriptor() != nullptr
-                ? base->getDescriptor()->getProperty(kUiStateGroup).getDynamicObject()
-                : nullptr;
-        if (membership == nullptr) continue;
-        const juce::String group = membership->getProperty(kName).toString();
-        const auto table = stateGroups.find(group);
-        const auto shown = shownStates.find(group);
-        const juce::Array<juce::var>* states = membership->getProperty(kVisibleInStates).getArray();
-        if (table == stateGroups.end() || shown == shownStates.end() || states == nullptr) continue;
+        const juce::DynamicObject* descriptor = scripted(record.control)->getDescriptor();
+        if (descriptor == nullptr) continue;
         bool member = false, inShownState = false;
-        for (const juce::var& state : *states)
-        {
-            const juce::String key = stateKey(state);
-            if (table->second.count(key) == 0) continue;
-            member = true;
-            inShownState = inShownState || key == shown->second;
-        }
+        forEachDeclaredState(*descriptor,
+                             [&](const juce::String& group, const juce::String& key,
+                                 std::vector<juce::Component*>&)
+                             {
+                                 const auto shown = shownStates.find(group);
+                                 if (shown == shownStates.end()) return;
+                                 member = true;
+                                 inShownState = inShownState || key == shown->second;
+                             });
         if (member) showStateMember(record.control, inShownState);
     }
     for (auto& [group, listeners] : stateGroupListeners)

@@ -302,6 +302,11 @@ private:
     /** The control at a path among those made; the content for an empty path. */
     juce::Component* resolvePath(const juce::String& path);
     void addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control);
+    /** Calls visit(group name, state key, the state's members) for every state of its group a
+        control's descriptor shows it in; a group or a state that no declaration made is skipped. */
+    void forEachDeclaredState(const juce::DynamicObject& descriptor,
+                              const std::function<void(const juce::String&, const juce::String&,
+                                                       std::vector<juce::Component*>&)>& visit);
     /** Shows or hides a member of a state group, as the group's state asks. */
     void showStateMember(juce::Component* c, bool shown);
     /** Hands one bound control its parameter's present value, text or change. */
