@@ -180,11 +180,14 @@ void CFx020Dsp::process(const float* const* in, float* const* out, std::size_t n
             float fraction[2][kLongestFrameRun];
             const auto sweep = [&](auto v) { return shapeBend(v, bend) * depth + delay; };
             std::size_t j = 0;
-            for (; j + 4 <= run.m; j += 4)
+            // Four frames' phases step on by four increments a time, wrapping as the products
+            // of the increment would: a multiply of 32-bit lanes costs several operations here.
+            UintLanes phases = p + UintLanes{1, 2, 3, 4} * step;
+            const uint32_t fourSteps = 4u * step;
+            for (; j + 4 <= run.m; j += 4, phases += fourSteps)
             {
-                const UintLanes left = p + (UintLanes{1, 2, 3, 4} + static_cast<uint32_t>(j)) * step;
-                const FloatLanes at[2] = {sweep(lfoWaveLanes(sine, left)),
-                                          sweep(lfoWaveLanes(sine, left - rightOffset))};
+                const FloatLanes at[2] = {sweep(lfoWaveLanes(sine, phases)),
+                                          sweep(lfoWaveLanes(sine, phases - rightOffset))};
                 for (int c = 0; c < 2; ++c)
                 {
                     IntLanes w4;
