@@ -41,74 +41,64 @@ struct PeerPair
 
 const std::vector<PeerPair>& peerPairs()
 {
-    static const std::vector<PeerPair> pairs = {
-        // Four bands of boost and cut: ours at the catalogue's frequencies, the peer's bells
-        // at 100 Hz to 8 kHz, +-6 dB.
-        {7,
-         {{37, 12}, {40, -12}, {43, 12}, {46, -12}},
-         "lsp_para_eq_4bands",
-         "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo",
-         {{"ft_0", 1},
-          {"ft_1", 1},
-          {"ft_2", 1},
-          {"ft_3", 1},
-          {"f_0", 100},
-          {"f_1", 500},
-          {"f_2", 2000},
-          {"f_3", 8000},
-          {"g_0", 2},
-          {"g_1", 0.5},
-          {"g_2", 2},
-          {"g_3", 0.5},
-          {"q_0", 1},
-          {"q_1", 1},
-          {"q_2", 1},
-          {"q_3", 1}}},
-        {8,
-         {{34, 12}, {35, -12}, {36, 12}, {37, -12}, {38, 12}, {39, -12}, {40, 12}},
-         "lsp_para_eq_7bands",
-         "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo",
-         {{"ft_0", 1},   {"ft_1", 1},    {"ft_2", 1},  {"ft_3", 1},  {"ft_4", 1},   {"ft_5", 1},
-          {"ft_6", 1},   {"f_0", 80},    {"f_1", 200}, {"f_2", 500}, {"f_3", 1200}, {"f_4", 3000},
-          {"f_5", 6500}, {"f_6", 12000}, {"g_0", 2},   {"g_1", 0.5}, {"g_2", 2},    {"g_3", 0.5},
-          {"g_4", 2},    {"g_5", 0.5},   {"g_6", 2}}},
-        // Two lines at 300 ms, ours with its default feedback, the peer's two taps panned apart.
-        {44,
-         {},
-         "lsp_slapback_2taps",
-         "http://lsp-plug.in/plugins/lv2/slap_delay_stereo",
-         {{"dm0", 1},
-          {"dt0", 300},
-          {"pl0", -100},
-          {"pr0", -100},
-          {"dm1", 1},
-          {"dt1", 300},
-          {"pl1", 100},
-          {"pr1", 100}}},
-        // The choruses beside the one chorus peer, the flanger beside the lighter of the two
-        // flanger peers; all at their defaults, under which each sweeps.
-        {16,
-         {},
-         "calf_multichorus_2voices",
-         "http://calf.sourceforge.net/plugins/MultiChorus",
-         {{"voices", 2}}},
-        {17,
-         {},
-         "calf_multichorus_2voices",
-         "http://calf.sourceforge.net/plugins/MultiChorus",
-         {{"voices", 2}}},
-        {18,
-         {},
-         "calf_multichorus_2voices",
-         "http://calf.sourceforge.net/plugins/MultiChorus",
-         {{"voices", 2}}},
-        {19,
-         {},
-         "calf_multichorus_2voices",
-         "http://calf.sourceforge.net/plugins/MultiChorus",
-         {{"voices", 2}}},
-        {20, {}, "mda_thruzero", "http://drobilla.net/plugins/mda/ThruZero", {}},
-    };
+    static const std::vector<PeerPair> pairs = []
+    {
+        std::vector<PeerPair> list = {
+            // Four bands of boost and cut: ours at the catalogue's frequencies, the peer's bells
+            // at 100 Hz to 8 kHz, +-6 dB.
+            {7,
+             {{37, 12}, {40, -12}, {43, 12}, {46, -12}},
+             "lsp_para_eq_4bands",
+             "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo",
+             {{"ft_0", 1},
+              {"ft_1", 1},
+              {"ft_2", 1},
+              {"ft_3", 1},
+              {"f_0", 100},
+              {"f_1", 500},
+              {"f_2", 2000},
+              {"f_3", 8000},
+              {"g_0", 2},
+              {"g_1", 0.5},
+              {"g_2", 2},
+              {"g_3", 0.5},
+              {"q_0", 1},
+              {"q_1", 1},
+              {"q_2", 1},
+              {"q_3", 1}}},
+            {8,
+             {{34, 12}, {35, -12}, {36, 12}, {37, -12}, {38, 12}, {39, -12}, {40, 12}},
+             "lsp_para_eq_7bands",
+             "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo",
+             {{"ft_0", 1},   {"ft_1", 1},    {"ft_2", 1},  {"ft_3", 1},  {"ft_4", 1},   {"ft_5", 1},
+              {"ft_6", 1},   {"f_0", 80},    {"f_1", 200}, {"f_2", 500}, {"f_3", 1200}, {"f_4", 3000},
+              {"f_5", 6500}, {"f_6", 12000}, {"g_0", 2},   {"g_1", 0.5}, {"g_2", 2},    {"g_3", 0.5},
+              {"g_4", 2},    {"g_5", 0.5},   {"g_6", 2}}},
+            // Two lines at 300 ms, ours with its default feedback, the peer's two taps panned apart.
+            {44,
+             {},
+             "lsp_slapback_2taps",
+             "http://lsp-plug.in/plugins/lv2/slap_delay_stereo",
+             {{"dm0", 1},
+              {"dt0", 300},
+              {"pl0", -100},
+              {"pr0", -100},
+              {"dm1", 1},
+              {"dt1", 300},
+              {"pl1", 100},
+              {"pr1", 100}}},
+            // The flanger beside the lighter of the two flanger peers, at the defaults of both.
+            {20, {}, "mda_thruzero", "http://drobilla.net/plugins/mda/ThruZero", {}},
+        };
+        // The choruses beside the one chorus peer, at their defaults, under which each sweeps.
+        for (const uint64_t chorus : {16, 17, 18, 19})
+            list.push_back({chorus,
+                            {},
+                            "calf_multichorus_2voices",
+                            "http://calf.sourceforge.net/plugins/MultiChorus",
+                            {{"voices", 2}}});
+        return list;
+    }();
     return pairs;
 }
 
@@ -158,15 +148,15 @@ void effectBesidePeer(benchmark::State& state, const PeerPair& pair)
         benchmark::DoNotOptimize(outL.data());
         oursAt = (oursAt + 1) % kNoiseBlocks;
     };
-    // The peer's difference from its input over the warm-up: a peer that passes its input
-    // through is not working.
-    double difference = 0.0;
     auto runPeer = [&]
     {
         peer.run(inL.data() + peerAt * kPeerBlock, inR.data() + peerAt * kPeerBlock);
         benchmark::DoNotOptimize(peer.outputLeft());
         peerAt = (peerAt + 1) % kNoiseBlocks;
     };
+    // The peer's difference from its input over the warm-up: a peer that passes its input
+    // through is not working.
+    double difference = 0.0;
     for (int b = 0; b < kWarmUpBlocks; ++b)
     {
         runOurs();
