@@ -80,10 +80,71 @@ Family familyOfInternal(int index);
 /** Family of multisample `index` of a sample bank (expansion entries by the internal
     multisample they vary). */
 Family familyOf(int sampleBank, int index);
+/** How a multisample is played, which decides its velocity response, its decay and its
+    effects. */
+enum class SoundKind
+{
+    Struck,        // pianos, mallets, plucked guitars, plucked ethnic, pizzicato: decays
+    ElectricPiano, // electric pianos and clavinets: decays, chorus or phaser
+    Percussive,    // drum waves and hits: short, strongly velocity sensitive
+    Guitar,        // electric guitars that sustain: drive or chorus
+    Organ,         // electric organs: rotary speaker, flat velocity
+    PipeOrgan,     // pipe and reed organs: flat velocity, a large hall
+    Bass,          // basses: compressed, dry
+    Sustained,     // winds, brass, strings, choirs
+    Synth,         // synthesizer waves
+    Effect,        // sound effects
+    Drums,         // a drum-kit program
+};
+
+SoundKind soundKindOf(int sampleBank, int index);
+
+/** A held note fades away: at 2 s at least 20 dB down, the upper partials first. */
+inline bool decays(SoundKind k)
+{
+    return k == SoundKind::Struck || k == SoundKind::ElectricPiano;
+}
+/** Velocity 100 against 40 is 10 to 20 dB louder. */
+inline bool respondsToVelocity(SoundKind k)
+{
+    return decays(k) || k == SoundKind::Percussive;
+}
+/** ... and brighter. */
+inline bool brightensWithVelocity(SoundKind k)
+{
+    return decays(k);
+}
+
 /** Trimmed name of a multisample. */
 std::string multisampleName(int sampleBank, int index);
 /** Index of the internal multisample with this name; throws when there is none. */
 int internalMultisample(const std::string& name);
+
+/** One effect slot's setting: the type and the parameters that differ from the type's
+    defaults, by their descriptor names. */
+struct EffectSetting
+{
+    int type = 0;
+    std::vector<std::pair<const char*, int>> values;
+};
+
+/** The effect section of a program: the sound passes IFX 1 (its insert) and sends from it to
+    MFX 1 (a reverb) and MFX 2 (a delay or a second reverb). */
+struct EffectPlan
+{
+    EffectSetting insert, reverb, delay;
+    int reverbSend = 0, delaySend = 0;
+};
+
+EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::string& sampleName);
+
+/** Writes a plan into the effect block of a program or combination record (both keep it at
+    the same bytes): IFX 1 on, to the main bus, with the plan's sends; IFX 2 to 5 off; both
+    master slots on and returned at full level. */
+void storeEffects(uint8_t* record, const EffectPlan& plan);
+
+/** Copies the effect block that the effect section reads from one record to another. */
+void copyEffects(const uint8_t* from, uint8_t* to);
 
 struct ProgramRecipe
 {
@@ -129,6 +190,8 @@ struct TimbreRecipe
     int detune = 0;
     int keyBottom = 0;
     int keyTop = 127;
+    int bus = -1; // Bus Select (1 MASTER, 2 IFX 1 ...); -1 leaves the default
+    int send1 = 127, send2 = 127;
 };
 
 struct CombinationRecipe

@@ -1,0 +1,124 @@
+// Prints how the built-in programs and combinations play:
+//   vortan_content_survey [wave folder] [--stride N] [--list]
+// Every N-th program and combination (default 1: all) is played through the engine root and
+// measured on each channel; the tool prints the velocity response, the decay of plucked and
+// struck programs, the effect section in use, the stereo share, the loudness spread and the
+// General MIDI family check, then every goal missed. It exits with 1 when a goal is missed.
+#include "plugin/WaveDataPaths.h"
+#include "tools/banks/ContentSurvey.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#ifndef VORTAN_CONTENT_BUILD_RESOURCES
+#define VORTAN_CONTENT_BUILD_RESOURCES ""
+#endif
+
+using namespace zorv::vortan;
+using namespace zorv::vortan::survey;
+
+namespace
+{
+const char* kindName(banks::SoundKind k)
+{
+    static constexpr std::array<const char*, 11> kNames = {"struck", "e.piano",    "percussive", "guitar",
+                                                           "organ",  "pipe organ", "bass",       "sustained",
+                                                           "synth",  "effect",     "drums"};
+    return kNames[static_cast<size_t>(k)];
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
+    int stride = 1;
+    bool list = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (a == "--stride" && i + 1 < argc)
+            stride = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--list")
+            list = true;
+        else
+            folder = a;
+    }
+    std::filesystem::path unreadable;
+    const std::vector<uint8_t> wave = readWaveDataFiles(folder, &unreadable);
+    if (wave.empty())
+    {
+        std::fprintf(stderr, "vortan_content_survey: cannot read \"%s\"\n", unreadable.c_str());
+        return 2;
+    }
+    Surveyor s(wave);
+    std::vector<Figures> all;
+    for (int mode : {1, 0})
+        for (const auto& [bank, number] : presets(mode, stride))
+        {
+            all.push_back(s.survey(mode, bank, number));
+            const Figures& f = all.back();
+            if (list)
+                std::printf(
+                    "%-44s %-10s vel %5.1f/%5.1f dB  bright %5.0f/%5.0f -> %5.0f/%5.0f Hz tilt +%4.1f dB  "
+                    "2 s %5.1f/%5.1f dB  fall low %5.1f high %5.1f dB  corr %5.3f  %6.1f LUFS  "
+                    "ifx %3d mfx %3d %3d\n",
+                    label(f).c_str(), kindName(f.kind), f.velocityDb[0], f.velocityDb[1], f.bright40[0],
+                    f.bright40[1], f.bright100[0], f.bright100[1], f.tilt100[0] - f.tilt40[0],
+                    std::min(f.fallDb[0], 120.0), std::min(f.fallDb[1], 120.0), f.lowFall[0], f.highFall[0],
+                    f.correlation, f.loudness, f.effects.insertOnPath, f.effects.masters[0],
+                    f.effects.masters[1]);
+        }
+    const Verdict v = judge(all);
+
+    std::printf("\n%d programs and %d combinations (every %d-th)\n", v.programs, v.combinations, stride);
+    std::map<banks::SoundKind, std::vector<const Figures*>> byKind;
+    for (const Figures& f : all)
+        if (f.mode == 1) byKind[f.kind].push_back(&f);
+    std::printf("\nkind         programs  velocity 100-40  brightness 40 -> 100   at 2 s below peak  "
+                "centroid 0.2 s -> 1 s\n");
+    for (const auto& [kind, members] : byKind)
+    {
+        std::vector<double> vel, b40, b100, fall, early, late;
+        for (const Figures* f : members)
+        {
+            vel.push_back(f->velocityDb[0]), b40.push_back(f->bright40[0]), b100.push_back(f->bright100[0]);
+            fall.push_back(std::min(f->fallDb[0], 120.0)), early.push_back(f->earlyCentroid[0]),
+                late.push_back(f->lateCentroid[0]);
+        }
+        std::printf("%-12s %8zu  %12.1f dB  %7.0f -> %7.0f Hz  %12.1f dB  %9.0f -> %6.0f Hz\n",
+                    kindName(kind), members.size(), median(vel), median(b40), median(b100), median(fall),
+                    median(early), median(late));
+    }
+    std::printf("(medians of the left channel)\n");
+
+    std::printf("\neffects: %d of %d presets that want one have a master reverb or delay\n", v.withReverb,
+                v.needReverb);
+    std::printf("insert types in use:");
+    for (size_t t = 1; t < v.insertCounts.size(); ++t)
+        if (v.insertCounts[t] > 0) std::printf(" %03zu x%d", t, v.insertCounts[t]);
+    std::printf("\nmaster types in use:");
+    for (size_t t = 1; t < v.masterCounts.size(); ++t)
+        if (v.masterCounts[t] > 0) std::printf(" %03zu x%d", t, v.masterCounts[t]);
+    std::printf("\nstereo: %d of %zu presets (%.1f %%) have a left/right correlation below 0.95\n", v.stereo,
+                all.size(), all.empty() ? 0.0 : 100.0 * v.stereo / double(all.size()));
+    std::printf("loudness of the programs: 5th percentile %.1f LUFS, 95th %.1f LUFS, spread %.1f dB\n",
+                v.loudness5, v.loudness95, v.loudness95 - v.loudness5);
+    std::printf("General MIDI: %d programs checked, %d unlike their family in decay or velocity, "
+                "%zu centroids outside their family's band\n",
+                v.gmChecked, v.gmCharacterFaults, v.characterFaults.size());
+    for (const std::string& c : v.characterFaults) std::printf("  %s\n", c.c_str());
+
+    std::printf("\n%zu goals missed\n", v.faults.size());
+    for (const std::string& f : v.faults) std::printf("  %s\n", f.c_str());
+    return v.faults.empty() ? 0 : 1;
+}
