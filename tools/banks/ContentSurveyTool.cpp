@@ -113,6 +113,10 @@ int main(int argc, char** argv)
                 all.size(), all.empty() ? 0.0 : 100.0 * v.stereo / double(all.size()));
     std::printf("loudness of the programs: 5th percentile %.1f LUFS, 95th %.1f LUFS, spread %.1f dB\n",
                 v.loudness5, v.loudness95, v.loudness95 - v.loudness5);
+    std::printf("velocity checked on %d programs, decay on %d; the upper partials fall first in %d of the %d "
+                "that fade by 1 s\n",
+                v.velocityChecked, v.decayChecked, v.partialsFalling, v.partialsChecked);
+    for (const std::string& p : v.partialFaults) std::printf("  %s\n", p.c_str());
     std::printf("General MIDI: %d programs checked, %d unlike their family in decay or velocity, "
                 "%zu centroids outside their family's band\n",
                 v.gmChecked, v.gmCharacterFaults, v.characterFaults.size());
