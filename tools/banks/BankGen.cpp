@@ -290,6 +290,9 @@ std::vector<ProgramResult> factoryPrograms()
     {
         ProgramRecipe first = recipeFor(0, internalMultisample("Super Saw"), Role::Natural, false, 0);
         first.name = "Vortan Supersaw";
+        // The starting sound stays dry: on it the processor's tests measure the pan law, the
+        // balance of the channels and the audio thread's page faults.
+        first.dry = true;
         first.category = kFastSynth;
         order.push_back(first);
         ProgramRecipe second = recipeFor(0, internalMultisample("A.Piano"), Role::Soft, false, 0);
@@ -675,7 +678,7 @@ Bytes build()
         first.category = 10;
         first.timbres = {TimbreRecipe{0, 0, 100, 40, 0, -5, 0, 127},
                          TimbreRecipe{0, 0, 100, 88, 0, 5, 0, 127}};
-        for (TimbreRecipe& t : first.timbres) t.bus = 2; // both through the supersaw's insert
+        for (TimbreRecipe& t : first.timbres) t.bus = 2, t.send1 = 0, t.send2 = 0; // dry as its program
         factoryCombos[0] = makeCombination(first);
         copyEffects(factoryPool[0].record.data(), factoryCombos[0].data());
         factoryComboAttributes[0] = {1, 1, 2, 0, 0, 0, 4};

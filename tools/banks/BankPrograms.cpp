@@ -123,6 +123,7 @@ SoundKind soundKindOf(int sampleBank, int index)
     switch (familyOfInternal(base))
     {
     case Family::Piano:
+        if (contains(n, {"Pedal"})) return SoundKind::Sustained; // the dampers held off: it rings on
         return contains(n, {"E.Piano", "FM Piano", "Reed Piano", "Clavi"}) ? SoundKind::ElectricPiano
                                                                            : SoundKind::Struck;
     case Family::Organ:
@@ -131,7 +132,7 @@ SoundKind soundKindOf(int sampleBank, int index)
                    ? SoundKind::PipeOrgan
                    : SoundKind::Organ;
     case Family::Mallet:
-        return contains(n, {"Sustain"}) ? SoundKind::Sustained : SoundKind::Struck;
+        return contains(n, {"Sustain", "Church Bell"}) ? SoundKind::Sustained : SoundKind::Struck;
     case Family::String:
         return contains(n, {"Pizzicato"}) ? SoundKind::Struck : SoundKind::Sustained;
     case Family::Guitar:
@@ -413,6 +414,7 @@ void storeEffects(uint8_t* record, const EffectPlan& plan)
             storeRouting(record, kMasterSlotRoutingFields[f], base, routing[f]);
         storeRouting(record, kProgramCommonFields[static_cast<size_t>(m)], 0, 127); // MFX return
     }
+    storeRouting(record, kProgramCommonFields[2], 0, plan.chainSignal); // MFX Chain Signal
 }
 
 void copyEffects(const uint8_t* from, uint8_t* to)
@@ -589,7 +591,7 @@ Voicing familyVoicing(Family f)
         break;
     case Family::Bass:
         v.amp = {99, 0, 99, 55, 85, 70, 70, 14};
-        v.ampVelocity = 35, v.cutoff = 66, v.filterEg = 30, v.keyTrack = 20;
+        v.ampVelocity = 45, v.cutoff = 66, v.filterEg = 30, v.keyTrack = 20;
         v.filter = {0, 0, 99, 35, 30, 45, 10, 10, 0};
         break;
     case Family::Ethnic:
@@ -633,7 +635,8 @@ void applyRole(Voicing& v, Role role)
     case Role::Soft:
         v.cutoff = std::max(30, v.cutoff - 22);
         v.amp[1] = std::max(v.amp[1], 8);
-        v.ampVelocity = std::min(99, v.ampVelocity + 10);
+        // Struck sounds already answer strongly; the others a little more than their family.
+        v.ampVelocity = v.ampVelocity >= 60 ? std::max(v.ampVelocity, 68) : std::min(99, v.ampVelocity + 10);
         v.level = std::min(v.level, 104);
         break;
     case Role::Bright:
@@ -1021,7 +1024,10 @@ double levelTrimDb(SoundKind kind, Family family, Role role, bool layered, const
         measured = -18.4;
         break;
     case SoundKind::Sustained:
-        measured = family == Family::String ? -17.3 : -21.2;
+        // Ringing pianos and bells measure as the struck sounds they are.
+        measured = family == Family::String                                ? -17.3
+                   : (family == Family::Piano || family == Family::Mallet) ? -35.7
+                                                                           : -21.2;
         break;
     case SoundKind::Synth:
         measured = -22.7;
@@ -1034,10 +1040,10 @@ double levelTrimDb(SoundKind kind, Family family, Role role, bool layered, const
         break;
     }
     (void)name;
+    if (role == Role::Bass) measured = -18.4;
     measured += measuredOffsetDb(base);
     if (layered) measured = std::max(measured, -26.5); // the layer sustains under it
     if (role == Role::Pad) measured += 1.0;
-    if (role == Role::Bass) measured = -18.4;
     if (role == Role::Lead) measured -= 6.5; // mono: one voice of the phrase's chord sounds
     return kTarget - measured;
 }
@@ -1094,6 +1100,11 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     const int oscillators = recipe.layerSample >= 0 ? 2 : 1;
     // Level: the program is set to a common loudness from what its kind measures.
     EffectPlan effects = effectPlan(kind, family, recipe.role, sampleName);
+    if (recipe.dry)
+    {
+        // No effect at all: the sound leaves as it is played, and no slot runs.
+        effects = {};
+    }
     const double trim =
         levelTrimDb(kind, family, recipe.role, oscillators == 2, sampleName,
                     recipe.drumKit >= 0 ? -1 : internalBase(recipe.sampleBank, recipe.sample));

@@ -134,6 +134,7 @@ struct EffectPlan
 {
     EffectSetting insert, reverb, delay;
     int reverbSend = 0, delaySend = 0;
+    int chainSignal = 0; // MFX Chain Signal: 3 ("LR STEREO") keeps the sends' sides apart
 };
 
 EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::string& sampleName);
@@ -158,6 +159,7 @@ struct ProgramRecipe
     int drumKit = -1;  // drum mode with this stored kit number
     int pattern = -1;  // arpeggiator on with this stored pattern number
     int octave = 0;    // -2 .. 1 (32' .. 4')
+    bool dry = false;  // effects set up but nothing sent to them and no insert on
 };
 
 struct ProgramResult

@@ -343,8 +343,11 @@ public:
             {
                 const int s2 = engine_->getProgramParameter(pi::kOsc1HiSampleNo + pi::kOscillatorStride);
                 const int b2 = engine_->getProgramParameter(pi::kOsc1HiSampleNo + pi::kOscillatorStride + 1);
-                // A layer over a sustained sound no longer decays as its first oscillator does.
-                if (banks::decays(f.kind) && !banks::decays(banks::soundKindOf(b2, s2)))
+                // A layer over a sustained sound no longer decays or answers velocity as its first
+                // oscillator does.
+                if ((banks::decays(f.kind) && !banks::decays(banks::soundKindOf(b2, s2))) ||
+                    (banks::respondsToVelocity(f.kind) &&
+                     !banks::respondsToVelocity(banks::soundKindOf(b2, s2))))
                     f.kind = banks::SoundKind::Sustained;
             }
             bus = engine_->getProgramParameter(pi::kCommonFirst + 39); // Common Bus Select
@@ -443,7 +446,7 @@ inline const FamilyCharacter& gmFamily(int program)
         {"Synth Lead", 200, 9000, F::Sustains, 0, 20},
         {"Synth Pad", 100, 8000, F::Either, 0, 20},
         {"Synth Effects", 100, 12000, F::Either, 0, 20},
-        {"Ethnic", 200, 7000, F::Either, 6, 20},
+        {"Ethnic", 200, 7000, F::Either, 0, 20}, // plucked and blown alike
         {"Percussive", 100, 10000, F::Either, 10, 20},
         {"Sound Effects", 0, 20000, F::Either, 0, 30},
     }};
@@ -489,7 +492,10 @@ inline Verdict judge(const std::vector<Figures>& all)
         for (int t : f.effects.inserts) v.insertCounts[size_t(t)]++;
         for (int t : f.effects.masters) v.masterCounts[size_t(t)]++;
         const bool bass = f.kind == banks::SoundKind::Bass || f.category == banks::kBass;
-        if (!f.drums && !bass)
+        // The starting program and combination stay dry (the processor's pan-law and
+        // real-time tests play them).
+        const bool starting = f.bank == 0 && f.number == 0;
+        if (!f.drums && !bass && !starting)
         {
             ++v.needReverb;
             if (f.effects.reverb)
