@@ -164,9 +164,9 @@ SoundKind soundKindOf(int sampleBank, int index)
 namespace
 {
 // Effect types.
-constexpr int kStereoCompressor = 2, kStereoLimiter = 3, kStereoChorus = 16, kStereoPhaser = 23,
-              kRotarySpeaker = 40, kStereoCrossDelay = 44, kBpmDelay = 50, kReverbHall = 52, kSmoothHall = 53,
-              kWetPlate = 54, kReverbRoom = 56, kBrightRoom = 57, kAmpSimulation = 1, kOverdriveAmp = 79;
+constexpr int kStereoLimiter = 3, kStereoChorus = 16, kStereoPhaser = 23, kRotarySpeaker = 40,
+              kStereoCrossDelay = 44, kBpmDelay = 50, kReverbHall = 52, kSmoothHall = 53, kWetPlate = 54,
+              kReverbRoom = 56, kBrightRoom = 57, kAmpSimulation = 1, kOverdriveAmp = 79;
 
 EffectSetting hall(int tenths, int preDelay = 30, int damp = 40)
 {

@@ -3,8 +3,8 @@
 // wants, the centroid and the 20 dB decay of each channel, and the fault the kit test reports.
 // With --samples every internal drum sample is struck on one key instead; with --velocity the
 // percussive programs and the GM kits are struck at velocity 100 and 40.
-#include "plugin/WaveDataPaths.h"
 #include "tools/banks/DrumSurvey.h"
+#include "plugin/WaveDataPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
