@@ -640,8 +640,10 @@ void applyRole(Voicing& v, Role role)
         v.level = std::min(v.level, 104);
         break;
     case Role::Bright:
-        v.cutoff = std::min(99, v.cutoff + 14);
-        v.filterVelocity = std::min(99, v.filterVelocity + 15);
+        if (v.filterVelocity >= 40)
+            v.cutoff += 6; // a struck filter: still closed enough for soft strokes to sound darker
+        else
+            v.cutoff = std::min(99, v.cutoff + 14), v.filterVelocity = std::min(99, v.filterVelocity + 15);
         break;
     case Role::Pad:
         v.amp = {0, 55, 99, 0, 99, 0, 99, 56};
