@@ -1,11 +1,8 @@
 // Nothing sounding: the engine root's cost per 512-frame host block at 44.1 kHz, beside an
 // open-source sampler's idle cost when its library is built in.
 #include "bench/IdleReference.h"
+#include "bench/ReferenceSampler.h"
 #include "engine/core/VortanLibrary.h"
-
-#if VORTAN_BENCH_FLUIDSYNTH
-#include <fluidsynth.h>
-#endif
 
 #include <cstdlib>
 #include <vector>
@@ -13,50 +10,12 @@
 namespace zorv::vortan::bench
 {
 
-#if VORTAN_BENCH_FLUIDSYNTH
-namespace
-{
-/** The sampler as the reference figures run it: reverb and chorus off, one core, no note. */
-class ReferenceSynth
-{
-public:
-    ReferenceSynth(double rate, int block) : left(static_cast<size_t>(block)), right(left)
-    {
-        fluid_settings_setnum(settings, "synth.sample-rate", rate);
-        fluid_settings_setint(settings, "synth.reverb.active", 0);
-        fluid_settings_setint(settings, "synth.chorus.active", 0);
-        fluid_settings_setint(settings, "synth.cpu-cores", 1);
-        synth = new_fluid_synth(settings);
-    }
-    ~ReferenceSynth()
-    {
-        delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-    }
-    ReferenceSynth(const ReferenceSynth&) = delete;
-    ReferenceSynth& operator=(const ReferenceSynth&) = delete;
-
-    void render()
-    {
-        const int frames = static_cast<int>(left.size());
-        fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1);
-    }
-
-    std::vector<float> left, right;
-
-private:
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_synth_t* synth = nullptr;
-};
-} // namespace
-#endif
-
 double referenceIdleNsPerBlock(double rate, int block)
 {
 #if VORTAN_BENCH_FLUIDSYNTH
     // Under an instruction counter the reference takes minutes and is not what is counted.
     if (std::getenv("VORTAN_BENCH_NO_REFERENCE") != nullptr) return -1.0;
-    ReferenceSynth synth(rate, block);
+    ReferenceSampler synth(rate, block);
     for (int i = 0; i < 64; ++i) synth.render();
     // The best of a few runs: the machine is shared.
     double best = -1.0;
@@ -82,7 +41,7 @@ namespace
 /** The sampler's own idle block, for reading its figure on its own. */
 void BM_ReferenceIdle44k(benchmark::State& state)
 {
-    ReferenceSynth synth(44100.0, static_cast<int>(state.range(0)));
+    ReferenceSampler synth(44100.0, static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         synth.render();

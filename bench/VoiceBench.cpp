@@ -2,6 +2,9 @@
 // interpolation, plain or with both filters and both LFOs running. Reports the time per
 // voice and output sample.
 
+#include "bench/IdleReference.h"
+#include "bench/ReferenceSampler.h"
+#include "engine/core/VoiceLanes.h"
 #include "engine/core/VortanLibrary.h"
 #include "engine/params/CombinationIndexes.h"
 #include "engine/params/ProgramIndexes.h"
@@ -9,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +57,84 @@ BENCHMARK(voices)
     ->ArgNames({"voices", "threePoint", "filtersLfos"})
     ->ArgsProduct({{1, 32, 128, 256}, {0, 1}, {0}})
     ->ArgsProduct({{1, 128, 256}, {0, 1}, {1}});
+
+#if VORTAN_BENCH_FLUIDSYNTH
+/** Our voices beside the reference sampler holding as many organ notes (FluidR3_GM, 48 kHz,
+    512-frame blocks), in rounds that alternate between the two on the same thread: the
+    ratio of the CPU time per voice-sample, each side counting its own sounding voices
+    (`x_reference` min, median and max over the rounds). Linear reads against its linear
+    interpolation, or three-point reads against its default; `wide` 0 forces the SSE2
+    lanes. */
+void voicesBesideReference(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool threePoint = state.range(1) != 0;
+    const bool wide = state.range(2) != 0;
+    VoiceRig rig;
+    rig.setHeaderFlags(0, threePoint ? SampleHeader::kThreePoint : 0);
+    rig.engine.setMaxVoices(256);
+    for (int v = 0; v < count; ++v) rig.note(20 + v % 90, 100);
+    rig.engine.render(rig.buses.data(), VoiceRig::kChunk);
+    bench::ReferenceSampler reference(48000.0, static_cast<int>(VoiceRig::kChunk), 1024);
+    if (rig.engine.getSoundingVoiceCount() != count || !reference.playOrgan(count, !threePoint))
+    {
+        state.SkipWithError("not every voice sounds");
+        return;
+    }
+    const double referenceVoices = std::max(1, reference.activeVoices());
+    allowWideLanes(wide);
+    // About 20 ms of each side a round.
+    const int blocks = std::max(40, 15000 / count);
+    auto perVoiceSample = [&](auto&& render, double voices)
+    {
+        const double start = bench::threadCpuNs();
+        for (int b = 0; b < blocks; ++b) render();
+        return (bench::threadCpuNs() - start) / (static_cast<double>(blocks) * VoiceRig::kChunk * voices);
+    };
+    constexpr int kRounds = 7;
+    std::vector<double> ours, theirs, ratios;
+    for (auto _ : state)
+        for (int round = 0; round < kRounds; ++round)
+        {
+            const double a = perVoiceSample(
+                [&]
+                {
+                    rig.engine.render(rig.buses.data(), VoiceRig::kChunk);
+                    benchmark::DoNotOptimize(rig.storage.data());
+                },
+                count);
+            const double b = perVoiceSample(
+                [&]
+                {
+                    reference.render();
+                    benchmark::DoNotOptimize(reference.left.data());
+                },
+                referenceVoices);
+            ours.push_back(a);
+            theirs.push_back(b);
+            ratios.push_back(a / b);
+        }
+    allowWideLanes(true);
+    auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ns_per_voice_sample"] = median(ours);
+    state.counters["reference_ns_per_voice_sample"] = median(theirs);
+    state.counters["reference_voices"] = referenceVoices;
+    state.counters["x_reference_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["x_reference_median"] = median(ratios);
+    state.counters["x_reference_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
+BENCHMARK(voicesBesideReference)
+    ->ArgNames({"voices", "threePoint", "wide"})
+    ->ArgsProduct({{1, 16, 64, 128, 256}, {0, 1}, {1}})
+    ->ArgsProduct({{16, 128}, {0}, {0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 /** The whole engine root at 48 kHz: 256 voices of the rig's sine through all five insert
     slots in a chain and both master slots. ns per output frame. */

@@ -1,3 +1,4 @@
+#include "bench/MemoryProbe.h"
 #include "engine/core/SampleRateAdapter.h"
 #include "engine/core/VortanLibrary.h"
 
@@ -85,4 +86,14 @@ void BM_Adapter44k(benchmark::State& state)
 BENCHMARK(BM_Adapter44k)->RangeMultiplier(2)->Range(32, 4096)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Started again by a memory case: measure one count of instances and leave.
+    const int probe = zorv::vortan::bench::runMemoryProbeFromCommandLine(argc, argv);
+    if (probe >= 0) return probe;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,11 @@
 # linker links the large test executables in a fraction of the time.
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
+# Objects name our sources relative to the source tree (__FILE__ in the framework's and the test
+# framework's assertions, debug information), so they do not depend on where the clone lives: a
+# source the unity batches include by its absolute path still hits the cache from another clone.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 find_program(VORTAN_CCACHE ccache)
 if(VORTAN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(VORTAN_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env

@@ -18,6 +18,8 @@ set(VORTAN_CONTENT_GENERATOR_SOURCES
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentBuilder.cpp
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentSynth.cpp
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentDsp.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentSampled.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/Sf2Reader.cpp
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentInstall.cpp
     ${CMAKE_SOURCE_DIR}/engine/core/WaveScramble.cpp)
 
@@ -25,10 +27,24 @@ add_executable(vortan_content_gen ${VORTAN_CONTENT_SOURCE_DIR}/ContentGen.cpp ${
 target_include_directories(vortan_content_gen PRIVATE ${CMAKE_SOURCE_DIR})
 vortan_warnings(vortan_content_gen)
 
+# The acoustic families are built from the SoundFont of Debian's fluid-soundfont-gm
+# (tools/install-deps.sh installs it). Without it the generator stops with a message
+# naming the file and the package.
+set(VORTAN_CONTENT_SOUNDFONT /usr/share/sounds/sf2/FluidR3_GM.sf2)
+set(VORTAN_CONTENT_SOUNDFONT_DEPENDS)
+if(EXISTS ${VORTAN_CONTENT_SOUNDFONT})
+    set(VORTAN_CONTENT_SOUNDFONT_DEPENDS ${VORTAN_CONTENT_SOUNDFONT})
+else()
+    message(WARNING "${VORTAN_CONTENT_SOUNDFONT} is missing: install the package fluid-soundfont-gm, "
+                    "or the factory content cannot be built.")
+endif()
+# Its licence notice lies beside the wave data.
+set(VORTAN_CONTENT_SOUNDFONT_NOTICE ${VORTAN_CONTENT_RESOURCE_DIR}/FluidR3_GM-LICENSE.txt)
+
 add_custom_command(
     OUTPUT ${VORTAN_CONTENT_TABLES} ${VORTAN_CONTENT_TEST_DATA} ${VORTAN_CONTENT_WAVE_FILES}
     COMMAND vortan_content_gen ${VORTAN_CONTENT_MANIFEST} ${VORTAN_CONTENT_GENERATED_DIR} ${VORTAN_CONTENT_RESOURCE_DIR}
-    DEPENDS vortan_content_gen ${VORTAN_CONTENT_MANIFEST}
+    DEPENDS vortan_content_gen ${VORTAN_CONTENT_MANIFEST} ${VORTAN_CONTENT_SOUNDFONT_DEPENDS}
     COMMENT "Generating the factory wave data and sample tables"
     VERBATIM)
 
@@ -44,11 +60,18 @@ add_custom_command(
     COMMENT "Copying the manual"
     VERBATIM)
 
-# Copies the three wave data files and the manual to $VORTAN_RESOURCE_DIR, else
-# /opt/Zorv/Vortan/Resource.
+add_custom_command(
+    OUTPUT ${VORTAN_CONTENT_SOUNDFONT_NOTICE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VORTAN_CONTENT_SOURCE_DIR}/FluidR3_GM-LICENSE.txt ${VORTAN_CONTENT_SOUNDFONT_NOTICE}
+    DEPENDS ${VORTAN_CONTENT_SOURCE_DIR}/FluidR3_GM-LICENSE.txt
+    COMMENT "Copying the SoundFont's licence notice"
+    VERBATIM)
+
+# Copies the three wave data files, the manual and the SoundFont's licence notice to
+# $VORTAN_RESOURCE_DIR, else /opt/Zorv/Vortan/Resource.
 add_custom_target(vortan_install_content
     COMMAND vortan_content_gen --install ${VORTAN_CONTENT_RESOURCE_DIR}
-    DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE}
+    DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE} ${VORTAN_CONTENT_SOUNDFONT_NOTICE}
     COMMENT "Installing the wave data files and the manual"
     VERBATIM)
 
@@ -82,4 +105,5 @@ endif()
 
 # The wave files as a target of their own, so targets that read them at run time
 # (the tests) are built after them.
-add_custom_target(vortan_content_files DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE})
+add_custom_target(vortan_content_files DEPENDS ${VORTAN_CONTENT_WAVE_FILES} ${VORTAN_MANUAL_FILE}
+                                               ${VORTAN_CONTENT_SOUNDFONT_NOTICE})

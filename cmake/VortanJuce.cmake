@@ -178,7 +178,8 @@ if(TARGET vortan_bench)
         ${CMAKE_SOURCE_DIR}/tools/bench/EffectPageBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/ProductControlsBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/ItemBrowserBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/BrowserBench.cpp
         ${CMAKE_SOURCE_DIR}/tools/bench/GraphicalEditorsBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/UiScriptBench.cpp
-        ${CMAKE_SOURCE_DIR}/tools/bench/ProductEditorBench.cpp ${CMAKE_SOURCE_DIR}/tests/ui/product/ProductEditorSupport.cpp
+        ${CMAKE_SOURCE_DIR}/tools/bench/ProductEditorBench.cpp ${CMAKE_SOURCE_DIR}/tools/bench/EditorOpenBench.cpp
+        ${CMAKE_SOURCE_DIR}/tests/ui/product/ProductEditorSupport.cpp
         ${CMAKE_SOURCE_DIR}/tests/ui/product/TopScreenScript.cpp
         ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)

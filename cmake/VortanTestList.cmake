@@ -3,6 +3,9 @@
 # parts. One process serves many tests, so the process start, the framework's set-up and the
 # wave data are paid once a batch instead of once a test.
 #
+# A parameterised suite instantiated as "Parts/" is one long check cut into parts: each of
+# its tests runs in a process of its own.
+#
 # TEST_EXECUTABLE, CTEST_FILE, TEST_BATCH, TEST_ENVIRONMENT (a list) and TEST_REGEX (a
 # regular expression of full test names; empty takes every test) come from the caller.
 
@@ -44,7 +47,13 @@ foreach(suite IN LISTS suites)
     if(count EQUAL 0)
         continue()
     endif()
-    math(EXPR parts "(${count} + ${TEST_BATCH} - 1) / ${TEST_BATCH}")
+    if(suite MATCHES "^Parts/")
+        # A long check cut into parts (instantiated as "Parts/"): each part a process of its
+        # own, so the parts run side by side.
+        set(parts ${count})
+    else()
+        math(EXPR parts "(${count} + ${TEST_BATCH} - 1) / ${TEST_BATCH}")
+    endif()
     foreach(part RANGE 1 ${parts})
         if(parts EQUAL 1 AND TEST_REGEX STREQUAL "")
             set(filter "${suite}.*")
@@ -70,6 +79,11 @@ foreach(suite IN LISTS suites)
         endif()
         string(APPEND content "add_test([=[${ctest_name}]=] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
         string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+        if(suite MATCHES "^Parts/")
+            # Started first, before CTest has timed a run of its own, so the parts never end
+            # the run alone.
+            string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES COST 1000)\n")
+        endif()
     endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -219,18 +219,25 @@ float DSPParameterVortan::refreshValue()
     return getValue();
 }
 
+void DSPParameterVortan::setEffectColumn(int typeIndex, int column)
+{
+    if (!effectColumn_) effectColumn_ = std::make_unique<EffectColumn>();
+    effectColumn_->typeIndex = typeIndex;
+    effectColumn_->column = column;
+}
+
 int DSPParameterVortan::readEffectType() const
 {
     VortanLibrary& engine = processor_->getEngine();
-    const auto index = static_cast<uint64_t>(effectTypeIndex_);
+    const auto index = static_cast<uint64_t>(effectColumn_->typeIndex);
     return space_ == ParameterSpace::Program ? engine.getProgramParameter(index) : engine.getCombinationParameter(index);
 }
 
 std::string DSPParameterVortan::effectColumnText(int type, int value) const
 {
     const auto effectType = static_cast<size_t>(std::max(type, 0));
-    const auto column = static_cast<size_t>(effectColumn_);
-    if (effectColumn_ >= engine_adapter::getEffectParamCount(type)) return "N/A";
+    const auto column = static_cast<size_t>(effectColumn_->column);
+    if (effectColumn_->column >= engine_adapter::getEffectParamCount(type)) return "N/A";
     const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, column);
     return VortanLibrary::getEffectColumnValueText(effectType, column, std::clamp(value, std::min(own.min, own.max), own.max));
 }
@@ -245,24 +252,25 @@ juce::String DSPParameterVortan::getTextForValue(float v) const
 
 const std::vector<ParameterValueText>& DSPParameterVortan::effectColumnTexts() const
 {
+    EffectColumn& c = *effectColumn_;
     const int type = readEffectType();
-    const std::vector<ParameterValueText>* shown = effectTextsShown_.load(std::memory_order_acquire);
-    if (shown != nullptr && effectTextsType_.load(std::memory_order_acquire) == type) return *shown;
+    const std::vector<ParameterValueText>* shown = c.textsShown.load(std::memory_order_acquire);
+    if (shown != nullptr && c.textsType.load(std::memory_order_acquire) == type) return *shown;
 
-    std::lock_guard<std::mutex> lock(effectTextsMutex_);
-    shown = effectTextsShown_.load(std::memory_order_relaxed);
-    if (shown != nullptr && effectTextsType_.load(std::memory_order_relaxed) == type) return *shown;
+    std::lock_guard<std::mutex> lock(c.textsMutex);
+    shown = c.textsShown.load(std::memory_order_relaxed);
+    if (shown != nullptr && c.textsType.load(std::memory_order_relaxed) == type) return *shown;
 
     // One text per value of the column's own range, then one entry per value of the
     // parameter's range.
     const auto effectType = static_cast<size_t>(std::max(type, 0));
-    const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, static_cast<size_t>(effectColumn_));
-    const bool exists = effectColumn_ < engine_adapter::getEffectParamCount(type) && own.min <= own.max;
+    const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, static_cast<size_t>(c.column));
+    const bool exists = c.column < engine_adapter::getEffectParamCount(type) && own.min <= own.max;
     std::vector<std::string> ownTexts;
     if (exists)
         for (int v = own.min; v <= own.max; ++v) ownTexts.push_back(effectColumnText(type, v));
 
-    std::vector<ParameterValueText>& fresh = effectTexts_[shown == &effectTexts_[0] ? 1 : 0];
+    std::vector<ParameterValueText>& fresh = c.texts[shown == &c.texts[0] ? 1 : 0];
     fresh.clear();
     const int lo = static_cast<int>(getMinValue());
     const int hi = static_cast<int>(getMaxValue());
@@ -271,8 +279,8 @@ const std::vector<ParameterValueText>& DSPParameterVortan::effectColumnTexts() c
         fresh.push_back({exists ? ownTexts[static_cast<size_t>(std::clamp(v, own.min, own.max) - own.min)]
                                 : std::string("N/A"),
                          true});
-    effectTextsType_.store(type, std::memory_order_release);
-    effectTextsShown_.store(&fresh, std::memory_order_release);
+    c.textsType.store(type, std::memory_order_release);
+    c.textsShown.store(&fresh, std::memory_order_release);
     return fresh;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -155,12 +156,8 @@ public:
 
     /** Marks an effect column: `typeIndex` is the engine index of its slot's effect type (same
         space), `column` 0..24. Its value texts then follow the slot's current type. */
-    void setEffectColumn(int typeIndex, int column)
-    {
-        effectTypeIndex_ = typeIndex;
-        effectColumn_ = column;
-    }
-    bool isEffectColumn() const { return effectColumn_ >= 0; }
+    void setEffectColumn(int typeIndex, int column);
+    bool isEffectColumn() const { return effectColumn_ != nullptr; }
 
     ParameterSpace getSpace() const { return space_; }
     void setSpace(ParameterSpace space) { space_ = space; }
@@ -189,12 +186,17 @@ private:
     /** The text of a value of the column under a type, as the engine shows it: values outside
         the column's range show its nearest end, a column the type lacks shows "N/A". */
     std::string effectColumnText(int type, int value) const;
-    int effectTypeIndex_ = -1;
-    int effectColumn_ = -1;
-    mutable std::mutex effectTextsMutex_;
-    mutable std::array<std::vector<ParameterValueText>, 2> effectTexts_;
-    mutable std::atomic<const std::vector<ParameterValueText>*> effectTextsShown_{nullptr};
-    mutable std::atomic<int> effectTextsType_{-1};
+    /** What only an effect column keeps (a few hundred of the tens of thousands). */
+    struct EffectColumn
+    {
+        int typeIndex = -1;
+        int column = -1;
+        std::mutex textsMutex;
+        std::array<std::vector<ParameterValueText>, 2> texts;
+        std::atomic<const std::vector<ParameterValueText>*> textsShown{nullptr};
+        std::atomic<int> textsType{-1};
+    };
+    std::unique_ptr<EffectColumn> effectColumn_;
 };
 
 /** A level meter: a left and a right level beside its value. */

@@ -78,7 +78,7 @@ void PluginProcessorBase::registerParameter(DSPParameter* parameter)
     parameter->setProcessorKey(key);
     std::lock_guard<std::mutex> lock(idIndexMutex_);
     idIndexValid_ = false;
-    idIndex_.clear();
+    idIndex_.reset();
 }
 
 DSPParameter* PluginProcessorBase::getDSPParameter(int key) const
@@ -89,10 +89,33 @@ DSPParameter* PluginProcessorBase::getDSPParameter(int key) const
 
 void PluginProcessorBase::rebuildIdIndex() const
 {
-    idIndex_.clear();
-    idIndex_.reserve(parameterMap_.size());
-    for (size_t key = 0; key < parameterMap_.size(); ++key)
-        idIndex_.emplace(parameterMap_[key]->getParameterIDRef(), static_cast<int>(key));
+    // Processors of one kind register the same ids under the same keys: the last index made
+    // serves every processor whose parameters it matches, and a processor that differs makes
+    // its own.
+    static std::mutex sharedMutex;
+    static std::weak_ptr<const IdIndex> shared;
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    std::shared_ptr<const IdIndex> candidate = shared.lock();
+    const auto matches = [this](const IdIndex& index)
+    {
+        if (index.size() != parameterMap_.size()) return false;
+        for (size_t key = 0; key < parameterMap_.size(); ++key)
+        {
+            const auto found = index.find(parameterMap_[key]->getParameterIDRef());
+            if (found == index.end() || found->second != static_cast<int>(key)) return false;
+        }
+        return true;
+    };
+    if (candidate == nullptr || !matches(*candidate))
+    {
+        auto fresh = std::make_shared<IdIndex>();
+        fresh->reserve(parameterMap_.size());
+        for (size_t key = 0; key < parameterMap_.size(); ++key)
+            fresh->emplace(parameterMap_[key]->getParameterIDRef(), static_cast<int>(key));
+        candidate = std::move(fresh);
+        shared = candidate;
+    }
+    idIndex_ = std::move(candidate);
     idIndexValid_ = true;
 }
 
@@ -100,8 +123,8 @@ int PluginProcessorBase::getParameterIndex(const juce::String& id) const
 {
     std::lock_guard<std::mutex> lock(idIndexMutex_);
     if (!idIndexValid_) rebuildIdIndex();
-    const auto found = idIndex_.find(id);
-    return found == idIndex_.end() ? -1 : found->second;
+    const auto found = idIndex_->find(id);
+    return found == idIndex_->end() ? -1 : found->second;
 }
 
 juce::String PluginProcessorBase::getParameterText(int key, int maximumLength)
@@ -127,7 +150,7 @@ MeterParameter* PluginProcessorBase::createMeterParameter(const juce::String& na
     parameterMap_.push_back(meter);
     std::lock_guard<std::mutex> lock(idIndexMutex_);
     idIndexValid_ = false;
-    idIndex_.clear();
+    idIndex_.reset();
     return meter;
 }
 

@@ -163,7 +163,9 @@ private:
 
     std::vector<DSPParameter*> parameterMap_;
     mutable std::mutex idIndexMutex_;
-    mutable std::unordered_map<juce::String, int, IdHash, IdEqual> idIndex_;
+    using IdIndex = std::unordered_map<juce::String, int, IdHash, IdEqual>;
+    /** Shared with the other processors whose ids and keys are the same. */
+    mutable std::shared_ptr<const IdIndex> idIndex_;
     mutable bool idIndexValid_ = false;
 
     // Changed keys: one flag per key, sized once when the parameters exist, so the audio

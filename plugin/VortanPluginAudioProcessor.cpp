@@ -1,11 +1,17 @@
 #include "plugin/VortanPluginAudioProcessor.h"
 
 #include "plugin/NamedMutex.h"
-#include "ui/runtime/ControlTypeRegistry.h"
-#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 #include "plugin/WaveDataPaths.h"
+#include "ui/runtime/ControlTypeRegistry.h"
+#include "ui/runtime/EditorLoading.h"
+#include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <mutex>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow", "-Wnon-virtual-dtor", "-Wextra-semi",
+                                    "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace zorv::vortan
 {
@@ -20,6 +26,21 @@ std::atomic<int> waveDataReads{0};
 
 // How often the message thread picks up what the audio thread left for it.
 constexpr int kPickUpIntervalMs = 20;
+
+/** Tells a VST3 host through its unit handler that the program list has changed. The list's
+    id is the framework's program parameter id. */
+void announceProgramList(Steinberg::FUnknown* handler)
+{
+    if (handler == nullptr) return;
+    static const Steinberg::TUID unitHandler =
+        INLINE_UID(0x4B5147F8, 0x4654486B, 0x8DAB30BA, 0x163A3C56); // Vst::IUnitHandler
+    void* found = nullptr;
+    if (handler->queryInterface(unitHandler, &found) != Steinberg::kResultOk || found == nullptr) return;
+    auto* units = static_cast<Steinberg::Vst::IUnitHandler*>(found);
+    constexpr Steinberg::Vst::ProgramListID kProgramList = 0x70727374; // 'prst'
+    units->notifyProgramListChange(kProgramList, -1);
+    units->release();
+}
 
 juce::AudioPlayHead::PositionInfo defaultPosition()
 {
@@ -174,6 +195,11 @@ void VortanPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     positionInfo_ = defaultPosition();
     engine_->setHostTempo(120.0f);
     engine_->resetVoices();
+    if (!programListAnnounced_ && componentHandler_ != nullptr)
+    {
+        programListAnnounced_ = true;
+        announceProgramList(componentHandler_);
+    }
 }
 
 void VortanPluginAudioProcessor::releaseResources()
@@ -184,6 +210,11 @@ void VortanPluginAudioProcessor::releaseResources()
 
 juce::AudioProcessorEditor* VortanPluginAudioProcessor::createEditor()
 {
+    // A host shows the plug-in's window as soon as it has the editor: it gets one that paints
+    // at once and builds the product editor inside itself after that. The standalone's window
+    // does the same around the product editor itself.
+    if (wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined)
+        return new DeferredEditor(*this, programManager_.get());
     return new VortanPluginAudioProcessorEditor(*this, programManager_.get());
 }
 
@@ -211,8 +242,7 @@ void VortanPluginAudioProcessor::timerCallback()
 {
     // The audio thread only sets flags; the program change, the edited flag and the preset
     // library's notices happen here, where waiting and allocating are allowed.
-    const int number = takePendingProgramChange();
-    if (number >= 0 && programManager_) programManager_->programChange(number);
+    applyPendingProgramChange();
     if (editedPending_.exchange(false, std::memory_order_acq_rel) && programManager_)
         programManager_->setEdited(true);
     if (programManager_) programManager_->deliverPendingNotices();

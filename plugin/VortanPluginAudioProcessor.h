@@ -23,6 +23,7 @@ namespace zorv::vortan
 class VortanPluginAudioProcessorEditor;
 
 class VortanPluginAudioProcessor : public PluginProcessorBase,
+                                   public juce::VST3ClientExtensions,
                                    public IProgramListener,
                                    public AudioThreadObject,
                                    private juce::Timer
@@ -58,6 +59,9 @@ public:
     void setCurrentProgram(int number) override;
     /** Message thread: the name of that slot, empty when the bank has no entry there. */
     const juce::String getProgramName(int number) override;
+    /** The VST3 host's handler, told at the first activation that the program list is there:
+        a host may read the list only when told, and till then drop MIDI program changes. */
+    void setIComponentHandler(Steinberg::FUnknown* handler) override { componentHandler_ = handler; }
 
     // Accessors ------------------------------------------------------------------------
     VortanLibrary& getEngine() { return *engine_; }
@@ -130,6 +134,8 @@ public:
     bool handleMidiMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
     int takePendingProgramChange() override;
     void handleAsyncUpdate() override;
+    /** Makes the program change the audio thread flagged, if any (on the message thread). */
+    void applyPendingProgramChange();
 
     /** True on the host's audio thread: the thread of the last block call (the host delivers
         its parameter changes there too, just before the block), never the thread that made
@@ -167,6 +173,10 @@ private:
     /** A program change the host set on its audio thread: posted after the next block's MIDI,
         which carries the bank select sent with it. */
     std::atomic<int> stagedProgramChange_{-1};
+    /** Set with a posted program change, cleared once the message thread has made it. */
+    std::atomic<bool> programChangeInFlight_{false};
+    Steinberg::FUnknown* componentHandler_ = nullptr;
+    bool programListAnnounced_ = false;
     std::atomic<bool> editedPending_{false};
     /** A "mode" change made off the message thread, for the editor at the next timer tick. */
     std::atomic<bool> modeSyncPending_{false};

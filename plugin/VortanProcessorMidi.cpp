@@ -4,6 +4,8 @@
 #include "plugin/EngineAdapter.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 
+#include <chrono>
+
 namespace zorv::vortan
 {
 
@@ -74,6 +76,15 @@ void VortanPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, 
     }
 
     if (const int staged = stagedProgramChange_.exchange(-1); staged >= 0) postProgramChange(staged);
+    // Rendering offline the host runs ahead of the clock, so the block after a program change
+    // waits (two seconds at most) till the message thread has made it.
+    if (isNonRealtime() && programChangeInFlight_.load())
+    {
+        const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        if (messages != nullptr && !messages->isThisTheMessageThread())
+            for (int waited = 0; programChangeInFlight_.load() && waited < 2000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     // 4. Denormals flushed for the rest of the call.
     const juce::ScopedNoDenormals noDenormals;
@@ -226,6 +237,7 @@ void VortanPluginAudioProcessor::postProgramChange(int number)
     // Only flags: the processor's timer (or the editor's) takes the number on the message
     // thread. Posting from the audio thread would allocate, lock and write to a socket.
     pendingProgramChange_.store(number);
+    programChangeInFlight_.store(true);
     pendingProgramChangeSet_.store(true);
 }
 
@@ -270,8 +282,15 @@ int VortanPluginAudioProcessor::takePendingProgramChange()
 
 void VortanPluginAudioProcessor::handleAsyncUpdate()
 {
+    applyPendingProgramChange();
+}
+
+void VortanPluginAudioProcessor::applyPendingProgramChange()
+{
     const int number = takePendingProgramChange();
-    if (number >= 0 && programManager_) programManager_->programChange(number);
+    if (number < 0) return;
+    if (programManager_) programManager_->programChange(number);
+    programChangeInFlight_.store(false);
 }
 
 } // namespace zorv::vortan

@@ -8,6 +8,7 @@
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace zorv::vortan
@@ -53,6 +54,44 @@ int truncated(float plain)
 void setIdentity(DSPParameter& parameter, const processor_parameters::NamedParameter& named)
 {
     parameter.setIdentity(juce::String::fromUTF8(named.id.c_str()), juce::String::fromUTF8(named.name.c_str()));
+}
+
+/** The id and display name of every engine parameter of a space, made once in the process:
+    every processor's parameters hold these strings (shared, counted references), not copies. */
+struct EngineIdentity
+{
+    juce::String id, name;
+};
+
+const std::vector<EngineIdentity>& engineIdentities(const VortanLibrary& engine, ParameterSpace space)
+{
+    static std::mutex mutex;
+    static std::vector<EngineIdentity> tables[3];
+    const int table = space == ParameterSpace::Program ? 0 : space == ParameterSpace::Combination ? 1 : 2;
+    const int count = table == 0   ? kProgramParamCount
+                      : table == 1 ? kCombinationParamCount
+                                   : kGlobalParamCount;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& identities = tables[table];
+    if (identities.empty())
+    {
+        identities.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            const auto named = processor_parameters::engineParameter(
+                space, engine.getParameterName(static_cast<uint64_t>(i), space));
+            identities.push_back(
+                {juce::String::fromUTF8(named.id.c_str()), juce::String::fromUTF8(named.name.c_str())});
+        }
+    }
+    return identities;
+}
+
+void setEngineIdentity(DSPParameter& parameter, const VortanLibrary& engine, ParameterSpace space, int index)
+{
+    const auto& identities = engineIdentities(engine, space);
+    const auto& identity = identities[static_cast<size_t>(index)];
+    parameter.setIdentity(identity.id, identity.name);
 }
 } // namespace
 
@@ -107,7 +146,7 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
             markEdited();
         });
     const auto i = static_cast<uint64_t>(index);
-    setIdentity(*parameter, processor_parameters::engineParameter(space, engine_->getParameterName(i, space)));
+    setEngineIdentity(*parameter, *engine_, space, index);
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
     for (const auto& slot : kEffectSlots)
@@ -134,8 +173,7 @@ DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
                                                  applyParameterAndMarkChanged(*changed);
                                              });
     const auto i = static_cast<uint64_t>(index);
-    setIdentity(*parameter, processor_parameters::engineParameter(
-                                ParameterSpace::Global, engine_->getParameterName(i, ParameterSpace::Global)));
+    setEngineIdentity(*parameter, *engine_, ParameterSpace::Global, index);
     parameter->setSpace(ParameterSpace::Global);
     parameter->setEngineIndex(index);
     const ValueRange range = engine_->getParameterRange(i, ParameterSpace::Global);

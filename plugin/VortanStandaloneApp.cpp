@@ -1,6 +1,5 @@
 #include "plugin/VortanStandaloneApp.h"
 
-#include "plugin/JsonDocument.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <climits>
@@ -15,26 +14,6 @@ namespace zorv::vortan
 namespace
 {
 constexpr int kUnsetPosition = -100;
-
-/** The delay between the first paint of "Loading" and the start of the editor's build, which
-    holds the message thread: time for the painted picture to reach the screen. */
-constexpr int kEditorBuildDelayMs = 30;
-/** When "Loading" never gets painted (no screen to paint on), the editor is built anyway. */
-constexpr int kEditorBuildFallbackMs = 1000;
-
-/** The size the editor opens at, known before it is built: the stored size of its
-    1800 x 1200 layout. */
-juce::Rectangle<int> storedEditorSize()
-{
-    const juce::File file = VortanPluginAudioProcessorEditor::getUISettingsFile();
-    const int index =
-        file.existsAsFile()
-            ? VortanPluginAudioProcessorEditor::readSizeIndex(json_document::readObjectFile(file))
-            : 0;
-    const int permille =
-        VortanPluginAudioProcessorEditor::scaleEntries()[static_cast<size_t>(index)].permille;
-    return {1800 * permille / 1000, 1200 * permille / 1000};
-}
 
 /** The device selector's panel inside the settings dialog, under a line that says when no audio
     device is open. */
@@ -256,20 +235,20 @@ void NoAudioDeviceNotice::mouseUp(const juce::MouseEvent& event)
     if (onClick && getLocalBounds().contains(event.getPosition())) onClick();
 }
 
-MainContentComponent::MainContentComponent(StandalonePluginHolder& holder) : holder_(holder)
+MainContentComponent::MainContentComponent(StandalonePluginHolder& holder)
+    : holder_(holder), loading_(*this, [this] { buildEditor(); })
 {
     setOpaque(true);
-    const juce::Rectangle<int> size = storedEditorSize();
+    // The size the editor opens at, known before it is built.
+    const juce::Rectangle<int> size = VortanPluginAudioProcessorEditor::openingWindowSize();
     setSize(size.getWidth(), size.getHeight());
     notice_.onClick = [this] { holder_.showAudioSettingsDialog(); };
     addChildComponent(notice_);
     holder_.getDeviceManager().addChangeListener(this);
-    startTimer(kEditorBuildFallbackMs);
 }
 
 MainContentComponent::~MainContentComponent()
 {
-    stopTimer();
     holder_.getDeviceManager().removeChangeListener(this);
     if (editor_)
     {
@@ -281,27 +260,7 @@ MainContentComponent::~MainContentComponent()
 
 void MainContentComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(kLoadingBackground));
-    if (editor_) return;
-    g.setColour(juce::Colour(0xFFB8BCC4u));
-    g.setFont(juce::Font(22.0f));
-    g.drawText("Loading", getLocalBounds(), juce::Justification::centred, false);
-    if (!loadingPainted_)
-    {
-        loadingPainted_ = true;
-        startTimer(kEditorBuildDelayMs);
-    }
-}
-
-void MainContentComponent::timerCallback()
-{
-    stopTimer();
-    // The painted picture waits in the display connection's buffer until the message loop is
-    // back, which the build holds off for seconds: a round trip to the display server (asking
-    // for the mouse position) makes the server show it first.
-    if (auto* peer = getPeer()) peer->performAnyPendingRepaintsNow();
-    juce::Desktop::getMousePosition();
-    buildEditor();
+    loading_.paint(g);
 }
 
 void MainContentComponent::buildEditor()

@@ -5,6 +5,7 @@
 // plug-ins carry these classes too but never create them.
 
 #include "plugin/StandaloneShell.h"
+#include "ui/runtime/EditorLoading.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,11 +72,10 @@ public:
     has been painted. */
 class MainContentComponent : public juce::Component,
                              private juce::ComponentListener,
-                             private juce::ChangeListener,
-                             private juce::Timer
+                             private juce::ChangeListener
 {
 public:
-    static constexpr juce::uint32 kLoadingBackground = 0xFF17181Au;
+    static constexpr juce::uint32 kLoadingBackground = EditorLoadingState::kBackground;
 
     explicit MainContentComponent(StandalonePluginHolder& holder);
     ~MainContentComponent() override;
@@ -91,14 +91,13 @@ private:
     void buildEditor();
     void layoutNotice();
     void updateNotice();
-    void timerCallback() override;
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
 
     StandalonePluginHolder& holder_;
     std::unique_ptr<juce::AudioProcessorEditor> editor_;
     NoAudioDeviceNotice notice_;
-    bool loadingPainted_ = false;
+    EditorLoadingState loading_;
 };
 
 class VortanStandaloneWindow : public juce::DocumentWindow

@@ -32,6 +32,10 @@ inline std::filesystem::path waveDataFolder()
     return std::filesystem::path(kDefaultWaveDataFolder);
 }
 
+/** The licence notice of the SoundFont the acoustic wave data is made from, installed
+    beside the wave data files. */
+inline constexpr std::string_view kSoundFontNoticeFileName = "FluidR3_GM-LICENSE.txt";
+
 /** The user's manual, installed beside the wave data files. */
 inline constexpr std::string_view kManualFileName = "VortanManual.html";
 

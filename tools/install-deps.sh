@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 packages=(
     build-essential cmake ninja-build pkg-config git locales
-    libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev fluid-soundfont-gm
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev

@@ -37,23 +37,23 @@ CFx089Dsp::CFx089Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     writeClassDefaults();
 }
 
-float CFx089Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx089Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     if (index == 16)
     {
         const float onScale = indexToNormalized(normalizedToIndex(x, kKeySourceSteps, 0), 32, 0);
-        CFxDsp::setParam(index, onScale, sampleOffset);
+        CFxDsp::setCommonParam(index, onScale, sampleOffset);
         if (getRouteSource(0) == kSourceOff) gate.setDmodKey(*this, 0.0f, sampleOffset);
         return x;
     }
     if (index == 18)
     {
         if (gate.keyFromInput()) return x;
-        CFxDsp::setParam(index, x, sampleOffset);
+        CFxDsp::setCommonParam(index, x, sampleOffset);
         gate.setDmodKey(*this, x > 0.5f ? 1.0f : 0.0f, sampleOffset);
         return x;
     }
-    return CFxChainDsp::setParam(index, x, sampleOffset);
+    return CFxChainDsp::setCommonParam(index, x, sampleOffset);
 }
 
 float CFx089Dsp::getParam(std::size_t index)

@@ -8,7 +8,7 @@ CFxChainDsp::CFxChainDsp(float* slotDelayMemory, bool wetOnly_, std::size_t queu
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), params(params_)
 {
     setParamCount(kFirstOwnParam + params.count);
-    setParamRanges(params.ranges, params.count);
+    setOwnParams(params.ranges, params.count, true);
     if (delayMemory == nullptr) ownMemory.assign(kSlotDelayMemorySize, 0.0f);
 }
 
@@ -32,20 +32,14 @@ void CFxChainDsp::writeClassDefaults()
         setParam(index, params.defaultParam(index, 0.0f), 0);
 }
 
-float CFxChainDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFxChainDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (!params.owns(index)) return x;
-    if (!(x == x)) x = 0.0f;
-    x = std::clamp(x, 0.0f, 1.0f);
-    CFxDsp::setParam(index, x, sampleOffset);
     if (index == routingIndex && routingIndex != 0)
     {
         const bool on = normalizedToBool(x);
         pushParamWriteInt(sampleOffset, &routing.flag, on ? -1 : 0);
         return on ? 1.0f : 0.0f;
     }
-    const float v = toNativeValue(index, x);
     for (std::size_t s = 0; s < segmentCount; ++s)
     {
         const Segment& g = segments[s];

@@ -92,7 +92,7 @@ public:
     /** `params`: the class's default table (rows 32 on and its Wet/Dry row). */
     CFxChainDsp(float* slotDelayMemory, bool wetOnly, std::size_t queueCapacity, FxOwnParams params);
 
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     float getDefaultParam(std::size_t index) override;
     void setSampleRate(float fs) override;
     void reset() override;

@@ -417,7 +417,7 @@ class CFx089Dsp final : public CFxChainDsp
 public:
     CFx089Dsp(float* slotDelayMemory, bool wetOnly, std::size_t queueCapacity = kDefaultWriteQueueCapacity);
     void process(const float* const* in, float* const* out, std::size_t n) override;
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setCommonParam(std::size_t index, float x, std::size_t sampleOffset) override;
     float getParam(std::size_t index) override;
 
 private:

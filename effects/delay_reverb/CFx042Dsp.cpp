@@ -33,7 +33,7 @@ CFx042Dsp::CFx042Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -50,27 +50,26 @@ void CFx042Dsp::writeImage()
     work->ring.position = position;
 }
 
-float CFx042Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx042Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     SFx042DspRamFx& w = *work;
-    if (index < kFirstOwnParam)
+    if (index == 18)
     {
-        if (index == 18)
-        {
-            // The source value triggers only in "Dmod".
-            if (inputMode) return x;
-            CFxDsp::setParam(index, x, sampleOffset);
-            pushParamWrite(sampleOffset, &w.dmodLevel, x > 0.5f ? 1.0f : 0.0f);
-            return x;
-        }
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 && x == 0.0f) pushParamWrite(sampleOffset, &w.dmodLevel, 0.0f);
-        return result;
+        // The source value triggers only in "Dmod".
+        if (inputMode) return x;
+        CFxDsp::setCommonParam(index, x, sampleOffset);
+        pushParamWrite(sampleOffset, &w.dmodLevel, x > 0.5f ? 1.0f : 0.0f);
+        return x;
     }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 && x == 0.0f) pushParamWrite(sampleOffset, &w.dmodLevel, 0.0f);
+    return result;
+}
+
+float CFx042Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
+    SFx042DspRamFx& w = *work;
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     switch (index)
     {
     case kParamRecMode:

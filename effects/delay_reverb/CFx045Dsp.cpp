@@ -38,7 +38,7 @@ CFx045Dsp::CFx045Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     feedback = kParams.nativeDefault(kParamFeedback) / 100.0f;
     inputDepth = kParams.nativeDefault(kParamInputDepth) / 100.0f;
     highDamp = kParams.nativeDefault(kParamHighDamp);
@@ -67,13 +67,9 @@ void CFx045Dsp::writeImage()
     }
 }
 
-float CFx045Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx045Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SFx045DspRamFx& w = *work;
     switch (index)
     {

@@ -52,7 +52,7 @@ CFx046Dsp::CFx046Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     dmodMode = kParams.nativeDefault(kParamModulationMode) != 0.0f;
     sineWave = kParams.nativeDefault(kParamWaveform) != 0.0f;
     syncOn = kParams.nativeDefault(kParamSync) != 0.0f;
@@ -86,21 +86,20 @@ void CFx046Dsp::writeImage()
     }
 }
 
-float CFx046Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx046Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     SFx046DspRamFx& w = *work;
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index >= 16 && index <= 18)
-            pushParamWrite(sampleOffset, &w.dmodTarget, std::clamp(getRouteModValue(0), 0.0f, 1.0f));
-        if (index >= 20 && index <= 22) updateSyncValue(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index >= 16 && index <= 18)
+        pushParamWrite(sampleOffset, &w.dmodTarget, std::clamp(getRouteModValue(0), 0.0f, 1.0f));
+    if (index >= 20 && index <= 22) updateSyncValue(sampleOffset);
+    return result;
+}
+
+float CFx046Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
+    SFx046DspRamFx& w = *work;
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     const std::size_t c = (index - kParamPhaseL) & 1;
     switch (index)
     {

@@ -69,7 +69,7 @@ CFx047Dsp::CFx047Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     attack = static_cast<int>(kParams.nativeDefault(kParamAttack));
     release = static_cast<int>(kParams.nativeDefault(kParamRelease));
     highDamp = kParams.nativeDefault(kParamHighDamp);
@@ -98,13 +98,9 @@ void CFx047Dsp::writeImage()
     }
 }
 
-float CFx047Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx047Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SFx047DspRamFx& w = *work;
     switch (index)
     {

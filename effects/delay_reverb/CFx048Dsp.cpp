@@ -34,7 +34,7 @@ CFx048Dsp::CFx048Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     highDamp = kParams.nativeDefault(kParamHighDamp);
     lowDamp = kParams.nativeDefault(kParamLowDamp);
     frequency = kParams.nativeDefault(kParamFrequency);
@@ -60,13 +60,9 @@ void CFx048Dsp::writeImage()
     }
 }
 
-float CFx048Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx048Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SFx048DspRamFx& w = *work;
     switch (index)
     {

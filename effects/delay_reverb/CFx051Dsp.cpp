@@ -47,7 +47,7 @@ CFx051Dsp::CFx051Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     *work = SFx051DspRamFx{};
     work->ring = slotDelayMemory;
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     bpm = kParams.nativeDefault(kParamBpm);
     pattern = static_cast<int>(kParams.nativeDefault(kParamPattern));
     for (int t = 0; t < 4; ++t) pan[t] = kParams.nativeDefault(kParamTap1Pan + static_cast<std::size_t>(t)) / 100.0f;
@@ -63,13 +63,9 @@ CFx051Dsp::~CFx051Dsp()
     work.reset();
 }
 
-float CFx051Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx051Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     switch (index)
     {
     case kParamBpm:

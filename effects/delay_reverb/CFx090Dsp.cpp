@@ -64,7 +64,7 @@ CFx090Dsp::CFx090Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     for (int m = 0; m < kPianoBodyCombs; ++m)
         work->rings[m].attach(slotDelayMemory, kRingLength * static_cast<std::size_t>(m), kRingLength);
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     soundBoardDepth = kParams.nativeDefault(kParamSoundBoardDepth);
     damperDepth = kParams.nativeDefault(kParamDamperDepth);
     tone = kParams.nativeDefault(kParamTone);
@@ -83,12 +83,8 @@ CFx090Dsp::~CFx090Dsp()
     work.reset();
 }
 
-float CFx090Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx090Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case kParamSoundBoardDepth:

@@ -45,7 +45,7 @@ CFx091Dsp::CFx091Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity)
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges), true);
     for (std::size_t j = 0; j < std::size(kRanges); ++j)
         setParam(kFirstOwnParam + j,
                  normalize(kRanges[j].defaultValue, kRanges[j].minimum, kRanges[j].maximum), 0);
@@ -71,14 +71,8 @@ void CFx091Dsp::updateGainAdjust(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &r.auxStep[kMakeUpRamp], (1.0f - r.auxCoeff[kMakeUpRamp]) * f);
 }
 
-float CFx091Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx091Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    if (!(x == x)) x = 0.0f;
-    x = std::clamp(x, 0.0f, 1.0f);
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = toNativeValue(index, x);
     switch (index)
     {
     case 32:

@@ -81,7 +81,7 @@ CFx092Dsp::CFx092Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     attachMemory();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     bands[0] = {true, 4.0f, 1.0f, 12.0f};
     bands[1] = {false, curveHz300(28.0f), eqQCurve(5.0f), 3.0f};
     bands[2] = {false, curveHz500(37.0f), eqQCurve(35.0f), -13.0f};
@@ -174,19 +174,17 @@ void CFx092Dsp::loadSpeakerModeSet()
     work->speaker[3] = speakerModeSets[hyperGain ? 1 : 0][1];
 }
 
-float CFx092Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx092Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 || index == 18) updateWahSwitch(sampleOffset);
-        if (index == 22) updatePedal(sampleOffset);
-        if (index >= 24 && index <= 26) updateOutputLevel(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 || index == 18) updateWahSwitch(sampleOffset);
+    if (index == 22) updatePedal(sampleOffset);
+    if (index >= 24 && index <= 26) updateOutputLevel(sampleOffset);
+    return result;
+}
+
+float CFx092Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     const bool on = normalizedToBool(x);
     switch (index)
     {

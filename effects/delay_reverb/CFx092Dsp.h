@@ -69,7 +69,8 @@ public:
     ~CFx092Dsp() override;
 
     void process(const float* const* in, float* const* out, std::size_t n) override;
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setCommonParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     float getDefaultParam(std::size_t index) override;
     void setSampleRate(float fs) override;
     void reset() override;

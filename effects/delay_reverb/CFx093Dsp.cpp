@@ -104,6 +104,7 @@ void SFx093DspRamFx::clear()
 CFx093Dsp::CFx093Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_shared<SFx093DspRamFx>())
 {
+    setOwnParams(nullptr, kLastParam + 1 - kFirstOwnParam);
     SFx093DspRamFx& w = *work;
     w = SFx093DspRamFx{};
     w.peakDecay = 127.0f / 128.0f;
@@ -211,9 +212,8 @@ FxMappedParam* CFx093Dsp::entry(std::size_t index)
     return &params[index - kFirstOwnParam];
 }
 
-float CFx093Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx093Dsp::setOwnParam(std::size_t index, float x, float, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
     FxMappedParam* e = entry(index);
     if (e == nullptr) return x;
     e->set(x, sampleOffset);

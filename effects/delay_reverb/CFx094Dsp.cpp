@@ -67,7 +67,7 @@ CFx094Dsp::CFx094Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     *work = SFx094DspRamFx{};
     work->ring.attach(slotDelayMemory, 0, kRingLength);
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     lfoHz = curveRate3Seg(kParams.nativeDefault(kParamFrequency));
     feedback = kParams.nativeDefault(kParamFeedback) * 0.01f;
     preset = static_cast<int>(kParams.nativeDefault(kParamPreset));
@@ -84,19 +84,17 @@ CFx094Dsp::~CFx094Dsp()
     work.reset();
 }
 
-float CFx094Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx094Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        // The Wet/Dry modulation follows route 0's source.
-        if (index == 16) CFxDsp::setParam(4, x, sampleOffset);
-        if (index == 18) CFxDsp::setParam(6, x, sampleOffset);
-        return CFxDsp::setParam(index, x, sampleOffset);
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
+    // The Wet/Dry modulation follows route 0's source.
+    if (index == 16) CFxDsp::setCommonParam(4, x, sampleOffset);
+    if (index == 18) CFxDsp::setCommonParam(6, x, sampleOffset);
+    return CFxDsp::setCommonParam(index, x, sampleOffset);
+}
+
+float CFx094Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SFx094DspRamFx& w = *work;
     if (index == kParamFrequency)
     {

@@ -79,7 +79,7 @@ CFx095Dsp::CFx095Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -111,13 +111,9 @@ uint32_t CFx095Dsp::windowLength() const
     return static_cast<uint32_t>(std::clamp(w, 4.0, static_cast<double>(kShifterLength)));
 }
 
-float CFx095Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx095Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = kParams.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SFx095DspRamFx& w = *work;
     switch (index)
     {

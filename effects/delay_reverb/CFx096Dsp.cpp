@@ -83,7 +83,7 @@ CFx096Dsp::CFx096Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     rotorRing.attach(slotDelayMemory, kRingLength, kRingLength);
     work = std::make_unique<SFx096DspRamFx>();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     registerSmoother(&overdriveTarget, &overdriveAmount, kOverdriveSmoothing);
     setMixLaw(true);
 }
@@ -121,12 +121,8 @@ void CFx096Dsp::updateTone(float db, std::size_t sampleOffset)
     pushCoefficients(*this, sampleOffset, work->tone, c);
 }
 
-float CFx096Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx096Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     const bool on = normalizedToBool(x);
     SFx096DspRamFx& w = *work;
     switch (index)

@@ -24,6 +24,7 @@ int32_t asSwitch(float v)
 CFx102Dsp::CFx102Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), state(std::make_shared<SFx102DspRamFx>())
 {
+    setOwnParams(nullptr, kLastParam + 1 - kFirstOwnParam);
     SFx102DspRamFx& s = *state;
     s.pan = 0.0f;
     s.writePosition = 0;
@@ -102,15 +103,15 @@ void CFx102Dsp::updatePan(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &state->pan, std::clamp(panBase + panModulation, 0.0f, 1.0f));
 }
 
-float CFx102Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx102Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (FxMappedParam* e = entry(index)) e->set(result, sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (FxMappedParam* e = entry(index)) e->set(result, sampleOffset);
+    return result;
+}
+
+float CFx102Dsp::setOwnParam(std::size_t index, float x, float, std::size_t sampleOffset)
+{
     FxMappedParam* e = entry(index);
     if (e == nullptr) return 0.0f;
     e->set(x, sampleOffset);

@@ -77,7 +77,7 @@ CEarlyReflectionsDsp::CEarlyReflectionsDsp(float* slotDelayMemory, bool wetOnly_
 {
     writeImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(config.params.ranges, config.params.count);
+    setOwnParams(config.params.ranges, config.params.count);
     setMixLaw(true);
 }
 
@@ -109,13 +109,9 @@ void CEarlyReflectionsDsp::writeImage()
     for (int k = 0; k < 4; ++k) w.allpass[k].position = allpassPosition[k];
 }
 
-float CEarlyReflectionsDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CEarlyReflectionsDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = config.params.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SEarlyReflectionsRamFx& w = *work;
     switch (index)
     {

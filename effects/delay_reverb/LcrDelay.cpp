@@ -66,7 +66,7 @@ CLcrDelayDsp::CLcrDelayDsp(float* slotDelayMemory, bool wetOnly_, std::size_t qu
     *work = SLcrDelayRamFx{};
     work->line = slotDelayMemory;
     setParamCount(kFirstOwnParam + config.params.count);
-    setParamRanges(config.params.ranges, config.params.count);
+    setOwnParams(config.params.ranges, config.params.count);
     const FxOwnParams& p = config.params;
     if (config.synced)
     {
@@ -129,13 +129,9 @@ CLcrDelayDsp::Slot CLcrDelayDsp::slotOf(std::size_t index) const
     return {Role::None, 0}; // "Time Over? >": stored only
 }
 
-float CLcrDelayDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CLcrDelayDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (!config.params.owns(index)) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = config.params.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     const Slot s = slotOf(index);
     switch (s.role)
     {

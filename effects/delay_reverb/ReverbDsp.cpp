@@ -40,13 +40,9 @@ reverbDsp::reverbDsp(float* slotDelayMemory, bool wetOnly_, const ReverbAlgorith
 
 reverbDsp::~reverbDsp() = default;
 
-float reverbDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float reverbDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    if (setNetworkParam(index, x, sampleOffset)) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = nativeValue(index, x);
+    if (setNetworkParam(index, x, v, sampleOffset)) return x;
     SReverbNetworkFx& w = *work;
     switch (index)
     {

@@ -44,13 +44,9 @@ reverbErDsp::reverbErDsp(float* slotDelayMemory, bool wetOnly_, const ReverbAlgo
 
 reverbErDsp::~reverbErDsp() = default;
 
-float reverbErDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float reverbErDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    if (setNetworkParam(index, x, sampleOffset)) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = nativeValue(index, x);
+    if (setNetworkParam(index, x, v, sampleOffset)) return x;
     SReverbNetworkFx& w = *work;
     switch (index)
     {

@@ -26,7 +26,7 @@ public:
                 std::size_t queueCapacity = kDefaultWriteQueueCapacity);
     ~reverbErDsp() override;
 
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     void setSampleRate(float fs) override;
     void reset() override;
     void updateMix() override;

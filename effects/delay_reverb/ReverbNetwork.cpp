@@ -16,12 +16,12 @@ CReverbNetworkDsp::CReverbNetworkDsp(float* slotDelayMemory, bool wetOnly_, cons
                                      const FxParamRange* ranges, std::size_t rangeCount)
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), table(table_), wetDryRange(wetDry), ownRanges(ranges),
       ownRangeCount(rangeCount), work(std::make_unique<SReverbNetworkFx>()),
-      buffers(std::make_unique<ReverbBlockBuffers>())
+      ownBuffers(std::make_unique<ReverbBlockBuffers>()), buffers(ownBuffers.get())
 {
     std::memset(work.get(), 0, sizeof(SReverbNetworkFx));
-    std::memset(buffers.get(), 0, sizeof(ReverbBlockBuffers));
+    std::memset(buffers, 0, sizeof(ReverbBlockBuffers));
     setParamCount(kFirstOwnParam + rangeCount);
-    setParamRanges(ranges, rangeCount);
+    setOwnParams(ranges, rangeCount);
     attachRings();
 }
 
@@ -45,17 +45,9 @@ float CReverbNetworkDsp::getDefaultParam(std::size_t index)
     return normalize(r.defaultValue, r.minimum, r.maximum);
 }
 
-float CReverbNetworkDsp::nativeValue(std::size_t index, float x) const
-{
-    const FxParamRange& r = ownRanges[index - kFirstOwnParam];
-    return denormalize(x, r.minimum, r.maximum);
-}
-
-bool CReverbNetworkDsp::setNetworkParam(std::size_t index, float x, std::size_t sampleOffset)
+bool CReverbNetworkDsp::setNetworkParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
     if (index < kParamReverbTime || index > kParamPreDelayThru) return false;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = nativeValue(index, x);
     switch (index)
     {
     case kParamReverbTime:
@@ -89,8 +81,15 @@ bool CReverbNetworkDsp::silentWithoutMemory(float* const* out, std::size_t n) co
 
 CReverbNetworkDsp::~CReverbNetworkDsp()
 {
-    buffers.reset();
+    buffers = nullptr;
+    ownBuffers.reset();
     work.reset();
+}
+
+void CReverbNetworkDsp::shareBlockBuffers(ReverbBlockBuffers& shared)
+{
+    buffers = &shared;
+    ownBuffers.reset();
 }
 
 std::size_t CReverbNetworkDsp::memoryFloats() const

@@ -90,6 +90,10 @@ public:
     float getDefaultParam(std::size_t index) override;
 
     const SReverbNetworkFx& network() const { return *work; }
+    /** Processes through `shared` from now on and gives up its own block buffers; the caller
+        keeps `shared` alive as long as this effect and lets no other user of it process at
+        the same time. */
+    void shareBlockBuffers(ReverbBlockBuffers& shared);
     /** Floats of slot delay memory the rings use from its start. */
     std::size_t memoryFloats() const;
 
@@ -97,11 +101,9 @@ protected:
     /** One pass of at most kReverbBlockFrames frames; queued writes are due at base + i. */
     virtual void processChunk(const float* const* in, float* const* out, std::size_t n, std::size_t base) = 0;
 
-    /** The parameters both reverbs share (32 to 35): the base part, then the native
-        value; false for any other index. */
-    bool setNetworkParam(std::size_t index, float x, std::size_t sampleOffset);
-    /** The class's native value of own parameter `index`. */
-    float nativeValue(std::size_t index, float x) const;
+    /** The parameters both reverbs share (32 to 35), x normalised and v native; false
+        for any other index. */
+    bool setNetworkParam(std::size_t index, float x, float v, std::size_t sampleOffset);
     /** Writes silence and returns true when the network has no memory to run in. */
     bool silentWithoutMemory(float* const* out, std::size_t n) const;
 
@@ -187,7 +189,9 @@ protected:
     const FxParamRange* ownRanges;
     const std::size_t ownRangeCount;
     std::unique_ptr<SReverbNetworkFx> work;
-    std::unique_ptr<ReverbBlockBuffers> buffers;
+    std::unique_ptr<ReverbBlockBuffers> ownBuffers;
+    ReverbBlockBuffers* buffers = nullptr; // its own, or shared
+
     float cornerCoeff[2] = {0.0f, 0.0f};
     float shelfGainDb[2] = {0.0f, 0.0f}; // "Pre LEQ Gain [dB]", "Pre HEQ Gain [dB]"
     float preDelayMs = 60.0f;

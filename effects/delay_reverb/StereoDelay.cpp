@@ -73,7 +73,7 @@ CStereoDelayDsp::CStereoDelayDsp(float* slotDelayMemory, bool wetOnly_, std::siz
 {
     writeImage();
     setParamCount(kFirstOwnParam + config.params.count);
-    setParamRanges(config.params.ranges, config.params.count);
+    setOwnParams(config.params.ranges, config.params.count);
     const FxOwnParams& p = config.params;
     const std::size_t first = config.synced ? kFirstSharedSynced : kFirstSharedMs;
     for (int c = 0; c < 2; ++c)
@@ -110,13 +110,9 @@ std::size_t CStereoDelayDsp::sharedIndex(std::size_t index) const
     return index >= first && index <= first + kInputDepth ? index - first : SIZE_MAX;
 }
 
-float CStereoDelayDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CStereoDelayDsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (!config.params.owns(index)) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
     const FxParamRange& r = config.params.range(index);
-    const float v = denormalize(x, r.minimum, r.maximum);
     SStereoDelayRamFx& w = *work;
     switch (sharedIndex(index))
     {
@@ -285,38 +281,68 @@ void CStereoDelayDsp::process(const float* const* in, float* const* out, std::si
     const bool clipLine = config.clipLine;
     const bool crossable = !config.synced;
     constexpr FrameConstants kFrame{1.0f, 1.0f, false, false, FrameCrossFade::WithInput};
-    runFrame(in, out, n, kFrame,
-             [this, &w, mask, clipLine, crossable](const FrameInput& f, float wet[2])
-             {
-                 const float inputLevel = stepAuxValue(0);
-                 const float gain[2] = {stepAuxValue(1), stepAuxValue(2)};
-                 const uint32_t j = w.counter & mask;
-                 for (int c = 0; c < 2; ++c)
-                 {
-                     float u = f.effectInput[c] * inputLevel + gain[c] * w.feedback[c];
-                     if (clipLine) u = clip(u);
-                     w.ring[2 * j + static_cast<uint32_t>(c)] = u;
-                 }
-                 float y[2];
-                 for (int c = 0; c < 2; ++c)
-                 {
-                     const uint32_t at = (j - static_cast<uint32_t>(w.length[c])) & mask;
-                     y[c] = w.tap[c].run(w.ring[2 * at + static_cast<uint32_t>(c)], w.highDamp, w.lowDamp);
-                 }
-                 if (crossable)
-                 {
-                     w.feedback[0] = w.ownFeedback[0] != 0 ? y[0] : y[1];
-                     w.feedback[1] = w.ownFeedback[1] != 0 ? y[1] : y[0];
-                     wet[0] = w.feedback[1] + (w.feedback[0] - w.feedback[1]) * w.spread[0];
-                     wet[1] = w.feedback[0] + (w.feedback[1] - w.feedback[0]) * w.spread[1];
-                 }
-                 else
-                 {
-                     w.feedback[0] = wet[0] = y[0];
-                     w.feedback[1] = wet[1] = y[1];
-                 }
-                 ++w.counter;
-             });
+    runFrameRuns(
+        in, out, n, kFrame, [] {},
+        [this, &w, mask, clipLine, crossable](const FrameRun& run)
+        {
+            // The glides and the line state run in locals: the ring stores cannot
+            // reach them.
+            SFxDspRam& r = getRam();
+            float level = r.auxValue[0];
+            float gain[2] = {r.auxValue[1], r.auxValue[2]};
+            const float coeff[3] = {r.auxCoeff[0], r.auxCoeff[1], r.auxCoeff[2]};
+            const float step[3] = {r.auxStep[0], r.auxStep[1], r.auxStep[2]};
+            float* const line = w.ring;
+            uint32_t counter = w.counter;
+            float feedback[2] = {w.feedback[0], w.feedback[1]};
+            DampedTap tap[2] = {w.tap[0], w.tap[1]};
+            const uint32_t length[2] = {static_cast<uint32_t>(w.length[0]),
+                                        static_cast<uint32_t>(w.length[1])};
+            const float highDamp = w.highDamp;
+            const float lowDamp = w.lowDamp;
+            const bool own[2] = {w.ownFeedback[0] != 0, w.ownFeedback[1] != 0};
+            const float spread[2] = {w.spread[0], w.spread[1]};
+            for (std::size_t k = 0; k < run.m; ++k)
+            {
+                level = level * coeff[0] + step[0];
+                gain[0] = gain[0] * coeff[1] + step[1];
+                gain[1] = gain[1] * coeff[2] + step[2];
+                const uint32_t j = counter & mask;
+                for (int c = 0; c < 2; ++c)
+                {
+                    float u = run.effectInput[c][k] * level + gain[c] * feedback[c];
+                    if (clipLine) u = clip(u);
+                    line[2 * j + static_cast<uint32_t>(c)] = u;
+                }
+                float y[2];
+                for (int c = 0; c < 2; ++c)
+                {
+                    const uint32_t at = (j - length[c]) & mask;
+                    y[c] = tap[c].run(line[2 * at + static_cast<uint32_t>(c)], highDamp, lowDamp);
+                }
+                if (crossable)
+                {
+                    feedback[0] = own[0] ? y[0] : y[1];
+                    feedback[1] = own[1] ? y[1] : y[0];
+                    run.wet[0][k] = feedback[1] + (feedback[0] - feedback[1]) * spread[0];
+                    run.wet[1][k] = feedback[0] + (feedback[1] - feedback[0]) * spread[1];
+                }
+                else
+                {
+                    feedback[0] = run.wet[0][k] = y[0];
+                    feedback[1] = run.wet[1][k] = y[1];
+                }
+                ++counter;
+            }
+            r.auxValue[0] = level;
+            r.auxValue[1] = gain[0];
+            r.auxValue[2] = gain[1];
+            w.counter = counter;
+            w.feedback[0] = feedback[0];
+            w.feedback[1] = feedback[1];
+            w.tap[0] = tap[0];
+            w.tap[1] = tap[1];
+        });
 }
 
 } // namespace zorv::vortan::effect

@@ -51,7 +51,7 @@ public:
     ~CStereoDelayDsp() override;
 
     void process(const float* const* in, float* const* out, std::size_t n) override;
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     float getDefaultParam(std::size_t index) override;
     void setTempo(float bpm, std::size_t sampleOffset) override;
     void setSampleRate(float fs) override;

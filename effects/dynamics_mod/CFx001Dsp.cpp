@@ -34,7 +34,7 @@ CFx001Dsp::CFx001Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = initialImage();
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     writeAmplifierType(0, 0);
 }
 
@@ -60,12 +60,8 @@ void CFx001Dsp::writeAmplifierType(int type, std::size_t sampleOffset)
         }
 }
 
-float CFx001Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx001Dsp::setOwnParam(std::size_t, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = denormalize(x, kRanges[0].minimum, kRanges[0].maximum);
     // Integer part; NaN or values below 0 give type 0.
     const int type = v > 0.0f ? static_cast<int>(std::min(v, 2.0f)) : 0;
     writeAmplifierType(type, sampleOffset);

@@ -41,7 +41,7 @@ CFx002Dsp::CFx002Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx002DspRamFx>(initialImage()))
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     work->ring = slotDelayMemory;
 }
 
@@ -76,12 +76,8 @@ void CFx002Dsp::writeShelves(std::size_t sampleOffset)
     pushCoefficients(*this, sampleOffset, work->highShelf, high);
 }
 
-float CFx002Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx002Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx002DspRamFx& w = *work;
     switch (index)
     {

@@ -53,7 +53,7 @@ CFx003Dsp::CFx003Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx003DspRamFx>(initialImage()))
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx003Dsp::~CFx003Dsp()
@@ -84,12 +84,8 @@ void CFx003Dsp::writeTimes(std::size_t sampleOffset)
     pushToAll(*this, sampleOffset, work->release, settings.release(sampleRate));
 }
 
-float CFx003Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx003Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx003DspRamFx& w = *work;
     switch (index)
     {

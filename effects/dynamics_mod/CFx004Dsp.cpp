@@ -41,7 +41,7 @@ CFx004Dsp::CFx004Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx004DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx004Dsp::~CFx004Dsp()
@@ -65,12 +65,8 @@ void CFx004Dsp::writeTimes(std::size_t sampleOffset)
     pushToAll(*this, sampleOffset, work->release, settings.release(sampleRate));
 }
 
-float CFx004Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx004Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx004DspRamFx& w = *work;
     switch (index)
     {

@@ -39,7 +39,7 @@ CFx005Dsp::CFx005Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     std::memset(work.get(), 0, sizeof(SFx005DspRamFx));
     work->ring = slotDelayMemory;
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx005Dsp::~CFx005Dsp()
@@ -70,13 +70,13 @@ void CFx005Dsp::writeDelay(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &work->delay, std::max(samples, 0));
 }
 
-float CFx005Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx005Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     SFx005DspRamFx& w = *work;
     if (index == 16)
     {
         const int source = normalizedToIndex(x, kTriggerSourceSteps, 0);
-        CFxDsp::setParam(16, indexToNormalized(source, 32, 0), sampleOffset);
+        CFxDsp::setCommonParam(16, indexToNormalized(source, 32, 0), sampleOffset);
         if (source == 0) pushParamWrite(sampleOffset, &w.trigger, 0.0f);
         return x;
     }
@@ -84,14 +84,16 @@ float CFx005Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
     {
         // The source is a switch, and only the trigger-driven gate listens to it.
         if (envelopeSelect != 0) return x;
-        CFxDsp::setParam(18, x, sampleOffset);
+        CFxDsp::setCommonParam(18, x, sampleOffset);
         pushParamWrite(sampleOffset, &w.trigger, x > 0.5f ? 1.0f : 0.0f);
         return x;
     }
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    return CFxDsp::setCommonParam(index, x, sampleOffset);
+}
+
+float CFx005Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
+    SFx005DspRamFx& w = *work;
     switch (index)
     {
     case kParamEnvelopeSelect:

@@ -47,7 +47,8 @@ public:
     ~CFx005Dsp() override;
 
     void process(const float* const* in, float* const* out, std::size_t n) override;
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setCommonParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     float getParam(std::size_t index) override;
     float getDefaultParam(std::size_t index) override;
     void setSampleRate(float fs) override;

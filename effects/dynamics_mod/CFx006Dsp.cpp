@@ -53,7 +53,7 @@ CFx006Dsp::CFx006Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx006DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     bands[0] = {true, 100.0f, 1.0f, 12.0f};
     bands[1] = {false, curveHz300(28.0f), eqQCurve(5.0f), 3.0f};
     bands[2] = {false, curveHz500(37.0f), eqQCurve(35.0f), -13.0f};
@@ -118,12 +118,8 @@ void CFx006Dsp::loadSpeakerSet()
     work->speaker[3] = speakerSets[hiGain ? 1 : 0][1];
 }
 
-float CFx006Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx006Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx006DspRamFx& w = *work;
     switch (index)
     {

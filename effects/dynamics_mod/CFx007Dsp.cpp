@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zorv::vortan::effect
 {
@@ -43,7 +44,7 @@ CFx007Dsp::CFx007Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx007DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     const float hz[4] = {80.0f, 1000.0f, 6300.0f, 16000.0f};
     for (int s = 0; s < 4; ++s) slots[s].hz = hz[s];
     slots[4].hz = hz[1];
@@ -84,17 +85,15 @@ void CFx007Dsp::writeDynamicGain(std::size_t sampleOffset)
     design(4, sampleOffset);
 }
 
-float CFx007Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx007Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 || index == 17) writeDynamicGain(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 || index == 17) writeDynamicGain(sampleOffset);
+    return result;
+}
+
+float CFx007Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     switch (index)
     {
     case kParamTrim:
@@ -163,7 +162,7 @@ void CFx007Dsp::updateMix()
 void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SFx007DspRamFx& w = *work;
-    runFrame(
+    runFrameRuns(
         in, out, n, kFrame,
         [this]
         {
@@ -173,19 +172,75 @@ void CFx007Dsp::process(const float* const* in, float* const* out, std::size_t n
             band3Lanes.load(&slots[2].coefficients[0], &slots[2].coefficients[1]);
             band4Lanes.load(&slots[3].coefficients[0], &slots[3].coefficients[1]);
         },
-        [this, &w](const FrameInput& frame, float wet[2])
+        [this, &w](const FrameRun& run)
         {
-            const FloatLanes u = lanesOf(frame.effectInput[0] * w.trim, frame.effectInput[1] * w.trim);
-            const FloatLanes y1 = band1Lanes.run(u);
-            // Lanes 0 and 1 the band, 2 and 3 its dynamic copy.
-            const FloatLanes sd = band2Lanes.run(FloatLanes{y1[0], y1[1], y1[0], y1[1]});
-            const FloatLanes s = {sd[0], sd[1], 0.0f, 0.0f};
-            const FloatLanes d = {sd[2], sd[3], 0.0f, 0.0f};
+            // The histories run in locals, each kept once: band 1's outputs are band 2's
+            // inputs and band 3's outputs band 4's. Two frames a turn, the new values
+            // overwrite the oldest, so the histories never move.
+            const BiquadLanes& c1 = band1Lanes;
+            const BiquadLanes& c2 = band2Lanes;
+            const BiquadLanes& c3 = band3Lanes;
+            const BiquadLanes& c4 = band4Lanes;
+            FloatLanes u1 = c1.x1, u2 = c1.x2, p1 = c1.y1, p2 = c1.y2, q1 = c2.y1, q2 = c2.y2;
+            FloatLanes r1 = c3.x1, r2 = c3.x2, s1 = c3.y1, s2 = c3.y2, t1 = c4.y1, t2 = c4.y2;
+            const float trim = w.trim;
             const float blend = w.blend;
-            const FloatLanes b = blend * d + (1.0f - blend) * s;
-            const FloatLanes y = band4Lanes.run(band3Lanes.run(b));
-            wet[0] = y[0];
-            wet[1] = y[1];
+            const float keep = 1.0f - blend;
+            const auto both = [](FloatLanes v) { return FloatLanes{v[0], v[1], v[0], v[1]}; };
+            const auto frame = [&](std::size_t k, FloatLanes& uLast, FloatLanes& uBefore, FloatLanes& pLast,
+                                   FloatLanes& pBefore, FloatLanes& qLast, FloatLanes& qBefore,
+                                   FloatLanes& rLast, FloatLanes& rBefore, FloatLanes& sLast,
+                                   FloatLanes& sBefore, FloatLanes& tLast, FloatLanes& tBefore)
+            {
+                const FloatLanes u = lanesOf(run.effectInput[0][k] * trim, run.effectInput[1][k] * trim);
+                const FloatLanes p = c1.output(u, uLast, uBefore, pLast, pBefore);
+                // Lanes 0 and 1 band 2, 2 and 3 its dynamic copy.
+                const FloatLanes q = c2.output(both(p), both(pLast), both(pBefore), qLast, qBefore);
+                const FloatLanes r =
+                    blend * FloatLanes{q[2], q[3], 0.0f, 0.0f} + keep * FloatLanes{q[0], q[1], 0.0f, 0.0f};
+                const FloatLanes s = c3.output(r, rLast, rBefore, sLast, sBefore);
+                const FloatLanes t = c4.output(s, sLast, sBefore, tLast, tBefore);
+                run.wet[0][k] = t[0];
+                run.wet[1][k] = t[1];
+                uBefore = u;
+                pBefore = p;
+                qBefore = q;
+                rBefore = r;
+                sBefore = s;
+                tBefore = t;
+            };
+            std::size_t k = 0;
+            for (; k + 2 <= run.m; k += 2)
+            {
+                frame(k, u1, u2, p1, p2, q1, q2, r1, r2, s1, s2, t1, t2);
+                frame(k + 1, u2, u1, p2, p1, q2, q1, r2, r1, s2, s1, t2, t1);
+            }
+            if (k < run.m)
+            {
+                frame(k, u1, u2, p1, p2, q1, q2, r1, r2, s1, s2, t1, t2);
+                std::swap(u1, u2);
+                std::swap(p1, p2);
+                std::swap(q1, q2);
+                std::swap(r1, r2);
+                std::swap(s1, s2);
+                std::swap(t1, t2);
+            }
+            band1Lanes.x1 = u1;
+            band1Lanes.x2 = u2;
+            band1Lanes.y1 = p1;
+            band1Lanes.y2 = p2;
+            band2Lanes.x1 = both(p1);
+            band2Lanes.x2 = both(p2);
+            band2Lanes.y1 = q1;
+            band2Lanes.y2 = q2;
+            band3Lanes.x1 = r1;
+            band3Lanes.x2 = r2;
+            band3Lanes.y1 = s1;
+            band3Lanes.y2 = s2;
+            band4Lanes.x1 = s1;
+            band4Lanes.x2 = s2;
+            band4Lanes.y1 = t1;
+            band4Lanes.y2 = t2;
         });
 }
 

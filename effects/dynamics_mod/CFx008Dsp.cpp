@@ -57,7 +57,7 @@ CFx008Dsp::CFx008Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx008DspRamFx>(initialImage()))
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx008Dsp::~CFx008Dsp()
@@ -77,12 +77,8 @@ void CFx008Dsp::design(int band, std::size_t sampleOffset)
     pushCoefficients(*this, sampleOffset, work->coefficients[band], c);
 }
 
-float CFx008Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx008Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     if (index == kParamType)
     {
         type = kOwn.nativeInt(index, x);

@@ -41,7 +41,7 @@ CFx010Dsp::CFx010Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx010DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     stepSync.note = 2;
@@ -74,12 +74,8 @@ void CFx010Dsp::writeDepth(std::size_t sampleOffset)
                    curveDepthModulated(depthBase, getRouteModValue(2), denormalize(getRouteAmount(2), 0.0f, 100.0f)));
 }
 
-float CFx010Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx010Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx010DspRamFx& w = *work;
     float result = x;
     switch (index)

@@ -45,7 +45,7 @@ CFx011Dsp::CFx011Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx011DspRamFx>(initialImage()))
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     attachLines();
 }
 
@@ -92,12 +92,8 @@ void CFx011Dsp::writeShelves(std::size_t sampleOffset)
     pushCoefficients(*this, sampleOffset, work->highShelf, designPreEqShelf(highGainDb, 1, sampleRate));
 }
 
-float CFx011Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx011Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     switch (index)
     {
     case kParamBlend:

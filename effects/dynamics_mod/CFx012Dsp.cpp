@@ -34,7 +34,7 @@ CFx012Dsp::CFx012Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx012DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     // Route 1 carries the played note; the catalogue has no parameter for it.
     setParam(20, indexToNormalized(kSourceNoteNumber, 32, 0), 0);
@@ -63,12 +63,8 @@ void CFx012Dsp::writeFrequency(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &work->increment, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
-float CFx012Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx012Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx012DspRamFx& w = *work;
     switch (index)
     {

@@ -45,7 +45,7 @@ CFx013Dsp::CFx013Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx013DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -78,18 +78,16 @@ void CFx013Dsp::writeIncrement(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &work->increment, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
-float CFx013Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx013Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        // The source value itself (not its bipolar reading) places the voices.
-        if (index == 18) pushAuxTarget(sampleOffset, 0, std::clamp(x * 0.5f, 0.0f, 0.5f));
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    // The source value itself (not its bipolar reading) places the voices.
+    if (index == 18) pushAuxTarget(sampleOffset, 0, std::clamp(x * 0.5f, 0.0f, 0.5f));
+    return result;
+}
+
+float CFx013Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     switch (index)
     {
     case kParamSweepMode:

@@ -48,7 +48,7 @@ CFx014Dsp::CFx014Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx014DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     lfoRateBase = curveRate4Seg(10.0f);
     setMixLaw(true);
 }
@@ -118,18 +118,16 @@ void CFx014Dsp::writeRoute(std::size_t route, std::size_t sampleOffset)
     }
 }
 
-float CFx014Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx014Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        // Source, amount or value of a route: its target follows at once.
-        if (index >= 16 && (index - 16) % 4 != 3) writeRoute((index - 16) / 4, sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    // Source, amount or value of a route: its target follows at once.
+    if (index >= 16 && (index - 16) % 4 != 3) writeRoute((index - 16) / 4, sampleOffset);
+    return result;
+}
+
+float CFx014Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     switch (index)
     {
     case kParamPreLpf:

@@ -47,7 +47,7 @@ CFx015Dsp::CFx015Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx015DspRamFx>())
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx015Dsp::~CFx015Dsp()
@@ -80,12 +80,8 @@ void CFx015Dsp::writePreEq(std::size_t sampleOffset)
     pushCoefficients(*this, sampleOffset, work->preEqCoefficients, c);
 }
 
-float CFx015Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx015Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kOwn.native(index, x);
     SFx015DspRamFx& w = *work;
     switch (index)
     {

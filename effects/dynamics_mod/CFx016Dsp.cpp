@@ -37,7 +37,7 @@ CFx016Dsp::CFx016Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     rate.sync.times = 4;
@@ -89,12 +89,8 @@ void CFx016Dsp::updatePreEq(int section, std::size_t sampleOffset)
     }
 }
 
-float CFx016Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx016Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

@@ -46,6 +46,7 @@ CFx017Dsp::CFx017Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
     registerSmoother(&depthTarget, &depthCurrent, kDepthSmoothing);
@@ -87,12 +88,8 @@ void CFx017Dsp::updateSplitCoefficient(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &split, c);
 }
 
-float CFx017Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx017Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     const float f = feedbackGain(v);
     SFx017DspRamFx& w = *work;
     switch (index)

@@ -46,6 +46,7 @@ CFx018Dsp::CFx018Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     ring.attach(slotDelayMemory, 0, kRingLength);
     rateHz = curveRate3Seg(kParams.nativeDefault(32));
@@ -94,18 +95,16 @@ void CFx018Dsp::updateTapDepth(int tap, std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->depth[tap], curveDepth12(depthValue[tap] * 3.3333333f, sampleRate));
 }
 
-float CFx018Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx018Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        // The feedback route's source and value also drive Wet/Dry.
-        if (index == 16) CFxDsp::setParam(4, x, sampleOffset);
-        if (index == 18) CFxDsp::setParam(6, x, sampleOffset);
-        return CFxDsp::setParam(index, x, sampleOffset);
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    // The feedback route's source and value also drive Wet/Dry.
+    if (index == 16) CFxDsp::setCommonParam(4, x, sampleOffset);
+    if (index == 18) CFxDsp::setCommonParam(6, x, sampleOffset);
+    return CFxDsp::setCommonParam(index, x, sampleOffset);
+}
+
+float CFx018Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     if (index == 32)
     {
         rateHz = curveRate3Seg(v);

@@ -28,6 +28,7 @@ CFx019Dsp::CFx019Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), work(std::make_unique<SFx019DspRamFx>())
 {
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     ring.attach(slotDelayMemory, 0, kRingLength);
     registerSmoother(&depthTarget, &depthCurrent, kDepthSmoothing);
@@ -61,12 +62,8 @@ void CFx019Dsp::updateDepth(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &depthTarget, curveDepth30(std::max(0.0f, depth + a * getRouteModValue(1)), sampleRate));
 }
 
-float CFx019Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx019Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

@@ -42,6 +42,7 @@ CFx020Dsp::CFx020Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
@@ -68,12 +69,8 @@ void CFx020Dsp::updateLfoRate(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &increment, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
-float CFx020Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx020Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx020DspRamFx& w = *work;
     switch (index)
     {
@@ -157,22 +154,52 @@ void CFx020Dsp::updateMix()
 void CFx020Dsp::process(const float* const* in, float* const* out, std::size_t n)
 {
     SFx020DspRamFx& w = *work;
-    runFrame(in, out, n, kFrame,
-             [&](const FrameInput& frame, float wet[2])
-             {
-                 for (int c = 0; c < 2; ++c) dampedStage(w.damped[c], w.lastRead[c], w.damping);
-                 phase += static_cast<uint32_t>(increment);
-                 const uint32_t phases[2] = {phase, phase - static_cast<uint32_t>(w.rightOffset)};
-                 for (int c = 0; c < 2; ++c)
-                 {
-                     const float x = frame.effectInput[c];
-                     const float ringIn = std::min(w.ringCeiling, std::max(-1.0f, w.feedback * w.damped[c] + x));
-                     const float bent = shapeBend(lfoWave(sineWave != 0, phases[c]), shape);
-                     ring[c].write(ringIn);
-                     w.lastRead[c] = ring[c].read(bent * w.depth + w.delay);
-                     wet[c] = w.lastRead[c];
-                 }
-             });
+    runFrameRuns(
+        in, out, n, kFrame, [] {},
+        [&](const FrameRun& run)
+        {
+            // The state runs in locals: the ring stores cannot reach it.
+            float damped[2] = {w.damped[0], w.damped[1]};
+            float lastRead[2] = {w.lastRead[0], w.lastRead[1]};
+            DelayRing rings[2] = {ring[0], ring[1]};
+            uint32_t p = phase;
+            const float damping = w.damping;
+            const float feedback = w.feedback;
+            const float ceiling = w.ringCeiling;
+            const float depth = w.depth;
+            const float delay = w.delay;
+            const float bend = shape;
+            const bool sine = sineWave != 0;
+            const auto step = static_cast<uint32_t>(increment);
+            const auto rightOffset = static_cast<uint32_t>(w.rightOffset);
+            // The read positions do not depend on the signal: the sweep of the whole
+            // run first, then the line.
+            float at[2][kLongestFrameRun];
+            for (std::size_t k = 0; k < run.m; ++k)
+            {
+                const uint32_t left = p + static_cast<uint32_t>(k + 1) * step;
+                at[0][k] = shapeBend(lfoWave(sine, left), bend) * depth + delay;
+                at[1][k] = shapeBend(lfoWave(sine, left - rightOffset), bend) * depth + delay;
+            }
+            p += static_cast<uint32_t>(run.m) * step;
+            for (std::size_t k = 0; k < run.m; ++k)
+                for (int c = 0; c < 2; ++c)
+                {
+                    dampedStage(damped[c], lastRead[c], damping);
+                    const float x = run.effectInput[c][k];
+                    const float ringIn = std::min(ceiling, std::max(-1.0f, feedback * damped[c] + x));
+                    rings[c].write(ringIn);
+                    lastRead[c] = rings[c].read(at[c][k]);
+                    run.wet[c][k] = lastRead[c];
+                }
+            for (int c = 0; c < 2; ++c)
+            {
+                w.damped[c] = damped[c];
+                w.lastRead[c] = lastRead[c];
+                ring[c].position = rings[c].position;
+            }
+            phase = p;
+        });
 }
 
 } // namespace zorv::vortan::effect

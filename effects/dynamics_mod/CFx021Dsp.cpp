@@ -38,6 +38,7 @@ CFx021Dsp::CFx021Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
@@ -76,12 +77,8 @@ void CFx021Dsp::updateDepth(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->depth, sweepDepthCurve(depth) * 0.01f * sampleRate);
 }
 
-float CFx021Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx021Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx021DspRamFx& w = *work;
     switch (index)
     {

@@ -33,6 +33,7 @@ CFx022Dsp::CFx022Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c)
@@ -69,17 +70,15 @@ void CFx022Dsp::updateEnvelopeSweep(std::size_t sampleOffset)
     SweepEnvelopeSettings::writeSweep(*this, work->sweep, bottom, top, lo, hi, sampleOffset);
 }
 
-float CFx022Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx022Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index >= 16 && index <= 18) updateEnvelopeSweep(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index >= 16 && index <= 18) updateEnvelopeSweep(sampleOffset);
+    return result;
+}
+
+float CFx022Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     SFx022DspRamFx& w = *work;
     switch (index)
     {

@@ -35,6 +35,7 @@ CFx023Dsp::CFx023Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
 }
@@ -62,12 +63,8 @@ void CFx023Dsp::updateDepth(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 0, 2.0f * sweepDepthCurve(p));
 }
 
-float CFx023Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx023Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx023DspRamFx& w = *work;
     switch (index)
     {

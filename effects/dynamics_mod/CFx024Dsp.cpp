@@ -37,6 +37,7 @@ CFx024Dsp::CFx024Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
 }
@@ -64,12 +65,8 @@ void CFx024Dsp::updateStepRate(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &work->stepIncrement, toPhaseIncrement(frequencyToPhaseIncrement(hz)));
 }
 
-float CFx024Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx024Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx024DspRamFx& w = *work;
     switch (index)
     {

@@ -33,6 +33,7 @@ CFx025Dsp::CFx025Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c)
@@ -70,17 +71,15 @@ void CFx025Dsp::updateEnvelopeSweep(std::size_t sampleOffset)
                                       sampleOffset);
 }
 
-float CFx025Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx025Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index >= 16 && index <= 18) updateEnvelopeSweep(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index >= 16 && index <= 18) updateEnvelopeSweep(sampleOffset);
+    return result;
+}
+
+float CFx025Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     SFx025DspRamFx& w = *work;
     switch (index)
     {

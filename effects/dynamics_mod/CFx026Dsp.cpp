@@ -34,6 +34,7 @@ CFx026Dsp::CFx026Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
@@ -69,12 +70,8 @@ void CFx026Dsp::updatePreDelay(int channel, std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->preDelay[channel], curveTenthsBelow100(preDelayMs[channel]) * sampleRate * 0.001f);
 }
 
-float CFx026Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx026Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx026DspRamFx& w = *work;
     switch (index)
     {

@@ -37,6 +37,7 @@ CFx027Dsp::CFx027Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
     registerSmoother(&depthTarget, &depthCurrent, kDepthSmoothing);
 }
@@ -87,12 +88,8 @@ void CFx027Dsp::updateLfoRates(std::size_t sampleOffset)
     pushParamWriteInt(sampleOffset, &work->fadeIncrement, toPhaseIncrement(frequencyToPhaseIncrement(fade)));
 }
 
-float CFx027Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx027Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx027DspRamFx& w = *work;
     switch (index)
     {

@@ -53,6 +53,7 @@ CFx028Dsp::CFx028Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setBipolarMix(true);
     setMixLaw(true);
     for (int c = 0; c < 2; ++c) ring[c].attach(slotDelayMemory, c * kRingLength, kRingLength);
@@ -150,18 +151,16 @@ void CFx028Dsp::updateDamping(std::size_t sampleOffset)
     for (float& k : work->damping) pushParamWrite(sampleOffset, &k, highDamp / 100.0f);
 }
 
-float CFx028Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx028Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index >= 16 && index <= 18) updateTrigger(sampleOffset);
-        if (index >= 20 && index <= 22) updateLfoIncrements(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index >= 16 && index <= 18) updateTrigger(sampleOffset);
+    if (index >= 20 && index <= 22) updateLfoIncrements(sampleOffset);
+    return result;
+}
+
+float CFx028Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     SFx028DspRamFx& w = *work;
     switch (index)
     {

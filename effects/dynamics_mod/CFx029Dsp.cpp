@@ -68,6 +68,7 @@ CFx029Dsp::CFx029Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     work->buffer = slotDelayMemory;
     work->mask = kFrames - 1;
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     noteFrequencies();
     fineFactors();
@@ -112,17 +113,15 @@ void CFx029Dsp::updateTarget(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->target, target);
 }
 
-float CFx029Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx029Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 || index == 18) updateTarget(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 || index == 18) updateTarget(sampleOffset);
+    return result;
+}
+
+float CFx029Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     SFx029DspRamFx& w = *work;
     switch (index)
     {

@@ -33,6 +33,7 @@ CFx030Dsp::CFx030Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     ring.attach(slotDelayMemory, 0, kRingLength);
 }
 
@@ -74,20 +75,18 @@ void CFx030Dsp::updateTrigger(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->trigger, armed && getRouteModValue(0) > 0.5f ? 1.0f : 0.0f);
 }
 
-float CFx030Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx030Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam)
-    {
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index >= 16 && index <= 18) updateTrigger(sampleOffset);
-        if (index >= 20 && index <= 22) updateRate(sampleOffset);
-        if (index >= 24 && index <= 26) updatePitchDepth(sampleOffset);
-        if (index >= 28 && index <= 30) updatePan(sampleOffset);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index >= 16 && index <= 18) updateTrigger(sampleOffset);
+    if (index >= 20 && index <= 22) updateRate(sampleOffset);
+    if (index >= 24 && index <= 26) updatePitchDepth(sampleOffset);
+    if (index >= 28 && index <= 30) updatePan(sampleOffset);
+    return result;
+}
+
+float CFx030Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
     switch (index)
     {
     case 32:

@@ -31,6 +31,7 @@ CFx031Dsp::CFx031Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     ring.attach(slotDelayMemory, 0, kRingLength);
 }
@@ -61,23 +62,22 @@ void CFx031Dsp::updateDecay(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &work->decay, std::pow(base / 32768.0f, 48000.0f / sampleRate));
 }
 
-float CFx031Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx031Dsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     SFx031DspRamFx& w = *work;
-    if (index < kFirstOwnParam)
-    {
-        // The gate's value counts only while the envelope follows the gate.
-        if (index == 22 && fromInput) return x;
-        const float result = CFxDsp::setParam(index, x, sampleOffset);
-        if (index == 16 && getRouteSource(0) == kSourceOff) pushParamWrite(sampleOffset, &w.control, 1.0f);
-        if (index == 18) pushParamWrite(sampleOffset, &w.control, 1.0f - CFxDsp::getParam(18));
-        if (index == 20 && getRouteSource(1) == kSourceOff) pushParamWrite(sampleOffset, &w.gate, 0.0f);
-        if (index == 22) pushParamWrite(sampleOffset, &w.gate, getRouteModValue(1) > 0.5f ? 1.0f : 0.0f);
-        return result;
-    }
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
+    // The gate's value counts only while the envelope follows the gate.
+    if (index == 22 && fromInput) return x;
+    const float result = CFxDsp::setCommonParam(index, x, sampleOffset);
+    if (index == 16 && getRouteSource(0) == kSourceOff) pushParamWrite(sampleOffset, &w.control, 1.0f);
+    if (index == 18) pushParamWrite(sampleOffset, &w.control, 1.0f - CFxDsp::getParam(18));
+    if (index == 20 && getRouteSource(1) == kSourceOff) pushParamWrite(sampleOffset, &w.gate, 0.0f);
+    if (index == 22) pushParamWrite(sampleOffset, &w.gate, getRouteModValue(1) > 0.5f ? 1.0f : 0.0f);
+    return result;
+}
+
+float CFx031Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
+{
+    SFx031DspRamFx& w = *work;
     switch (index)
     {
     case 32:

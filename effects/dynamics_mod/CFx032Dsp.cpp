@@ -32,6 +32,7 @@ CFx032Dsp::CFx032Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx032Dsp::~CFx032Dsp()
@@ -57,12 +58,8 @@ void CFx032Dsp::updateDepth(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 0, std::clamp(depth + a * 0.01f * getRouteModValue(1), 0.0f, 1.0f));
 }
 
-float CFx032Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx032Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx032DspRamFx& w = *work;
     switch (index)
     {

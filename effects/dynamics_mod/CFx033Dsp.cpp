@@ -33,6 +33,7 @@ CFx033Dsp::CFx033Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx033Dsp::~CFx033Dsp()
@@ -55,12 +56,8 @@ void CFx033Dsp::updateRates(std::size_t sampleOffset)
                       toPhaseIncrement(frequencyToPhaseIncrement(curveSignedRateInt(frequencyAmount))));
 }
 
-float CFx033Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx033Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx033DspRamFx& w = *work;
     switch (index)
     {

@@ -40,6 +40,7 @@ CFx034Dsp::CFx034Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx034Dsp::~CFx034Dsp()
@@ -64,12 +65,8 @@ void CFx034Dsp::updateDepth(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 0, std::clamp(depth + a * 0.01f * getRouteModValue(1), 0.0f, 1.0f));
 }
 
-float CFx034Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx034Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx034DspRamFx& w = *work;
     switch (index)
     {

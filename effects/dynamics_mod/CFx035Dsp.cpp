@@ -36,6 +36,7 @@ CFx035Dsp::CFx035Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
 }
 
 CFx035Dsp::~CFx035Dsp()
@@ -81,12 +82,8 @@ void CFx035Dsp::updateTremoloDepth(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 1, std::clamp((a * getRouteModValue(2) + tremoloDepth) / 100.0f, 0.0f, 1.0f));
 }
 
-float CFx035Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx035Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

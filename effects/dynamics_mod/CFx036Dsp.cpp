@@ -40,6 +40,7 @@ CFx036Dsp::CFx036Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -95,12 +96,8 @@ void CFx036Dsp::updateDepth(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 0, std::max(0.0f, depth + a * 0.01f * getRouteModValue(3)) * 0.019989014f);
 }
 
-float CFx036Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx036Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

@@ -35,7 +35,7 @@ CFx037Dsp::CFx037Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CPitchShiftDsp(slotDelayMemory, wetOnly_, queueCapacity, kInputLength)
 {
     setParamCount(kLastParam + 1);
-    setParamRanges(kRanges, std::size(kRanges));
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -64,12 +64,8 @@ void CFx037Dsp::updateIncrement(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 1, r == 0 ? 1.0f : 0.0f);
 }
 
-float CFx037Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx037Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

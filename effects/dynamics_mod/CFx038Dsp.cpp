@@ -51,6 +51,7 @@ CFx038Dsp::CFx038Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     : CPitchShiftDsp(slotDelayMemory, wetOnly_, queueCapacity, kInputLength)
 {
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
 }
 
@@ -98,12 +99,8 @@ void CFx038Dsp::updateIncrement(std::size_t sampleOffset)
     pushAuxTarget(sampleOffset, 1, v == 0 ? 1.0f : 0.0f);
 }
 
-float CFx038Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx038Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

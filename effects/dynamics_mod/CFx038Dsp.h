@@ -23,7 +23,7 @@ public:
 
     CFx038Dsp(float* slotDelayMemory, bool wetOnly, std::size_t queueCapacity = kDefaultWriteQueueCapacity);
 
-    float setParam(std::size_t index, float x, std::size_t sampleOffset) override;
+    float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset) override;
     float getDefaultParam(std::size_t index) override;
 
 private:

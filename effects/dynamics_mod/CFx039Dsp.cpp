@@ -35,6 +35,7 @@ CFx039Dsp::CFx039Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     setMixLaw(true);
     // The increment that moves the 1024-sample window at the shifted speed.
     for (int i = 0; i <= 40; ++i)
@@ -91,12 +92,8 @@ void CFx039Dsp::updatePanGains(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &w.rightToRight, highHalf ? 0.0f : dryGainLaw(2.0f * p) * 0.5f);
 }
 
-float CFx039Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx039Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     switch (index)
     {
     case 32:

@@ -82,6 +82,7 @@ CFx040Dsp::CFx040Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
 {
     *work = {};
     setParamCount(kLastParam + 1);
+    setOwnParams(kRanges, std::size(kRanges));
     hornLine.attach(slotDelayMemory, 0, kLineLength);
     rotorLine.attach(slotDelayMemory, kLineLength, kLineLength);
 }
@@ -109,12 +110,8 @@ void CFx040Dsp::updateRotorTargets(std::size_t sampleOffset)
     }
 }
 
-float CFx040Dsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CFx040Dsp::setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset)
 {
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
-    if (index > kLastParam) return x;
-    CFxDsp::setParam(index, x, sampleOffset);
-    const float v = kParams.native(index, x);
     SFx040DspRamFx& w = *work;
     const bool on = normalizedToBool(x);
     switch (index)

@@ -10,36 +10,10 @@
 // the start of each stretch between writes), and the lanes keep the history.
 
 #include "effects/framework/FilterDesign.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "effects/framework/FloatLanes.h"
 
 namespace zorv::vortan::effect
 {
-
-using FloatLanes = float __attribute__((vector_size(16)));
-
-inline FloatLanes lanesOf(float a, float b, float c = 0.0f, float d = 0.0f)
-{
-    return FloatLanes{a, b, c, d};
-}
-
-/** Clamps each lane to -1..+1 as runBiquadClipped does (a lane that is not a number
-    stays so). */
-inline FloatLanes clipLanes(FloatLanes y)
-{
-    const FloatLanes lo = {-1.0f, -1.0f, -1.0f, -1.0f};
-    const FloatLanes hi = {1.0f, 1.0f, 1.0f, 1.0f};
-#if defined(__SSE2__)
-    // maxps and minps return their second operand when either is not a number, so
-    // with the bound first they pass such a lane through as the comparison does.
-    return _mm_min_ps(hi, _mm_max_ps(lo, y));
-#else
-    y = y < lo ? lo : y;
-    return y > hi ? hi : y;
-#endif
-}
 
 struct BiquadLanes
 {
@@ -64,9 +38,18 @@ struct BiquadLanes
 
     void clear() { x1 = x2 = y1 = y2 = FloatLanes{}; }
 
+    /** The output for the input x and the history x1, x2 (the last inputs) and y1, y2
+        (the last outputs) given apart: a cascade whose sections share a history (one
+        section's output history is the next one's input history) keeps it once. */
+    FloatLanes output(FloatLanes x, FloatLanes xLast, FloatLanes xBefore, FloatLanes yLast,
+                      FloatLanes yBefore) const
+    {
+        return clipLanes(b0 * x + b1 * xLast + b2 * xBefore + a1 * yLast + a2 * yBefore);
+    }
+
     FloatLanes run(FloatLanes x)
     {
-        const FloatLanes y = clipLanes(b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2);
+        const FloatLanes y = output(x, x1, x2, y1, y2);
         x2 = x1;
         x1 = x;
         y2 = y1;

@@ -15,6 +15,7 @@ CMasterEQDsp::CMasterEQDsp(bool wetOnly_)
       eqBlock(std::allocate_shared<SMasterEqBlock>(AudioThreadAllocator<SMasterEqBlock>()))
 {
     *eqBlock = SMasterEqBlock{};
+    setOwnParams(nullptr, 7); // 32 to 38
     const auto entry = [this](std::size_t index, float min, float max, auto&& apply)
     {
         FxMappedParam p;
@@ -85,17 +86,21 @@ void CMasterEQDsp::designPeak(std::size_t sampleOffset)
     pushParamWrite(sampleOffset, &eqBlock->peak[4], c.a2);
 }
 
-float CMasterEQDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+float CMasterEQDsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     if (index == 16 || index == 18 || index == 20 || index == 22)
     {
-        CFxDsp::setParam(index, x, sampleOffset);
+        CFxDsp::setCommonParam(index, x, sampleOffset);
         FxMappedParam& p = mappedParams.find(index)->second;
         p.value = x;
         if (p.setter) p.setter(denormalize(x, p.min, p.max), sampleOffset);
         return x;
     }
-    if (index < kFirstOwnParam) return CFxDsp::setParam(index, x, sampleOffset);
+    return CFxDsp::setCommonParam(index, x, sampleOffset);
+}
+
+float CMasterEQDsp::setOwnParam(std::size_t index, float x, float, std::size_t sampleOffset)
+{
     if (const auto it = mappedParams.find(index); it != mappedParams.end()) it->second.set(x, sampleOffset);
     return x;
 }

@@ -90,8 +90,10 @@ template <class Effect> std::shared_ptr<CFxDsp> make(const EffectFactoryContext&
 /** Reverb classes take the algorithm table of their type as a fourth argument. */
 template <class Effect> std::shared_ptr<CFxDsp> makeReverb(const EffectFactoryContext& c, uint64_t type)
 {
-    return std::make_shared<Effect>(c.delayMemory, c.wetOnly, reverbAlgorithmTableForType(type),
-                                    kDefaultWriteQueueCapacity);
+    auto effect = std::make_shared<Effect>(c.delayMemory, c.wetOnly, reverbAlgorithmTableForType(type),
+                                           kDefaultWriteQueueCapacity);
+    if (c.reverbBuffers != nullptr) effect->shareBlockBuffers(*c.reverbBuffers);
+    return effect;
 }
 
 std::shared_ptr<CFxDsp> makePassThrough(const EffectFactoryContext& c, uint64_t type)

@@ -12,6 +12,8 @@
 namespace zorv::vortan::effect
 {
 
+struct ReverbBlockBuffers;
+
 /** What every effect of one slot is created with. */
 struct EffectFactoryContext
 {
@@ -19,6 +21,10 @@ struct EffectFactoryContext
     float tempo = 120.0f;
     float* delayMemory = nullptr; // the slot's shared memory of kSlotDelayMemorySize floats
     bool wetOnly = false;         // master slots: the effects add no dry signal
+    // Block buffers for the reverbs to use in place of their own: they hold nothing from one
+    // process call to the next, and the effects that share them never process at once (the
+    // slots of one effect system run one after the other). Null: each reverb keeps its own.
+    ReverbBlockBuffers* reverbBuffers = nullptr;
 };
 
 /** A new object of the type's class; empty for a type of 103 or more. Only constructs. */

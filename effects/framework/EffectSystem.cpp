@@ -1,5 +1,6 @@
 #include "effects/framework/EffectSystem.h"
 
+#include "effects/delay_reverb/ReverbNetwork.h"
 #include "effects/dynamics_mod/CFx000Dsp.h"
 #include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/DenormalGuard.h"
@@ -250,12 +251,14 @@ struct EffectSystem::Work : AudioThreadObject
 
 EffectSystem::EffectSystem() : EffectSystem(MultiEffect::EffectMaker{}) {}
 
-EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker) : work(std::make_unique<Work>())
+EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker)
+    : reverbBuffers(makeAudioThreadUnique<ReverbBlockBuffers>()), work(std::make_unique<Work>())
 {
     std::memset(static_cast<void*>(work.get()), 0, sizeof(Work));
     for (int n = 0; n < kInsertSlots; ++n)
     {
-        insertSlots[n] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), false, maker);
+        insertSlots[n] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), false, maker,
+                                                           reverbBuffers.get());
         insertSlots[n]->setName(slotName("ifx", n + 1));
         st(ifxType[n], 0);
         st(ifxOn[n], 1);
@@ -268,7 +271,8 @@ EffectSystem::EffectSystem(const MultiEffect::EffectMaker& maker) : work(std::ma
     }
     for (int m = 0; m < kMasterSlots; ++m)
     {
-        masterSlots[m] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), true, maker);
+        masterSlots[m] = std::allocate_shared<MultiEffect>(AudioThreadAllocator<MultiEffect>(), true, maker,
+                                                           reverbBuffers.get());
         masterSlots[m]->setName(slotName("mfx", m + 1));
         st(mfxType[m], 0);
         st(mfxOn[m], 1);

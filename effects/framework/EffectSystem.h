@@ -183,6 +183,8 @@ private:
     std::atomic<uint8_t> currentMode{0};
     uint64_t sampleClock = 0;
     float sampleRate = 48000.0f;
+    // The block buffers every reverb of every slot processes through, one slot at a time.
+    AudioThreadUnique<ReverbBlockBuffers> reverbBuffers;
     std::array<std::shared_ptr<MultiEffect>, kInsertSlots> insertSlots;
     std::array<std::shared_ptr<MultiEffect>, kMasterSlots> masterSlots;
     std::shared_ptr<CMasterEQDsp> masterEq;

@@ -208,17 +208,19 @@ void CFxDsp::registerSmoother(float* target, float* current, float coefficient)
 void CFxDsp::setParamCount(std::size_t n)
 {
     paramValues.assign(n, 0.0f);
+    ownParamCount = n > kFirstOwnParam ? n - kFirstOwnParam : 0;
 }
 
-void CFxDsp::setParamRanges(const FxParamRange* table, std::size_t count)
+void CFxDsp::setOwnParams(const FxParamRange* table, std::size_t count, bool clampValues)
 {
     paramRanges = table;
-    paramRangeCount = table != nullptr ? count : 0;
+    ownParamCount = count;
+    clampOwnValues = clampValues;
 }
 
 float CFxDsp::toNativeValue(std::size_t index, float x) const
 {
-    if (index < kFirstOwnParam || index - kFirstOwnParam >= paramRangeCount) return x;
+    if (paramRanges == nullptr || index < kFirstOwnParam || index - kFirstOwnParam >= ownParamCount) return x;
     const FxParamRange& r = paramRanges[index - kFirstOwnParam];
     return denormalize(x, r.minimum, r.maximum);
 }
@@ -231,6 +233,20 @@ int64_t CFxDsp::frequencyToPhaseIncrement(float hz) const
 }
 
 float CFxDsp::setParam(std::size_t index, float x, std::size_t sampleOffset)
+{
+    if (index < kFirstOwnParam) return setCommonParam(index, x, sampleOffset);
+    if (index - kFirstOwnParam >= ownParamCount) return x;
+    if (clampOwnValues) x = x == x ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
+    if (index < paramValues.size()) paramValues[index] = x;
+    return setOwnParam(index, x, toNativeValue(index, x), sampleOffset);
+}
+
+float CFxDsp::setOwnParam(std::size_t, float x, float, std::size_t)
+{
+    return x;
+}
+
+float CFxDsp::setCommonParam(std::size_t index, float x, std::size_t sampleOffset)
 {
     switch (index)
     {

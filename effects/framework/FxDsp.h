@@ -28,6 +28,7 @@
 #include "effects/framework/DomainObject.h"
 
 #include "effects/framework/EffectValueText.h"
+#include "effects/framework/FloatLanes.h"
 
 #include <array>
 #include <cmath>
@@ -45,6 +46,8 @@ inline constexpr std::size_t kFirstOwnParam = 32;
 inline constexpr std::size_t kDefaultWriteQueueCapacity = 4;
 inline constexpr std::size_t kSlotDelayMemorySize = 262144;
 inline constexpr float kGainSmoothing = 0.99612415f;
+/** The most frames the frame passes to an algorithm in one run (see runFrameRuns). */
+inline constexpr std::size_t kLongestFrameRun = 64;
 
 // ---------------------------------------------------------------------------
 // Modulation sources
@@ -215,6 +218,16 @@ struct FrameInput
     float effectInput[2];
 };
 
+/** The input and output of the algorithm for a run of m frames, per channel: the
+    trimmed inputs (x), the clipped effect inputs and the wet signal to fill. */
+struct FrameRun
+{
+    const float* x[2];
+    const float* effectInput[2];
+    float* wet[2];
+    std::size_t m;
+};
+
 class CFxDsp : public corx::core::IDomainObject
 {
 public:
@@ -228,6 +241,10 @@ public:
     std::string getName() const override;
     void setName(const std::string& name) override;
     virtual void process(const float* const* in, float* const* out, std::size_t n) = 0;
+    /** Writes parameter `index` with the normalised value x at the sample offset and
+        returns the value it stands as. Indexes 0..31 go to setCommonParam. An own
+        index (from 32, as setOwnParams declares them) is recorded, then passed with its
+        native value to setOwnParam; an index above them is ignored. */
     virtual float setParam(std::size_t index, float x, std::size_t sampleOffset);
     virtual float getParam(std::size_t index);
     virtual float getDefaultParam(std::size_t index);
@@ -242,6 +259,13 @@ public:
     virtual void onMixGainsChanged(std::size_t sampleOffset);
     virtual void onRouteSourceChanged(std::size_t route, std::size_t sampleOffset);
     virtual void onRouteValueChanged(std::size_t route, std::size_t sampleOffset);
+    /** A common parameter (0..31): Wet/Dry, its modulation and the four routes. A class
+        that answers some of them itself overrides this and calls the base for the rest. */
+    virtual float setCommonParam(std::size_t index, float x, std::size_t sampleOffset);
+    /** An own parameter of the class, already recorded: x normalised (clamped first when
+        setOwnParams says so), v its native value over the index's range (x where the
+        class declared no ranges). Returns the value setParam reports. */
+    virtual float setOwnParam(std::size_t index, float x, float v, std::size_t sampleOffset);
 
     // Timed writes: offset 0 writes at once, a later offset at that frame of the next
     // processed block. A full queue applies its pending writes first.
@@ -259,9 +283,15 @@ public:
     float dryGain() const { return wetOnly ? 0.0f : dryGainCurrent; }
     float wetGain() const { return wetGainCurrent; }
 
+    /** Sizes the record of parameter values 0..n-1; until setOwnParams says otherwise,
+        the indexes from 32 below n are the class's own, without native ranges. */
     void setParamCount(std::size_t n);
     std::size_t getParamCount() const { return paramValues.size(); }
-    void setParamRanges(const FxParamRange* table, std::size_t count);
+    /** Declares the class's own parameters: indexes 32 .. 32 + count - 1, with their
+        native ranges `table` (nullptr: the class converts the values itself). With
+        `clampValues`, a written value is taken as 0..1 (not a number as 0) before it is
+        recorded. Called after setParamCount. */
+    void setOwnParams(const FxParamRange* table, std::size_t count, bool clampValues = false);
     float toNativeValue(std::size_t index, float x) const;
     int64_t frequencyToPhaseIncrement(float hz) const;
 
@@ -403,6 +433,29 @@ protected:
     void runFrame(const float* const* in, float* const* out, std::size_t n, const FrameConstants& consts,
                   Prepare&& prepare, Algorithm&& algorithm)
     {
+        runFrameRuns(in, out, n, consts, prepare,
+                     [&algorithm](const FrameRun& run)
+                     {
+                         for (std::size_t k = 0; k < run.m; ++k)
+                         {
+                             const FrameInput frame{{run.x[0][k], run.x[1][k]},
+                                                    {run.effectInput[0][k], run.effectInput[1][k]}};
+                             float w[2] = {0.0f, 0.0f};
+                             algorithm(frame, w);
+                             run.wet[0][k] = w[0];
+                             run.wet[1][k] = w[1];
+                         }
+                     });
+    }
+
+    /** The frame of runFrame for an algorithm that takes a run of frames at a time,
+        `algorithm(const FrameRun&)`: a run is one frame while the smoothers move and up
+        to kLongestFrameRun while they stand still, so an algorithm may hold what the run does not
+        change (the timed writes land between runs) in locals across it. */
+    template <class Prepare, class Algorithm>
+    void runFrameRuns(const float* const* in, float* const* out, std::size_t n, const FrameConstants& consts,
+                      Prepare&& prepare, Algorithm&& algorithm)
+    {
         const bool ramps = consts.crossFade != FrameCrossFade::None;
         std::size_t i = 0;
         while (i < n)
@@ -438,12 +491,16 @@ private:
         return due <= i ? i + 1 : (due < n ? static_cast<std::size_t>(due) : n);
     }
 
-    /** Mix, output clip and cross-fade of one channel's frame. */
-    static float frameOutput(const FrameConstants& consts, float wet, float wetGain, float dry, float x,
-                             float raw, float outputGain, float bypass)
+    static FloatLanes clip(FloatLanes x) { return clipLanes(x); }
+
+    /** Mix, output clip and cross-fade of one channel's frame (a float), or of four frames side
+        by side (FloatLanes). */
+    template <typename Value>
+    static Value frameOutput(const FrameConstants& consts, Value wet, float wetGain, float dry, Value x,
+                             Value raw, float outputGain, float bypass)
     {
-        const float dryTerm = consts.clipDryTerm ? clip(x) : x;
-        const float y = clip((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
+        const Value dryTerm = consts.clipDryTerm ? clip(x) : x;
+        const Value y = clip((wet * wetGain + dry * dryTerm) * outputGain * consts.outputFactor);
         switch (consts.crossFade)
         {
         case FrameCrossFade::WithInput:
@@ -466,22 +523,20 @@ private:
         const float inputGain = ramps ? r.frameValue[1] : 1.0f;
         const float outputGain = ramps ? r.frameValue[2] : 1.0f;
         const float raw[2] = {in[0][i], in[1][i]};
-        FrameInput frame;
+        float x[2];
+        float effectInput[2];
         for (int c = 0; c < 2; ++c)
         {
-            frame.x[c] = raw[c] * inputGain * consts.headroom;
-            frame.effectInput[c] = clip(frame.x[c]);
+            x[c] = raw[c] * inputGain * consts.headroom;
+            effectInput[c] = clip(x[c]);
         }
-        if (consts.mono)
-            frame.effectInput[0] = frame.effectInput[1] =
-                (frame.effectInput[0] + frame.effectInput[1]) * 0.5f;
+        if (consts.mono) effectInput[0] = effectInput[1] = (effectInput[0] + effectInput[1]) * 0.5f;
         float wet[2] = {0.0f, 0.0f};
-        algorithm(static_cast<const FrameInput&>(frame), wet);
+        algorithm(FrameRun{{&x[0], &x[1]}, {&effectInput[0], &effectInput[1]}, {&wet[0], &wet[1]}, 1});
         const float dry = dryGain();
         const float bypass = r.frameValue[0];
         for (int c = 0; c < 2; ++c)
-            out[c][i] =
-                frameOutput(consts, wet[c], wetGainCurrent, dry, frame.x[c], raw[c], outputGain, bypass);
+            out[c][i] = frameOutput(consts, wet[c], wetGainCurrent, dry, x[c], raw[c], outputGain, bypass);
     }
 
     /** Frames [begin, end) while no smoother or frame value moves: the same arithmetic
@@ -490,7 +545,7 @@ private:
     void runSteadyFrames(const float* const* in, float* const* out, std::size_t begin, std::size_t end,
                          const FrameConstants& consts, Algorithm& algorithm)
     {
-        constexpr std::size_t kChunk = 64;
+        constexpr std::size_t kChunk = kLongestFrameRun;
         const SFxDspRam& r = *ram;
         const bool ramps = consts.crossFade != FrameCrossFade::None;
         const float inputGain = ramps ? r.frameValue[1] : 1.0f;
@@ -503,10 +558,18 @@ private:
         for (std::size_t start = begin; start < end; start += kChunk)
         {
             const std::size_t m = end - start < kChunk ? end - start : kChunk;
+            const std::size_t whole = m & ~std::size_t{3};
             for (int c = 0; c < 2; ++c)
             {
                 const float* src = in[c] + start;
-                for (std::size_t k = 0; k < m; ++k)
+                std::size_t k = 0;
+                for (; k < whole; k += 4)
+                {
+                    const FloatLanes v = loadLanes(src + k) * inputGain * h;
+                    storeLanes(x[c] + k, v);
+                    storeLanes(effectInput[c] + k, clipLanes(v));
+                }
+                for (; k < m; ++k)
                 {
                     x[c][k] = src[k] * inputGain * h;
                     effectInput[c][k] = clip(x[c][k]);
@@ -515,14 +578,7 @@ private:
             if (consts.mono)
                 for (std::size_t k = 0; k < m; ++k)
                     effectInput[0][k] = effectInput[1][k] = (effectInput[0][k] + effectInput[1][k]) * 0.5f;
-            for (std::size_t k = 0; k < m; ++k)
-            {
-                const FrameInput frame{{x[0][k], x[1][k]}, {effectInput[0][k], effectInput[1][k]}};
-                float w[2] = {0.0f, 0.0f};
-                algorithm(frame, w);
-                wet[0][k] = w[0];
-                wet[1][k] = w[1];
-            }
+            algorithm(FrameRun{{x[0], x[1]}, {effectInput[0], effectInput[1]}, {wet[0], wet[1]}, m});
             // Read after the algorithm, as runOneFrame does, though nothing moves them here.
             const float dry = dryGain();
             const float wetGain = wetGainCurrent;
@@ -530,7 +586,12 @@ private:
             {
                 const float* src = in[c] + start;
                 float* dst = out[c] + start;
-                for (std::size_t k = 0; k < m; ++k)
+                std::size_t k = 0;
+                for (; k < whole; k += 4)
+                    storeLanes(dst + k,
+                               frameOutput(consts, loadLanes(wet[c] + k), wetGain, dry, loadLanes(x[c] + k),
+                                           loadLanes(src + k), outputGain, bypass));
+                for (; k < m; ++k)
                     dst[k] =
                         frameOutput(consts, wet[c][k], wetGain, dry, x[c][k], src[k], outputGain, bypass);
             }
@@ -563,7 +624,8 @@ private:
     std::array<float, kRouteCount> routeModValue{};
     corx::core::DomainObjectController controller;
     const FxParamRange* paramRanges = nullptr;
-    std::size_t paramRangeCount = 0;
+    std::size_t ownParamCount = 0;
+    bool clampOwnValues = false;
 };
 
 } // namespace zorv::vortan::effect

@@ -25,11 +25,11 @@ std::string effectChildName(uint64_t type)
     return name;
 }
 
-MultiEffect::MultiEffect(bool wetOnly_, const EffectMaker& maker)
+MultiEffect::MultiEffect(bool wetOnly_, const EffectMaker& maker, ReverbBlockBuffers* reverbBuffers)
     : wetOnly(wetOnly_), commands(kCommandCapacity), dueCommands(kCommandCapacity)
 {
     effects.resize(kTypeCount);
-    const EffectFactoryContext context{sampleRate, tempo, delayMemory.data(), wetOnly};
+    const EffectFactoryContext context{sampleRate, tempo, delayMemory.data(), wetOnly, reverbBuffers};
     for (uint64_t type = 0; type < kTypeCount; ++type)
     {
         if (maker) effects[type] = maker(context, type);

@@ -59,13 +59,18 @@ public:
     static constexpr uint64_t kTypeCount = 103;
     /** A type argument of 104 stands for the type last chosen with setEffectType. */
     static constexpr uint64_t kCurrentType = 104;
-    static constexpr std::size_t kCommandCapacity = 4096;
+    /** Pending commands a slot holds at most: a program's or combination's whole effect
+        block is some thirty, a block of dense modulation some hundreds. */
+    static constexpr std::size_t kCommandCapacity = 1024;
 
     using EffectMaker = std::function<std::shared_ptr<CFxDsp>(const EffectFactoryContext&, uint64_t)>;
 
     /** wetOnly: false for an insert slot, true for a master slot. The effects come from
-        createEffectWithDefaults, or from `maker` when one is given (tests). */
-    explicit MultiEffect(bool wetOnly, const EffectMaker& maker = {});
+        createEffectWithDefaults, or from `maker` when one is given (tests). The reverbs
+        process through `reverbBuffers` when given (see EffectFactoryContext), which must
+        outlive the slot. */
+    explicit MultiEffect(bool wetOnly, const EffectMaker& maker = {},
+                         ReverbBlockBuffers* reverbBuffers = nullptr);
     ~MultiEffect() override;
 
     MultiEffect(const MultiEffect&) = delete;

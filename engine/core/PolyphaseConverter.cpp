@@ -236,6 +236,30 @@ CFsCwInterpolation::CFsCwInterpolation(unsigned channels) : CFscBase(channels)
     fractionMask_ = 0x3FFF;
 }
 
+void CFsCwInterpolation::setup(int taps, int inputRate, int cutoffHz, int phases, int integer, double gainDb,
+                               int outputRate)
+{
+    CFscBase::setup(taps, inputRate, cutoffHz, phases, integer, gainDb, outputRate);
+    cycleSteps_ = 0;
+    cycleCarries_ = 0;
+    if (!(outputStepFrac_ >= 0.5f && outputStepFrac_ < 1.0f)) return;
+    const auto step = static_cast<uint32_t>(outputStepFrac_ * 16777216.0f);
+    uint32_t a = 0, carries = 0;
+    for (unsigned n = 0; n < kMaxCycle; ++n)
+    {
+        cycle_[n] = a;
+        uint32_t carry = 0;
+        a = stepUnits(a, step, carry);
+        carries += carry;
+        if (a == 0)
+        {
+            cycleSteps_ = n + 1;
+            cycleCarries_ = carries;
+            return;
+        }
+    }
+}
+
 namespace
 {
 /** The sums of `Count` history windows against the phase row at `g` of the way from row `r0`
@@ -361,15 +385,6 @@ bool CFsCwInterpolation::restsOnSilence() const
     return true;
 }
 
-unsigned CFsCwInterpolation::processSilence(const float* const* zeros, float* const* out, unsigned frames)
-{
-    if (!restsOnSilence()) return process(zeros, out, frames);
-    const unsigned written = advanceSilence(frames);
-    const unsigned channels = std::min(channels_, kMaxChannels);
-    for (unsigned ch = 0; ch < channels; ++ch) std::fill_n(out[ch], written, 0.0f);
-    return written;
-}
-
 unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
 {
     if (!designed_ || inputStep_ == 0 || outputStepInt_ == 0) return 0;
@@ -389,13 +404,21 @@ unsigned CFsCwInterpolation::advanceSilence(unsigned frames)
     {
         const auto step = static_cast<uint32_t>(outputStepFrac_ * kUnit);
         auto a = static_cast<uint32_t>(units);
+        // On a short cycle of the walk, whole rounds of it go at once: the fraction comes back
+        // to where it was, the position moves on by the round's steps and carries.
+        const auto onCycle = std::find(cycle_.begin(), cycle_.begin() + cycleSteps_, a);
+        if (t < limit && onCycle != cycle_.begin() + cycleSteps_)
+        {
+            const uint64_t round = cycleSteps_ * outputStepInt_ + cycleCarries_;
+            const uint64_t rounds = (limit - 1 - t) / round;
+            t += rounds * round;
+            written += static_cast<unsigned>(rounds) * cycleSteps_;
+        }
         while (t < limit)
         {
             ++written;
-            const uint32_t s = a + step;
-            const uint32_t carry = s >> 24;
-            const uint32_t rounded = (carry & s) != 0 ? (s + 1u) & ~3u : s;
-            a = rounded - (carry << 24);
+            uint32_t carry = 0;
+            a = stepUnits(a, step, carry);
             t += outputStepInt_ + carry;
         }
         f = static_cast<float>(a) / kUnit;

@@ -110,7 +110,8 @@ public:
     void reset() override;
     void design(int taps, int rate, int cutoffHz, int phases, int integer, double gainDb) override;
 
-    void setup(int taps, int inputRate, int cutoffHz, int phases, int integer, double gainDb, int outputRate);
+    virtual void setup(int taps, int inputRate, int cutoffHz, int phases, int integer, double gainDb,
+                       int outputRate);
     void setAttenuation(double dB);
     void setSeriesTerms(int n);
 
@@ -142,14 +143,14 @@ class CFsCwInterpolation : public CFscBase
 {
 public:
     explicit CFsCwInterpolation(unsigned channels);
+    void setup(int taps, int inputRate, int cutoffHz, int phases, int integer, double gainDb,
+               int outputRate) override;
     unsigned process(const float* const* in, float* const* out, unsigned frames) override;
-    /** As process for `zeros`, input that is silence on every channel. Once every window
-        holds only zeros the walk keeps its positions and writes zeros without storing the
-        input or summing: the window behind the next input is zeros either way. */
-    unsigned processSilence(const float* const* zeros, float* const* out, unsigned frames);
     /** True while every channel's window holds only zeros. */
     bool restsOnSilence() const;
-    /** After restsOnSilence, as processSilence without writing the zeros out; returns their count. */
+    /** After restsOnSilence, as process for input that is silence on every channel, without
+        writing the zeros out; returns their count. The walk keeps its positions and neither
+        stores the input nor sums: the window behind the next input is zeros either way. */
     unsigned advanceSilence(unsigned frames);
 
 private:
@@ -165,7 +166,23 @@ private:
         }
     }
 
+    /** The silent walk's fraction in whole units of 2^-24 (see advanceSilence): one step. */
+    static uint32_t stepUnits(uint32_t a, uint32_t step, uint32_t& carry)
+    {
+        const uint32_t s = a + step;
+        carry = s >> 24;
+        const uint32_t rounded = (carry & s) != 0 ? (s + 1u) & ~3u : s;
+        return rounded - (carry << 24);
+    }
+
     unsigned interpolationMask_ = 0x3FFF;
+    // Where the fraction's walk from 0 comes back to 0 within kMaxCycle steps: its values,
+    // their count and the carries of one round. A silent walk from one of them skips whole
+    // rounds, each the same count of outputs and the same advance of the position.
+    static constexpr unsigned kMaxCycle = 64;
+    std::array<uint32_t, kMaxCycle> cycle_{};
+    unsigned cycleSteps_ = 0;
+    uint32_t cycleCarries_ = 0;
 };
 
 } // namespace zorv::vortan

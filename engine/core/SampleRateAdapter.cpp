@@ -94,6 +94,7 @@ void SampleRateAdapter::redesign()
     const ConverterDesign in = designFor(host, engine);
     hostToEngine_->setup(in.taps, host, in.cutoff, in.phases, 1, 0.0, engine);
     resetOutputRing();
+    engineInputZeros_ = 0;
     redesign_ = false;
 }
 
@@ -152,8 +153,20 @@ void SampleRateAdapter::processPart(const float* const* input, float* const* out
     }
 
     const auto hostFrames = static_cast<unsigned>(frames);
-    const unsigned n = silentIn ? hostToEngine_->processSilence(in, engineInput_, hostFrames)
-                                : hostToEngine_->process(in, engineInput_, hostFrames);
+    unsigned n = 0;
+    if (silentIn && hostToEngine_->restsOnSilence())
+    {
+        // Silence at rest gives zeros, which the engine's input need only be given once.
+        n = hostToEngine_->advanceSilence(hostFrames);
+        for (int ch = 0; ch < kChannels && n > engineInputZeros_; ++ch)
+            std::fill(engineInput_[ch] + engineInputZeros_, engineInput_[ch] + n, 0.0f);
+        engineInputZeros_ = std::max(engineInputZeros_, n);
+    }
+    else
+    {
+        n = hostToEngine_->process(in, engineInput_, hostFrames);
+        engineInputZeros_ = 0;
+    }
     bool silentOut = false;
     if (n != 0 && listener_ != nullptr)
     {

@@ -75,6 +75,7 @@ private:
     AudioThreadArray<float> work_;
     const float* silentInput_[kChannels]{};
     float* engineInput_[kChannels]{};
+    unsigned engineInputZeros_ = 0; // the frames from the start of engineInput_ known to be 0
     float* engineOutput_[kChannels]{};
     float* hostOutput_[kChannels]{};
 };

@@ -266,7 +266,7 @@ template <typename V> struct LoneLaneCoefficients<V, true>
     void fill(unsigned n, float cutoff, float cutoffStep, float resonanceValue, float resonanceStep)
     {
         const typename S::F ahead = S::loadFloats(kAhead);
-        auto products = [](typename S::F pull, float (*rows)[kTileSamples], unsigned k)
+        auto products = [](typename S::F pull, float(*rows)[kTileSamples], unsigned k)
         {
             const typename S::F one = S::set(1.0f);
             pull = pull * S::template delayed<1>(pull, one);
@@ -276,8 +276,7 @@ template <typename V> struct LoneLaneCoefficients<V, true>
                 pull = pull * S::template delayed<2>(pull, one);
                 S::storeFloats(rows[1] + k, pull);
             }
-            if constexpr (kRows > 2)
-                S::storeFloats(rows[2] + k, pull * S::template delayed<4>(pull, one));
+            if constexpr (kRows > 2) S::storeFloats(rows[2] + k, pull * S::template delayed<4>(pull, one));
         };
         for (unsigned k = 0; k < n; k += kSide)
         {
@@ -311,21 +310,21 @@ inline typename S::F poleSideBySide(typename S::F a, const float (*pulls)[kTileS
     y = S::mulAdd(a, S::template delayed<1>(y), y);
     y = S::mulAdd(S::loadFloats(pulls[0] + k), S::template delayed<2>(y), y);
     if constexpr (S::kWidth == 8) y = S::mulAdd(S::loadFloats(pulls[1] + k), S::template delayed<4>(y), y);
-    const typename S::F states = S::mulAdd(S::loadFloats(pulls[std::countr_zero(unsigned{S::kWidth}) - 1] + k), s, y);
+    const typename S::F states =
+        S::mulAdd(S::loadFloats(pulls[std::countr_zero(unsigned{S::kWidth}) - 1] + k), s, y);
     s = S::last(states);
     return states;
 }
 
 /** The voice filter of a one-lane run over the samples of a tile from the first while a
-    vector's worth remain, that many samples of each stage at once: for the filters whose stages are linear over
-    the run (steady, no resonance; the band-pass in its kUnheld form, which also tells in
-    `inside` whether its first high-pass inputs and its outputs stayed within full scale).
-    `out` may be `in`. Returns the samples done.
-    The stages go skewed: in a step, stage i takes the samples that stage 0 took i steps
-    before, so the four stages' work in a step is independent and their chains overlap. */
+    vector's worth remain, that many samples of each stage at once: for the filters whose stages are linear
+   over the run (steady, no resonance; the band-pass in its kUnheld form, which also tells in `inside` whether
+   its first high-pass inputs and its outputs stayed within full scale). `out` may be `in`. Returns the
+   samples done. The stages go skewed: in a step, stage i takes the samples that stage 0 took i steps before,
+   so the four stages' work in a step is independent and their chains overlap. */
 template <typename V, int Kinds>
-unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLaneCoefficients<V>& k, float* st,
-                           bool* inside = nullptr)
+unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLaneCoefficients<V>& k,
+                          float* st, bool* inside = nullptr)
 {
     static_assert((Kinds & kSteady) != 0 && (Kinds & kResonant) == 0 && (Kinds & kBothKinds) != kBothKinds);
     using S = typename V::Samples;
@@ -335,14 +334,13 @@ unsigned filterSideBySide(const float* in, float* out, unsigned n, const LoneLan
     // Each stage's state in a register of its own.
     F s0 = S::set(st[0]), s1 = S::set(st[1]), s2 = S::set(st[2]), s3 = S::set(st[3]);
     auto low = [&](F& state, unsigned j, F u)
-    {
-        return poleSideBySide<S>(S::loadFloats(k.a + j), k.pulls, j, S::loadFloats(k.c + j) * u, state);
-    };
+    { return poleSideBySide<S>(S::loadFloats(k.a + j), k.pulls, j, S::loadFloats(k.c + j) * u, state); };
     // A high-pass stage gives its input less its state before each sample.
     auto high = [&](F& state, unsigned j, F u)
     {
         const F before = state;
-        const F states = poleSideBySide<S>(S::loadFloats(k.b + j), k.highPulls, j, S::loadFloats(k.c2 + j) * u, state);
+        const F states =
+            poleSideBySide<S>(S::loadFloats(k.b + j), k.highPulls, j, S::loadFloats(k.c2 + j) * u, state);
         return u - S::template delayed<1>(states, before);
     };
     // The inputs of stages 1 to 3 for their next samples, from the stage before each.
@@ -415,6 +413,13 @@ template <typename V> inline typename V::I low16(typename V::I v)
     return V::template shiftRight<16>(V::template shiftLeft<16>(v));
 }
 
+/** The two words of each lane's interpolation from its pair of words `x` (low word first). */
+template <typename V> inline Words<V> pairWords(typename V::I x, typename V::I backwards)
+{
+    const typename V::I w0 = low16<V>(x), w1 = V::template shiftRight<16>(x);
+    return {V::toFloat(V::select(backwards, w1, w0)), V::toFloat(V::select(backwards, w0, w1)), V::zero()};
+}
+
 template <typename V, bool ThreePoint, bool Clamped>
 inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename V::I backwards,
                           const int32_t* at)
@@ -427,7 +432,8 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         auto words = [&](int k)
         {
             alignas(32) int32_t v[W];
-            for (int l = 0; l < W; ++l) v[l] = r.wave[l][std::clamp(at[l] + k * r.dir[l], r.low[l], r.high[l])];
+            for (int l = 0; l < W; ++l)
+                v[l] = r.wave[l][std::clamp(at[l] + k * r.dir[l], r.low[l], r.high[l])];
             return V::toFloat(V::load(v));
         };
         w.s0 = words(0);
@@ -452,12 +458,18 @@ inline Words<V> readWords(const LaneRun& r, const int16_t* const* load, typename
         // Two words per lane from the position (forward) or one word before it (reverse).
         int32_t v[W];
         for (int l = 0; l < W; ++l) std::memcpy(&v[l], load[l] + at[l], sizeof(v[l]));
-        const I x = V::pairs(v);
-        const I w0 = low16<V>(x), w1 = V::template shiftRight<16>(x);
-        w.s0 = V::toFloat(V::select(backwards, w1, w0));
-        w.s1 = V::toFloat(V::select(backwards, w0, w1));
+        w = pairWords<V>(V::pairs(v), backwards);
     }
     return w;
+}
+
+/** Whether `V` reads every lane's two words in one gather from a common base. */
+template <typename V> constexpr bool gathers()
+{
+    if constexpr (requires { V::kGathers; })
+        return V::kGathers;
+    else
+        return false;
 }
 
 /** The value between the words `w` at the fraction `frac` (13 bits). */
@@ -482,7 +494,7 @@ inline typename V::F interpolated(const Words<V>& w, typename V::I frac, typenam
     step) move on by the samples done; returns where it stopped. */
 template <typename S, bool ThreePoint, bool Reverse>
 unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain,
-                              float gainStep, int32_t& pos, int32_t& frac, int32_t inc, int32_t end)
+                             float gainStep, int32_t& pos, int32_t& frac, int32_t inc, int32_t end)
 {
     using F = typename S::F;
     using I = typename S::I;
@@ -511,11 +523,12 @@ unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, u
         if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these
         const I t = S::add(S::setInt(f), ahead);
         alignas(32) int32_t at[Q];
-        S::store(at, S::add(S::setInt(p),
-                            S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
+        S::store(at,
+                 S::add(S::setInt(p), S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
         const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
-        S::storeFloats(tile + k, (gains * S::set(1.0f / 65536.0f)) *
-                                     interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+        S::storeFloats(tile + k,
+                       (gains * S::set(1.0f / 65536.0f)) *
+                           interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
         p = after;
         f = total & 8191;
         gains = gains + gainsAhead;
@@ -527,13 +540,15 @@ unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, u
 }
 
 template <typename S, bool ThreePoint>
-unsigned readSideBySide(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain, float gainStep,
-                        int32_t& pos, int32_t& frac, int32_t inc, int32_t end, int32_t backwards)
+unsigned readSideBySide(const LaneRun& lanes, float* tile, unsigned from, unsigned n, float& gain,
+                        float gainStep, int32_t& pos, int32_t& frac, int32_t inc, int32_t end,
+                        int32_t backwards)
 {
     if (inc < 0 || from + S::kWidth > n) return from;
-    return backwards != 0
-               ? readSideBySideAlong<S, ThreePoint, true>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end)
-               : readSideBySideAlong<S, ThreePoint, false>(lanes, tile, from, n, gain, gainStep, pos, frac, inc, end);
+    return backwards != 0 ? readSideBySideAlong<S, ThreePoint, true>(lanes, tile, from, n, gain, gainStep,
+                                                                     pos, frac, inc, end)
+                          : readSideBySideAlong<S, ThreePoint, false>(lanes, tile, from, n, gain, gainStep,
+                                                                      pos, frac, inc, end);
 }
 
 /** Over samples [0, n): `group(k)` takes samples from k `Side` at a time and returns where it
@@ -558,12 +573,34 @@ inline void inGroups(const unsigned& n, Group group, One one)
 
 /** Adds the lanes' `a` into `first` and their `b` into `second` at sample `i`. */
 template <typename V>
-inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a, typename V::F b, unsigned i)
+inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V::F a, typename V::F b,
+                     unsigned i)
 {
     float sa, sb;
     V::sums(V::keep(lanes, a), V::keep(lanes, b), sa, sb);
     p.first[i] += sa;
     p.second[i] += sb;
+}
+
+/** Adds, for the `V::kWidth` samples from `i`, the sums over the lanes of `a` into `first`
+    and of `b` into `second` (sample k's lanes in `a[k]`, `b[k]`). */
+template <typename V>
+inline void addLaneSums(const LaneRun::BusPair& p, typename V::F lanes, const typename V::F* a,
+                        const typename V::F* b, unsigned i)
+{
+    using F = typename V::F;
+    constexpr int W = V::kWidth;
+    F kept[W];
+    for (int k = 0; k < W; ++k) kept[k] = V::keep(lanes, a[k]);
+    const F sa = V::laneSums(kept);
+    F sb = sa;
+    if (b != a)
+    {
+        for (int k = 0; k < W; ++k) kept[k] = V::keep(lanes, b[k]);
+        sb = V::laneSums(kept);
+    }
+    V::storeFloats(p.first + i, V::loadFloats(p.first + i) + sa);
+    V::storeFloats(p.second + i, V::loadFloats(p.second + i) + sb);
 }
 
 /** The amplitude, pan and bus pass of a one-lane run on samples side by side in the vector
@@ -573,8 +610,8 @@ inline void addLanes(const LaneRun::BusPair& p, typename V::F lanes, typename V:
     otherwise their steps are 0. Returns the samples done; the ramps' values move on by them. */
 template <typename S>
 unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, unsigned at, bool adding,
-                           float* value, const float* step, const float* outputMask, const float* send1Mask,
-                           const float* send2Mask)
+                          float* value, const float* step, const float* outputMask, const float* send1Mask,
+                          const float* send2Mask)
 {
     using F = typename S::F;
     using I = typename S::I;
@@ -585,7 +622,8 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
     I base[kRampCount], ahead[kRampCount];
     for (int r = kFirst; r <= kLast; ++r)
     {
-        const int32_t v = adding ? static_cast<int32_t>(value[r]) : 0, d = adding ? static_cast<int32_t>(step[r]) : 0;
+        const int32_t v = adding ? static_cast<int32_t>(value[r]) : 0,
+                      d = adding ? static_cast<int32_t>(step[r]) : 0;
         alignas(32) int32_t offsets[Q];
         for (int l = 0; l < Q; ++l) offsets[l] = v + (l + 1) * d;
         base[r] = S::load(offsets);
@@ -609,15 +647,17 @@ unsigned outputSideBySide(const LaneRun& lanes, const float* tile, unsigned n, u
         {
             const F send1 = (levels(kRampSend1) * toBus) * m;
             const F send2 = (levels(kRampSend2) * toBus) * m;
-            for (int q = 0; q < lanes.sends1.count; ++q) add(lanes.sends1.pair[q], send1Mask[q], send1, send1);
-            for (int q = 0; q < lanes.sends2.count; ++q) add(lanes.sends2.pair[q], send2Mask[q], send2, send2);
+            for (int q = 0; q < lanes.sends1.count; ++q)
+                add(lanes.sends1.pair[q], send1Mask[q], send1, send1);
+            for (int q = 0; q < lanes.sends2.count; ++q)
+                add(lanes.sends2.pair[q], send2Mask[q], send2, send2);
         }
         for (int r = kFirst; r <= kLast; ++r) base[r] = S::add(base[r], ahead[r]);
     }
     if (adding)
         for (int r = kFirst; r <= kLast; ++r)
-            value[r] = static_cast<float>(static_cast<int32_t>(value[r]) + static_cast<int32_t>(done) *
-                                                                           static_cast<int32_t>(step[r]));
+            value[r] = static_cast<float>(static_cast<int32_t>(value[r]) +
+                                          static_cast<int32_t>(done) * static_cast<int32_t>(step[r]));
     return done;
 }
 
@@ -654,6 +694,37 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
     setMasks();
     const F toBus = V::set(1.0f / 32768.0f);
 
+    // Where the vector has gathers, the reading lanes' two words come in one, at offsets from
+    // the first reading lane's load, when every read of the run lies within 2^30 words of it
+    // (lanes no longer reading are masked off and read 0, as from the silent wave). A lane's
+    // load stays where it is for the run: it only leaves the reading lanes.
+    constexpr bool kGather = gathers<V>() && !ThreePoint && !Clamped;
+    const int16_t* gatherBase = nullptr;
+    I gatherOffsets = V::zeroI(), gatherMask = V::zeroI();
+    if constexpr (kGather)
+    {
+        alignas(32) int32_t offsets[W] = {};
+        constexpr int32_t kReach = 1 << 29;
+        const int16_t* base = nullptr;
+        bool inside = true;
+        for (int l = 0; l < W && inside; ++l)
+        {
+            if ((reading & (1 << l)) == 0) continue;
+            if (base == nullptr) base = load[l];
+            const intptr_t words =
+                (reinterpret_cast<intptr_t>(load[l]) - reinterpret_cast<intptr_t>(base)) / intptr_t{2};
+            inside =
+                words >= -kReach && words <= kReach && lanes.low[l] >= -kReach && lanes.high[l] <= kReach;
+            offsets[l] = static_cast<int32_t>(words);
+        }
+        if (inside && base != nullptr)
+        {
+            gatherBase = base;
+            gatherOffsets = V::load(offsets);
+            gatherMask = V::mask(reading);
+        }
+    }
+
     // The samples go in tiles, each in three passes: the reads into the filter input, the
     // filter, then amplitude, pan and the buses. A pass has little work per sample, so the
     // processor overlaps many samples of it; only the filter's own feedback stays serial. A
@@ -684,19 +755,50 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
 
             F gain = r.value[kRampGain];
             // One sample: the interpolated read at the position, then the step along the sample.
-            auto readOne = [&](unsigned k)
+            auto readOne = [&](auto gathered, unsigned k)
             {
                 gain = gain + step[kRampGain];
-                alignas(32) int32_t at[W];
-                V::store(at, pos);
-                const Words<V> w = readWords<V, ThreePoint, Clamped>(lanes, load, backwards, at);
-                tile[k] = (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
+                // Bit 0: the words in one gather, else lane by lane; bit 1: no lane reads backwards.
+                constexpr int kRead = decltype(gathered)::value;
+                constexpr bool kGathered = (kRead & 1) != 0, kForward = (kRead & 2) != 0;
+                // The lane type as this read's own, so a kind that cannot gather never names
+                // the gather, not even in a branch this read leaves out.
+                using G = std::conditional_t<(kRead >= 0), V, V>;
+                Words<V> w;
+                if constexpr (kGathered && kForward)
+                {
+                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
+                    w = {V::toFloat(low16<V>(x)), V::toFloat(V::template shiftRight<16>(x)), V::zero()};
+                }
+                else if constexpr (kGathered)
+                {
+                    w = pairWords<V>(G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask),
+                                     backwards);
+                }
+                else
+                {
+                    alignas(32) int32_t at[W];
+                    V::store(at, pos);
+                    w = readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
+                }
+                tile[k] =
+                    (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
 
                 // Forward lanes add, reverse lanes take away.
                 const I sum = V::add(frac, inc);
                 frac = V::bitAnd(sum, V::setInt(8191));
-                pos = V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
-                const I beyond = V::sub(V::bitXor(V::sub(pos, end), backwards), backwards); // >= 0: passed
+                I beyond; // >= 0: passed
+                if constexpr (kForward)
+                {
+                    pos = V::add(pos, V::template shiftRight<13>(sum));
+                    beyond = V::sub(pos, end);
+                }
+                else
+                {
+                    pos =
+                        V::add(pos, V::sub(V::bitXor(V::template shiftRight<13>(sum), backwards), backwards));
+                    beyond = V::sub(V::bitXor(V::sub(pos, end), backwards), backwards);
+                }
                 const int passed = V::lanes(V::greater(beyond, V::setInt(-1))) & reading;
                 if (passed != 0)
                 {
@@ -710,21 +812,37 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                     inc = V::load(nx);
                     std::copy(lanes.load, lanes.load + W, load);
                     reading = lanes.reading;
+                    if constexpr (kGather) gatherMask = V::mask(reading);
                     // A lane that ended here still sounds in this sample: the tile ends with it.
                     if (lanes.alive != aliveBefore) n = k + 1;
                 }
             };
-            inGroups<Clamped ? 1 : sideBySide<V>()>(
-                n,
-                [&](unsigned k)
-                {
-                    if constexpr (W == 1)
-                        return readSideBySide<typename V::Samples, ThreePoint>(
-                            lanes, tile, k, n, gain, step[kRampGain], pos, frac, inc, end, backwards);
-                    else
-                        return k;
-                },
-                readOne);
+            auto readAll = [&](auto gathered)
+            {
+                inGroups<Clamped ? 1 : sideBySide<V>()>(
+                    n,
+                    [&](unsigned k)
+                    {
+                        if constexpr (W == 1)
+                            return readSideBySide<typename V::Samples, ThreePoint>(
+                                lanes, tile, k, n, gain, step[kRampGain], pos, frac, inc, end, backwards);
+                        else
+                            return k;
+                    },
+                    [&](unsigned k) { readOne(gathered, k); });
+            };
+            const bool forward = lanes.reverse == 0;
+            if (kGather && gatherBase != nullptr)
+            {
+                if constexpr (kGather)
+                    forward ? readAll(std::integral_constant<int, 3>{})
+                            : readAll(std::integral_constant<int, 1>{});
+            }
+            else
+            {
+                forward ? readAll(std::integral_constant<int, 2>{})
+                        : readAll(std::integral_constant<int, 0>{});
+            }
 
             F cutoff = r.value[kRampCutoffA], resonance = r.value[kRampResonance];
             if constexpr (W == 1)
@@ -754,9 +872,11 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                 F before[4];
                 std::copy(st, st + 4, before);
                 bool inside = true;
-                const unsigned along = filterSideBySide<V, Kinds | kUnheld>(tile, spare, n, lone, st, &inside);
+                const unsigned along =
+                    filterSideBySide<V, Kinds | kUnheld>(tile, spare, n, lone, st, &inside);
                 for (unsigned k = along; k < n; ++k)
-                    spare[k] = filter<V, Kinds | kUnheld>(tile[k], coefficients(k), bandLanes, st, &firstInputs[k]);
+                    spare[k] =
+                        filter<V, Kinds | kUnheld>(tile[k], coefficients(k), bandLanes, st, &firstInputs[k]);
                 using S = typename V::Samples;
                 if (inside && allWithin<S>(spare + along, n - along, 32767.0f) &&
                     allWithin<S>(firstInputs + along, n - along, 32767.0f))
@@ -768,31 +888,97 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             {
                 unsigned k = 0;
                 if constexpr (kLinearLowPass) k = filterSideBySide<V, Kinds>(tile, tile, n, lone, st);
-                for (; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
+                if constexpr (W > 1)
+                {
+                    // The ramps' values and steps are whole numbers here (Ramps), so a sample's
+                    // cutoff and resonance are the first ones plus its steps, exactly; while
+                    // neither moves, one set of coefficients serves the tile.
+                    const F cutoffStep = step[kRampCutoffA], resonanceStep = step[kRampResonance];
+                    constexpr int kFilterRamps = (1 << kRampCutoffA) | (1 << kRampResonance);
+                    if (free == 0 || (r.moving & kFilterRamps) == 0)
+                    {
+                        const FilterCoefficients<V> still = filterCoefficients<V>(cutoff, resonance);
+                        for (; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], still, bandLanes, st);
+                    }
+                    else
+                    {
+                        for (; k < n; ++k)
+                        {
+                            const F ahead = V::set(static_cast<float>(k + 1));
+                            tile[k] =
+                                filter<V, Kinds>(tile[k],
+                                                 filterCoefficients<V>(cutoff + ahead * cutoffStep,
+                                                                       resonance + ahead * resonanceStep),
+                                                 bandLanes, st);
+                        }
+                        cutoff = cutoff + V::set(static_cast<float>(n)) * cutoffStep;
+                        resonance = resonance + V::set(static_cast<float>(n)) * resonanceStep;
+                    }
+                }
+                else
+                {
+                    for (; k < n; ++k) tile[k] = filter<V, Kinds>(tile[k], coefficients(k), bandLanes, st);
+                }
             }
 
             unsigned k = 0;
             if constexpr (W == 1)
                 k = outputSideBySide<typename V::Samples>(lanes, filtered, n, i, free != 0, r.value, step,
-                                                           outputMask, send1Mask, send2Mask);
-            F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft], rightLevel = r.value[kRampRight],
-              send1Level = r.value[kRampSend1], send2Level = r.value[kRampSend2];
-            for (; k < n; ++k)
+                                                          outputMask, send1Mask, send2Mask);
+            F amplitude = r.value[kRampAmplitude], leftLevel = r.value[kRampLeft],
+              rightLevel = r.value[kRampRight], send1Level = r.value[kRampSend1],
+              send2Level = r.value[kRampSend2];
+            const bool sends = sends1.count != 0;
+            // A sample's contributions to the output pairs and, `WithSends`, to the sends, lane by lane.
+            auto contributions = [&](auto withSends, unsigned at, F& left, F& right, F& send1, F& send2)
             {
                 amplitude = amplitude + step[kRampAmplitude];
                 leftLevel = leftLevel + step[kRampLeft];
                 rightLevel = rightLevel + step[kRampRight];
                 send1Level = send1Level + step[kRampSend1];
                 send2Level = send2Level + step[kRampSend2];
-                const F m = (amplitude * filtered[k]) * V::set(1.0f / 65536.0f);
-                const F left = (leftLevel * m) * toBus;
-                const F right = (rightLevel * m) * toBus;
+                const F m = (amplitude * filtered[at]) * V::set(1.0f / 65536.0f);
+                left = (leftLevel * m) * toBus;
+                right = (rightLevel * m) * toBus;
+                if constexpr (decltype(withSends)::value)
+                {
+                    send1 = (send1Level * toBus) * m;
+                    send2 = (send2Level * toBus) * m;
+                }
+            };
+            if constexpr (W > 1)
+            {
+                // A vector of samples at a time: their lanes' sums go to the buses as one vector.
+                auto groups = [&](auto withSends)
+                {
+                    constexpr bool kSends = decltype(withSends)::value;
+                    for (; k + W <= n; k += W)
+                    {
+                        F left[W], right[W], send1[kSends ? W : 1], send2[kSends ? W : 1];
+                        for (int j = 0; j < W; ++j)
+                            contributions(withSends, k + j, left[j], right[j], send1[kSends ? j : 0],
+                                          send2[kSends ? j : 0]);
+                        for (int q = 0; q < outputs.count; ++q)
+                            addLaneSums<V>(outputs.pair[q], outputMask[q], left, right, i + k);
+                        if constexpr (kSends)
+                        {
+                            for (int q = 0; q < sends1.count; ++q)
+                                addLaneSums<V>(sends1.pair[q], send1Mask[q], send1, send1, i + k);
+                            for (int q = 0; q < sends2.count; ++q)
+                                addLaneSums<V>(sends2.pair[q], send2Mask[q], send2, send2, i + k);
+                        }
+                    }
+                };
+                sends ? groups(std::true_type{}) : groups(std::false_type{});
+            }
+            for (; k < n; ++k)
+            {
+                F left, right, send1 = V::zero(), send2 = V::zero();
+                contributions(std::true_type{}, k, left, right, send1, send2);
                 for (int q = 0; q < outputs.count; ++q)
                     addLanes<V>(outputs.pair[q], outputMask[q], left, right, i + k);
-                if (sends1.count != 0)
+                if (sends)
                 {
-                    const F send1 = (send1Level * toBus) * m;
-                    const F send2 = (send2Level * toBus) * m;
                     for (int q = 0; q < sends1.count; ++q)
                         addLanes<V>(sends1.pair[q], send1Mask[q], send1, send1, i + k);
                     for (int q = 0; q < sends2.count; ++q)

@@ -34,7 +34,10 @@ struct Lanes4
     static F max(F a, F b) { return _mm_max_ps(a, b); }
     static F keep(F mask, F a) { return _mm_and_ps(mask, a); }
     static F select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-    static I select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+    static I select(I mask, I a, I b)
+    {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
     static I add(I a, I b) { return _mm_add_epi32(a, b); }
     static I sub(I a, I b) { return _mm_sub_epi32(a, b); }
     static I bitAnd(I a, I b) { return _mm_and_si128(a, b); }
@@ -55,10 +58,12 @@ struct Lanes4
     /** Each lane's four words: words 0 and 1 into `first`, 2 and 3 into `second`. */
     static void quads(const uint64_t* q, I& first, I& second)
     {
-        const __m128i x01 = _mm_shuffle_epi32(
-            _mm_set_epi64x(static_cast<long long>(q[1]), static_cast<long long>(q[0])), _MM_SHUFFLE(3, 1, 2, 0));
-        const __m128i x23 = _mm_shuffle_epi32(
-            _mm_set_epi64x(static_cast<long long>(q[3]), static_cast<long long>(q[2])), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i x01 =
+            _mm_shuffle_epi32(_mm_set_epi64x(static_cast<long long>(q[1]), static_cast<long long>(q[0])),
+                              _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i x23 =
+            _mm_shuffle_epi32(_mm_set_epi64x(static_cast<long long>(q[3]), static_cast<long long>(q[2])),
+                              _MM_SHUFFLE(3, 1, 2, 0));
         first = _mm_unpacklo_epi64(x01, x23);
         second = _mm_unpackhi_epi64(x01, x23);
     }
@@ -69,6 +74,14 @@ struct Lanes4
         const __m128 u = _mm_add_ps(t, _mm_movehl_ps(t, t));                       // a.. b..
         sa = _mm_cvtss_f32(u);
         sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
+    }
+
+    /** Lane k: the sum of the lanes of `v[k]`, for four vectors. */
+    static F laneSums(const F* v)
+    {
+        const __m128 s01 = _mm_add_ps(_mm_unpacklo_ps(v[0], v[1]), _mm_unpackhi_ps(v[0], v[1]));
+        const __m128 s23 = _mm_add_ps(_mm_unpacklo_ps(v[2], v[3]), _mm_unpackhi_ps(v[2], v[3]));
+        return _mm_add_ps(_mm_movelh_ps(s01, s23), _mm_movehl_ps(s23, s01));
     }
 
     // For four samples of one lane side by side (lane 0 the earliest):
@@ -97,10 +110,7 @@ struct Lanes4
     static F allLanes() { return _mm_castsi128_ps(_mm_set1_epi32(-1)); }
     static bool allSet(F mask) { return _mm_movemask_ps(mask) == 0xF; }
     /** Whether every lane lies within -bound..bound (false for a lane that is not a number). */
-    static bool within(F x, float bound)
-    {
-        return allSet(insideMask(x, bound));
-    }
+    static bool within(F x, float bound) { return allSet(insideMask(x, bound)); }
 };
 
 /** One lane in scalar registers: a group with a single voice sounding. `Fused`: a * b + c

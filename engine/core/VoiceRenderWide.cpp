@@ -66,7 +66,16 @@ struct Lanes8
     }
     static F floatMask(int bits) { return _mm256_castsi256_ps(mask(bits)); }
     /** Each lane's two words, low word first. */
-    static I pairs(const int32_t* v) { return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }
+    static I pairs(const int32_t* v)
+    {
+        return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    }
+    static constexpr bool kGathers = true;
+    /** The two words at `base` + `offsets` (in words) of the lanes in `mask`; 0 in the others. */
+    static I gatherPairs(const int16_t* base, I offsets, I mask)
+    {
+        return _mm256_mask_i32gather_epi32(zeroI(), reinterpret_cast<const int*>(base), offsets, mask, 2);
+    }
     /** Each lane's four words: words 0 and 1 into `first`, 2 and 3 into `second`. */
     static void quads(const uint64_t* q, I& first, I& second)
     {
@@ -92,6 +101,16 @@ struct Lanes8
         sa = _mm_cvtss_f32(u);
         sb = _mm_cvtss_f32(_mm_shuffle_ps(u, u, 1));
     }
+    /** Lane k: the sum of the lanes of `v[k]`, for eight vectors. */
+    static F laneSums(const F* v)
+    {
+        const __m256 h01 = _mm256_hadd_ps(v[0], v[1]), h23 = _mm256_hadd_ps(v[2], v[3]);
+        const __m256 h45 = _mm256_hadd_ps(v[4], v[5]), h67 = _mm256_hadd_ps(v[6], v[7]);
+        // Vectors 0 to 3, then 4 to 7: the sums of their low halves, then of their high halves.
+        const __m256 h0123 = _mm256_hadd_ps(h01, h23), h4567 = _mm256_hadd_ps(h45, h67);
+        return _mm256_add_ps(_mm256_permute2f128_ps(h0123, h4567, 0x20),
+                             _mm256_permute2f128_ps(h0123, h4567, 0x31));
+    }
 
     // For eight samples of one lane side by side (lane 0 the earliest), as in Lanes4:
     /** Each lane takes the value N (1, 2 or 4) lanes before it; the first N lanes take `front`'s
@@ -114,7 +133,8 @@ struct Lanes8
     /** Set in the lanes that lie within -bound..bound (clear in a lane that is not a number). */
     static F insideMask(F x, float bound)
     {
-        return _mm256_and_ps(_mm256_cmp_ps(x, set(bound), _CMP_LE_OQ), _mm256_cmp_ps(x, set(-bound), _CMP_GE_OQ));
+        return _mm256_and_ps(_mm256_cmp_ps(x, set(bound), _CMP_LE_OQ),
+                             _mm256_cmp_ps(x, set(-bound), _CMP_GE_OQ));
     }
     static F allLanes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
     static bool allSet(F mask) { return _mm256_movemask_ps(mask) == 0xFF; }

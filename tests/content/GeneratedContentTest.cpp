@@ -8,6 +8,7 @@
 #include "tools/content/ContentDsp.h"
 #include "tools/content/ContentInstall.h"
 #include "tools/content/ContentPlayback.h"
+#include "tools/content/ContentSampled.h"
 #include "tools/content/ContentTestData.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <complex>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <numbers>
 #include <set>
@@ -356,6 +358,63 @@ TEST(GeneratedContentSound, DrumWaveStartsAtOnceAndEndsInSilence)
     EXPECT_EQ(tail, 0.0);
 }
 
+/** Numbers of the bank-0 multisamples the manifest takes from the SoundFont. */
+std::vector<int> sampledMultisamples()
+{
+    std::istringstream in(readText(VORTAN_CONTENT_MANIFEST));
+    std::vector<int> out;
+    std::string line;
+    for (int index = 0; std::getline(in, line);)
+        if (line.rfind("ms ", 0) == 0)
+        {
+            if (line.rfind("ms sf2 ", 0) == 0) out.push_back(index);
+            ++index;
+        }
+    return out;
+}
+
+TEST(GeneratedContentSound, SampledZonesStepLittleInLevelAndBrightnessBetweenNeighbouringKeys)
+{
+    const auto& w = waveMemory();
+    const auto sampled = sampledMultisamples();
+    EXPECT_GT(sampled.size(), 100u);
+    double worstLevel = 0, worstOctaves = 0;
+    int boundaries = 0, brightSteps = 0;
+    for (int ms : sampled)
+    {
+        const auto e = multisampleEntry(0, ms);
+        for (int z = e->firstZone(); z + 1 < e->firstZone() + e->zoneCount(); ++z)
+        {
+            const auto lower = *sampleZone(0, z), upper = *sampleZone(0, z + 1);
+            // Boundaries on the 88 keys.
+            if (lower.sampleIndex() == upper.sampleIndex() || lower.topKey() < 21 || lower.topKey() >= 108)
+                continue;
+            const int key = lower.topKey();
+            const auto [l0, c0] = levelAndCentroid(playMultisample(w, 0, ms, key, kMeasureFrames));
+            const auto [l1, c1] = levelAndCentroid(playMultisample(w, 0, ms, key + 1, kMeasureFrames));
+            const double octaves = std::fabs(std::log2(c1 / c0));
+            worstLevel = std::max(worstLevel, std::fabs(l1 - l0));
+            worstOctaves = std::max(worstOctaves, octaves);
+            ++boundaries;
+            EXPECT_LE(std::fabs(l1 - l0), 3.0) << storedMultisampleName(0, ms) << " key " << key;
+            // Where the source's neighbouring recordings differ most in colour the shelf
+            // that matches them reaches its limit: at most 6 % of the boundaries
+            // may step above half an octave, none above 1.5 octaves.
+            EXPECT_LE(octaves, 1.5) << storedMultisampleName(0, ms) << " key " << key;
+            if (octaves > 0.5)
+            {
+                ++brightSteps;
+                std::cout << "brightness step " << octaves << " octaves: " << storedMultisampleName(0, ms)
+                          << " key " << key << "\n";
+            }
+        }
+    }
+    std::cout << boundaries << " boundaries of sampled zones: worst level step " << worstLevel
+              << " dB, worst brightness step " << worstOctaves << " octaves, " << brightSteps
+              << " above half an octave\n";
+    EXPECT_LE(brightSteps * 100, boundaries * 6);
+}
+
 TEST(GeneratedContentBuild, GeneratingAgainGivesIdenticalBytes)
 {
     // The build ran the generator with every hardware thread; here it runs with three.
@@ -403,6 +462,9 @@ TEST_F(WaveDataInstall, InstalledFilesReadBackThroughTheProcessorsPaths)
     // The manual the editor opens lies beside them.
     EXPECT_EQ(manualFile(), folder / "VortanManual.html");
     EXPECT_GT(std::filesystem::file_size(manualFile()), 1000u);
+    const auto notice = folder / kSoundFontNoticeFileName;
+    ASSERT_TRUE(std::filesystem::exists(notice));
+    EXPECT_NE(readText(notice.string()).find("MIT license"), std::string::npos);
 
     // A missing file leaves nothing to load.
     std::filesystem::remove(waveDataFile(1));

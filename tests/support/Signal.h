@@ -186,7 +186,7 @@ inline size_t holdLength(const std::vector<float>& signal, size_t from = 0)
     for (size_t k = 1; k + 1 < runs.size(); ++k)
     {
         size_t c = 0;
-        for (size_t j = 1; j + 1 < runs.size(); ++j) c += runs[j] == runs[k] ? 1 : 0;
+        for (size_t j = 1; j + 1 < runs.size(); ++j) c += runs[j] == runs[k] ? 1u : 0u;
         if (c > bestCount) best = runs[k], bestCount = c;
     }
     return best;

@@ -1,6 +1,7 @@
 // The processor's cost per host block at 44.1 kHz, through processBlock as a host calls it:
 // a 16-note chord of a factory piano program, and nothing sounding.
 #include "bench/IdleReference.h"
+#include "bench/MemoryProbe.h"
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "presets/ProgramManager.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -110,5 +112,35 @@ void BM_ProcessorIdle44k(benchmark::State& state)
     reportBlocks(state, bench);
 }
 BENCHMARK(BM_ProcessorIdle44k)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+/** Processors as a host keeps them: built, prepared at 44.1 kHz and 512 frames, a few
+    silent blocks rendered; the wave data is what they share. */
+bench::MemoryFigures probeProcessors(int count)
+{
+    BenchProcessor::prepareEnvironment();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    bench::MemoryFigures figures;
+    figures.before = bench::residentBytes();
+    std::vector<std::unique_ptr<BenchProcessor>> processors;
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+    {
+        processors.push_back(std::make_unique<BenchProcessor>(512));
+        for (int block = 0; block < 50; ++block) processors.back()->run(midi);
+    }
+    figures.after = bench::residentBytes();
+    figures.shared = VortanPluginAudioProcessor::getSharedWaveData().size;
+    return figures;
+}
+[[maybe_unused]] const bool processorProbeRegistered =
+    bench::registerMemoryProbe("processor", &probeProcessors);
+
+/** Processors side by side in one process against as many instances of the reference
+    sampler with its General MIDI sound font. */
+void BM_MemoryPerInstance(benchmark::State& state)
+{
+    bench::reportMemoryBeside(state, "processor", static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MemoryPerInstance)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

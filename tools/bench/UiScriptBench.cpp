@@ -4,6 +4,7 @@
 // calls as counters).
 #include "plugin/ResourceRegistry.h"
 #include "plugin/VortanPluginAudioProcessor.h"
+#include "ui/runtime/ScriptContext.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +93,25 @@ void BM_UiScriptOpenEditorCached(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UiScriptOpenEditorCached)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/** The same with the script's kept run forgotten before each opening: the interpreter runs the
+    script again, as every opening did before the runs were kept. */
+void BM_UiScriptOpenEditorCachedScriptRunAgain(benchmark::State& state)
+{
+    Setup& s = setup();
+    QuietEditor warm(*s.processor);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ScriptContext::forgetKeptRuns();
+        state.ResumeTiming();
+        auto editor = std::make_unique<QuietEditor>(*s.processor);
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UiScriptOpenEditorCachedScriptRunAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UiScriptPageSwitch(benchmark::State& state)
 {

@@ -1,13 +1,16 @@
 #include "tools/content/ContentBuilder.h"
 
 #include "engine/core/WaveScramble.h"
+#include "tools/content/ContentSampled.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -68,6 +71,7 @@ struct ZonePlan
 {
     int recipe = -1; // index into the distinct recipes
     int top = 127, root = 60, fine = 0, level = 0, pan = 64, group = 0, decay = 0;
+    bool sampled = false; // from the SoundFont: matched to its neighbours once it is made
 };
 
 struct MultisamplePlan
@@ -96,6 +100,22 @@ struct Plan
     std::vector<MultisamplePlan> multisamples;
     std::vector<DrumPlan> drums;
     std::map<int, ExpansionTheme> themes;
+    std::string soundFontPath = kFactorySoundFont;
+    std::shared_ptr<const SoundFont> soundFont; // read at the first sf2 line
+
+    const SoundFont& sf()
+    {
+        if (!soundFont)
+        {
+            if (!std::filesystem::exists(soundFontPath))
+                throw std::runtime_error("The SoundFont " + soundFontPath +
+                                         " is missing; the acoustic sounds are built from it. Install the "
+                                         "Debian package " +
+                                         kFactorySoundFontPackage + " (tools/install-deps.sh does).");
+            soundFont = std::make_shared<const SoundFont>(readSoundFont(soundFontPath));
+        }
+        return *soundFont;
+    }
 
     int recipeFor(const SampleRecipe& r)
     {
@@ -172,6 +192,93 @@ SampleRecipe recipeOf(const std::string& method, const Params& all, int root, in
     return r;
 }
 
+std::string numberText(double v)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof(text), v);
+    return std::string(text, static_cast<size_t>(written.ptr - text));
+}
+
+/** The zones of an `sf2` line: at most `samples` of the preset's key ranges, each
+    playing up to the key halfway to the next one's root. */
+void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePlan& proto, int line)
+{
+    const std::string which = p.str("preset", "");
+    const auto colon = which.find(':');
+    if (colon == std::string::npos) fail(line, "sf2 needs preset=<bank>:<program>");
+    const int bank = toInt(which.substr(0, colon), line), program = toInt(which.substr(colon + 1), line);
+    const SoundFont& sf = plan.sf();
+    const Sf2Preset* preset = sf.preset(bank, program);
+    if (preset == nullptr) fail(line, "the SoundFont " + plan.soundFontPath + " has no preset " + which);
+    std::vector<Sf2Zone> zones;
+    for (const auto& z : zonesAtVelocity(*preset, static_cast<int>(p.num("vel", 100))))
+        if (zones.empty() ||
+            z.rootKey - z.tuneCents / 100 > zones.back().rootKey - zones.back().tuneCents / 100)
+            zones.push_back(z);
+    if (zones.empty()) fail(line, "preset " + which + " has no zone at that velocity");
+    const auto most = static_cast<size_t>(std::max(1.0, p.num("samples", 8)));
+    if (zones.size() > most)
+    {
+        std::vector<Sf2Zone> kept;
+        for (size_t i = 0; i < most; ++i)
+            kept.push_back(
+                zones[most == 1 ? zones.size() / 2 : (i * (zones.size() - 1) + (most - 1) / 2) / (most - 1)]);
+        zones = kept;
+    }
+    const double length = p.num("length", 1.5);
+    for (size_t i = 0; i < zones.size(); ++i)
+    {
+        const auto& z = zones[i];
+        // Whole semitones of the zone's tuning move its root; the fine tune keeps the rest.
+        auto rootOf = [](const Sf2Zone& zone)
+        { return std::clamp(zone.rootKey - static_cast<int>(std::lround(zone.tuneCents / 100)), 0, 127); };
+        const int root = rootOf(z);
+        const int top = i + 1 == zones.size() ? 127 : std::max(root, (root + rootOf(zones[i + 1])) / 2);
+        const auto& sample = sf.samples[static_cast<size_t>(z.sample)];
+        SampleRecipe r;
+        r.method = "sf2";
+        r.params.set("smp", std::to_string(z.sample));
+        r.params.set("cents", numberText(std::round(z.tuneCents - 100 * std::lround(z.tuneCents / 100))));
+        r.params.set("s0", std::to_string(z.startOffset));
+        r.params.set("s1", std::to_string(z.endOffset));
+        r.params.set("l0", std::to_string(z.loopStartOffset));
+        r.params.set("l1", std::to_string(z.loopEndOffset));
+        r.params.set("loop", z.loopMode == 0 ? "0" : "1");
+        // A volume envelope that decays toward silence is laid into the sample.
+        const double fall = z.sustainDb >= 40 && z.decaySeconds > 0.05 ? 100.0 / z.decaySeconds : 0.0;
+        r.params.set("fall", numberText(std::round(fall * 10) / 10));
+        r.params.set("length", numberText(length));
+        if (p.num("tuned", 0) != 0) r.params.set("tuned", "1");
+        r.rootKey = root;
+        // Low zones and 32 kHz sources are kept at 31.25 kHz.
+        r.rate = sample.rate <= 32000 || root < 60 ? 31250 : 44100;
+        // Above an octave over its root a sample plays from copies band-limited for each
+        // further half octave up to key 108, so the brightness falls gradually; one copy
+        // serves the keys above.
+        std::vector<int> tops;
+        for (int t = root + 12; t < top && t - 6 < 108; t += 6) tops.push_back(t);
+        tops.push_back(top);
+        for (int t : tops)
+        {
+            r.topKey = t;
+            if (t > root + 12)
+            {
+                // These keys are seldom held long, and their band is narrow.
+                r.rate = 31250;
+                r.params.set("length", numberText(length / 4));
+            }
+            ZonePlan zp = proto;
+            zp.root = root;
+            zp.top = t;
+            zp.fine = static_cast<int>(p.num("tune", 0));
+            zp.recipe = plan.recipeFor(r);
+            zp.sampled = true;
+            ms.zones.push_back(zp);
+        }
+    }
+    plan.multisamples.push_back(ms);
+}
+
 void planMultisample(Plan& plan, const std::string& method, const Params& p, const std::string& name,
                      int line)
 {
@@ -190,6 +297,11 @@ void planMultisample(Plan& plan, const std::string& method, const Params& p, con
     const bool oneShot = method == "drumwave" || (method == "fx" && p.str("mode", "loop") == "shot");
     if (shift < 0 && !oneShot) fail(line, "only one-shots may be shifted up");
     std::vector<std::pair<int, int>> rootsAndTops;
+    if (method == "sf2")
+    {
+        planSampled(plan, p, ms, proto, line);
+        return;
+    }
     if (method == "drumwave")
     {
         const auto it = std::find_if(plan.drums.begin(), plan.drums.end(),
@@ -252,7 +364,12 @@ Plan parseManifest(const std::string& text)
         const std::string tail = bar == std::string::npos ? std::string{} : trim(content.substr(bar + 1));
         const std::string kind = head.substr(0, head.find(' '));
         auto [method, params] = parseHead(head, line);
-        if (kind == "ms")
+        if (kind == "soundfont")
+        {
+            plan.soundFontPath = method;
+            plan.soundFont.reset();
+        }
+        else if (kind == "ms")
         {
             checkName(tail, line);
             planMultisample(plan, method, params, tail, line);
@@ -357,7 +474,8 @@ void planDrums(Plan& plan)
     }
 }
 
-std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, unsigned threads)
+std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, const SoundFont* soundFont,
+                                  unsigned threads)
 {
     std::vector<SampleData> out(recipes.size());
     std::vector<std::string> errors(recipes.size());
@@ -372,7 +490,8 @@ std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, unsi
                 {
                     try
                     {
-                        out[i] = synthesise(recipes[i]);
+                        out[i] = recipes[i].method == "sf2" ? sampleFromSoundFont(recipes[i], *soundFont)
+                                                            : synthesise(recipes[i]);
                     }
                     catch (const std::exception& e)
                     {
@@ -384,6 +503,113 @@ std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, unsi
     for (size_t i = 0; i < errors.size(); ++i)
         if (!errors[i].empty()) throw std::runtime_error(recipes[i].identity() + ": " + errors[i]);
     return out;
+}
+
+/** Level (dB) and brightness (octaves) steps from each sampled zone of a multisample to
+    the next, measured on the keys either side of their boundary. */
+std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
+                                                     const std::vector<SampleData>& samples)
+{
+    std::vector<std::pair<double, double>> steps;
+    for (size_t i = 0; i + 1 < ms.zones.size(); ++i)
+    {
+        const auto& a = ms.zones[i];
+        const auto& b = ms.zones[i + 1];
+        if (a.recipe == b.recipe || a.top < 21 || a.top >= 108)
+        {
+            steps.emplace_back(0.0, 0.0);
+            continue;
+        }
+        const auto [la, ca] = levelAndCentroid(
+            playSampleData(samples[static_cast<size_t>(a.recipe)], a.top - a.root, kMeasureFrames));
+        const auto [lb, cb] = levelAndCentroid(
+            playSampleData(samples[static_cast<size_t>(b.recipe)], a.top + 1 - b.root, kMeasureFrames));
+        steps.emplace_back(lb - la, std::log2(cb / ca));
+    }
+    return steps;
+}
+
+/** Shifts that leave no step above `most` between neighbours: each step's excess is taken
+    up by the zones above it, then the shifts are centred on zero. */
+std::vector<double> shiftsFor(const std::vector<double>& steps, double most)
+{
+    std::vector<double> shift(steps.size() + 1, 0.0);
+    for (size_t i = 0; i < steps.size(); ++i)
+        shift[i + 1] = shift[i] - (steps[i] - std::clamp(steps[i], -most, most));
+    double mean = 0;
+    for (double v : shift) mean += v / static_cast<double>(shift.size());
+    for (double& v : shift) v -= mean;
+    return shift;
+}
+
+bool isSampled(const MultisamplePlan& ms)
+{
+    return !ms.zones.empty() && ms.zones.front().sampled;
+}
+
+/** Brightness first: zones whose samples step by more than a third of an octave from
+    their neighbours are made again through a shelving filter. Returns true when any
+    recipe changed. */
+bool matchSampledBrightness(Plan& plan, const std::vector<SampleData>& samples)
+{
+    bool changed = false;
+    for (auto& ms : plan.multisamples)
+    {
+        if (!isSampled(ms)) continue;
+        std::vector<double> octaves;
+        for (const auto& st : boundarySteps(ms, samples)) octaves.push_back(st.second);
+        const auto shift = shiftsFor(octaves, 0.3);
+        for (size_t i = 0; i < ms.zones.size(); ++i)
+        {
+            SampleRecipe r = plan.recipes[static_cast<size_t>(ms.zones[i].recipe)];
+            const double before = r.params.num("bright", 0);
+            const double bright = std::clamp(std::round((before + shift[i]) * 50) / 50, -2.0, 2.0);
+            if (bright == before) continue;
+            r.params.set("bright", numberText(bright));
+            ms.zones[i].recipe = plan.recipeFor(r);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+/** Then level: the zone offsets take up every level step above 1.5 dB. */
+void matchSampledLevels(Plan& plan, const std::vector<SampleData>& samples)
+{
+    for (auto& ms : plan.multisamples)
+    {
+        if (!isSampled(ms)) continue;
+        std::vector<double> levels;
+        for (const auto& st : boundarySteps(ms, samples)) levels.push_back(st.first);
+        const auto shift = shiftsFor(levels, 1.5);
+        for (size_t i = 0; i < ms.zones.size(); ++i)
+            ms.zones[i].level += static_cast<int>(std::lround(2.0 * shift[i]));
+    }
+}
+
+/** Drops the recipes no zone or drum sample plays any more, keeping their order. */
+void dropUnplayed(Plan& plan, std::vector<SampleData>& samples)
+{
+    std::vector<int> renumber(plan.recipes.size(), -1);
+    for (const auto& ms : plan.multisamples)
+        for (const auto& z : ms.zones) renumber[static_cast<size_t>(z.recipe)] = 0;
+    for (const auto& d : plan.drums) renumber[static_cast<size_t>(d.recipe)] = 0;
+    std::vector<SampleRecipe> recipes;
+    std::vector<SampleData> kept;
+    plan.recipeByIdentity.clear();
+    for (size_t i = 0; i < plan.recipes.size(); ++i)
+        if (renumber[i] == 0)
+        {
+            renumber[i] = static_cast<int>(recipes.size());
+            plan.recipeByIdentity.emplace(plan.recipes[i].identity(), renumber[i]);
+            recipes.push_back(std::move(plan.recipes[i]));
+            kept.push_back(std::move(samples[i]));
+        }
+    plan.recipes = std::move(recipes);
+    samples = std::move(kept);
+    for (auto& ms : plan.multisamples)
+        for (auto& z : ms.zones) z.recipe = renumber[static_cast<size_t>(z.recipe)];
+    for (auto& d : plan.drums) d.recipe = renumber[static_cast<size_t>(d.recipe)];
 }
 
 struct Placed
@@ -564,7 +790,17 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         if (!plan.themes.contains(bank))
             throw std::runtime_error("manifest has no line for bank " + std::to_string(bank));
 
-    const auto samples = renderAll(plan.recipes, threads);
+    auto samples = renderAll(plan.recipes, plan.soundFont.get(), threads);
+    for (int pass = 0; pass < 5; ++pass)
+    {
+        const size_t made = plan.recipes.size();
+        if (!matchSampledBrightness(plan, samples)) break;
+        const std::vector<SampleRecipe> again(plan.recipes.begin() + static_cast<long>(made),
+                                              plan.recipes.end());
+        for (auto& s : renderAll(again, plan.soundFont.get(), threads)) samples.push_back(std::move(s));
+        dropUnplayed(plan, samples);
+    }
+    matchSampledLevels(plan, samples);
 
     Content content;
     if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)

@@ -20,6 +20,7 @@ bool installWaveData(const std::filesystem::path& fromFolder, std::string& error
     }
     std::vector<std::string_view> names(kWaveDataFileNames.begin(), kWaveDataFileNames.end());
     names.push_back(kManualFileName);
+    names.push_back(kSoundFontNoticeFileName);
     for (const auto name : names)
     {
         const auto from = fromFolder / name;

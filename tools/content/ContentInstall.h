@@ -11,7 +11,8 @@
 namespace zorv::vortan::content
 {
 
-/** Copies VortanPcm1.bin..VortanPcm3.bin and the manual from `fromFolder` into
+/** Copies VortanPcm1.bin..VortanPcm3.bin, the manual and the SoundFont's licence notice
+    from `fromFolder` into
     waveDataFolder(), creating it. Returns false with a sentence in `error` when a file cannot
     be copied. */
 bool installWaveData(const std::filesystem::path& fromFolder, std::string& error);

@@ -40,6 +40,29 @@ EnhancedImage* findImage(SharedImageCache& cache, const juce::String& fileName,
     return cachedOrLoaded(cache, foldImageKey(fileName), loader);
 }
 
+namespace
+{
+/** The typefaces made so far, by font name and data; gone when the framework shuts down. */
+class EmbeddedTypefaces : public juce::DeletedAtShutdown
+{
+public:
+    ~EmbeddedTypefaces() override { clearSingletonInstance(); }
+    std::map<std::pair<juce::String, const void*>, juce::Typeface::Ptr> typefaces;
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(EmbeddedTypefaces)
+};
+JUCE_IMPLEMENT_SINGLETON(EmbeddedTypefaces)
+} // namespace
+
+juce::Typeface::Ptr embeddedTypeface(const juce::String& name, const void* data, size_t size)
+{
+    auto& typefaces = EmbeddedTypefaces::getInstance()->typefaces;
+    const auto key = std::make_pair(name, data);
+    if (const auto found = typefaces.find(key); found != typefaces.end()) return found->second;
+    juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(data, size);
+    if (typeface != nullptr) typefaces[key] = typeface;
+    return typeface;
+}
+
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size)
 {
     juce::Image image = juce::ImageFileFormat::loadFrom(data, size);

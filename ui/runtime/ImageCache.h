@@ -36,6 +36,11 @@ juce::String doubleResolutionName(const juce::String& fileName);
 EnhancedImage* findImage(SharedImageCache& cache, const juce::String& fileName,
                          bool doubleResolution, const ImageLoader& loader);
 
+/** The typeface of an embedded font, made from its data once for the process (until the
+    framework shuts down) and shared by every editor's font map; null when the data is not a
+    font. Message thread. */
+juce::Typeface::Ptr embeddedTypeface(const juce::String& name, const void* data, size_t size);
+
 /** A decoded image for a key, marked double-resolution when the key names a "@2x" variant;
     null when the data does not decode. */
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size);

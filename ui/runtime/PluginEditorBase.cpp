@@ -181,17 +181,14 @@ std::vector<ControlRecord> PluginEditorBase::runScripts()
     ScriptContext context(*this);
     std::vector<ControlRecord> records;
     scriptFailure.clear();
-    for (const juce::String& code : scripts)
+    const juce::Result result =
+        context.runScripts(scripts, records, editorProperties, stateGroups, initialStates);
+    if (result.failed())
     {
-        const juce::Result result =
-            context.runScript(code, records, editorProperties, stateGroups, initialStates);
-        if (result.failed())
-        {
-            juce::Logger::writeToLog("UI script failed: " + result.getErrorMessage());
-            scriptFailure = result.getErrorMessage();
-            for (const ControlRecord& record : records) destroyControl(record.control);
-            return {};
-        }
+        juce::Logger::writeToLog("UI script failed: " + result.getErrorMessage());
+        scriptFailure = result.getErrorMessage();
+        for (const ControlRecord& record : records) destroyControl(record.control);
+        return {};
     }
     return records;
 }

@@ -3,11 +3,35 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 #include "ui/runtime/JSControlBase.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace zorv::vortan
 {
 
 namespace
 {
+/** The kept runs of the process, newest last: the scripts and the calls their run made. */
+struct KeptRun
+{
+    std::set<juce::String> codes;
+    std::shared_ptr<const std::vector<std::pair<ScriptContext::Call, juce::var>>> calls;
+};
+constexpr size_t kKeptRuns = 4;
+std::mutex& keptRunsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<KeptRun>& keptRuns()
+{
+    static std::vector<KeptRun> runs;
+    return runs;
+}
+std::atomic<int> scriptsRun{0};
+
 const juce::Identifier kType("type"), kParamIdentifier("param_identifier"), kUiStateGroup("ui_state_group"),
     kParentComponentId("parent_component_id"), kAction("action"), kComponentId("component_id"),
     kStyle("style"), kName("name"), kStates("states"), kVisibleInStates("visible_in_states");
@@ -38,34 +62,131 @@ ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), pr
     engine.maximumExecutionTime = editorIn.scriptTimeLimit;
 }
 
-juce::Result ScriptContext::runScript(const juce::String& code, std::vector<ControlRecord>& controlsIn,
-                                      std::map<juce::String, juce::var>& propertiesIn,
-                                      std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
-                                      std::unordered_map<juce::String, juce::String>& initialStatesIn)
+void ScriptContext::setTargets(std::vector<ControlRecord>& controlsIn,
+                               std::map<juce::String, juce::var>& propertiesIn,
+                               std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
+                               std::unordered_map<juce::String, juce::String>& initialStatesIn)
 {
     controls = &controlsIn;
     properties = &propertiesIn;
     groups = &groupsIn;
     initialStates = &initialStatesIn;
+}
+
+juce::Result ScriptContext::runScript(const juce::String& code, std::vector<ControlRecord>& controlsIn,
+                                      std::map<juce::String, juce::var>& propertiesIn,
+                                      std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
+                                      std::unordered_map<juce::String, juce::String>& initialStatesIn)
+{
+    setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
     engine.registerNativeObject("JSObject", new JSObject(*this));
+    ++scriptsRun;
     return engine.execute(code);
+}
+
+int ScriptContext::interpreterRuns()
+{
+    return scriptsRun.load();
+}
+
+juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
+                                       std::vector<ControlRecord>& controlsIn,
+                                       std::map<juce::String, juce::var>& propertiesIn,
+                                       std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
+                                       std::unordered_map<juce::String, juce::String>& initialStatesIn)
+{
+    std::shared_ptr<const std::vector<std::pair<Call, juce::var>>> kept;
+    {
+        std::lock_guard<std::mutex> lock(keptRunsMutex());
+        for (const KeptRun& run : keptRuns())
+            if (run.codes == codes) kept = run.calls;
+    }
+    if (kept != nullptr)
+    {
+        // Each editor gets its own copies: a control may keep and change its descriptor.
+        setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
+        for (const auto& [call, argument] : *kept)
+        {
+            const juce::var copy = argument.clone();
+            perform(call, *copy.getDynamicObject());
+        }
+        return juce::Result::ok();
+    }
+
+    auto calls = std::make_shared<std::vector<std::pair<Call, juce::var>>>();
+    recording = calls.get();
+    for (const juce::String& code : codes)
+    {
+        const juce::Result result = runScript(code, controlsIn, propertiesIn, groupsIn, initialStatesIn);
+        if (result.failed())
+        {
+            recording = nullptr;
+            return result;
+        }
+    }
+    recording = nullptr;
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    std::vector<KeptRun>& runs = keptRuns();
+    runs.erase(
+        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& run) { return run.codes == codes; }),
+        runs.end());
+    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
+    runs.push_back({codes, std::move(calls)});
+    return juce::Result::ok();
+}
+
+void ScriptContext::forgetKeptRuns()
+{
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    keptRuns().clear();
+}
+
+void ScriptContext::perform(Call call, juce::DynamicObject& argument)
+{
+    juce::DynamicObject* object = &argument;
+    juce::var live;
+    if (recording != nullptr)
+    {
+        // The argument as it is now is what this and every later editor build from, each from
+        // a copy of its own.
+        const juce::var copy = juce::var(&argument).clone();
+        recording->emplace_back(call, copy.clone());
+        live = copy;
+        object = live.getDynamicObject();
+    }
+    switch (call)
+    {
+    case Call::addControl:
+        addControl(*object);
+        break;
+    case Call::setProperties:
+        setProperties(*object);
+        break;
+    case Call::addUIStateGroup:
+        addUIStateGroup(*object);
+        break;
+    }
 }
 
 JSObject::JSObject(ScriptContext& contextIn) : context(&contextIn)
 {
     // Each native takes its first argument as an object and acts only when called on this
     // object itself; anything else is ignored, and every call returns undefined.
-    auto native = [this](void (*work)(ScriptContext&, juce::DynamicObject&)) {
-        return [this, work](const juce::var::NativeFunctionArgs& args) -> juce::var {
-            if (args.numArguments < 1 || args.thisObject.getDynamicObject() != this) return juce::var::undefined();
+    auto native = [this](ScriptContext::Call call)
+    {
+        return [this, call](const juce::var::NativeFunctionArgs& args) -> juce::var
+        {
+            if (args.numArguments < 1 || args.thisObject.getDynamicObject() != this)
+                return juce::var::undefined();
             if (juce::DynamicObject* object = args.arguments[0].getDynamicObject())
-                if (!args.arguments[0].isArray() && !args.arguments[0].isMethod()) work(*context, *object);
+                if (!args.arguments[0].isArray() && !args.arguments[0].isMethod())
+                    context->perform(call, *object);
             return juce::var::undefined();
         };
     };
-    setMethod("addControl", native([](ScriptContext& c, juce::DynamicObject& o) { c.addControl(o); }));
-    setMethod("setProperties", native([](ScriptContext& c, juce::DynamicObject& o) { c.setProperties(o); }));
-    setMethod("addUIStateGroup", native([](ScriptContext& c, juce::DynamicObject& o) { c.addUIStateGroup(o); }));
+    setMethod("addControl", native(ScriptContext::Call::addControl));
+    setMethod("setProperties", native(ScriptContext::Call::setProperties));
+    setMethod("addUIStateGroup", native(ScriptContext::Call::addUIStateGroup));
 }
 
 void ScriptContext::addControl(juce::DynamicObject& d)

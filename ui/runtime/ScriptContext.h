@@ -5,10 +5,18 @@
 // descriptor and records how it is bound and placed, "setProperties" sets editor properties
 // such as the design size, and "addUIStateGroup" declares a UI state group. One context
 // exists per editor build; binding and placing happen after the run.
+//
+// The scripts read nothing but their own text, so the calls a successful run makes are kept
+// for the process (with a copy of each argument as it was at the call) and a later editor
+// with the same scripts replays them instead of running the interpreter again.
 
 #include "ui/runtime/PluginEditorBase.h"
 
 #include <juce_core/juce_core.h>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -33,6 +41,27 @@ public:
                            std::map<juce::String, PluginEditorBase::StateTable>& groups,
                            std::unordered_map<juce::String, juce::String>& initialStates);
 
+    /** Runs every script in order into the given lists, or replays the calls of an earlier
+        successful run of the same scripts in this process. A failed run is not kept. */
+    juce::Result runScripts(const std::set<juce::String>& codes, std::vector<ControlRecord>& controls,
+                            std::map<juce::String, juce::var>& properties,
+                            std::map<juce::String, PluginEditorBase::StateTable>& groups,
+                            std::unordered_map<juce::String, juce::String>& initialStates);
+    /** Forgets every kept run (for tests and measurements of a first opening). */
+    static void forgetKeptRuns();
+    /** How many scripts the interpreter has run in this process. */
+    static int interpreterRuns();
+
+    /** One native call of a run: which function and a copy of its argument. */
+    enum class Call
+    {
+        addControl,
+        setProperties,
+        addUIStateGroup
+    };
+    /** Makes the call on the context: the recorded copy when recording, the object given. */
+    void perform(Call call, juce::DynamicObject& argument);
+
     // The natives' work -------------------------------------------------------------------------
     void addControl(juce::DynamicObject& descriptor);
     void setProperties(juce::DynamicObject& object);
@@ -41,7 +70,13 @@ public:
 private:
     void addToStateGroup(const juce::DynamicObject& descriptor, juce::Component* control);
 
+    void setTargets(std::vector<ControlRecord>& controls, std::map<juce::String, juce::var>& properties,
+                    std::map<juce::String, PluginEditorBase::StateTable>& groups,
+                    std::unordered_map<juce::String, juce::String>& initialStates);
+
     juce::JavascriptEngine engine;
+    /** The calls of the run in progress, when it is kept; null otherwise. */
+    std::vector<std::pair<Call, juce::var>>* recording = nullptr;
     PluginEditorBase* editor;
     PluginProcessorBase* processor;
     std::map<juce::String, juce::var>* properties = nullptr;

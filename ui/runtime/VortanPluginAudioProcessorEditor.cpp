@@ -128,12 +128,7 @@ void VortanPluginAudioProcessorEditor::initialise()
     scaleTable.clear();
     for (int i = 0; i < kScaleCount; ++i) scaleTable[i] = scaleEntries()[static_cast<size_t>(i)].scale();
 
-    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const int firstOpen = firstOpenSizeIndex(display != nullptr ? display->userArea : juce::Rectangle<int>());
-    const juce::File settings = getUISettingsFile();
-    storedSizeIndex = settings.existsAsFile()
-                          ? readSizeIndex(json_document::readObjectFile(settings), firstOpen)
-                          : firstOpen;
+    storedSizeIndex = openingSizeIndex();
 
     modeButtons = std::make_unique<VortanModeButtons>();
     PluginEditorBase::initialise();
@@ -174,6 +169,21 @@ int VortanPluginAudioProcessorEditor::readSizeIndex(const juce::var& settings, i
     if (!size.isInt() && !size.isInt64()) return fallback;
     const juce::int64 index = static_cast<juce::int64>(size);
     return index >= 0 && index < kScaleCount ? static_cast<int>(index) : fallback;
+}
+
+int VortanPluginAudioProcessorEditor::openingSizeIndex()
+{
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int firstOpen = firstOpenSizeIndex(display != nullptr ? display->userArea : juce::Rectangle<int>());
+    const juce::File settings = getUISettingsFile();
+    return settings.existsAsFile() ? readSizeIndex(json_document::readObjectFile(settings), firstOpen)
+                                   : firstOpen;
+}
+
+juce::Rectangle<int> VortanPluginAudioProcessorEditor::openingWindowSize()
+{
+    const int permille = scaleEntries()[static_cast<size_t>(openingSizeIndex())].permille;
+    return {kLayoutWidth * permille / 1000, kLayoutHeight * permille / 1000};
 }
 
 int VortanPluginAudioProcessorEditor::firstOpenSizeIndex(juce::Rectangle<int> area)
@@ -440,7 +450,7 @@ void VortanPluginAudioProcessorEditor::loadFonts(FontMap& fontMap)
     for (const auto& [name, data] : ResourceRegistry::fonts())
     {
         juce::Typeface::Ptr typeface =
-            juce::Typeface::createSystemTypefaceFor(data.data, static_cast<size_t>(data.size));
+            embeddedTypeface(juce::String(name), data.data, static_cast<size_t>(data.size));
         if (typeface != nullptr) fontMap[juce::String(name)] = juce::Font(typeface);
     }
 }

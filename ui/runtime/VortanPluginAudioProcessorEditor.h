@@ -84,6 +84,11 @@ public:
         for a title bar, fits the area (the main display's user area); the smallest when none
         does or no display is known. The smallest sets its texts a few pixels high. */
     static int firstOpenSizeIndex(juce::Rectangle<int> area);
+    /** The size index an editor opens at now: the stored one, else the first-open size of the
+        main display. */
+    static int openingSizeIndex();
+    /** The window size of openingSizeIndex, known before an editor is built. */
+    static juce::Rectangle<int> openingWindowSize();
     /** The height a window's title bar and frame may take above its content. */
     static constexpr int kWindowFrameAllowance = 40;
     /** The layout size the page script sets, which every window size scales. */

@@ -6,6 +6,9 @@ var vortanUiVersion = 1;
 
 // Screen areas (editor coordinates, 1800 x 1200).
 var EDITOR_WIDTH = 1800, EDITOR_HEIGHT = 1200;
+// The text height of every caption, beside a control or on a button: at the 0.8 size the
+// editor opens at on a 1080-line display its capitals stand 7 screen pixels high.
+var CAPTION_FONT_SIZE = 20;
 var TOP_SCREEN_OFFSET_X = 604, TOP_SCREEN_OFFSET_Y = 92, TOP_SCREEN_WIDTH = 594, TOP_SCREEN_HEIGHT = 120;
 var MAIN_SCREEN_OFFSET_X = 100, MAIN_SCREEN_OFFSET_Y = 282, MAIN_SCREEN_WIDTH = 1598, MAIN_SCREEN_HEIGHT = 687;
 var TIMBRE_LIST_WIDTH = 380;

@@ -239,7 +239,7 @@ function buttonCaption(text, x, y, w, h, size)
     var d = simpleLabel(text, x, y, w, h);
     d.textAlign = "center";
     d.font = FONT_MEDIUM;
-    d.font_size = size == undefined ? 16 : size;
+    d.font_size = size == undefined ? CAPTION_FONT_SIZE : size;
     return d;
 }
 var BUTTON_IMAGES_OF_BUTTON = {file_name_sprite: "Vortan_Button.png", sprite_frames: 3, frame_index_normal: 0,
@@ -249,7 +249,7 @@ function actionButton(text, x, y, w, h, action)
 {
     return [{type: "image_button", x: x, y: y, width: w, height: h, action: action, images: BUTTON_IMAGES_OF_BUTTON.clone(),
              nine_slice: {top: 10, left: 10, bottom: 10, right: 10}},
-            buttonCaption(text, x, y, w, h, 16)];
+            buttonCaption(text, x, y, w, h)];
 }
 /** A switch drawn by the button picture (off, hovered, on); its caption comes apart. */
 function buttonToggle(x, y, w, h)
@@ -309,7 +309,7 @@ function trackToggle(text, parameterId, x, y)
 {
     var d = buttonToggle(x, y, 40, 22);
     d.param_identifier = parameterId;
-    return [d, buttonCaption(text, x, y, 40, 22, 15)];
+    return [d, buttonCaption(text, x, y, 40, 22)];
 }
 var TRACK_HEIGHT = 84;
 /** The rows of one track at y: select toggle (timbres), name, menu, solo and mute (timbres),

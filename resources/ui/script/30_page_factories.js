@@ -9,7 +9,7 @@ var KNOB_SIZE = 70, FIELD_HEIGHT = 28;
 // -- captions and shared pieces ---------------------------------------------------------------
 
 function caption(text, x, y, width, align) {
-    return {"type": "Label", "text": text, "textColor": PAGE_CAPTION_COLOUR, "font": PAGE_FONT, "font_size": 16,
+    return {"type": "Label", "text": text, "textColor": PAGE_CAPTION_COLOUR, "font": PAGE_FONT, "font_size": CAPTION_FONT_SIZE,
             "textAlign": align, "x": x, "y": y, "width": width, "height": 22, "intercepts_mouse_clicks": false};
 }
 
@@ -110,14 +110,14 @@ function textButton(text, x, y, width, height, size) {
 
 // A switch of a parameter with its caption inside, 28 high.
 function toggle(id, text, x, y, width) {
-    var parts = textButton(text, x, y, width, FIELD_HEIGHT, 16);
+    var parts = textButton(text, x, y, width, FIELD_HEIGHT, CAPTION_FONT_SIZE);
     bound(parts[0], id);
     return parts;
 }
 
 // The same, 36 high, for the switches a page is about.
 function highToggle(id, text, x, y, width) {
-    var parts = textButton(text, x, y, width, 36, 18);
+    var parts = textButton(text, x, y, width, 36, CAPTION_FONT_SIZE);
     bound(parts[0], id);
     return parts;
 }
@@ -131,7 +131,7 @@ function toggleWithImage(id, file, frames, x, y) {
 // A button bound to nothing: a page's own selector (oscillator, LFO, sub-page), which the
 // table makes a radio member and a state trigger.
 function toggleWithText(text, x, y, width, height) {
-    return textButton(text, x, y, width, height, 16);
+    return textButton(text, x, y, width, height, CAPTION_FONT_SIZE);
 }
 
 // The buttons of the combination settings pages.

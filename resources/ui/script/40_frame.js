@@ -119,7 +119,7 @@ function topScreen(mode, caption, browserState)
     withComponentId(write[0], mode + "_write");
     parts.push(write);
     parts.push(menuButton(mode + "_menu", topScreenMenu(), 504, 4, 80, 26));
-    parts.push(buttonCaption("MENU", 504, 4, 80, 26, 16));
+    parts.push(buttonCaption("MENU", 504, 4, 80, 26));
     parts.push(withComponentId(largeInfoLabel("$PROGRAM", 12, 32, 452, 46), mode + "_program_name"));
     parts.push(withComponentId(openBrowserButton(browserState, 12, 32, 452, 46), mode + "_open_browser"));
     parts.push(simpleLabel("BANK:", 12, 86, 58, 24));
@@ -251,7 +251,7 @@ addToEditor({type: "joystick", component_id: "joystick", x: 154, y: 1031, width:
 var settingsSwitch = withComponentId(buttonToggle(880, TAB_Y + 2, 110, 32), "combi_settings");
 settingsSwitch.listen_to_ui_state_changes = true;
 addToEditor(visibleInStates([triggeringState(withAction(settingsSwitch, "turn_off_page_selectors"), "CombiViewMode", ["Settings"]),
-                             buttonCaption("SETTINGS", 880, TAB_Y + 2, 110, 32, 16)], "Mode", ["Combi"]));
+                             buttonCaption("SETTINGS", 880, TAB_Y + 2, 110, 32)], "Mode", ["Combi"]));
 for (var s = 0; s < SETTINGS_PAGES.length; s++)
 {
     var x = VIEW_W - 3 * 130 + 130 * s;
@@ -259,7 +259,7 @@ for (var s = 0; s < SETTINGS_PAGES.length; s++)
     withRadioGroup(pageButton, RADIO_GROUP_SETTINGS_PAGES, 1);
     triggeringState(pageButton, "CombiSettingsPages", [SETTINGS_PAGES[s]]);
     if (s == 0) onByDefault(pageButton);
-    addToContainer(["combi", "combisettings"], [pageButton, buttonCaption(SETTINGS_CAPTIONS[s], x, 4, 126, 32, 16)]);
+    addToContainer(["combi", "combisettings"], [pageButton, buttonCaption(SETTINGS_CAPTIONS[s], x, 4, 126, 32)]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace zorv::vortan::effect
@@ -140,6 +143,61 @@ TEST_F(EffectFactoryTest, StandInsPassTheSignalAndKeepTheirParameters)
     EXPECT_TRUE(hasEffectAlgorithm(0));
     EXPECT_TRUE(hasEffectAlgorithm(1));
     EXPECT_FALSE(hasEffectAlgorithm(103));
+}
+
+TEST_F(EffectFactoryTest, EveryTypeTakesItsCatalogueIndexesAndIgnoresTheOnesPastThem)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    std::vector<float> inL(1024), inR(1024);
+    for (std::size_t i = 0; i < inL.size(); ++i)
+    {
+        inL[i] = noise(rng);
+        inR[i] = noise(rng);
+    }
+    const auto render = [&](CFxDsp& e)
+    {
+        std::vector<float> outL(inL.size()), outR(inR.size());
+        const float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        e.process(in, out, inL.size());
+        return std::vector<std::vector<float>>{outL, outR};
+    };
+    for (uint64_t type = 1; type < 103; ++type)
+    {
+        const EffectTypeEntry* entry = EffectCatalogue::getEntry(type);
+        ASSERT_NE(entry, nullptr);
+        std::size_t last = kFirstOwnParam - 1;
+        for (int32_t i = 0; i < entry->count; ++i)
+            if (entry->params[i].dspIndex != kNoDspIndex)
+                last = std::max<std::size_t>(last, entry->params[i].dspIndex);
+
+        // Each own index the catalogue names is taken: it reads back as written.
+        const auto e = createEffectWithDefaults(context, type);
+        for (int32_t i = 0; i < entry->count; ++i)
+        {
+            const uint8_t index = entry->params[i].dspIndex;
+            if (index == kNoDspIndex || index < kFirstOwnParam) continue;
+            const float x = e->getParam(index) < 0.5f ? 1.0f : 0.0f;
+            e->setParam(index, x, 0);
+            EXPECT_EQ(e->getParam(index), x) << "type " << type << " index " << int{index};
+        }
+
+        // Writes past the last index leave the output bit for bit as it was, per channel.
+        std::vector<float> memoryA(kSlotDelayMemorySize), memoryB(kSlotDelayMemorySize);
+        const auto untouched = createEffectWithDefaults({48000.0f, 120.0f, memoryA.data(), false}, type);
+        const auto written = createEffectWithDefaults({48000.0f, 120.0f, memoryB.data(), false}, type);
+        for (std::size_t index = last + 1; index < last + 9; ++index)
+        {
+            EXPECT_EQ(written->setParam(index, 0.9f, 0), 0.9f) << "type " << type << " index " << index;
+            EXPECT_EQ(written->getParam(index), 0.0f) << "type " << type << " index " << index;
+        }
+        const auto a = render(*untouched);
+        const auto b = render(*written);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)), 0)
+                << "type " << type << " channel " << c;
+    }
 }
 
 } // namespace

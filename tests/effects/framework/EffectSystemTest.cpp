@@ -3,6 +3,7 @@
 
 #include "EffectSystemTestSupport.h"
 #include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectFactory.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/support/AllocationProbe.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace zorv::vortan::effect::test
@@ -329,6 +331,64 @@ TEST(EffectSystemRealtime, RenderMidiAndParameterChangesAllocateNothing)
         allocations = probe.count();
     }
     EXPECT_EQ(allocations, 0);
+}
+
+/** Every slot's reverbs process through block buffers the effect system shares among them.
+    Two inserts and a master slot that reverberate at once must each sound as a reverb with
+    buffers of its own does: the same samples on both channels, a tail that outlasts the input. */
+TEST(EffectSystemReverbs, SlotsThatShareBlockBuffersSoundAsWithTheirOwn)
+{
+    const MultiEffect::EffectMaker ownBuffers = [](const EffectFactoryContext& context, uint64_t type)
+    {
+        EffectFactoryContext own = context;
+        own.reverbBuffers = nullptr;
+        return createEffectWithDefaults(own, type);
+    };
+    EffectSystemRig shared;
+    EffectSystemRig separate(ownBuffers);
+    for (EffectSystemRig* rig : {&shared, &separate})
+    {
+        rig->setInsert(0, {52, 1, 0, 0, 64, 0, 127, 0}); // send 1 feeds the master slot
+        rig->setInsert(1, {57, 1, 0, 0, 64, 0, 0, 0});
+        rig->setMaster(0, 54, 1, 0);
+        rig->fx->applyCurrentSettings();
+        for (int slot : {0, 1, 5})
+        {
+            const uint64_t type = slot == 0 ? 52 : slot == 1 ? 57 : 54;
+            for (uint64_t column = 0; column < EffectCatalogue::getParamCount(type); ++column)
+                if (const auto* p = EffectCatalogue::findByColumn(type, column))
+                    rig->fx->setSlotParam(slot, static_cast<int>(column), p->defaultValue, 0);
+        }
+    }
+    std::mt19937 noise(7);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    double tail[2] = {0.0, 0.0};
+    for (int block = 0; block < 24; ++block)
+    {
+        for (int input : {0, 1, 2, 3, 10, 11})
+            for (int i = 0; i < EffectSystemRig::kFrames; ++i)
+            {
+                const float x = block < 2 ? sample(noise) : 0.0f;
+                shared.inputs[static_cast<size_t>(input)][static_cast<size_t>(i)] = x;
+                separate.inputs[static_cast<size_t>(input)][static_cast<size_t>(i)] = x;
+            }
+        shared.render();
+        separate.render();
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            const auto& a = shared.outputs[channel];
+            const auto& b = separate.outputs[channel];
+            size_t differing = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                if (a[i] != b[i]) ++differing;
+                if (block >= 4) tail[channel] += static_cast<double>(a[i]) * a[i];
+            }
+            ASSERT_EQ(differing, 0u) << "block " << block << ", channel " << channel;
+        }
+    }
+    // The tail after the input stopped: the reverbs ran, on each channel.
+    for (double energy : tail) EXPECT_GT(energy, 1e-3);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The effect base class: timed writes, smoothing, the Wet/Dry law, the modulation
 // routes and the common frame, measured on small probe effects.
 
-#include "effects/framework/CoefficientWrites.h"
 #include "effects/framework/FxDsp.h"
+#include "effects/framework/CoefficientWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +356,93 @@ TEST(FxDspParams, RouteOfSourceParam)
             EXPECT_EQ(r.route, (index - 16) / 4);
         }
     }
+}
+
+/** An effect with three own parameters over native ranges, recording what reaches its
+    hooks. */
+class OwnParamProbe : public CFxDsp
+{
+public:
+    explicit OwnParamProbe(bool clampValues = false) : CFxDsp(nullptr, false, 4)
+    {
+        setParamCount(kFirstOwnParam + 3);
+        setOwnParams(kRanges, 3, clampValues);
+    }
+    void process(const float* const*, float* const*, std::size_t) override {}
+    float setCommonParam(std::size_t index, float x, std::size_t offset) override
+    {
+        common.push_back(index);
+        return CFxDsp::setCommonParam(index, x, offset);
+    }
+    float setOwnParam(std::size_t index, float x, float v, std::size_t offset) override
+    {
+        own.push_back({index, x, v, offset, getParam(index)});
+        return index == 34 ? 0.25f : x;
+    }
+
+    struct Write
+    {
+        std::size_t index;
+        float x, v;
+        std::size_t offset;
+        float recorded; // getParam(index) as the hook runs
+    };
+    static constexpr FxParamRange kRanges[3] = {
+        {0.0f, 100.0f, 0.0f}, {-12.0f, 12.0f, 0.0f}, {1.0f, 3.0f, 1.0f}};
+    std::vector<std::size_t> common;
+    std::vector<Write> own;
+};
+
+TEST(FxDspParams, OwnIndexesReachTheHookRecordedAndNativeWhileLaterOnesAreIgnored)
+{
+    OwnParamProbe p;
+    EXPECT_EQ(p.setParam(32, 0.5f, 7), 0.5f);
+    EXPECT_EQ(p.setParam(33, 0.25f, 0), 0.25f);
+    EXPECT_EQ(p.setParam(34, 1.0f, 0), 0.25f); // the hook's answer is what setParam reports
+    EXPECT_EQ(p.setParam(35, 0.9f, 0), 0.9f);  // past the last own index: ignored
+    EXPECT_EQ(p.setParam(1000, 0.9f, 0), 0.9f);
+    ASSERT_EQ(p.own.size(), 3u);
+    const OwnParamProbe::Write expected[3] = {
+        {32, 0.5f, 50.0f, 7, 0.5f}, {33, 0.25f, -6.0f, 0, 0.25f}, {34, 1.0f, 3.0f, 0, 1.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(p.own[i].index, expected[i].index);
+        EXPECT_EQ(p.own[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(p.own[i].v, expected[i].v) << i;
+        EXPECT_EQ(p.own[i].offset, expected[i].offset) << i;
+        EXPECT_EQ(p.own[i].recorded, expected[i].recorded) << i; // recorded before the hook
+    }
+    EXPECT_EQ(p.getParam(35), 0.0f);
+    EXPECT_TRUE(p.common.empty());
+
+    // Common indexes go to the common hook alone, and the base still handles them.
+    p.setParam(1, 0.3f, 0);
+    p.setParam(9, 0.7f, 0);
+    EXPECT_EQ(p.common, (std::vector<std::size_t>{1, 9}));
+    EXPECT_EQ(p.own.size(), 3u);
+    EXPECT_EQ(p.getParam(1), 0.3f);
+    EXPECT_EQ(p.getParam(9), 0.7f);
+}
+
+TEST(FxDspParams, ClampedOwnValuesAreTakenAsZeroToOneBeforeTheyAreRecorded)
+{
+    struct Case
+    {
+        float written, taken;
+    };
+    for (const Case c : {Case{1.5f, 1.0f}, Case{-0.5f, 0.0f}, Case{NAN, 0.0f}, Case{0.3f, 0.3f}})
+    {
+        OwnParamProbe clamped(true), plain(false);
+        EXPECT_EQ(clamped.setParam(32, c.written, 0), c.taken) << c.written;
+        EXPECT_EQ(clamped.getParam(32), c.taken) << c.written;
+        EXPECT_EQ(clamped.own.at(0).v, c.taken * 100.0f) << c.written;
+        // Without clamping the value passes as written (a value that is not a number too).
+        const float asWritten = plain.setParam(32, c.written, 0);
+        EXPECT_TRUE(asWritten == c.written || (std::isnan(asWritten) && std::isnan(c.written))) << c.written;
+    }
+    // An ignored index is not clamped.
+    OwnParamProbe clamped(true);
+    EXPECT_EQ(clamped.setParam(40, 1.5f, 0), 1.5f);
 }
 
 TEST(FxDspFrame, FadesInFromTheRawInputAfterReset)

@@ -235,7 +235,9 @@ private:
 
 TEST(SampleRateAdapter, SilenceThatSkipsTheConvertersGivesTheSameStream)
 {
-    for (const float rate : {44100.0f, 96000.0f})
+    // 44.1, 32 and 88.2 kHz: the host side's walk repeats within a few steps, so its silence
+    // goes in whole rounds; at 44.1 kHz the engine side's does not.
+    for (const float rate : {44100.0f, 96000.0f, 32000.0f, 88200.0f})
     {
         BurstEngine told(true), untold(false);
         SampleRateAdapter quick(&told), full(&untold);

@@ -1,7 +1,8 @@
 // Every built-in program and combination makes sound through the engine root: each is
 // played for one second at note 60, velocity 100, in its mode; the output must be finite,
 // audible (RMS above -50 dBFS) and silent again within 10 s of the note-off. A program
-// change then selects and plays another program in both modes.
+// change then selects and plays another program in both modes. The presets are played in
+// parts that run side by side.
 
 #include "effects/framework/EffectSystem.h"
 #include "engine/core/VortanLibrary.h"
@@ -103,18 +104,30 @@ int presetStride()
     return stride > 0 ? stride : 1;
 }
 
-TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
+/** The presets are played in this many parts, each a test process of its own that the
+    test runner starts beside the others: part p plays every kParts-th of the presets played,
+    from the p-th on, so every part gets programs and combinations of every bank. */
+constexpr int kParts = 8;
+
+class BuiltinBankSoundPart : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(BuiltinBankSoundPart, EveryProgramAndCombinationSounds)
 {
     Rig rig;
     if (!rig.start()) GTEST_SKIP() << "no wave data in " << VORTAN_BANKS_WAVE_DIR;
     const int stride = presetStride();
-    int counter = 0;
+    const int part = GetParam();
+    int counter = 0, played = 0;
+    // Whether this part plays the next preset of the whole list.
+    const auto mine = [&] { return counter++ % stride == 0 && played++ % kParts == part; };
     std::vector<std::string> failures;
     rig.engine->setMode(1);
     for (int bank = 0; bank < kProgramBankCount; ++bank)
         for (int n = 0; n < kRecordsPerBank; ++n)
         {
-            if (counter++ % stride != 0) continue;
+            if (!mine()) continue;
             rig.select(1, bank, n);
             const std::string fault = rig.play();
             if (!fault.empty())
@@ -127,7 +140,7 @@ TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
     for (int bank = 0; bank < kCombinationBankCount; ++bank)
         for (int n = 0; n < kRecordsPerBank; ++n)
         {
-            if (counter++ % stride != 0) continue;
+            if (!mine()) continue;
             rig.select(0, bank, n);
             const std::string fault = rig.play();
             if (!fault.empty())
@@ -140,6 +153,14 @@ TEST(BuiltinBankSound, EveryProgramAndCombinationSounds)
     for (size_t i = 0; i < failures.size() && i < 40; ++i) report += failures[i] + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " presets failed, the first:\n" << report;
 }
+
+std::string partName(const ::testing::TestParamInfo<int>& part)
+{
+    return "part" + std::to_string(part.param + 1);
+}
+
+// "Parts/" lets the test registration run each part as a process of its own.
+INSTANTIATE_TEST_SUITE_P(Parts, BuiltinBankSoundPart, ::testing::Range(0, kParts), partName);
 
 /** The spectrum of one second of note 60 of the current sound (coarse bands). */
 std::vector<double> bandLevels(Rig& rig)

@@ -12,15 +12,16 @@
 #include "presets/PcgImportDialog.h"
 #include "presets/ProgramManager.h"
 #include "presets/UserSampleFiles.h"
+#include "support/LimitedFolder.h"
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/runtime/AboutDialog.h"
+#include "ui/runtime/EditorLoading.h"
 #include "ui/runtime/EditorPanelHooks.h"
 #include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSListeners.h"
 #include "ui/runtime/NameFolding.h"
 #include "ui/runtime/VortanModeButtons.h"
 #include "ui/support/UiTestSupport.h"
-#include "support/LimitedFolder.h"
 
 namespace zorv::vortan::test
 {
@@ -807,6 +808,57 @@ TEST_F(ProductEditor, HoldsTheEighteenEmbeddedFontsAndItsOwnValuePopup)
     EXPECT_EQ(popup->getBounds(), juce::Rectangle<int>(0, 0, 200, 20));
     EXPECT_EQ(popup->findColour(juce::Label::textColourId), juce::Colour(0xFF6DC3EAu));
     EXPECT_TRUE(e.getErrorLabel() == nullptr) << e.getErrorLabel()->getText();
+}
+
+TEST_F(ProductEditor, APluginWindowPaintsLoadingAtOnceThenHoldsTheEditorAndFollowsItsSize)
+{
+    // An editor that records its message boxes takes the one "No PCM" notice of the process.
+    open();
+    editor.reset();
+    uiSettingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE(uiSettingsFile().replaceWithText(R"({"uiSize": 2})"));
+    {
+        // Closed before it was ever painted: nothing is built, then or later.
+        DeferredEditor closed(*processor, processor->getProgramManager());
+        EXPECT_EQ(closed.getEditor(), nullptr);
+    }
+    pumpMessagesFor(1200);
+    EXPECT_EQ(processor->getActiveEditor(), nullptr);
+
+    DeferredEditor window(*processor, processor->getProgramManager());
+    EXPECT_EQ(window.getLocalBounds(), juce::Rectangle<int>(0, 0, 1260, 840))
+        << "the size the editor opens at";
+    EXPECT_EQ(window.getEditor(), nullptr) << "built after the first paint";
+    const juce::Image loading = window.createComponentSnapshot(window.getLocalBounds());
+    EXPECT_EQ(loading.getPixelAt(2, 2), juce::Colour(EditorLoadingState::kBackground));
+    int bright = 0;
+    for (int x = 630 - 60; x < 630 + 60; ++x)
+        for (int y = 420 - 12; y < 420 + 12; ++y)
+            bright += loading.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(bright, 40) << "\"Loading\" in the middle";
+    EXPECT_EQ(window.getEditor(), nullptr) << "the build waits for the message loop";
+
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 60000;
+    while (window.getEditor() == nullptr && juce::Time::getMillisecondCounter() < end) pumpMessagesFor(20);
+    VortanPluginAudioProcessorEditor* inner = window.getEditor();
+    ASSERT_NE(inner, nullptr);
+    pumpMessagesFor(120);
+    EXPECT_EQ(processor->getActiveEditor(), inner);
+    EXPECT_EQ(inner->getParentComponent(), &window);
+    EXPECT_EQ(inner->getBounds(), juce::Rectangle<int>(0, 0, 1260, 840));
+    EXPECT_EQ(window.getLocalBounds(), inner->getLocalBounds());
+    const juce::Image built = window.createComponentSnapshot(window.getLocalBounds());
+    int differing = 0;
+    for (int y = 0; y < 840; y += 7)
+        for (int x = 0; x < 1260; x += 7)
+            differing += built.getPixelAt(x, y) != loading.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 1000) << "the editor paints over the loading state";
+
+    // A size chosen in the editor's menu is the window's at the next message.
+    inner->performAction("size4");
+    pumpMessagesFor(100);
+    EXPECT_EQ(inner->getLocalBounds(), juce::Rectangle<int>(0, 0, 1584, 1056));
+    EXPECT_EQ(window.getLocalBounds(), inner->getLocalBounds());
 }
 
 TEST_F(ProductEditor, OpensAndClosesAHundredTimesKeepingMode)

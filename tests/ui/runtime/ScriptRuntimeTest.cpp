@@ -217,6 +217,68 @@ TEST_F(ScriptRuntime, DeclaresStateGroupsWithUpperCaseStatesAndTheFirstAsInitial
     EXPECT_EQ(editor.getInitialStates().count("Empty"), 0u);
 }
 
+TEST_F(ScriptRuntime, ALaterEditorWithTheSameScriptsReplaysTheirRunWithTheArgumentsAsTheyWereAtEachCall)
+{
+    // The script changes its descriptors after handing them over: every editor builds from
+    // them as they were at the call, and from copies of its own.
+    const juce::String script =
+        "JSObject.addUIStateGroup({\"name\": \"Page\", \"states\": [\"One\", \"Two\"]});"
+        "JSObject.setProperties({\"width\": 320, \"height\": 200});"
+        "var d = {\"type\": \"test_control\", \"component_id\": \"a\", \"x\": 1, \"y\": 2, \"width\": 30, "
+        "\"height\": 40, \"param_identifier\": \"prog_cutoff\", \"ui_state_group\": {\"name\": \"Page\", "
+        "\"visible_in_states\": [\"Two\"]}, \"extra\": {\"list\": [1, 2]}};"
+        "JSObject.addControl(d); d.component_id = \"b\"; d.x = 50; d.extra.list.push(3); "
+        "JSObject.addControl(d);"
+        "d.component_id = \"changed\";";
+    ScriptContext::forgetKeptRuns();
+    const int runsBefore = ScriptContext::interpreterRuns();
+    std::unique_ptr<TestEditor> previous;
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        processor.uiStateMemory.clear(); // the state the editor before left
+        auto editor = std::make_unique<TestEditor>(processor, script);
+        editor->initialise();
+        EXPECT_EQ(ScriptContext::interpreterRuns(), runsBefore + 1)
+            << "the interpreter runs for the first only";
+        EXPECT_EQ(editor->getBaseWidth(), 320);
+        EXPECT_EQ(editor->find<RecordingControl>("changed"), nullptr);
+        auto* a = editor->find<RecordingControl>("a");
+        auto* b = editor->find<RecordingControl>("b");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->getBounds(), juce::Rectangle<int>(1, 2, 30, 40));
+        EXPECT_EQ(b->getBounds(), juce::Rectangle<int>(50, 2, 30, 40));
+        EXPECT_EQ(juce::JSON::toString(a->getDescriptor()->getProperty("extra"), true), "{\"list\": [1, 2]}");
+        EXPECT_EQ(juce::JSON::toString(b->getDescriptor()->getProperty("extra"), true),
+                  "{\"list\": [1, 2, 3]}");
+        EXPECT_EQ(editor->getParameterBindings().size(), 2u);
+        EXPECT_FALSE(a->isVisible());
+        editor->setUIState("Page", "Two");
+        EXPECT_TRUE(a->isVisible() && b->isVisible());
+        // What one editor's control does to its descriptor stays its own.
+        a->getDescriptor()->getProperty("extra").getDynamicObject()->setProperty("list", "mine");
+        if (previous != nullptr)
+        {
+            EXPECT_NE(previous->find<RecordingControl>("a")->getDescriptor(), a->getDescriptor());
+        }
+        previous = std::move(editor);
+    }
+
+    // Other scripts run; a failing run is not kept and fails again.
+    TestEditor other(processor, testControlLine("c"));
+    other.initialise();
+    EXPECT_EQ(ScriptContext::interpreterRuns(), runsBefore + 2);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        TestEditor failing(processor, testControlLine("d") + "undefinedFunction();");
+        failing.initialise();
+        EXPECT_TRUE(failing.getUnboundControls().empty());
+        EXPECT_EQ(ScriptContext::interpreterRuns(), runsBefore + 3 + attempt);
+        EXPECT_TRUE(logLines().back().startsWith("UI script failed: ")) << logLines().back();
+    }
+}
+
 TEST(ScriptPredicates, TellDescriptorKinds)
 {
     juce::DynamicObject::Ptr empty = new juce::DynamicObject(), typed = new juce::DynamicObject(),

@@ -1,6 +1,7 @@
 // Captions as the user sees them: the editor at the size it first opens on a display that holds
-// the whole window is painted, and each caption of the drum-kit page and each knob's assignment
-// must show as text beside the control it names, its capitals tall enough to read.
+// the whole window, and on a 1080-line display where it opens smaller, is painted, and each
+// caption of the drum-kit page and each knob's assignment must show as text beside the control
+// it names, its capitals tall enough to read.
 
 #include "ui/script/PageFixture.h"
 
@@ -88,11 +89,12 @@ juce::String placeFault(juce::Rectangle<int> ink, juce::Rectangle<int> control, 
 class Captions : public PageScriptFixture
 {
 protected:
-    /** The editor at its first-open size on a display of 1920 x 1280; its picture. */
-    juce::Image paintAtFirstOpenSize()
+    /** The displays: one that holds the whole window (1.0) and a 1080-line one (0.8). */
+    static std::vector<juce::Rectangle<int>> displays() { return {{0, 0, 1920, 1280}, {0, 0, 1920, 1080}}; }
+    /** The editor at its first-open size on a display; its picture. */
+    juce::Image paintAtFirstOpenSize(juce::Rectangle<int> display)
     {
-        const int index =
-            VortanPluginAudioProcessorEditor::firstOpenSizeIndex(juce::Rectangle<int>(0, 0, 1920, 1280));
+        const int index = VortanPluginAudioProcessorEditor::firstOpenSizeIndex(display);
         editor->performAction("size" + juce::String(index));
         tick();
         scale = editor->getUIScale();
@@ -133,7 +135,6 @@ TEST_F(Captions, EveryDrumKitControlHasItsCaptionBesideIt)
                           if (auto* k = dynamic_cast<DrumKitEditor*>(&c); k != nullptr && shown(k)) kit = k;
                       });
     ASSERT_NE(kit, nullptr);
-    const juce::Image shot = paintAtFirstOpenSize();
 
     // The controls by the place of the key page's widget in its list, or one of the page's own.
     constexpr int kEditKey = -1, kHighButton = -2, kLowButton = -3, kUseKitSetting = -4;
@@ -185,28 +186,33 @@ TEST_F(Captions, EveryDrumKitControlHasItsCaptionBesideIt)
             cases.push_back({c.text, c.widget + zone, c.side});
     ASSERT_EQ(kit->getKeyWidgets(kit->getCurrentKey()).size(), 28u);
 
-    for (const Case& c : cases)
+    for (const juce::Rectangle<int> screen : displays())
     {
-        SCOPED_TRACE(juce::String(c.text) + " (" + juce::String(c.widget) + ")");
-        juce::Component* control = controlOf(c.widget);
-        ASSERT_NE(control, nullptr);
-        // The caption of this control is the one of its text whose ink stands beside it.
-        juce::String fault = "no shown caption";
-        Ink best;
-        for (JSLabel* label : shownLabels(c.text))
+        SCOPED_TRACE("display " + screen.toString());
+        const juce::Image shot = paintAtFirstOpenSize(screen);
+        for (const Case& c : cases)
         {
-            const Ink ink = inkIn(shot, onScreen(*label));
-            if (!ink.found())
+            SCOPED_TRACE(juce::String(c.text) + " (" + juce::String(c.widget) + ")");
+            juce::Component* control = controlOf(c.widget);
+            ASSERT_NE(control, nullptr);
+            // The caption of this control is the one of its text whose ink stands beside it.
+            juce::String fault = "no shown caption";
+            Ink best;
+            for (JSLabel* label : shownLabels(c.text))
             {
-                fault = "its box shows no text";
-                continue;
+                const Ink ink = inkIn(shot, onScreen(*label));
+                if (!ink.found())
+                {
+                    fault = "its box shows no text";
+                    continue;
+                }
+                fault = placeFault(ink.area, onScreen(*control), c.side, scale);
+                best = ink;
+                if (fault.isEmpty()) break;
             }
-            fault = placeFault(ink.area, onScreen(*control), c.side, scale);
-            best = ink;
-            if (fault.isEmpty()) break;
+            EXPECT_TRUE(fault.isEmpty()) << fault;
+            EXPECT_GE(best.area.getHeight(), kReadableCapHeight) << "capital height at scale " << scale;
         }
-        EXPECT_TRUE(fault.isEmpty()) << fault;
-        EXPECT_GE(best.area.getHeight(), kReadableCapHeight) << "capital height at scale " << scale;
     }
 }
 
@@ -226,21 +232,25 @@ TEST_F(Captions, EachRealtimeKnobShowsItsAssignmentUnderIt)
         for (int n = 1; n <= 4; ++n)
             setPlain(c.assign + juce::String(n) + c.assignEnd, static_cast<float>(3 * n));
         tick();
-        const juce::Image shot = paintAtFirstOpenSize();
-        for (int n = 1; n <= 4; ++n)
+        for (const juce::Rectangle<int> screen : displays())
         {
-            const juce::String id = c.assign + juce::String(n) + c.assignEnd;
-            SCOPED_TRACE(id);
-            auto* knob = editor->find<JSKnob>(c.knob + juce::String(n));
-            ASSERT_NE(knob, nullptr);
-            auto* display = boundTo<JSValueDisplay>(id);
-            ASSERT_TRUE(shown(display)) << "no shown assignment";
-            const DSPParameter& assign = *productProcessor().findParameter(id);
-            EXPECT_EQ(display->getText(), assign.getCurrentValueText());
-            const Ink ink = inkIn(shot, onScreen(*display));
-            ASSERT_TRUE(ink.found()) << "its box shows no text";
-            EXPECT_EQ(placeFault(ink.area, onScreen(*knob), Side::Below, scale), "");
-            EXPECT_GE(ink.area.getHeight(), kReadableCapHeight) << "text height at scale " << scale;
+            SCOPED_TRACE("display " + screen.toString());
+            const juce::Image shot = paintAtFirstOpenSize(screen);
+            for (int n = 1; n <= 4; ++n)
+            {
+                const juce::String id = c.assign + juce::String(n) + c.assignEnd;
+                SCOPED_TRACE(id);
+                auto* knob = editor->find<JSKnob>(c.knob + juce::String(n));
+                ASSERT_NE(knob, nullptr);
+                auto* display = boundTo<JSValueDisplay>(id);
+                ASSERT_TRUE(shown(display)) << "no shown assignment";
+                const DSPParameter& assign = *productProcessor().findParameter(id);
+                EXPECT_EQ(display->getText(), assign.getCurrentValueText());
+                const Ink ink = inkIn(shot, onScreen(*display));
+                ASSERT_TRUE(ink.found()) << "its box shows no text";
+                EXPECT_EQ(placeFault(ink.area, onScreen(*knob), Side::Below, scale), "");
+                EXPECT_GE(ink.area.getHeight(), kReadableCapHeight) << "text height at scale " << scale;
+            }
         }
     }
     // It follows a new assignment at the editor's next tick.

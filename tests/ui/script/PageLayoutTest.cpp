@@ -11,6 +11,7 @@
 #include "ui/controls/ControlTestSupport.h"
 #include "ui/runtime/ControlTypeRegistry.h"
 #include "ui/runtime/JSControlBase.h"
+#include "ui/runtime/JSLabel.h"
 #include "ui/runtime/JSListeners.h"
 #include "ui/runtime/NameFolding.h"
 #include "ui/support/UiTestSupport.h"
@@ -138,6 +139,7 @@ protected:
     void aDrumSampleBrowserIsTitledByTimbreAndZone();
     void theGlobalScalesShowTheRangeTheirBoxesChoose();
     void everyRegisteredTypeIsMadeOrTabled();
+    void everyCaptionFitsItsBoxAndIsReadableAtTheFirstOpenSize();
     PageScriptEditor* editor = nullptr;
 };
 
@@ -354,6 +356,65 @@ void PageLayout::everyRegisteredTypeIsMadeOrTabled()
     EXPECT_TRUE(missing.isEmpty()) << "neither the script nor the generic table makes: " << missing.joinIntoString(", ");
 }
 
+/** The height of a capital of the font, from the outline of "H". */
+float capHeightOf(const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, "H", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath(outline);
+    return outline.getBounds().getHeight();
+}
+
+void PageLayout::everyCaptionFitsItsBoxAndIsReadableAtTheFirstOpenSize()
+{
+    // Below 7 screen pixels of capital height a text cannot be read; a 1080-line display is
+    // the smallest common one, and the editor opens there at the size it fits.
+    constexpr float kReadableCapitals = 7.0f;
+    const int index = VortanPluginAudioProcessorEditor::firstOpenSizeIndex({0, 0, 1920, 1080});
+    const float scale = VortanPluginAudioProcessorEditor::scaleEntries()[static_cast<size_t>(index)].scale();
+    ASSERT_NEAR(scale, 0.8f, 1e-6f) << "the first-open size of a 1080-line display";
+    // The content is drawn through the scale as a whole: a text's screen size is its size in
+    // the layout times the scale.
+    int captions = 0;
+    for (const View& view : views())
+    {
+        SCOPED_TRACE(view.name.toStdString());
+        show(view);
+        editor->update();
+        deliverMessages();
+        // A label takes a text given while it was hidden when it next paints.
+        juce::Component& content = *editor->getContentComponent();
+        content.createComponentSnapshot(content.getLocalBounds(), true, 0.25f);
+        juce::StringArray faults;
+        forEachDescendant(
+            *editor->getContentComponent(),
+            [&](juce::Component& c)
+            {
+                auto* label = dynamic_cast<JSLabel*>(&c);
+                if (label == nullptr || label->getText().trim().isEmpty() ||
+                    !isShownWithin(*label, *editor->getContentComponent()))
+                    return;
+                ++captions;
+                const juce::Font font = label->getFont();
+                const juce::Rectangle<int> area =
+                    label->getBorderSize().subtractedFrom(label->getLocalBounds());
+                const juce::String name = "\"" + label->getText() + "\" " + c.getComponentID() + " " +
+                                          boundsWithin(c, *editor->getContentComponent()).toString();
+                const float cap = capHeightOf(font) * scale;
+                if (cap < kReadableCapitals)
+                    faults.add(name + ": capitals " + juce::String(cap, 2) + " px high");
+                if (font.getStringWidthFloat(label->getText()) > static_cast<float>(area.getWidth()) ||
+                    font.getHeight() > static_cast<float>(area.getHeight()))
+                    faults.add(name + ": its text (" +
+                               juce::String(font.getStringWidthFloat(label->getText()), 1) + " x " +
+                               juce::String(font.getHeight(), 1) + ") overflows its box");
+            });
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString("\n");
+    }
+    EXPECT_GT(captions, 1000) << "the views show their captions";
+}
+
 TEST_F(PageLayout, EveryViewLiesInsideTheEditorWithoutOverlapsAndAFewMatchTheirReferences)
 {
     everyViewLiesInside();
@@ -386,6 +447,11 @@ TEST_F(PageLayout, TheNamesTheNativeSideReliesOnAndTheEdgeCasesHold)
         SCOPED_TRACE("control types");
         everyRegisteredTypeIsMadeOrTabled();
     }
+}
+
+TEST_F(PageLayout, EveryCaptionFitsItsBoxAndIsReadableAtTheFirstOpenSizeOfA1080LineDisplay)
+{
+    everyCaptionFitsItsBoxAndIsReadableAtTheFirstOpenSize();
 }
 
 } // namespace

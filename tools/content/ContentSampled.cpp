@@ -1,0 +1,426 @@
+#include "tools/content/ContentSampled.h"
+
+#include "engine/core/SampleTables.h"
+#include "tools/content/ContentDsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <stdexcept>
+
+namespace zorv::vortan::content
+{
+
+std::vector<Sf2Zone> zonesAtVelocity(const Sf2Preset& preset, int velocity)
+{
+    std::vector<Sf2Zone> out;
+    for (const auto& z : preset.zones)
+    {
+        if (velocity < z.velLo || velocity > z.velHi) continue;
+        const bool sameRange =
+            std::any_of(out.begin(), out.end(),
+                        [&](const Sf2Zone& o) { return o.keyLo == z.keyLo && o.keyHi == z.keyHi; });
+        if (!sameRange) out.push_back(z);
+    }
+    // A zone whose keys hold two or more other zones is a layer over them (a sine under a
+    // bass, say): the zones beneath it are the instrument.
+    std::vector<Sf2Zone> kept;
+    for (const auto& z : out)
+    {
+        const auto inside = std::count_if(out.begin(), out.end(),
+                                          [&](const Sf2Zone& o)
+                                          { return &o != &z && o.keyLo >= z.keyLo && o.keyHi <= z.keyHi; });
+        if (inside < 2) kept.push_back(z);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Sf2Zone& a, const Sf2Zone& b)
+                     { return a.keyLo != b.keyLo ? a.keyLo < b.keyLo : a.keyHi < b.keyHi; });
+    return kept;
+}
+
+namespace
+{
+
+constexpr double kPi = std::numbers::pi;
+
+double besselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40; ++k)
+    {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+        if (term < 1e-12 * sum) break;
+    }
+    return sum;
+}
+
+/** A Kaiser-windowed sinc low-pass for resampling, tabulated at kPhases fractional offsets. */
+class Resampler
+{
+public:
+    static constexpr int kPhases = 512;
+
+    /** passHz..stopHz is the transition band at the source rate; 85 dB stopband. */
+    Resampler(double sourceRate, double passHz, double stopHz)
+    {
+        constexpr double attenuation = 85.0;
+        const double beta = 0.1102 * (attenuation - 8.7);
+        const double dw = 2 * kPi * (stopHz - passHz) / sourceRate;
+        half = std::max(4, static_cast<int>(std::ceil((attenuation - 8.0) / (2.285 * dw) / 2.0)));
+        const double fc = 0.5 * (passHz + stopHz) / sourceRate; // cycles per source sample
+        const double i0beta = besselI0(beta);
+        taps = 2 * half;
+        table.assign(static_cast<size_t>((kPhases + 1) * taps), 0.0f);
+        for (int p = 0; p <= kPhases; ++p)
+            for (int k = 0; k < taps; ++k)
+            {
+                // Tap k weighs source sample i - half + 1 + k for a position i + p / kPhases.
+                const double d = (k - half + 1) - static_cast<double>(p) / kPhases;
+                const double r = d / half;
+                const double w = std::fabs(r) >= 1 ? 0 : besselI0(beta * std::sqrt(1 - r * r)) / i0beta;
+                const double x = 2 * fc * d;
+                const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(kPi * x) / (kPi * x);
+                table[static_cast<size_t>(p * taps + k)] = static_cast<float>(2 * fc * s * w);
+            }
+    }
+
+    int halfWidth() const noexcept { return half; }
+
+    /** The band-limited value at source position u; `x` is padded with `half` samples of
+        silence before index 0 and is long enough past u. */
+    double at(const std::vector<float>& x, double u) const noexcept
+    {
+        const double fl = std::floor(u);
+        const auto i = static_cast<size_t>(static_cast<long>(fl) + half); // index in the padded x
+        const double pf = (u - fl) * kPhases;
+        const int p = std::min(kPhases - 1, static_cast<int>(pf));
+        const double a = pf - p;
+        const float* r0 = table.data() + static_cast<size_t>(p * taps);
+        const float* r1 = r0 + taps;
+        const float* s = x.data() + i - static_cast<size_t>(half) + 1;
+        float acc0 = 0, acc1 = 0;
+        for (int k = 0; k < taps; ++k)
+        {
+            acc0 += s[k] * r0[k];
+            acc1 += s[k] * r1[k];
+        }
+        return acc0 + a * (acc1 - acc0);
+    }
+
+private:
+    int half = 4, taps = 8;
+    std::vector<float> table;
+};
+
+double keyHz(double key)
+{
+    return 440.0 * std::pow(2.0, (key - 69.0) / 12.0);
+}
+
+/** First-order high shelf: gain 1 below about pivotHz, `gain` above. */
+struct Shelf
+{
+    double b0 = 1, b1 = 0, a1 = 0, x1 = 0, y1 = 0;
+    Shelf(double gain, double pivotHz, double rate)
+    {
+        const double k = std::tan(kPi * pivotHz / rate);
+        b0 = (gain + k) / (1 + k);
+        b1 = (k - gain) / (1 + k);
+        a1 = (k - 1) / (1 + k);
+    }
+    double operator()(double x) noexcept
+    {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
+/** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`. */
+double centroidOf(const std::vector<float>& x, double rate)
+{
+    std::vector<std::complex<double>> a(kMeasureFrames);
+    for (size_t t = 0; t < kMeasureFrames && t < x.size(); ++t)
+        a[t] = x[t] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kMeasureFrames));
+    fft(a, false);
+    double sum = 0, weighted = 0;
+    for (size_t k = 1; k < kMeasureFrames / 2; ++k)
+    {
+        const double m = std::norm(a[k]); // power: a weak noise floor does not move it
+        sum += m;
+        weighted += m * static_cast<double>(k) * rate / kMeasureFrames;
+    }
+    return weighted / std::max(sum, 1e-20);
+}
+
+/** The shelf gain (dB) that moves the centroid of x by `octaves`. */
+double shelfGainFor(const std::vector<float>& x, double rate, double pivot, double octaves)
+{
+    const double base = centroidOf(x, rate);
+    double lo = -24, hi = 24;
+    std::vector<float> y(std::min(x.size(), kMeasureFrames));
+    for (int i = 0; i < 16; ++i)
+    {
+        const double mid = 0.5 * (lo + hi);
+        Shelf f(std::pow(10.0, mid / 20), pivot, rate);
+        for (size_t t = 0; t < y.size(); ++t) y[t] = static_cast<float>(f(x[t]));
+        (std::log2(centroidOf(y, rate) / base) < octaves ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
+
+std::pair<double, double> levelAndCentroid(const std::vector<float>& x)
+{
+    double energy = 0;
+    const size_t n = std::min(x.size(), kMeasureFrames);
+    for (size_t t = 0; t < n; ++t) energy += static_cast<double>(x[t]) * x[t];
+    return {10 * std::log10(energy / static_cast<double>(kMeasureFrames) + 1e-20), centroidOf(x, 48000.0)};
+}
+
+std::vector<float> playSampleData(const SampleData& s, double semis, size_t frames)
+{
+    std::vector<float> out(frames, 0.0f);
+    const double rate = 48000.0 * std::pow(2.0, ratePitchForRate(s.rate) / 1536.0);
+    const double step = std::pow(2.0, (semis + s.fineTune / 100.0) / 12.0) * rate / 48000.0;
+    double pos = s.start;
+    for (size_t t = 0; t < frames; ++t)
+    {
+        const auto i = static_cast<size_t>(pos);
+        const double f = pos - static_cast<double>(i);
+        out[t] = static_cast<float>((s.words[i] + (s.words[i + 1] - s.words[i]) * f) / 32768.0);
+        pos += step;
+        if (pos >= s.end)
+        {
+            if (!s.loops) break;
+            pos += static_cast<double>(s.loopStart) - s.end;
+        }
+    }
+    return out;
+}
+
+SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
+{
+    const auto& p = recipe.params;
+    const auto index = static_cast<size_t>(p.num("smp", -1));
+    if (index >= sf.samples.size()) throw std::runtime_error("no such SoundFont sample");
+    const Sf2Sample& s = sf.samples[index];
+    const double srcRate = s.rate;
+    // The sample's words with the zone's offsets applied.
+    const long first = std::clamp<long>(static_cast<long>(s.start) + static_cast<long>(p.num("s0", 0)), 0,
+                                        static_cast<long>(s.end));
+    const long last = std::clamp<long>(static_cast<long>(s.end) + static_cast<long>(p.num("s1", 0)), first,
+                                       static_cast<long>(s.end));
+    std::vector<float> x(static_cast<size_t>(last - first));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = sf.data[static_cast<size_t>(first) + i] / 32768.0f;
+    if (x.size() < 64) throw std::runtime_error("SoundFont sample \"" + s.name + "\" is too short");
+    // No DC.
+    {
+        double y = 0, prevIn = 0;
+        const double a = 1.0 - 2.0 * kPi * 8.0 / srcRate;
+        for (auto& v : x)
+        {
+            y = v - prevIn + a * y;
+            prevIn = v;
+            v = static_cast<float>(y);
+        }
+    }
+    bool loops = p.num("loop", 0) != 0;
+    long loopStart = static_cast<long>(s.loopStart) + static_cast<long>(p.num("l0", 0)) - first;
+    long loopEnd = static_cast<long>(s.loopEnd) + static_cast<long>(p.num("l1", 0)) - first;
+    const auto cap = static_cast<long>(p.num("length", 2.0) * srcRate);
+    const double f0 = keyHz(recipe.rootKey - p.num("cents", 0) / 100.0);
+    if (loops && (loopStart < 0 || loopEnd > static_cast<long>(x.size()) || loopEnd - loopStart < 8))
+        loops = false, loopStart = 0, loopEnd = 0;
+    const bool ownLoop = loops && loopEnd > cap;
+    if (!loops && static_cast<long>(x.size()) > cap)
+    {
+        // A one-shot longer than the length fades out at its end.
+        x.resize(static_cast<size_t>(cap));
+        const size_t fade = std::min(x.size(), static_cast<size_t>(0.05 * srcRate));
+        for (size_t k = 0; k < fade; ++k)
+            x[x.size() - 1 - k] *=
+                static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(k) / fade));
+    }
+    // The zone's volume decay, laid in up to where the loop holds.
+    const double fall = p.num("fall", 0);
+    long holdFrom = static_cast<long>(x.size());
+    long loopLength = 0;
+    if (ownLoop)
+    {
+        // A loop of whole periods near a fifth of a second, ending at the length.
+        const double period = srcRate / f0;
+        loopLength =
+            static_cast<long>(std::lround(std::max(1.0, std::round(0.2 * srcRate / period)) * period));
+        loopLength = std::min(loopLength, cap / 3);
+        loopEnd = cap;
+        loopStart = loopEnd - loopLength;
+        holdFrom = loopStart - loopLength;
+    }
+    else if (loops)
+    {
+        loopLength = loopEnd - loopStart;
+        holdFrom = loopStart;
+    }
+    if (fall > 0)
+        for (long t = 0; t < static_cast<long>(x.size()); ++t)
+            x[static_cast<size_t>(t)] *= static_cast<float>(
+                std::pow(10.0, -fall * static_cast<double>(std::min(t, holdFrom)) / srcRate / 20.0));
+    if (ownLoop)
+    {
+        // Cross-fade the loop's body with what precedes it, so its end leads into its start.
+        for (long t = loopStart; t < loopEnd; ++t)
+        {
+            const double g = (static_cast<double>(t - loopStart) + 0.5) / static_cast<double>(loopLength);
+            const auto i = static_cast<size_t>(t);
+            x[i] = static_cast<float>(x[i] * std::cos(0.5 * kPi * g) +
+                                      x[i - static_cast<size_t>(loopLength)] * std::sin(0.5 * kPi * g));
+        }
+    }
+    if (loops)
+        x.resize(static_cast<size_t>(loopEnd));
+    else
+    {
+        // A one-shot ends at silence.
+        const size_t fade = std::min(x.size(), static_cast<size_t>(0.005 * srcRate));
+        for (size_t k = 0; k < fade; ++k)
+            x[x.size() - 1 - k] *= static_cast<float>(static_cast<double>(k) / static_cast<double>(fade));
+    }
+
+    // Resample: the rate the zone is made at, band-limited for its top key.
+    const double dstRate = recipe.rate;
+    double ratio = dstRate / srcRate;
+    long outLoop = 0;
+    if (loops)
+    {
+        // A whole number of words in the loop; the fine tune takes up the difference.
+        outLoop = std::max<long>(8, std::lround(static_cast<double>(loopLength) * ratio));
+        ratio = static_cast<double>(outLoop) / static_cast<double>(loopLength);
+    }
+    const double actualRate = 48000.0 * std::pow(2.0, ratePitchForRate(dstRate) / 1536.0);
+    const double cents = p.num("cents", 0) + 1200.0 * std::log2(actualRate / (srcRate * ratio));
+    const int coarseFine = static_cast<int>(std::lround(cents));
+    const double semis = (recipe.topKey - recipe.rootKey) + coarseFine / 100.0;
+    const double stopHz =
+        std::min({0.45 * dstRate, 0.45 * srcRate, kBandLimitHz / std::pow(2.0, std::max(0.0, semis) / 12.0)});
+    const double passHz = stopHz - std::max(0.1 * stopHz, 400.0);
+    const Resampler rs(srcRate, std::max(50.0, passHz), stopHz);
+    const int h = rs.halfWidth();
+
+    std::vector<float> padded(static_cast<size_t>(h), 0.0f);
+    padded.insert(padded.end(), x.begin(), x.end());
+    size_t outCount = 0, best = 0;
+    const size_t window = 256;
+    if (loops)
+    {
+        constexpr size_t settle = 160;
+        const auto from =
+            static_cast<size_t>(std::ceil(static_cast<double>(loopStart + h + 1) * ratio)) + settle;
+        outCount = from + window + static_cast<size_t>(outLoop) + 4;
+        // The loop repeats past its end for as far as the filter reads.
+        const size_t need = static_cast<size_t>(static_cast<double>(outCount) / ratio) + 2 * h + 8;
+        while (padded.size() < need + static_cast<size_t>(h))
+            for (long t = loopStart; t < loopEnd; ++t) padded.push_back(x[static_cast<size_t>(t)]);
+        best = from;
+    }
+    else
+    {
+        outCount =
+            static_cast<size_t>(std::ceil(static_cast<double>(x.size()) * ratio)) + static_cast<size_t>(h);
+        // Silence past the end for as far as the filter reads.
+        padded.resize(static_cast<size_t>(static_cast<double>(outCount) / ratio) +
+                          3 * static_cast<size_t>(h) + 8,
+                      0.0f);
+    }
+    std::vector<float> y(outCount);
+    for (size_t t = 0; t < outCount; ++t)
+        y[t] = static_cast<float>(rs.at(padded, static_cast<double>(t) / ratio));
+    if (const double bright = p.num("bright", 0); bright != 0)
+    {
+        // Past `settle` words into the periodic part the shelf's own memory has died away,
+        // so the filtered loop joins as the unfiltered one does.
+        // The shelf turns above the second harmonic, so it shapes low notes as well.
+        const double pivot = std::clamp(1.5 * keyHz(recipe.rootKey), 60.0, 4000.0);
+        const double db = std::clamp(shelfGainFor(y, dstRate, pivot, bright), -20.0, 20.0);
+        Shelf f(std::pow(10.0, db / 20), pivot, dstRate);
+        for (auto& v : y) v = static_cast<float>(f(v));
+    }
+
+    int fine = coarseFine;
+    if (p.num("tuned", 0) != 0)
+    {
+        // Tuned by ear: the strongest component near the root key in the last half second.
+        const size_t n = std::min(y.size(), static_cast<size_t>(0.5 * dstRate));
+        const double expected =
+            keyHz(recipe.rootKey) * std::pow(2.0, -coarseFine / 1200.0) * dstRate / actualRate;
+        double strongest = expected, bestPower = -1;
+        for (double f = expected * 0.985; f <= expected * 1.015; f += expected * 0.0001)
+        {
+            const double w = 2 * kPi * f / dstRate, c = 2 * std::cos(w);
+            double s1 = 0, s2 = 0;
+            for (size_t t = y.size() - n; t < y.size(); ++t)
+            {
+                const double s0 = y[t] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+            if (power > bestPower) bestPower = power, strongest = f;
+        }
+        fine = static_cast<int>(std::lround(coarseFine + 1200.0 * std::log2(expected / strongest)));
+    }
+    double peak = 0;
+    for (float v : y) peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    if (!(peak > 0)) throw std::runtime_error("silent sample: " + recipe.identity());
+    const double gain = std::pow(10.0, kTargetPeakDb / 20.0) * 32767.0 / peak;
+    std::vector<int16_t> q(y.size());
+    for (size_t t = 0; t < y.size(); ++t)
+        q[t] = static_cast<int16_t>(std::clamp<long>(std::lround(y[t] * gain), -32767, 32767));
+
+    SampleData out;
+    out.rate = dstRate;
+    out.fineTune = fine;
+    constexpr uint32_t lead = 2;
+    out.words.assign(lead, 0);
+    if (loops)
+    {
+        // The loop begins where the step into it is smallest, so its seam is no larger
+        // than a step inside it.
+        const size_t from = best;
+        long bestStep = 1L << 30;
+        for (size_t t = from; t < from + std::min<size_t>(window, static_cast<size_t>(outLoop) - 1); ++t)
+        {
+            const long step = std::labs(static_cast<long>(q[t]) - static_cast<long>(q[t - 1]));
+            if (step < bestStep) bestStep = step, best = t;
+        }
+        const size_t L = static_cast<size_t>(outLoop);
+        out.words.insert(out.words.end(), q.begin(), q.begin() + static_cast<long>(best + L));
+        for (size_t k = 0; k < 3; ++k) out.words.push_back(q[best + k]);
+        out.start = lead;
+        out.loopStart = lead + static_cast<uint32_t>(best);
+        out.end = out.loopStart + static_cast<uint32_t>(L);
+        out.loops = true;
+    }
+    else
+    {
+        // Trailing silence is dropped; the last words fade to zero.
+        size_t n = q.size();
+        while (n > 1 && q[n - 1] == 0) --n;
+        out.words.insert(out.words.end(), q.begin(), q.begin() + static_cast<long>(n));
+        out.words.insert(out.words.end(), 3, 0);
+        out.start = lead;
+        out.end = lead + static_cast<uint32_t>(n);
+        out.loopStart = out.start;
+        out.loops = false;
+    }
+    out.reverseStart = out.end - 1;
+    out.reverseEnd = out.start;
+    out.alternateStart = std::min(out.start + static_cast<uint32_t>(0.01 * dstRate), out.end - 1);
+    return out;
+}
+
+} // namespace zorv::vortan::content

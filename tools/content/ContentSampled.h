@@ -1,0 +1,41 @@
+#pragma once
+
+// Samples of the acoustic families taken from a SoundFont (the `sf2` manifest method):
+// the zones a preset plays at one velocity, and each zone's sample resampled to one of
+// the generator's rates, band-limited for its top key, trimmed to a length and looped
+// so that the loop joins seamlessly.
+
+#include "tools/content/ContentSynth.h"
+#include "tools/content/Sf2Reader.h"
+
+#include <string>
+#include <vector>
+
+namespace zorv::vortan::content
+{
+
+/** The SoundFont the factory content is built from, and the package that installs it. */
+inline constexpr const char* kFactorySoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+inline constexpr const char* kFactorySoundFontPackage = "fluid-soundfont-gm";
+
+/** The zones of a preset sounding at `velocity`, one per key range (the first of a stereo
+    pair), without layers spanning several of them, in rising key order. */
+std::vector<Sf2Zone> zonesAtVelocity(const Sf2Preset& preset, int velocity);
+
+/** The sample of one `sf2` recipe: params smp (sample index), cents (the zone's tuning),
+    s0 s1 l0 l1 (address offsets), loop (0 one-shot), fall (dB per second of the zone's
+    volume decay, laid into the sample before its loop), length (longest sample, seconds),
+    bright (octaves the spectral centroid is moved by a shelving filter, to match neighbours)
+    and tuned (1: the fine tune follows the fundamental measured in the sample's tail). */
+SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& soundFont);
+
+/** The first `frames` samples of a made sample played at 48 kHz `semis` above its root
+    (linear interpolation, through its loop), full scale 1. */
+std::vector<float> playSampleData(const SampleData& sample, double semis, size_t frames);
+
+/** Level and brightness of a sound at 48 kHz as the zone checks measure them: RMS (dB) and
+    power-weighted spectral centroid (Hz) of its first kMeasureFrames samples. */
+inline constexpr size_t kMeasureFrames = 8192;
+std::pair<double, double> levelAndCentroid(const std::vector<float>& x);
+
+} // namespace zorv::vortan::content
