@@ -159,6 +159,46 @@ SoundKind soundKindOf(int sampleBank, int index)
     return SoundKind::Synth;
 }
 
+LevelGroup levelGroup(SoundKind kind, Family family)
+{
+    switch (kind)
+    {
+    case SoundKind::Struck:
+        return LevelGroup::Struck;
+    case SoundKind::ElectricPiano:
+        return LevelGroup::ElectricPiano;
+    case SoundKind::Percussive:
+        return LevelGroup::Percussive;
+    case SoundKind::Guitar:
+        return LevelGroup::Guitar;
+    case SoundKind::Organ:
+        return LevelGroup::Organ;
+    case SoundKind::PipeOrgan:
+        return LevelGroup::PipeOrgan;
+    case SoundKind::Bass:
+        return LevelGroup::Bass;
+    case SoundKind::Sustained:
+        return family == Family::String                                ? LevelGroup::Strings
+               : (family == Family::Piano || family == Family::Mallet) ? LevelGroup::Ringing
+                                                                       : LevelGroup::Sustained;
+    case SoundKind::Synth:
+        return LevelGroup::Synth;
+    case SoundKind::Effect:
+        return LevelGroup::Effect;
+    case SoundKind::Drums:
+        return LevelGroup::Drums;
+    }
+    return LevelGroup::Sustained;
+}
+
+const char* levelGroupName(LevelGroup group)
+{
+    static constexpr std::array<const char*, static_cast<size_t>(LevelGroup::Count)> kNames = {
+        "Struck",  "ElectricPiano", "Percussive", "Guitar", "Organ",  "PipeOrgan", "Bass",
+        "Strings", "Ringing",       "Sustained",  "Synth",  "Effect", "Drums"};
+    return kNames[std::min(static_cast<size_t>(group), kNames.size() - 1)];
+}
+
 // Effects -----------------------------------------------------------------------------------------
 
 namespace
@@ -218,6 +258,9 @@ EffectSetting chorus(int depth, int wet, int rate = 40)
 {
     return {kStereoChorus, {{"LFO Frequency [Hz]", rate}, {"Depth", depth}, {"Wet/Dry", wet}}};
 }
+/** The most make-up gain the compressor gives (dB). */
+constexpr int kMostMakeUpDb = 24;
+
 /** Compression by threshold: quiet tails keep their level, loud peaks are held down. */
 EffectSetting compressor(int threshold, int gain)
 {
@@ -756,294 +799,27 @@ int typeOf(Family f, const std::string& n)
     }
 }
 
-/** How much louder or quieter than the median of its kind the natural program of an internal
-    multisample plays (dB of integrated loudness over vortan_content_survey's phrase, at the
-    kind's level); multisamples within 1.5 dB of it are not listed. Measured with
-    vortan_content_survey; measure again when the wave data changes. */
+// The measured loudness: kGroupLoudness and kMultisampleOffsets.
+#include "tools/banks/MeasuredLevels.inc"
+
+/** How much louder or quieter than its level group the natural program of an internal
+    multisample plays (dB). */
 double measuredOffsetDb(int internalIndex)
 {
-    static const std::map<std::string, double> kOffsets = {
-        {"Grand Concert", 2.9},
-        {"Upright Piano", 2.2},
-        {"E.Piano Bark", -3.0},
-        {"E.Piano Reed", 4.2},
-        {"Reed Piano Drty", 2.1},
-        {"Clavi", -1.6},
-        {"Clavi Mute", -6.1},
-        {"Harpsi Lute", -3.1},
-        {"Piano Pedal", 4.7},
-        {"Full Organ", -4.6},
-        {"Perc Organ 3rd", -2.1},
-        {"Perc Organ 2nd", -1.9},
-        {"Flute Organ", 1.9},
-        {"Mellow Organ", 2.9},
-        {"Bright Organ", -4.6},
-        {"Full Organ Wide", -5.1},
-        {"Pipe Principal", 1.7},
-        {"Pipe Flute", 4.1},
-        {"Church Organ", 1.8},
-        {"Accordion", -3.6},
-        {"Musette", -4.1},
-        {"Bandoneon", -4.7},
-        {"Marimba Soft", 3.2},
-        {"Vibraphone", 2.1},
-        {"Vibes Sustain", -5.2},
-        {"Celesta", 2.3},
-        {"Church Bell", 3.4},
-        {"Music Box", 1.7},
-        {"FM Bell", -2.0},
-        {"FM Bell Soft", 2.7},
-        {"Vibes Wide", 2.1},
-        {"Bell Tree", -4.5},
-        {"Celesta Soft", 4.6},
-        {"Flute", 1.7},
-        {"Piccolo", 2.1},
-        {"Alto Flute", 1.7},
-        {"Recorder", 2.2},
-        {"Shakuhachi", -2.2},
-        {"Bass Clarinet", 1.6},
-        {"Oboe", -1.7},
-        {"English Horn", -1.5},
-        {"Bassoon", 1.7},
-        {"Baritone Sax", 2.0},
-        {"Harmonica", -2.0},
-        {"Bamboo Flute", -2.1},
-        {"French Horn", 1.6},
-        {"Tuba", 2.0},
-        {"Muted Trumpet", -1.9},
-        {"Brass Section", -2.6},
-        {"Brass Soft", -3.1},
-        {"Horn Section", 1.7},
-        {"Harmon Mute", -2.3},
-        {"Choir Aah", -1.6},
-        {"Choir Hum", 1.6},
-        {"Choir Aah Soft", -2.1},
-        {"Male Choir", -1.5},
-        {"Strings", -6.0},
-        {"Strings Soft", -6.4},
-        {"Strings Dark", -5.6},
-        {"Strings Wide", -6.0},
-        {"Nylon Guitar", 2.2},
-        {"Nylon Soft", 1.8},
-        {"Steel Strum", -2.7},
-        {"Jazz Guitar", 3.6},
-        {"Muted Guitar", -2.6},
-        {"Funk Mute", -2.3},
-        {"Distortion Gtr", 7.0},
-        {"Power Chord Lo", 5.9},
-        {"Gtr Harmonics", 4.2},
-        {"Single Coil", 1.9},
-        {"Sustain Guitar", -2.2},
-        {"Jazz Soft", 3.2},
-        {"Pedal Steel", -6.5},
-        {"Slap Bass", -2.3},
-        {"Slap Pop", -2.0},
-        {"Unison Bass", -2.8},
-        {"Banjo", -2.1},
-        {"Harp", 2.8},
-        {"Oud", 2.5},
-        {"Pipa", -2.0},
-        {"Zither", 3.3},
-        {"Lute", 2.2},
-        {"Super Saw", -2.2},
-        {"Super Saw Soft", -2.7},
-        {"Hyper Saw", -3.2},
-        {"Warm Saws", -2.9},
-        {"Synth Strings", -2.4},
-        {"Str Machine", -1.8},
-        {"Square Stack", -1.6},
-        {"Square Stack Lo", -3.1},
-        {"Sweep Pad", -4.1},
-        {"Sweep Fast", -3.9},
-        {"Synth Brass", 2.7},
-        {"Brass Stab", 2.8},
-        {"Soft Brass", 2.9},
-        {"Saw Lead", 2.1},
-        {"Square Lead", 5.4},
-        {"Acid Lead", 2.0},
-        {"Reso Square", 3.9},
-        {"Square Pluck", 3.8},
-        {"Pulse Lead", 1.8},
-        {"Square Lead Lo", 5.1},
-        {"Warm Pad", -2.4},
-        {"Ensemble Pad", -2.1},
-        {"Sweep Slow", -3.3},
-        {"Tri Lead Dt", 3.7},
-        {"Pulse Blip", -1.7},
-        {"Acid Squelch", 2.3},
-        {"Poly Brass", 2.7},
-        {"Square Pluck Sf", 3.4},
-        {"Hyper Saw Lo", -3.6},
-        {"Pulse Pad", 1.8},
-        {"Saw Stab", 1.7},
-        {"Reso Sq Pluck", 3.5},
-        {"Sweep Fast Dt", -3.9},
-        {"Strings Lo Synth", -3.2},
-        {"Warm Saws Dt", -2.7},
-        {"Acid Wide", 2.2},
-        {"Brass Lo", 1.9},
-        {"Pulse Thin Wide", -1.8},
-        {"Square Soft", 2.5},
-        {"Super Saw Wide", -2.4},
-        {"Square Stack Sf", -2.1},
-        {"Square", 2.9},
-        {"Pulse 12%", -3.0},
-        {"Pulse 6%", -5.8},
-        {"Hollow Wave", 1.9},
-        {"Vox Wave", -2.8},
-        {"Bright Wave", -6.4},
-        {"Soft Saw", 1.8},
-        {"Odd Wave", 2.3},
-        {"Reed Wave", -3.6},
-        {"Voice Wave", 1.8},
-        {"Clip Wave", 3.2},
-        {"Parabola", -2.5},
-        {"Cheby Wave", 3.4},
-        {"Digital 1", -1.7},
-        {"Digital 2", -1.8},
-        {"Digital 3", -1.8},
-        {"Pulse 40%", 1.6},
-        {"Square 44k", 2.8},
-        {"Square 31k", 3.1},
-        {"Vox Wave 44k", -2.4},
-        {"Square Soft", 2.5},
-        {"Square Detune", 4.6},
-        {"Triangle Sub", -1.8},
-        {"Wind", 2.1},
-        {"Rain", 3.5},
-        {"Stream", 1.8},
-        {"Bubbles", 2.2},
-        {"Vinyl Crackle", 2.3},
-        {"Applause", 3.8},
-        {"Engine", -4.9},
-        {"Heartbeat", -1.9},
-        {"Train", -3.9},
-        {"Siren", 12.0},
-        {"Alarm", 9.3},
-        {"Phone Ring", 1.6},
-        {"Space Tone", 1.7},
-        {"Sci-Fi Tone", 10.7},
-        {"White Noise", 3.9},
-        {"Pink Noise", 2.9},
-        {"Hiss", 5.0},
-        {"Heavy Rain", 2.9},
-        {"Truck", -6.7},
-        {"Big Rotor", -2.5},
-        {"Slow Heartbeat", -3.4},
-        {"Siren Low", 11.2},
-        {"Deep Drone", -2.3},
-        {"Sci-Fi Low", 9.7},
-        {"Noise Soft", 3.4},
-        {"Crowd", 3.5},
-        {"Fire", 2.0},
-        {"Freight Train", -5.0},
-        {"Water Drop", -6.6},
-        {"Boing", 1.5},
-        {"Riser", 10.4},
-        {"Explosion", -3.3},
-        {"Thunder", -1.9},
-        {"Gunshot", -9.4},
-        {"Door Slam", -10.0},
-        {"Punch", -10.6},
-        {"Whoosh", 1.6},
-        {"Noise Sweep Dn", 2.2},
-        {"Glass Break", -7.0},
-        {"Metal Hit", -6.4},
-        {"Impact", -2.7},
-        {"Steam", 3.8},
-        {"Laser High", -3.1},
-        {"Laser Low", 2.6},
-        {"Zap High", -3.1},
-        {"Drop Low", -5.2},
-        {"Blip High", -3.2},
-        {"Boing Low", 3.1},
-        {"Cannon", -8.4},
-        {"Drawer", -11.5},
-        {"Body Hit", -9.1},
-        {"Glass Tinkle", -8.9},
-        {"Anvil", -4.1},
-        {"Scratch High", -1.5},
-        {"Riser Low", 10.1},
-        {"Air Release", 3.0},
-        {"Kick Dist Heavy", 4.6},
-        {"Kick 808 Long", 4.1},
-        {"Kick 909 Mid", 2.4},
-        {"Snare Tight", -4.3},
-        {"Snare Fat", -4.3},
-        {"Snare Rock", -4.7},
-        {"Snare Snap Mid", -3.8},
-        {"Snare 909 Short", -4.3},
-        {"Snare 808 Long", -5.4},
-        {"E.Tom Mid", 2.1},
-        {"Hat Closed Tight", -14.3},
-        {"Hat Pedal Short", -14.3},
-        {"Hat Open Mid", -3.2},
-        {"Clap Tight", -6.0},
-        {"Clap 909 Short", -7.0},
-        {"Cowbell Hi", -2.3},
-        {"Claves Hi", -7.7},
-        {"Shaker Short", -2.8},
-        {"Tambourine Hit", -2.4},
-        {"Timpani Hit", 3.7},
-        {"Triangle Open", 7.4},
-        {"Gong Lo", 5.3},
-        {"Taiko Hit", 3.8},
-        {"Rim Shot", -8.8},
-    };
+    static const std::map<std::string, double> kOffsets(std::begin(kMultisampleOffsets),
+                                                        std::end(kMultisampleOffsets));
     if (internalIndex < 0) return 0;
     const auto it = kOffsets.find(multisampleName(0, internalIndex));
     return it == kOffsets.end() ? 0.0 : it->second;
 }
 
 /** Decibels that bring a program to a common loudness (about -31.5 LUFS over the survey's
-    phrase), from the loudness its kind and its multisample measured; see
-    vortan_content_survey. */
-double levelTrimDb(SoundKind kind, Family family, Role role, bool layered, const std::string& name, int base)
+    phrase), from the loudness its level group and its multisample measured. */
+double levelTrimDb(SoundKind kind, Family family, Role role, bool layered, int base)
 {
     constexpr double kTarget = -31.5;
-    double measured = kTarget;
-    switch (kind)
-    {
-    case SoundKind::Struck:
-        measured = -35.7;
-        break;
-    case SoundKind::ElectricPiano:
-        measured = -31.1;
-        break;
-    case SoundKind::Percussive:
-        measured = -31.7;
-        break;
-    case SoundKind::Guitar:
-        measured = -30.6;
-        break;
-    case SoundKind::Organ:
-        measured = -15.8;
-        break;
-    case SoundKind::PipeOrgan:
-        measured = -18.4;
-        break;
-    case SoundKind::Bass:
-        measured = -18.4;
-        break;
-    case SoundKind::Sustained:
-        // Ringing pianos and bells measure as the struck sounds they are.
-        measured = family == Family::String                                ? -17.3
-                   : (family == Family::Piano || family == Family::Mallet) ? -35.7
-                                                                           : -21.2;
-        break;
-    case SoundKind::Synth:
-        measured = -22.7;
-        break;
-    case SoundKind::Effect:
-        measured = -26.9;
-        break;
-    case SoundKind::Drums:
-        measured = -25.9;
-        break;
-    }
-    (void)name;
-    if (role == Role::Bass) measured = -18.4;
-    measured += measuredOffsetDb(base);
+    const LevelGroup group = role == Role::Bass ? LevelGroup::Bass : levelGroup(kind, family);
+    double measured = kGroupLoudness[static_cast<size_t>(group)] + measuredOffsetDb(base);
     if (layered) measured = std::max(measured, -26.5); // the layer sustains under it
     if (role == Role::Pad) measured += 1.0;
     if (role == Role::Lead) measured -= 6.5; // mono: one voice of the phrase's chord sounds
@@ -1108,20 +884,26 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         effects = {};
     }
     const double trim =
-        levelTrimDb(kind, family, recipe.role, oscillators == 2, sampleName,
+        levelTrimDb(kind, family, recipe.role, oscillators == 2,
                     recipe.drumKit >= 0 ? -1 : internalBase(recipe.sampleBank, recipe.sample));
     double layerGain = 1.0;
     {
         const double gain = std::pow(10.0, trim / 20.0);
         const int wanted = static_cast<int>(std::lround(v.level * gain));
         layerGain = std::min(gain, 127.0 / v.level);
+        const int own = v.level;
         v.level = std::clamp(wanted, 1, 127);
+        result.levelGainDb = 20.0 * std::log10(double(v.level) / own);
         // What the amplifier cannot give, the insert compressor's make-up gain does.
         const double rest = 20.0 * std::log10(std::max(1.0, double(wanted) / 127.0));
         if (rest > 0.5 && effects.insert.type == kStereoLimiter)
             for (auto& [param, value] : effects.insert.values)
                 if (std::string_view(param) == "Gain Adjust [dB]")
-                    value += static_cast<int>(std::lround(rest));
+                {
+                    const int lifted = std::min(kMostMakeUpDb, value + static_cast<int>(std::lround(rest)));
+                    result.levelGainDb += lifted - value;
+                    value = lifted;
+                }
     }
     for (int o = 0; o < oscillators; ++o)
     {

@@ -99,6 +99,29 @@ enum class SoundKind
 
 SoundKind soundKindOf(int sampleBank, int index);
 
+/** Sounds whose programs share one measured loudness: the kinds, with sustained strings and
+    ringing pianos and bells apart from the other sustained sounds. */
+enum class LevelGroup
+{
+    Struck,
+    ElectricPiano,
+    Percussive,
+    Guitar,
+    Organ,
+    PipeOrgan,
+    Bass,
+    Strings,
+    Ringing, // pianos with the dampers off, bells that ring on
+    Sustained,
+    Synth,
+    Effect,
+    Drums,
+    Count,
+};
+
+LevelGroup levelGroup(SoundKind kind, Family family);
+const char* levelGroupName(LevelGroup group);
+
 /** A held note fades away: at 2 s at least 20 dB down, the upper partials first. */
 inline bool decays(SoundKind k)
 {
@@ -167,6 +190,9 @@ struct ProgramResult
     ProgramBytes record{};
     int category = 0;
     Attributes attributes{};
+    /** Decibels the program's level was set above its voicing's own to reach the common
+        loudness (as far as the amplifier and the insert's make-up gain can give them). */
+    double levelGainDb = 0;
 };
 
 ProgramResult makeProgram(const ProgramRecipe& recipe);

@@ -4,9 +4,19 @@
 // measured on each channel; the tool prints the velocity response, the decay of plucked and
 // struck programs, the effect section in use, the stereo share, the loudness spread and the
 // General MIDI family check, then every goal missed. It exits with 1 when a goal is missed.
+//
+//   vortan_content_survey [wave folder] --measure-levels > tools/banks/MeasuredLevels.inc
+// measures the loudness table the bank generator sets program levels by: the natural program
+// of every internal multisample and every kit of the INT banks is played, its level gain taken
+// off, and each level group's median and each multisample's offset from it are printed as the
+// source of that table. Run it after the wave data or the voicings change, rebuild, and run
+// it once more: the second table matches the first where the levels can follow.
+#include "engine/core/SampleTables.h"
 #include "plugin/WaveDataPaths.h"
 #include "tools/banks/ContentSurvey.h"
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,13 +46,86 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+/** Multisamples this close to their group's loudness (dB) are not listed. */
+constexpr double kListedOffset = 1.0;
+
+/** Prints the loudness table from the natural programs and kits of the INT banks. */
+int measureLevels(Surveyor& s)
+{
+    namespace pi = program_index;
+    std::map<std::string, int> internal;
+    for (int i = 0; i < sampleBankInfo(0).multisamples; ++i)
+        internal.emplace(banks::multisampleName(0, i), i);
+    constexpr size_t kGroups = static_cast<size_t>(banks::LevelGroup::Count);
+    std::array<std::vector<double>, kGroups> groups;
+    std::vector<std::pair<int, double>> measured; // internal multisample, loudness at its own level
+    std::vector<size_t> groupOf;
+    for (int bank = 0; bank < kGmCapitalBank; ++bank)
+        for (int n = 0; n < kRecordsPerBank; ++n)
+        {
+            const Figures f = s.survey(1, bank, n);
+            banks::ProgramRecipe recipe;
+            banks::LevelGroup group = banks::LevelGroup::Drums;
+            int m = -1;
+            if (f.drums)
+                recipe.drumKit = s.engine().getProgramParameter(pi::kOsc1HiSampleNo);
+            else
+            {
+                const auto it = internal.find(f.name);
+                // Only a program that plays its multisample as its family suggests: named after
+                // it, on one oscillator.
+                if (it == internal.end() || s.engine().getProgramParameter(pi::kOscillatorMode) != 0 ||
+                    s.engine().getProgramParameter(pi::kOsc1HiSampleNo + 1) != 0 ||
+                    s.engine().getProgramParameter(pi::kOsc1HiSampleNo) != it->second)
+                    continue;
+                m = it->second;
+                recipe.sample = m;
+                group = banks::levelGroup(banks::soundKindOf(0, m), banks::familyOfInternal(m));
+            }
+            const double own = f.loudness - banks::makeProgram(recipe).levelGainDb;
+            groups[static_cast<size_t>(group)].push_back(own);
+            if (m >= 0) measured.emplace_back(m, own), groupOf.push_back(static_cast<size_t>(group));
+        }
+    std::array<double, kGroups> level{};
+    for (size_t g = 0; g < kGroups; ++g) level[g] = groups[g].empty() ? -31.5 : median(groups[g]);
+
+    std::printf(
+        "// Measured loudness of the built-in programs, written by\n"
+        "//   vortan_content_survey --measure-levels > tools/banks/MeasuredLevels.inc\n"
+        "// (tools/banks/ContentSurveyTool.cpp); measure again when the wave data or the voicings "
+        "change.\n\n"
+        "/** Integrated loudness (LUFS over the survey's phrase) of the natural programs of each level\n"
+        "    group at their voicing's own level: the median of the group. */\n"
+        "constexpr std::array<double, static_cast<size_t>(LevelGroup::Count)> kGroupLoudness = {\n");
+    for (size_t g = 0; g < kGroups; ++g)
+        std::printf("    %.1f, // %s, %zu programs\n", level[g], banks::levelGroupName(banks::LevelGroup(g)),
+                    groups[g].size());
+    std::printf(
+        "};\n\n"
+        "/** How much louder (dB) than its group the natural program of an internal multisample plays;\n"
+        "    multisamples within %.1f dB of it are not listed. */\n"
+        "constexpr std::pair<const char*, double> kMultisampleOffsets[] = {\n",
+        kListedOffset);
+    for (size_t i = 0; i < measured.size(); ++i)
+    {
+        const double offset = measured[i].second - level[groupOf[i]];
+        if (std::abs(offset) > kListedOffset)
+            std::printf("    {\"%s\", %.1f},\n", banks::multisampleName(0, measured[i].first).c_str(),
+                        offset);
+    }
+    std::printf("};\n");
+    std::fprintf(stderr, "vortan_content_survey: %zu of %d internal multisamples measured\n", measured.size(),
+                 sampleBankInfo(0).multisamples);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
     int stride = 1;
-    bool list = false;
+    bool list = false, levels = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -50,6 +133,8 @@ int main(int argc, char** argv)
             stride = std::max(1, std::atoi(argv[++i]));
         else if (a == "--list")
             list = true;
+        else if (a == "--measure-levels")
+            levels = true;
         else
             folder = a;
     }
@@ -61,6 +146,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Surveyor s(wave);
+    if (levels) return measureLevels(s);
     std::vector<Figures> all;
     for (int mode : {1, 0})
         for (const auto& [bank, number] : presets(mode, stride))
