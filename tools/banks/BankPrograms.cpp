@@ -894,8 +894,11 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         const int own = v.level;
         v.level = std::clamp(wanted, 1, 127);
         result.levelGainDb = 20.0 * std::log10(double(v.level) / own);
-        // What the amplifier cannot give, the insert compressor's make-up gain does.
+        // What the amplifier cannot give, the insert compressor's make-up gain does. A sound
+        // without an insert gets a limiter that only lifts it: its threshold sits above
+        // anything the sound reaches.
         const double rest = 20.0 * std::log10(std::max(1.0, double(wanted) / 127.0));
+        if (rest > 0.5 && effects.insert.type == 0 && !recipe.dry) effects.insert = compressor(0, 0);
         if (rest > 0.5 && effects.insert.type == kStereoLimiter)
             for (auto& [param, value] : effects.insert.values)
                 if (std::string_view(param) == "Gain Adjust [dB]")
