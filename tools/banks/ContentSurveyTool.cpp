@@ -5,12 +5,19 @@
 // struck programs, the effect section in use, the stereo share, the loudness spread and the
 // General MIDI family check, then every goal missed. It exits with 1 when a goal is missed.
 //
+//   vortan_content_survey [wave folder] --zones
+// plays both keys of every zone boundary of the internal multisamples through the starting
+// program (a plain synthesizer voicing) and counts the boundaries whose level steps by more
+// than 3 dB or whose brightness (the spectral centroid) by more than half an octave.
+//
 //   vortan_content_survey [wave folder] --measure-levels > tools/banks/MeasuredLevels.inc
 // measures the loudness table the bank generator sets program levels by: the natural program
 // of every internal multisample and every kit of the INT banks is played, its level gain taken
 // off, and each level group's median and each multisample's offset from it are printed as the
 // source of that table. Run it after the wave data or the voicings change, rebuild, and run
-// it once more: the second table matches the first where the levels can follow.
+// it once more: the second table matches the first within 0.1 dB where the level path is
+// linear; sounds through a compressor or a drive (basses, kits, distorted guitars) move by a
+// dB or two from one run to the next.
 #include "engine/core/SampleTables.h"
 #include "plugin/WaveDataPaths.h"
 #include "tools/banks/ContentSurvey.h"
@@ -119,13 +126,65 @@ int measureLevels(Surveyor& s)
                  sampleBankInfo(0).multisamples);
     return 0;
 }
+/** Level (dB) and centroid (Hz) of both channels summed over the first 0.3 s of a take. */
+std::pair<double, double> levelAndCentroid(const Take& t)
+{
+    std::vector<float> sum(t.channels[0].size());
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = 0.5f * (t.channels[0][i] + t.channels[1][i]);
+    double power = 0;
+    const size_t a = static_cast<size_t>(0.02 * kRate),
+                 b = std::min(sum.size(), static_cast<size_t>(0.3 * kRate));
+    for (size_t i = a; i < b; ++i) power += double(sum[i]) * sum[i];
+    return {10 * std::log10(std::max(power / double(b - a), 1e-20)), centroid(sum, 0.0, 0.3)};
+}
+
+/** Counts the zone boundaries of the internal multisamples that step in level or brightness. */
+int surveyZones(Surveyor& s)
+{
+    namespace pi = program_index;
+    s.engine().setMode(1);
+    s.engine().selectProgram(0, 0);
+    s.quiet();
+    int boundaries = 0, levelSteps = 0, brightSteps = 0, octaveSteps = 0;
+    for (int m = 0; m < sampleBankInfo(0).multisamples; ++m)
+    {
+        const auto e = multisampleEntry(0, m);
+        if (!e || e->zoneCount() < 2) continue;
+        s.engine().setProgramParameter(pi::kOsc1HiSampleNo, m);
+        s.engine().setProgramParameter(pi::kOsc1HiSampleNo + 1, 0);
+        s.quiet();
+        for (int z = e->firstZone(); z + 1 < e->firstZone() + e->zoneCount(); ++z)
+        {
+            const auto zone = sampleZone(0, z);
+            if (!zone || zone->topKey() < 0 || zone->topKey() >= 127) continue;
+            const int key = zone->topKey();
+            const auto [lowLevel, lowCentroid] = levelAndCentroid(s.play({{0.0, 0.3, key, 100}}, 0.35));
+            const auto [highLevel, highCentroid] = levelAndCentroid(s.play({{0.0, 0.3, key + 1, 100}}, 0.35));
+            if (lowLevel < -90 && highLevel < -90) continue;
+            ++boundaries;
+            const double octaves =
+                lowCentroid > 0 && highCentroid > 0 ? std::abs(std::log2(highCentroid / lowCentroid)) : 0;
+            const bool level = std::abs(highLevel - lowLevel) > 3, bright = octaves > 0.5;
+            levelSteps += level ? 1 : 0, brightSteps += bright ? 1 : 0, octaveSteps += octaves > 1 ? 1 : 0;
+            if (level || bright)
+                std::printf("%-16s keys %3d/%3d  level %+5.1f dB  brightness %+5.2f octaves\n",
+                            banks::multisampleName(0, m).c_str(), key, key + 1, highLevel - lowLevel,
+                            lowCentroid > 0 && highCentroid > 0 ? std::log2(highCentroid / lowCentroid)
+                                                                : 0.0);
+        }
+    }
+    std::printf("\n%d zone boundaries: %d step by more than 3 dB in level, %d by more than half an octave in "
+                "brightness (%d by more than an octave)\n",
+                boundaries, levelSteps, brightSteps, octaveSteps);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
     int stride = 1;
-    bool list = false, levels = false;
+    bool list = false, levels = false, zones = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -135,6 +194,8 @@ int main(int argc, char** argv)
             list = true;
         else if (a == "--measure-levels")
             levels = true;
+        else if (a == "--zones")
+            zones = true;
         else
             folder = a;
     }
@@ -147,6 +208,7 @@ int main(int argc, char** argv)
     }
     Surveyor s(wave);
     if (levels) return measureLevels(s);
+    if (zones) return surveyZones(s);
     std::vector<Figures> all;
     for (int mode : {1, 0})
         for (const auto& [bank, number] : presets(mode, stride))
