@@ -847,6 +847,8 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     }
     if (kind == SoundKind::Struck && contains(sampleName, {"Mute"}))
         v.amp = {99, 0, 99, 32, 30, 40, 0, 16}; // palm-muted strings stop soon
+    // The sampled clean electric guitars already play much softer at soft strokes.
+    if (kind == SoundKind::Struck && contains(sampleName, {"Clean", "Single Coil"})) v.ampVelocity = 40;
     applyRole(v, recipe.role);
     if (recipe.octave != 0) v.octave = recipe.octave;
 
