@@ -77,8 +77,10 @@ TEST_F(ConcurrencyTimbres, AnEditorChangingProgramsEvery50MsNeverSilencesTheChor
     std::thread editor(
         [&]
         {
+            // At least the play time, 60 changes and 100 blocks, however slowly a loaded
+            // machine (or a sanitizer) lets the threads run.
             const auto end = std::chrono::steady_clock::now() + kPlayTime;
-            for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+            for (int i = 0; std::chrono::steady_clock::now() < end || i < 60 || blocks.load() < 100; ++i)
             {
                 engine.setTimbreProgram(2 + i % 6, i % 3, (i * 7) % 128);
                 for (int r = 0; r < 50; ++r)
