@@ -8,6 +8,7 @@
 // section a preset sets is read from its record. The goals and the General MIDI family table
 // live here too, so the survey tool and its test check one thing.
 
+#include "engine/core/VoiceEngine.h"
 #include "engine/core/VortanLibrary.h"
 #include "engine/params/BuiltinBanks.h"
 #include "engine/params/CombinationIndexes.h"
@@ -29,6 +30,21 @@ namespace zorv::vortan::survey
 
 inline constexpr double kRate = 48000.0;
 inline constexpr int kDrumCategory = 15;
+inline constexpr double kMiddleC = 261.63; // note 60, Hz
+
+/** The pitch (Hz) a program's first oscillator plays `key` at: the key moved by the
+    oscillator's octave and transpose through its pitch slope, then its tune, as a voice
+    computes it. The multisample itself is taken to be in tune. */
+inline double soundingPitch(VortanLibrary& engine, int key)
+{
+    namespace pi = program_index;
+    auto field = [&](size_t f) { return engine.getProgramParameter(pi::kOscillatorFirst + f); };
+    constexpr size_t kOctave = 40, kTranspose = 41, kTune = 42, kPitchSlope = 45;
+    const int pitch =
+        VoiceEngine::pitchSlopeNote(field(kPitchSlope), key, 12 * field(kOctave) + field(kTranspose));
+    const double semitones = pitch / 256.0 + field(kTune) / 100.0;
+    return 440.0 * std::pow(2.0, (semitones - 69.0) / 12.0);
+}
 
 /** A stereo rendering. */
 struct Take
@@ -95,6 +111,47 @@ inline double centroid(const std::vector<float>& x, double from, double seconds)
         if (at + kSize >= b) break;
     }
     return total > 1e-20 ? weighted / total : 0;
+}
+
+/** The fundamental (Hz) of a note meant to sound at `nominal`, measured on x from 0.05 s
+    (one Blackman-Harris window of 16384, 2.9 Hz a bin): a multisample may play an octave or
+    two below the pitch its program asks for (an octave-down variant of another multisample).
+    The lowest of nominal, nominal / 2 and nominal / 4 that stands as a clear partial is taken:
+    its strongest bin within a quarter tone lies within 30 dB of the strongest bin of the
+    spectrum and 10 dB above everything a major third to a fifth away on either side. The
+    nominal pitch is kept when no lower octave qualifies, so noise and inharmonic sounds keep
+    the pitch their program sets. */
+inline double measuredFundamental(const std::vector<float>& x, double nominal)
+{
+    constexpr size_t kSize = 16384;
+    constexpr double kBin = kRate / double(kSize);
+    const size_t from = std::min(x.size(), static_cast<size_t>(0.05 * kRate));
+    const std::vector<float> part(x.begin() + static_cast<long>(from),
+                                  x.begin() + static_cast<long>(std::min(x.size(), from + kSize)));
+    const auto mag = vortan_test::magnitudeSpectrum(part, kSize);
+    auto strongest = [&](double lo, double hi)
+    {
+        double m = 0;
+        for (size_t k = std::max<size_t>(1, static_cast<size_t>(lo / kBin)); k < mag.size(); ++k)
+        {
+            const double hz = double(k) * kBin;
+            if (hz > hi) break;
+            if (hz >= lo) m = std::max(m, mag[k] * mag[k]);
+        }
+        return m;
+    };
+    const double top = strongest(20, 16000);
+    if (top <= 0) return nominal;
+    auto interval = [](double semitones) { return std::pow(2.0, semitones / 12.0); };
+    double pitch = nominal;
+    for (double f : {nominal / 2, nominal / 4})
+    {
+        const double peak = strongest(f / interval(0.5), f * interval(0.5));
+        const double around = std::max(strongest(f / interval(7), f / interval(4)),
+                                       strongest(f * interval(4), f * interval(7)));
+        if (peak >= top * 1e-3 && peak >= 10 * around) pitch = f;
+    }
+    return pitch;
 }
 
 /** RMS level envelope in 10 ms windows. */
@@ -242,6 +299,10 @@ struct Figures
     bool drums = false, gm = false;
     std::array<double, 2> velocityDb{};            // level at velocity 100 less level at 40, per channel
     std::array<double, 2> bright100{}, bright40{}; // centroid of the first 0.3 s
+    // The pitch note 60 sounds at (Hz), which the partial bands below are measured from: the
+    // program's pitch (soundingPitch) in the octave the rendered note shows (a combination's
+    // is taken as middle C: its partials are not judged).
+    double f0 = kMiddleC;
     // Upper partials (4 f0 and above) against the fundamental's band (below 2.5 f0) over the
     // first 0.3 s, dB, at velocity 100 and 40.
     std::array<double, 2> tilt100{}, tilt40{};
@@ -351,6 +412,7 @@ public:
                     f.kind = banks::SoundKind::Sustained;
             }
             bus = engine_->getProgramParameter(pi::kCommonFirst + 39); // Common Bus Select
+            if (!f.drums) f.f0 = soundingPitch(*engine_, 60);
         }
         else
         {
@@ -361,6 +423,12 @@ public:
 
         const Take hard = play({{0.0, 2.5, 60, 100}}, 2.5);
         const Take soft = play({{0.0, 0.6, 60, 40}}, 0.6);
+        if (mode == 1 && !f.drums)
+        {
+            std::vector<float> mono(hard.channels[0].size());
+            for (size_t i = 0; i < mono.size(); ++i) mono[i] = hard.channels[0][i] + hard.channels[1][i];
+            f.f0 = measuredFundamental(mono, f.f0);
+        }
         for (size_t c = 0; c < 2; ++c)
         {
             const auto env = envelope(hard.channels[c]);
@@ -369,7 +437,7 @@ public:
             f.bright100[c] = centroid(hard.channels[c], 0.0, 0.3);
             f.bright40[c] = centroid(soft.channels[c], 0.0, 0.3);
             {
-                constexpr double f0 = 261.63;
+                const double f0 = f.f0;
                 const auto h = powerSpectrum(hard.channels[c], 0.0, 0.3);
                 const auto w = powerSpectrum(soft.channels[c], 0.0, 0.3);
                 f.tilt100[c] = bandDb(h, 4 * f0, 16000) - bandDb(h, 20, 2.5 * f0);
@@ -382,7 +450,7 @@ public:
             f.lateCentroid[c] = centroid(hard.channels[c], 0.8, 0.5);
             const auto early = powerSpectrum(hard.channels[c], 0.05, 0.3);
             const auto late = powerSpectrum(hard.channels[c], 0.8, 0.5);
-            constexpr double f0 = 261.63;
+            const double f0 = f.f0;
             f.lowFall[c] = bandDb(early, 20, 2.5 * f0) - bandDb(late, 20, 2.5 * f0);
             f.highFall[c] = bandDb(early, 4 * f0, 16000) - bandDb(late, 4 * f0, 16000);
         }

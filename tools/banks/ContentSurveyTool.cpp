@@ -216,15 +216,15 @@ int main(int argc, char** argv)
             all.push_back(s.survey(mode, bank, number));
             const Figures& f = all.back();
             if (list)
-                std::printf(
-                    "%-44s %-10s vel %5.1f/%5.1f dB  bright %5.0f/%5.0f -> %5.0f/%5.0f Hz tilt +%4.1f dB  "
-                    "2 s %5.1f/%5.1f dB  fall low %5.1f high %5.1f dB  corr %5.3f  %6.1f LUFS  "
-                    "ifx %3d mfx %3d %3d\n",
-                    label(f).c_str(), kindName(f.kind), f.velocityDb[0], f.velocityDb[1], f.bright40[0],
-                    f.bright40[1], f.bright100[0], f.bright100[1], f.tilt100[0] - f.tilt40[0],
-                    std::min(f.fallDb[0], 120.0), std::min(f.fallDb[1], 120.0), f.lowFall[0], f.highFall[0],
-                    f.correlation, f.loudness, f.effects.insertOnPath, f.effects.masters[0],
-                    f.effects.masters[1]);
+                std::printf("%-44s %-10s f0 %6.1f Hz  vel %5.1f/%5.1f dB  bright %5.0f/%5.0f -> %5.0f/%5.0f "
+                            "Hz tilt +%4.1f dB  "
+                            "2 s %5.1f/%5.1f dB  fall low %5.1f high %5.1f dB  corr %5.3f  %6.1f LUFS  "
+                            "ifx %3d mfx %3d %3d\n",
+                            label(f).c_str(), kindName(f.kind), f.f0, f.velocityDb[0], f.velocityDb[1],
+                            f.bright40[0], f.bright40[1], f.bright100[0], f.bright100[1],
+                            f.tilt100[0] - f.tilt40[0], std::min(f.fallDb[0], 120.0),
+                            std::min(f.fallDb[1], 120.0), f.lowFall[0], f.highFall[0], f.correlation,
+                            f.loudness, f.effects.insertOnPath, f.effects.masters[0], f.effects.masters[1]);
         }
     const Verdict v = judge(all);
 
