@@ -58,3 +58,21 @@ function(vortan_drum_survey_link)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_drum_survey_link)
 vortan_warnings(vortan_drum_survey)
+
+# How the built-in programs and combinations play (velocity, decay, effects, stereo,
+# loudness), measured through the engine root; the test runs it over every 40th preset and
+# fails when a goal is missed.
+add_executable(vortan_content_survey
+    ${VORTAN_BANKS_SOURCE_DIR}/ContentSurveyTool.cpp
+    ${VORTAN_BANKS_SOURCE_DIR}/BankPrograms.cpp)
+target_include_directories(vortan_content_survey PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(vortan_content_survey PRIVATE VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}")
+function(vortan_content_survey_link)
+    target_link_libraries(vortan_content_survey PRIVATE vortan_engine)
+    if(TARGET vortan_content_files)
+        add_dependencies(vortan_content_survey vortan_content_files)
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_content_survey_link)
+vortan_warnings(vortan_content_survey)
+add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)

@@ -391,20 +391,7 @@ bool VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
         flushDeferredMidi();
 
         // 1. Mode switch.
-        const uint8_t m = requestedMode_.load();
-        bool switched = false;
-        if (!modeInitialised_ || m != currentMode_)
-        {
-            modeInitialised_ = true;
-            currentMode_ = m;
-            midiFilter_.setCurrentMode(m);
-            if (m == 0)
-                voiceEngine_->enterCombinationMode();
-            else
-                voiceEngine_->enterProgramMode();
-            if (effectSystem_) effectSystem_->applyMode();
-            switched = true;
-        }
+        const bool switched = enterRequestedMode();
 
         // 2. Change flags and the host's tempo.
         bool tempoPending = switched;
@@ -475,6 +462,21 @@ bool VortanLibrary::renderBlock(float* const* output, int n, bool flushEvents)
     ++chunksRendered_;
     lastChunkLength_ = n;
     return silent;
+}
+
+bool VortanLibrary::enterRequestedMode()
+{
+    const uint8_t m = requestedMode_.load();
+    if (modeInitialised_ && m == currentMode_) return false;
+    modeInitialised_ = true;
+    currentMode_ = m;
+    midiFilter_.setCurrentMode(m);
+    if (m == 0)
+        voiceEngine_->enterCombinationMode();
+    else
+        voiceEngine_->enterProgramMode();
+    if (effectSystem_) effectSystem_->applyMode();
+    return true;
 }
 
 bool VortanLibrary::rampHolds(float gain, float target)
@@ -786,6 +788,14 @@ void VortanLibrary::restoreFreshState()
     withEngine(
         [&]
         {
+            // Writes sent before the stop belong to the program as it stands: they reach the
+            // edit buffers first, in the mode they were sent for, as a chunk would apply
+            // them, so that the first chunk after the stop applies the whole program to the
+            // fresh effects instead of gliding them from the settings before.
+            enterRequestedMode();
+            while (!drainCommands())
+            {
+            }
             voiceEngine_->resetAll();
             clearOutputTypeRings();
             if (effectSystem_) effectSystem_->restoreFreshState();

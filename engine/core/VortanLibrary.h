@@ -192,7 +192,8 @@ public:
         system, the sample-rate converter, the buses and the gain ramps return to the state
         of a new engine, and the next chunk applies the mode and its settings as the first
         chunk of a new engine does; nothing the sound kept (delay lines, filter states,
-        phases, followers) survives. Settings, banks and edit areas stay. Allocates. */
+        phases, followers) survives. Settings, banks and edit areas stay, with the writes still
+        queued applied to them first. Allocates. */
     void restoreFreshState();
     /** Attaches a block of wave data, shared or not: the block turns itself into sample
         memory the first time any holder attaches it, and is read only from then on; it must
@@ -397,6 +398,9 @@ private:
     void applyKnobValue(int knob, uint8_t mode, int value);
     void applySwitchState(int switchIndex, uint8_t mode, bool on);
 
+    /** Enters the requested mode when it is not the current one or no chunk has entered
+        one yet (voices, MIDI filter, the effect system's settings); true when it did. */
+    bool enterRequestedMode();
     /** Renders one chunk; true when it wrote exact silence. */
     bool renderBlock(float* const* output, int frames, bool flushEvents);
     /** Advances a one-pole gain ramp over the chunk, leaving the per-sample gains in gainRamp_. */

@@ -3,6 +3,7 @@
 
 #include "PluginTestSupport.h"
 
+#include "effects/framework/EffectCatalogue.h"
 #include "engine/params/ProgramIndexes.h"
 
 #include <algorithm>
@@ -283,27 +284,98 @@ TEST_F(HostStop, TheSameProgramRendersTheSameSamplesAfterAStop)
 {
     using program_index::kEffectSlotFirst;
     using program_index::kMasterSlotFirst;
+    VortanPluginAudioProcessor dry;
     VortanPluginAudioProcessor processor;
     ASSERT_TRUE(processor.isWaveDataLoaded());
-    VortanLibrary& engine = processor.getEngine();
+    // The effects are chosen as a host or the editor chooses them, through the processor's
+    // parameters: a new type brings its defaults into the program, so the program holds
+    // what the slots play. Every slot is switched on and both returns are up, whatever the
+    // starting program has.
+    auto set = [&](size_t index, int value)
+    { setPlain(*processor.getProgramParameter(static_cast<int>(index)), static_cast<float>(value)); };
     // Flanger and chorus on the first two inserts, the rotary speaker and a hall reverb on
     // the master slots, every insert on the master bus with both sends up.
     const int inserts[] = {20, 16, 40, 52, 30};
     for (size_t s = 0; s < 5; ++s)
     {
-        engine.setProgramParameter(kEffectSlotFirst + 8 * s, inserts[s]);
-        engine.setProgramParameter(kEffectSlotFirst + 8 * s + 6, 127);
-        engine.setProgramParameter(kEffectSlotFirst + 8 * s + 7, 127);
+        set(kEffectSlotFirst + 8 * s, inserts[s]);
+        set(kEffectSlotFirst + 8 * s + 2, 1); // On
+        set(kEffectSlotFirst + 8 * s + 6, 127);
+        set(kEffectSlotFirst + 8 * s + 7, 127);
     }
-    engine.setProgramParameter(kMasterSlotFirst, 40);
-    engine.setProgramParameter(kMasterSlotFirst + 3, 52);
+    for (size_t m = 0; m < 2; ++m)
+    {
+        set(kMasterSlotFirst + 3 * m, m == 0 ? 40 : 52);
+        set(kMasterSlotFirst + 3 * m + 2, 1);      // On
+        set(program_index::kCommonFirst + m, 127); // Return
+    }
 
+    const Stereo first = renderChord(processor, 44100.0, 512, 0.6, 0.6);
+    const Stereo second = renderChord(processor, 44100.0, 512, 0.6, 0.6);
+    const Stereo plain = renderChord(dry, 44100.0, 512, 0.6, 0.6);
+    ASSERT_GT(rmsDb(first.left, 0, first.left.size()), -60.0);
+    for (const auto& [a, b] : {std::pair{&first.left, &second.left}, std::pair{&first.right, &second.right}})
+    {
+        const char* name = a == &first.left ? "left" : "right";
+        const std::vector<float>& unprocessed = a == &first.left ? plain.left : plain.right;
+        size_t differing = 0;
+        float largest = 0.0f, fromDry = 0.0f, peak = 0.0f;
+        for (size_t i = 0; i < a->size(); ++i)
+        {
+            if (std::memcmp(&(*a)[i], &(*b)[i], sizeof(float)) != 0)
+            {
+                ++differing;
+                largest = std::max(largest, std::fabs((*a)[i] - (*b)[i]));
+            }
+            fromDry = std::max(fromDry, std::fabs((*a)[i] - unprocessed[i]));
+            peak = std::max(peak, std::fabs((*a)[i]));
+        }
+        EXPECT_EQ(differing, 0u) << name << ": largest difference " << largest;
+        EXPECT_GT(fromDry, 0.1f * peak) << name << ": the effects are in the sound";
+    }
+}
+
+// Settings sent while the host is stopped belong to the program it starts with: the stop
+// applies them before it clears the sound, so that the first chord after it renders as
+// every later one does and no effect glides from the settings it had before.
+TEST_F(HostStop, SettingsSentBeforeAStartRenderAsAfterTheNextStop)
+{
+    using program_index::kEffectSlotFirst;
+    using program_index::kEffectSpecificFirst;
+    using program_index::kMasterSlotFirst;
+    VortanPluginAudioProcessor processor;
+    ASSERT_TRUE(processor.isWaveDataLoaded());
+    auto set = [&](size_t index, int value)
+    { setPlain(*processor.getProgramParameter(static_cast<int>(index)), static_cast<float>(value)); };
+    // A rotary speaker on the first insert, a reverb and a delay on the master slots.
+    const int types[] = {40, 56, 44};
+    const size_t slots[] = {0, 5, 6};
+    set(kEffectSlotFirst, types[0]);
+    set(kEffectSlotFirst + 2, 1);
+    set(kEffectSlotFirst + 6, 127);
+    set(kEffectSlotFirst + 7, 127);
+    for (size_t m = 0; m < 2; ++m)
+    {
+        set(kMasterSlotFirst + 3 * m, types[m + 1]);
+        set(kMasterSlotFirst + 3 * m + 2, 1);
+        set(program_index::kCommonFirst + m, 127);
+    }
+    (void)renderChord(processor, 44100.0, 512, 0.2, 0.2);
+
+    // While stopped, every parameter of the three effects moves to the other end of its range.
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const auto type = static_cast<uint64_t>(types[k]);
+        for (uint64_t c = 0; c < effect::EffectCatalogue::getParamCount(type); ++c)
+            if (const auto* d = effect::EffectCatalogue::findByColumn(type, c))
+                set(kEffectSpecificFirst + 25 * slots[k] + c,
+                    d->defaultValue - d->minimum > d->maximum - d->defaultValue ? d->minimum : d->maximum);
+    }
     const Stereo first = renderChord(processor, 44100.0, 512, 0.6, 0.6);
     const Stereo second = renderChord(processor, 44100.0, 512, 0.6, 0.6);
     ASSERT_GT(rmsDb(first.left, 0, first.left.size()), -60.0);
     for (const auto& [a, b] : {std::pair{&first.left, &second.left}, std::pair{&first.right, &second.right}})
     {
-        const char* name = a == &first.left ? "left" : "right";
         size_t differing = 0;
         float largest = 0.0f;
         for (size_t i = 0; i < a->size(); ++i)
@@ -312,7 +384,8 @@ TEST_F(HostStop, TheSameProgramRendersTheSameSamplesAfterAStop)
                 ++differing;
                 largest = std::max(largest, std::fabs((*a)[i] - (*b)[i]));
             }
-        EXPECT_EQ(differing, 0u) << name << ": largest difference " << largest;
+        EXPECT_EQ(differing, 0u) << (a == &first.left ? "left" : "right") << ": largest difference "
+                                 << largest;
     }
 }
 

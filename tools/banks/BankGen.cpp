@@ -8,6 +8,7 @@
 #include "engine/params/ByteFields.h"
 #include "engine/params/DrumKitNames.h"
 #include "engine/params/PcgImage.h"
+#include "engine/params/ProgramRecord.h"
 #include "tools/banks/BankPrograms.h"
 
 #include <algorithm>
@@ -211,8 +212,12 @@ ProgramRecipe recipeFor(int sampleBank, int sample, Role role, bool layered, int
     return s;
 }
 
-Role alternateRole(Family f, int salt)
+Role alternateRole(int sampleBank, int sample, int salt)
 {
+    const Family f = familyOf(sampleBank, sample);
+    // Plucked strings stay plucked: a darker or a brighter variant.
+    if (soundKindOf(sampleBank, sample) == SoundKind::Struck)
+        return salt % 2 == 0 ? Role::Soft : Role::Bright;
     switch (f)
     {
     case Family::SynthWave:
@@ -256,7 +261,7 @@ std::vector<ProgramResult> factoryPrograms()
         groups[static_cast<size_t>(familyOfInternal(m))].push_back(recipeFor(0, m, Role::Natural, false, m));
     for (int m = 195; m < 310; ++m)
         groups[static_cast<size_t>(familyOfInternal(m))].push_back(
-            recipeFor(0, m, alternateRole(familyOfInternal(m), m), false, m));
+            recipeFor(0, m, alternateRole(0, m, m), false, m));
     int layers = 0;
     for (int m = 0; layers < 84; m = (m + 7) % 195)
     {
@@ -285,6 +290,9 @@ std::vector<ProgramResult> factoryPrograms()
     {
         ProgramRecipe first = recipeFor(0, internalMultisample("Super Saw"), Role::Natural, false, 0);
         first.name = "Vortan Supersaw";
+        // The starting sound stays dry: on it the processor's tests measure the pan law, the
+        // balance of the channels and the audio thread's page faults.
+        first.dry = true;
         first.category = kFastSynth;
         order.push_back(first);
         ProgramRecipe second = recipeFor(0, internalMultisample("A.Piano"), Role::Soft, false, 0);
@@ -319,7 +327,22 @@ struct PoolEntry
     int category;
     std::string name;
     Attributes attributes;
+    ProgramBytes record; // for its effect section
 };
+
+/** A timbre of `p`: the combination's lead plays through the insert it takes from its
+    program; the others go to the main bus and reach the master effects by their program's
+    send levels. */
+TimbreRecipe timbreOf(const PoolEntry& p, const PoolEntry& lead, int volume, int pan, int transpose,
+                      int keyBottom, int keyTop)
+{
+    TimbreRecipe t{p.storedBank, p.number, volume, pan, transpose, 0, keyBottom, keyTop};
+    const bool isLead = p.storedBank == lead.storedBank && p.number == lead.number;
+    t.bus = isLead ? 2 : 1;
+    t.send1 = p.record[kInsertSlotRecordOffset + 22];
+    t.send2 = p.record[kInsertSlotRecordOffset + 23];
+    return t;
+}
 
 int combinationCategory(int programCategory, bool split)
 {
@@ -353,13 +376,13 @@ std::vector<CombinationBytes> combinations(const std::vector<PoolEntry>& own,
         const PoolEntry& lead = own[cursor++ % own.size()];
         CombinationRecipe recipe;
         const int kind = (n + salt) % 4;
-        TimbreRecipe a{lead.storedBank, lead.number, 104, 64, 0, 0, 0, 127};
+        TimbreRecipe a = timbreOf(lead, lead, 104, 64, 0, 0, 127);
         if (lead.category == kBass)
         {
             // Bass split: the bass below middle C, a keyboard or pad above.
             const PoolEntry& upper = findPartner({kKeyboard, kStrings, kSlowSynth, kBrass}, n);
             a.keyTop = 59;
-            recipe.timbres = {TimbreRecipe{upper.storedBank, upper.number, 100, 64, 0, 0, 60, 127}, a};
+            recipe.timbres = {timbreOf(upper, lead, 100, 64, 0, 60, 127), a};
             recipe.name = shortName(lead.name, 10) + " Split";
             recipe.category = combinationCategory(kBass, true);
         }
@@ -368,14 +391,14 @@ std::vector<CombinationBytes> combinations(const std::vector<PoolEntry>& own,
             // Split: a bass below middle C, the lead above.
             const PoolEntry& bass = findPartner({kBass}, n);
             a.keyBottom = 60;
-            recipe.timbres = {a, TimbreRecipe{bass.storedBank, bass.number, 100, 64, 0, 0, 0, 59}};
+            recipe.timbres = {a, timbreOf(bass, lead, 100, 64, 0, 0, 59)};
             recipe.name = shortName(lead.name, 10) + " Split";
             recipe.category = combinationCategory(lead.category, true);
         }
         else if (kind == 1)
         {
             const PoolEntry& pad = findPartner({kStrings, kSlowSynth, kVocalAiry}, n);
-            recipe.timbres = {a, TimbreRecipe{pad.storedBank, pad.number, 80, 64, 0, 0, 0, 127}};
+            recipe.timbres = {a, timbreOf(pad, lead, 80, 64, 0, 0, 127)};
             recipe.name = shortName(lead.name, 10) + " Layer";
             recipe.category = combinationCategory(lead.category, false);
         }
@@ -393,12 +416,13 @@ std::vector<CombinationBytes> combinations(const std::vector<PoolEntry>& own,
         {
             const PoolEntry& pad = findPartner({kSlowSynth, kStrings}, n + 5);
             const PoolEntry& bell = findPartner({kBellMallet, kVocalAiry}, n + 9);
-            recipe.timbres = {a, TimbreRecipe{pad.storedBank, pad.number, 76, 44, 0, 0, 0, 127},
-                              TimbreRecipe{bell.storedBank, bell.number, 70, 84, 12, 0, 0, 127}};
+            recipe.timbres = {a, timbreOf(pad, lead, 76, 44, 0, 0, 127),
+                              timbreOf(bell, lead, 70, 84, 12, 0, 127)};
             recipe.name = shortName(lead.name, 10) + " Stack";
             recipe.category = combinationCategory(lead.category, false);
         }
         out.push_back(makeCombination(recipe));
+        copyEffects(lead.record.data(), out.back().data());
         Attributes at = lead.attributes;
         at[5] = 0;
         attributes.push_back(at);
@@ -412,7 +436,7 @@ std::vector<PoolEntry> poolOf(const ProgramBank& bank, int storedBank, int first
     for (size_t i = 0; i < bank.records.size(); ++i)
         pool.push_back({storedBank + static_cast<int>(i + firstNumber) / 128,
                         static_cast<int>(i + firstNumber) % 128, bank.categories[i],
-                        recordName(bank.records[i].data()), bank.attributes[i]});
+                        recordName(bank.records[i].data()), bank.attributes[i], bank.records[i]});
     return pool;
 }
 
@@ -654,7 +678,9 @@ Bytes build()
         first.category = 10;
         first.timbres = {TimbreRecipe{0, 0, 100, 40, 0, -5, 0, 127},
                          TimbreRecipe{0, 0, 100, 88, 0, 5, 0, 127}};
+        for (TimbreRecipe& t : first.timbres) t.bus = 2, t.send1 = 0, t.send2 = 0; // dry as its program
         factoryCombos[0] = makeCombination(first);
+        copyEffects(factoryPool[0].record.data(), factoryCombos[0].data());
         factoryComboAttributes[0] = {1, 1, 2, 0, 0, 0, 4};
     }
     std::vector<KitBytes> factoryKits;
@@ -742,13 +768,13 @@ Bytes build()
             {
                 const int m = i % available;
                 const int round = i / available;
-                const Family f = familyOf(sampleBank, m);
                 if (round == 0)
                     recipes.push_back(recipeFor(sampleBank, m, Role::Natural, false, i));
                 else if (round % 2 == 1)
                     recipes.push_back(recipeFor(sampleBank, m, Role::Natural, true, i + round));
                 else
-                    recipes.push_back(recipeFor(sampleBank, m, alternateRole(f, i + round), false, i));
+                    recipes.push_back(
+                        recipeFor(sampleBank, m, alternateRole(sampleBank, m, i + round), false, i));
             }
         }
         // Arpeggio programs over the set's own patterns.

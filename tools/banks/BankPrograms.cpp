@@ -1,5 +1,7 @@
 #include "tools/banks/BankPrograms.h"
 
+#include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectParamBlock.h"
 #include "engine/core/SampleTables.h"
 #include "engine/params/ArpeggioPatternRecord.h"
 #include "engine/params/BankNames.h"
@@ -10,6 +12,7 @@
 #include "engine/params/ProgramRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -80,16 +83,397 @@ int internalMultisample(const std::string& name)
     return it->second;
 }
 
-Family familyOf(int sampleBank, int index)
+namespace
 {
-    if (sampleBank == 0) return familyOfInternal(index);
+/** The internal multisample an entry is or varies; -1 when none. */
+int internalBase(int sampleBank, int index)
+{
+    if (sampleBank == 0) return index;
     // Expansion entries are named after the internal multisample they vary: its first 13
     // characters and a two-letter tag.
     const std::string name = multisampleName(sampleBank, index);
     const std::string base = trimmed(name.substr(0, name.size() > 3 ? name.size() - 3 : 0));
     for (int i = 0; i < sampleBankInfo(0).multisamples; ++i)
-        if (trimmed(multisampleName(0, i).substr(0, 13)) == base) return familyOfInternal(i);
-    return Family::SynthWave;
+        if (trimmed(multisampleName(0, i).substr(0, 13)) == base) return i;
+    return -1;
+}
+
+bool contains(const std::string& s, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (s.find(w) != std::string::npos) return true;
+    return false;
+}
+} // namespace
+
+Family familyOf(int sampleBank, int index)
+{
+    const int base = internalBase(sampleBank, index);
+    return base >= 0 ? familyOfInternal(base) : Family::SynthWave;
+}
+
+SoundKind soundKindOf(int sampleBank, int index)
+{
+    if (sampleBank < 0 || !hasSampleTables(sampleBank) || index < 0 ||
+        index >= sampleBankInfo(sampleBank).multisamples)
+        return SoundKind::Synth;
+    const int base = internalBase(sampleBank, index);
+    if (base < 0) return SoundKind::Synth;
+    const std::string n = multisampleName(0, base);
+    switch (familyOfInternal(base))
+    {
+    case Family::Piano:
+        if (contains(n, {"Pedal"})) return SoundKind::Sustained; // the dampers held off: it rings on
+        return contains(n, {"E.Piano", "FM Piano", "Reed Piano", "Clavi"}) ? SoundKind::ElectricPiano
+                                                                           : SoundKind::Struck;
+    case Family::Organ:
+        return contains(n, {"Pipe", "Church", "Accordion", "Musette", "Harmonium", "Reed", "Bandoneon",
+                            "Calliope"})
+                   ? SoundKind::PipeOrgan
+                   : SoundKind::Organ;
+    case Family::Mallet:
+        return contains(n, {"Sustain", "Church Bell"}) ? SoundKind::Sustained : SoundKind::Struck;
+    case Family::String:
+        return contains(n, {"Pizzicato"}) ? SoundKind::Struck : SoundKind::Sustained;
+    case Family::Guitar:
+        return contains(n, {"Overdrive", "Distortion", "Power", "Sustain", "Pedal Steel", "Crunch"})
+                   ? SoundKind::Guitar
+                   : SoundKind::Struck;
+    case Family::Ethnic:
+        return SoundKind::Struck;
+    case Family::Bass:
+        return SoundKind::Bass;
+    case Family::Woodwind:
+    case Family::Brass:
+    case Family::Choir:
+        return SoundKind::Sustained;
+    case Family::SynthWave:
+    case Family::SingleWave:
+        return SoundKind::Synth;
+    case Family::Effect1:
+    case Family::Effect2:
+        return SoundKind::Effect;
+    case Family::DrumWave:
+        return SoundKind::Percussive;
+    }
+    return SoundKind::Synth;
+}
+
+LevelGroup levelGroup(SoundKind kind, Family family)
+{
+    switch (kind)
+    {
+    case SoundKind::Struck:
+        return LevelGroup::Struck;
+    case SoundKind::ElectricPiano:
+        return LevelGroup::ElectricPiano;
+    case SoundKind::Percussive:
+        return LevelGroup::Percussive;
+    case SoundKind::Guitar:
+        return LevelGroup::Guitar;
+    case SoundKind::Organ:
+        return LevelGroup::Organ;
+    case SoundKind::PipeOrgan:
+        return LevelGroup::PipeOrgan;
+    case SoundKind::Bass:
+        return LevelGroup::Bass;
+    case SoundKind::Sustained:
+        return family == Family::String                                ? LevelGroup::Strings
+               : (family == Family::Piano || family == Family::Mallet) ? LevelGroup::Ringing
+                                                                       : LevelGroup::Sustained;
+    case SoundKind::Synth:
+        return LevelGroup::Synth;
+    case SoundKind::Effect:
+        return LevelGroup::Effect;
+    case SoundKind::Drums:
+        return LevelGroup::Drums;
+    }
+    return LevelGroup::Sustained;
+}
+
+const char* levelGroupName(LevelGroup group)
+{
+    static constexpr std::array<const char*, static_cast<size_t>(LevelGroup::Count)> kNames = {
+        "Struck",  "ElectricPiano", "Percussive", "Guitar", "Organ",  "PipeOrgan", "Bass",
+        "Strings", "Ringing",       "Sustained",  "Synth",  "Effect", "Drums"};
+    return kNames[std::min(static_cast<size_t>(group), kNames.size() - 1)];
+}
+
+// Effects -----------------------------------------------------------------------------------------
+
+namespace
+{
+// Effect types.
+constexpr int kStereoLimiter = 3, kStereoChorus = 16, kStereoPhaser = 23, kRotarySpeaker = 40,
+              kStereoCrossDelay = 44, kBpmDelay = 50, kReverbHall = 52, kSmoothHall = 53, kWetPlate = 54,
+              kReverbRoom = 56, kBrightRoom = 57, kAmpSimulation = 1, kOverdriveAmp = 79;
+
+EffectSetting hall(int tenths, int preDelay = 30, int damp = 40)
+{
+    return {kReverbHall,
+            {{"Reverb Time [sec]", tenths},
+             {"High Damp [%]", damp},
+             {"Pre Delay [msec]", preDelay},
+             {"Wet/Dry", 100}}};
+}
+EffectSetting smoothHall(int tenths)
+{
+    return {
+        kSmoothHall,
+        {{"Reverb Time [sec]", tenths}, {"High Damp [%]", 30}, {"Pre Delay [msec]", 40}, {"Wet/Dry", 100}}};
+}
+EffectSetting plate(int tenths)
+{
+    return {kWetPlate, {{"Reverb Time [sec]", tenths}, {"Pre Delay [msec]", 20}, {"Wet/Dry", 100}}};
+}
+EffectSetting room(int tenths, bool bright = false)
+{
+    return {bright ? kBrightRoom : kReverbRoom,
+            {{"Reverb Time [sec]", tenths}, {"Pre Delay [msec]", 8}, {"Wet/Dry", 100}}};
+}
+/** A stereo delay in milliseconds, the right side longer, spread wide. */
+EffectSetting echo(int leftMs, int rightMs, int feedback)
+{
+    return {kStereoCrossDelay,
+            {{"L Delay Time [msec]", leftMs * 10},
+             {"R Delay Time [msec]", rightMs * 10},
+             {"L Feedback", feedback},
+             {"R Feedback", feedback},
+             {"High Damp [%]", 45},
+             {"Low Damp [%]", 20},
+             {"Wet/Dry", 100}}};
+}
+/** An eighth against a dotted eighth of the tempo. */
+EffectSetting tempoEcho(int feedback)
+{
+    return {kBpmDelay,
+            {{"L Delay Base Note", 2},
+             {"R Delay Base Note", 3},
+             {"L Feedback", feedback},
+             {"R Feedback", feedback},
+             {"High Damp [%]", 40},
+             {"Wet/Dry", 100}}};
+}
+EffectSetting chorus(int depth, int wet, int rate = 40)
+{
+    return {kStereoChorus, {{"LFO Frequency [Hz]", rate}, {"Depth", depth}, {"Wet/Dry", wet}}};
+}
+/** The most make-up gain the compressor gives (dB). */
+constexpr int kMostMakeUpDb = 24;
+
+/** Compression by threshold: quiet tails keep their level, loud peaks are held down. */
+EffectSetting compressor(int threshold, int gain)
+{
+    return {kStereoLimiter,
+            {{"Ratio", 25},
+             {"Threshold [dB]", threshold},
+             {"Attack", 10},
+             {"Release", 40},
+             {"Gain Adjust [dB]", gain}}};
+}
+
+void storeSlot(uint8_t* slotRecord, const EffectSetting& e)
+{
+    using effect::EffectCatalogue;
+    uint8_t* packed = slotRecord;
+    std::fill(packed, packed + kEffectParamBlockSize, uint8_t{0});
+    const auto count = static_cast<int>(EffectCatalogue::getParamCount(static_cast<uint64_t>(e.type)));
+    for (int c = 0; c < count; ++c)
+    {
+        const auto* d =
+            EffectCatalogue::findByColumn(static_cast<uint64_t>(e.type), static_cast<uint64_t>(c));
+        int value = d->defaultValue;
+        for (const auto& [name, v] : e.values)
+            if (std::string_view(d->name) == name) value = v;
+        effect::EffectParamBlock::pack(static_cast<uint64_t>(e.type), static_cast<uint64_t>(c), packed,
+                                       value);
+    }
+    for (const auto& [name, v] : e.values)
+    {
+        bool known = false;
+        for (int c = 0; c < count; ++c)
+            known = known || std::string_view(EffectCatalogue::findByColumn(static_cast<uint64_t>(e.type),
+                                                                            static_cast<uint64_t>(c))
+                                                  ->name) == name;
+        if (!known)
+            throw std::runtime_error(EffectCatalogue::getTypeName(static_cast<uint64_t>(e.type)) +
+                                     " has no parameter " + name);
+        (void)v;
+    }
+}
+
+void storeRouting(uint8_t* record, const TypedField& f, size_t base, int value)
+{
+    writeFieldSaturated(record, rebased(f.field, static_cast<int>(base)),
+                        ParameterRegistry::clampValue(f.valueType, value));
+}
+} // namespace
+
+EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::string& n)
+{
+    EffectPlan p;
+    p.reverb = hall(22);
+    p.delay = echo(320, 480, 20);
+    switch (kind)
+    {
+    case SoundKind::Struck:
+        if (contains(n, {"Clean", "Jazz Guitar", "Single Coil", "Jazz Soft", "Gtr Harmonics"}))
+        {
+            p.insert = contains(n, {"Jazz"}) ? EffectSetting{kAmpSimulation, {{"Amplifier Type", 1}}}
+                                             : chorus(35, 30);
+            p.reverb = room(14, true);
+            p.reverbSend = 40, p.delaySend = 22;
+        }
+        else if (contains(n, {"Muted", "Mute"}))
+        {
+            p.insert = compressor(-22, 4);
+            p.reverb = room(10, true);
+            p.reverbSend = 35, p.delaySend = 15;
+        }
+        else if (family == Family::Guitar || family == Family::Ethnic)
+        {
+            // A hall that swallows the highs first, as the strings' own partials fade.
+            p.reverb = hall(18, 20, 80);
+            p.reverbSend = 30, p.delaySend = 0;
+        }
+        else
+        {
+            // Pianos, mallets and bells: a concert hall.
+            p.reverb = hall(24, 25, 80);
+            p.reverbSend = 30, p.delaySend = 0;
+        }
+        break;
+    case SoundKind::ElectricPiano:
+        p.insert = contains(n, {"Reed", "Bark"})
+                       ? EffectSetting{kStereoPhaser, {{"Depth", 40}, {"Wet/Dry", 45}}}
+                       : chorus(45, 40, 35);
+        p.reverb = plate(18);
+        p.reverbSend = 42, p.delaySend = 10;
+        break;
+    case SoundKind::Guitar:
+        if (contains(n, {"Sustain", "Pedal Steel"}))
+            p.insert = chorus(30, 30);
+        else
+            p.insert = {kOverdriveAmp,
+                        {{"Drive Mode", contains(n, {"Distortion", "Power"}) ? 1 : 0},
+                         {"Drive", contains(n, {"Crunch"}) ? 30 : 45},
+                         {"Amplifier Type", 2}}};
+        p.reverb = room(16, true);
+        p.delay = tempoEcho(22);
+        p.reverbSend = 40, p.delaySend = 28;
+        break;
+    case SoundKind::Organ:
+        p.insert = {kRotarySpeaker, {}};
+        p.reverb = room(12);
+        p.reverbSend = 38, p.delaySend = 0;
+        break;
+    case SoundKind::PipeOrgan:
+        if (contains(n, {"Pipe", "Church"}))
+            p.reverb = smoothHall(34), p.reverbSend = 60;
+        else
+            p.reverb = room(12), p.reverbSend = 38;
+        break;
+    case SoundKind::Bass:
+        p.insert = compressor(-24, 4);
+        p.reverb = room(6);
+        p.reverbSend = 12, p.delaySend = 0;
+        break;
+    case SoundKind::Sustained:
+        if (family == Family::Brass)
+            p.reverb = plate(20), p.reverbSend = 40;
+        else if (family == Family::Woodwind)
+            p.reverb = hall(22), p.reverbSend = 42, p.delaySend = 10;
+        else
+            p.reverb = smoothHall(28), p.reverbSend = 52;
+        break;
+    case SoundKind::Synth:
+    case SoundKind::Effect:
+        p.reverb = smoothHall(26);
+        p.delay = tempoEcho(30);
+        p.insert = chorus(40, 35);
+        p.reverbSend = 45, p.delaySend = 22;
+        break;
+    case SoundKind::Percussive:
+        p.insert = compressor(-20, 3);
+        p.reverb = room(9);
+        p.reverbSend = 28, p.delaySend = 0;
+        break;
+    case SoundKind::Drums:
+        // Kits stay dry, so that every key keeps its own decay; the room is there to send to.
+        p.insert = compressor(-20, 3);
+        p.reverb = room(8);
+        p.reverbSend = 0, p.delaySend = 0;
+        break;
+    }
+    switch (role)
+    {
+    case Role::Pad:
+        p.insert = chorus(50, 40, 25);
+        p.reverb = smoothHall(30);
+        p.reverbSend = 58, p.delaySend = 18;
+        break;
+    case Role::Lead:
+        p.reverb = plate(18);
+        p.delay = tempoEcho(28);
+        p.reverbSend = 32, p.delaySend = 34;
+        break;
+    case Role::Pluck:
+    case Role::Arpeggio:
+        p.delay = tempoEcho(32);
+        p.reverbSend = 36, p.delaySend = 36;
+        break;
+    case Role::Bass:
+        p.insert = compressor(-24, 4);
+        p.reverb = room(6);
+        p.reverbSend = 10, p.delaySend = 0;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+void storeEffects(uint8_t* record, const EffectPlan& plan)
+{
+    ParameterRegistry::build();
+    for (int n = 0; n < kInsertSlotCount; ++n)
+    {
+        const size_t base = kInsertSlotRecordOffset + kInsertSlotRecordSize * static_cast<size_t>(n);
+        const bool first = n == 0;
+        storeSlot(record + base, first ? plan.insert : EffectSetting{});
+        const std::array<int, kInsertSlotFieldCount> routing = {
+            first ? plan.insert.type : 0, 0, first ? 1 : 0, 0, 64, 0, first ? plan.reverbSend : 0,
+            first ? plan.delaySend : 0};
+        for (size_t f = 0; f < routing.size(); ++f)
+            storeRouting(record, kInsertSlotRoutingFields[f], base, routing[f]);
+    }
+    for (int m = 0; m < kMasterSlotCount; ++m)
+    {
+        const size_t base = kMasterSlotRecordOffset + kMasterSlotRecordSize * static_cast<size_t>(m);
+        const EffectSetting& e = m == 0 ? plan.reverb : plan.delay;
+        storeSlot(record + base, e);
+        const std::array<int, kMasterSlotFieldCount> routing = {e.type, 0, 1};
+        for (size_t f = 0; f < routing.size(); ++f)
+            storeRouting(record, kMasterSlotRoutingFields[f], base, routing[f]);
+        storeRouting(record, kProgramCommonFields[static_cast<size_t>(m)], 0, 127); // MFX return
+    }
+    storeRouting(record, kProgramCommonFields[2], 0, plan.chainSignal); // MFX Chain Signal
+}
+
+void copyEffects(const uint8_t* from, uint8_t* to)
+{
+    for (int n = 0; n < kInsertSlotCount; ++n)
+    {
+        const size_t base = kInsertSlotRecordOffset + kInsertSlotRecordSize * static_cast<size_t>(n);
+        std::copy(from + base, from + base + 18, to + base);
+        std::copy(from + base + 20, from + base + 24, to + base + 20);
+    }
+    for (int m = 0; m < kMasterSlotCount; ++m)
+    {
+        const size_t base = kMasterSlotRecordOffset + kMasterSlotRecordSize * static_cast<size_t>(m);
+        std::copy(from + base, from + base + 18, to + base);
+    }
+    std::copy(from + 176, from + 190, to + 176); // returns, chain, master equaliser
 }
 
 // Programs ----------------------------------------------------------------------------------------
@@ -196,22 +580,35 @@ struct Voicing
     int portamento = 0;
 };
 
+/** The filter of a struck or plucked sound: it opens with the stroke, further the harder
+    the stroke, and closes over the decay. */
+void struckFilter(Voicing& v)
+{
+    v.cutoff = 38, v.filterEg = 2, v.filterVelocity = 48, v.resonance = 5;
+    v.filter = {0, 0, 99, 62, 40, 66, 0, 40, 0};
+}
+
 Voicing familyVoicing(Family f)
 {
     Voicing v;
     switch (f)
     {
     case Family::Piano:
-        v.amp = {99, 0, 99, 62, 70, 72, 0, 35};
-        v.ampVelocity = 45, v.cutoff = 78, v.filterVelocity = 30;
+        // Struck: the level falls some 25 dB in 2 s and the filter closes behind the attack, so
+        // the upper partials die first; harder strokes are louder (some 13 dB from velocity
+        // 40 to 100) and open the filter further.
+        v.amp = {99, 0, 99, 50, 62, 60, 0, 35};
+        v.ampVelocity = 66;
+        struckFilter(v);
         break;
     case Family::Organ:
         v.amp = {0, 2, 99, 0, 99, 0, 99, 14};
         v.ampVelocity = 0, v.cutoff = 88, v.filterVelocity = 0, v.level = 100;
         break;
     case Family::Mallet:
-        v.amp = {99, 0, 99, 55, 50, 60, 0, 38};
-        v.ampVelocity = 40, v.cutoff = 85;
+        v.amp = {99, 0, 99, 46, 45, 56, 0, 38};
+        v.ampVelocity = 66;
+        struckFilter(v);
         break;
     case Family::Woodwind:
         v.amp = {0, 12, 99, 20, 95, 0, 92, 20};
@@ -231,17 +628,20 @@ Voicing familyVoicing(Family f)
         v.cutoff = 75, v.lfoWave = 6, v.lfoFreq = 58, v.lfoDelay = 45, v.lfoFade = 45, v.pitchLfo = 4;
         break;
     case Family::Guitar:
-        v.amp = {99, 0, 99, 66, 75, 74, 0, 30};
-        v.ampVelocity = 40, v.cutoff = 80, v.filterVelocity = 25;
+        v.amp = {99, 0, 99, 46, 55, 58, 0, 28};
+        v.ampVelocity = 66;
+        struckFilter(v);
         break;
     case Family::Bass:
         v.amp = {99, 0, 99, 55, 85, 70, 70, 14};
-        v.ampVelocity = 35, v.cutoff = 66, v.filterEg = 30, v.keyTrack = 20;
+        v.ampVelocity = 45, v.cutoff = 66, v.filterEg = 30, v.keyTrack = 20;
         v.filter = {0, 0, 99, 35, 30, 45, 10, 10, 0};
         break;
     case Family::Ethnic:
-        v.amp = {99, 0, 99, 60, 60, 66, 0, 34};
-        v.ampVelocity = 40, v.cutoff = 82;
+        v.amp = {99, 0, 99, 46, 50, 58, 0, 32};
+        v.ampVelocity = 66;
+        struckFilter(v);
+        v.cutoff += 4;
         break;
     case Family::SynthWave:
         v.amp = {0, 3, 99, 40, 90, 0, 88, 34};
@@ -278,12 +678,15 @@ void applyRole(Voicing& v, Role role)
     case Role::Soft:
         v.cutoff = std::max(30, v.cutoff - 22);
         v.amp[1] = std::max(v.amp[1], 8);
-        v.ampVelocity = std::min(99, v.ampVelocity + 10);
+        // Struck sounds already answer strongly; the others a little more than their family.
+        v.ampVelocity = v.ampVelocity >= 60 ? std::max(v.ampVelocity, 68) : std::min(99, v.ampVelocity + 10);
         v.level = std::min(v.level, 104);
         break;
     case Role::Bright:
-        v.cutoff = std::min(99, v.cutoff + 14);
-        v.filterVelocity = std::min(99, v.filterVelocity + 15);
+        if (v.filterVelocity >= 40)
+            v.cutoff += 6; // a struck filter: still closed enough for soft strokes to sound darker
+        else
+            v.cutoff = std::min(99, v.cutoff + 14), v.filterVelocity = std::min(99, v.filterVelocity + 15);
         break;
     case Role::Pad:
         v.amp = {0, 55, 99, 0, 99, 0, 99, 56};
@@ -361,13 +764,6 @@ int defaultCategory(Family f, Role role, const std::string& name)
     return kKeyboard;
 }
 
-bool contains(const std::string& s, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (s.find(w) != std::string::npos) return true;
-    return false;
-}
-
 int typeOf(Family f, const std::string& n)
 {
     constexpr int acoustic = 1, electric = 2, ethnic = 3, synth = 4;
@@ -403,6 +799,33 @@ int typeOf(Family f, const std::string& n)
     }
 }
 
+// The measured loudness: kGroupLoudness and kMultisampleOffsets.
+#include "tools/banks/MeasuredLevels.inc"
+
+/** How much louder or quieter than its level group the natural program of an internal
+    multisample plays (dB). */
+double measuredOffsetDb(int internalIndex)
+{
+    static const std::map<std::string, double> kOffsets(std::begin(kMultisampleOffsets),
+                                                        std::end(kMultisampleOffsets));
+    if (internalIndex < 0) return 0;
+    const auto it = kOffsets.find(multisampleName(0, internalIndex));
+    return it == kOffsets.end() ? 0.0 : it->second;
+}
+
+/** Decibels that bring a program to a common loudness (about -31.5 LUFS over the survey's
+    phrase), from the loudness its level group and its multisample measured. */
+double levelTrimDb(SoundKind kind, Family family, Role role, bool layered, int base)
+{
+    constexpr double kTarget = -31.5;
+    const LevelGroup group = role == Role::Bass ? LevelGroup::Bass : levelGroup(kind, family);
+    double measured = kGroupLoudness[static_cast<size_t>(group)] + measuredOffsetDb(base);
+    if (layered) measured = std::max(measured, -26.5); // the layer sustains under it
+    if (role == Role::Pad) measured += 1.0;
+    if (role == Role::Lead) measured -= 6.5; // mono: one voice of the phrase's chord sounds
+    return kTarget - measured;
+}
+
 } // namespace
 
 ProgramResult makeProgram(const ProgramRecipe& recipe)
@@ -411,6 +834,21 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     ProgramResult result;
     const Family family = familyOf(recipe.sampleBank, recipe.sample);
     Voicing v = familyVoicing(family);
+    const SoundKind kind =
+        recipe.drumKit >= 0 ? SoundKind::Drums : soundKindOf(recipe.sampleBank, recipe.sample);
+    const std::string sampleName =
+        recipe.drumKit >= 0 ? "" : multisampleName(recipe.sampleBank, recipe.sample);
+    if (kind == SoundKind::Struck && family == Family::String)
+    {
+        // Pizzicato: a short pluck.
+        v.amp = {99, 0, 99, 38, 35, 46, 0, 24};
+        v.ampVelocity = 66;
+        struckFilter(v);
+    }
+    if (kind == SoundKind::Struck && contains(sampleName, {"Mute"}))
+        v.amp = {99, 0, 99, 32, 30, 40, 0, 16}; // palm-muted strings stop soon
+    // The sampled clean electric guitars already play much softer at soft strokes.
+    if (kind == SoundKind::Struck && contains(sampleName, {"Clean", "Single Coil"})) v.ampVelocity = 40;
     applyRole(v, recipe.role);
     if (recipe.octave != 0) v.octave = recipe.octave;
 
@@ -440,6 +878,38 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         b.set(pi::kOscillatorMode + 2, 1); // Legato
     }
     const int oscillators = recipe.layerSample >= 0 ? 2 : 1;
+    // Level: the program is set to a common loudness from what its kind measures.
+    EffectPlan effects = effectPlan(kind, family, recipe.role, sampleName);
+    if (recipe.dry)
+    {
+        // No effect at all: the sound leaves as it is played, and no slot runs.
+        effects = {};
+    }
+    const double trim =
+        levelTrimDb(kind, family, recipe.role, oscillators == 2,
+                    recipe.drumKit >= 0 ? -1 : internalBase(recipe.sampleBank, recipe.sample));
+    double layerGain = 1.0;
+    {
+        const double gain = std::pow(10.0, trim / 20.0);
+        const int wanted = static_cast<int>(std::lround(v.level * gain));
+        layerGain = std::min(gain, 127.0 / v.level);
+        const int own = v.level;
+        v.level = std::clamp(wanted, 1, 127);
+        result.levelGainDb = 20.0 * std::log10(double(v.level) / own);
+        // What the amplifier cannot give, the insert compressor's make-up gain does. A sound
+        // without an insert gets a limiter that only lifts it: its threshold sits above
+        // anything the sound reaches.
+        const double rest = 20.0 * std::log10(std::max(1.0, double(wanted) / 127.0));
+        if (rest > 0.5 && effects.insert.type == 0 && !recipe.dry) effects.insert = compressor(0, 0);
+        if (rest > 0.5 && effects.insert.type == kStereoLimiter)
+            for (auto& [param, value] : effects.insert.values)
+                if (std::string_view(param) == "Gain Adjust [dB]")
+                {
+                    const int lifted = std::min(kMostMakeUpDb, value + static_cast<int>(std::lround(rest)));
+                    result.levelGainDb += lifted - value;
+                    value = lifted;
+                }
+    }
     for (int o = 0; o < oscillators; ++o)
     {
         Voicing w = v;
@@ -447,7 +917,7 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         {
             // The layer: its own family's envelope under the first oscillator's character.
             w = familyVoicing(familyOf(recipe.layerBank, recipe.layerSample));
-            w.level = 92;
+            w.level = std::clamp(static_cast<int>(std::lround(92 * layerGain)), 1, 127);
             w.octave = v.octave;
         }
         b.osc(o, kHiLevel, 127);
@@ -487,14 +957,13 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     }
 
     const std::string name = recipe.name.substr(0, 16);
-    const std::string sampleName =
-        recipe.drumKit >= 0 ? "" : multisampleName(recipe.sampleBank, recipe.sample);
     result.category = recipe.category >= 0
                           ? recipe.category
                           : (recipe.drumKit >= 0 ? kDrums : defaultCategory(family, recipe.role, sampleName));
     b.set(pi::kOscillatorMode + 8, result.category); // Common Category
     b.name(name);
     result.record = b.record();
+    storeEffects(result.record.data(), effects);
 
     // The characters the browsers filter by.
     Attributes& a = result.attributes;
@@ -791,6 +1260,9 @@ CombinationBytes makeCombination(const CombinationRecipe& recipe)
         setTimbre(t, 7, ts.detune);
         setTimbre(t, 9, ts.pan);
         setTimbre(t, 39, ts.keyTop);
+        setTimbre(t, 10, ts.send1);
+        setTimbre(t, 11, ts.send2);
+        if (ts.bus >= 0) setTimbre(t, 17, ts.bus);
         setTimbre(t, 40, ts.keyBottom);
     }
     const TypedField& category = kCombinationCommonFields[112 - 62];

@@ -80,10 +80,95 @@ Family familyOfInternal(int index);
 /** Family of multisample `index` of a sample bank (expansion entries by the internal
     multisample they vary). */
 Family familyOf(int sampleBank, int index);
+/** How a multisample is played, which decides its velocity response, its decay and its
+    effects. */
+enum class SoundKind
+{
+    Struck,        // pianos, mallets, plucked guitars, plucked ethnic, pizzicato: decays
+    ElectricPiano, // electric pianos and clavinets: decays, chorus or phaser
+    Percussive,    // drum waves and hits: short, strongly velocity sensitive
+    Guitar,        // electric guitars that sustain: drive or chorus
+    Organ,         // electric organs: rotary speaker, flat velocity
+    PipeOrgan,     // pipe and reed organs: flat velocity, a large hall
+    Bass,          // basses: compressed, dry
+    Sustained,     // winds, brass, strings, choirs
+    Synth,         // synthesizer waves
+    Effect,        // sound effects
+    Drums,         // a drum-kit program
+};
+
+SoundKind soundKindOf(int sampleBank, int index);
+
+/** Sounds whose programs share one measured loudness: the kinds, with sustained strings and
+    ringing pianos and bells apart from the other sustained sounds. */
+enum class LevelGroup
+{
+    Struck,
+    ElectricPiano,
+    Percussive,
+    Guitar,
+    Organ,
+    PipeOrgan,
+    Bass,
+    Strings,
+    Ringing, // pianos with the dampers off, bells that ring on
+    Sustained,
+    Synth,
+    Effect,
+    Drums,
+    Count,
+};
+
+LevelGroup levelGroup(SoundKind kind, Family family);
+const char* levelGroupName(LevelGroup group);
+
+/** A held note fades away: at 2 s at least 20 dB down, the upper partials first. */
+inline bool decays(SoundKind k)
+{
+    return k == SoundKind::Struck || k == SoundKind::ElectricPiano;
+}
+/** Velocity 100 against 40 is 10 to 20 dB louder. */
+inline bool respondsToVelocity(SoundKind k)
+{
+    return decays(k) || k == SoundKind::Percussive;
+}
+/** ... and brighter. */
+inline bool brightensWithVelocity(SoundKind k)
+{
+    return decays(k);
+}
+
 /** Trimmed name of a multisample. */
 std::string multisampleName(int sampleBank, int index);
 /** Index of the internal multisample with this name; throws when there is none. */
 int internalMultisample(const std::string& name);
+
+/** One effect slot's setting: the type and the parameters that differ from the type's
+    defaults, by their descriptor names. */
+struct EffectSetting
+{
+    int type = 0;
+    std::vector<std::pair<const char*, int>> values;
+};
+
+/** The effect section of a program: the sound passes IFX 1 (its insert) and sends from it to
+    MFX 1 (a reverb) and MFX 2 (a delay or a second reverb). */
+struct EffectPlan
+{
+    EffectSetting insert, reverb, delay;
+    int reverbSend = 0, delaySend = 0;
+    int chainSignal = 0; // MFX Chain Signal: 3 ("LR STEREO") keeps the sends' sides apart
+};
+
+EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::string& sampleName);
+
+/** Writes a plan into the effect block of a program or combination record (both keep it at
+    the same bytes): IFX 1 on, to the main bus, with the plan's sends; IFX 2 to 5 off; both
+    master slots on and returned at full level. */
+void storeEffects(uint8_t* record, const EffectPlan& plan);
+
+/** Copies the effect block that the effect section reads from one record to another. */
+void copyEffects(const uint8_t* from, uint8_t* to);
 
 struct ProgramRecipe
 {
@@ -97,6 +182,7 @@ struct ProgramRecipe
     int drumKit = -1;  // drum mode with this stored kit number
     int pattern = -1;  // arpeggiator on with this stored pattern number
     int octave = 0;    // -2 .. 1 (32' .. 4')
+    bool dry = false;  // effects set up but nothing sent to them and no insert on
 };
 
 struct ProgramResult
@@ -104,6 +190,9 @@ struct ProgramResult
     ProgramBytes record{};
     int category = 0;
     Attributes attributes{};
+    /** Decibels the program's level was set above its voicing's own to reach the common
+        loudness (as far as the amplifier and the insert's make-up gain can give them). */
+    double levelGainDb = 0;
 };
 
 ProgramResult makeProgram(const ProgramRecipe& recipe);
@@ -129,6 +218,8 @@ struct TimbreRecipe
     int detune = 0;
     int keyBottom = 0;
     int keyTop = 127;
+    int bus = -1; // Bus Select (1 MASTER, 2 IFX 1 ...); -1 leaves the default
+    int send1 = 127, send2 = 127;
 };
 
 struct CombinationRecipe
