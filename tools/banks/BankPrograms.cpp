@@ -216,11 +216,11 @@ EffectSetting hall(int tenths, int preDelay = 30, int damp = 40)
              {"Pre Delay [msec]", preDelay},
              {"Wet/Dry", 100}}};
 }
-EffectSetting smoothHall(int tenths)
+EffectSetting smoothHall(int tenths, int damp = 30)
 {
     return {
         kSmoothHall,
-        {{"Reverb Time [sec]", tenths}, {"High Damp [%]", 30}, {"Pre Delay [msec]", 40}, {"Wet/Dry", 100}}};
+        {{"Reverb Time [sec]", tenths}, {"High Damp [%]", damp}, {"Pre Delay [msec]", 40}, {"Wet/Dry", 100}}};
 }
 EffectSetting plate(int tenths)
 {
@@ -334,6 +334,13 @@ EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::strin
         {
             // A hall that swallows the highs first, as the strings' own partials fade.
             p.reverb = hall(18, 20, 80);
+            p.reverbSend = 30, p.delaySend = 0;
+        }
+        else if (family == Family::String)
+        {
+            // Pizzicato: a smooth hall that swallows the highs, so that its reflections add no
+            // brightness of their own to a sound this pure at soft strokes.
+            p.reverb = smoothHall(24, 80);
             p.reverbSend = 30, p.delaySend = 0;
         }
         else
@@ -851,6 +858,13 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     if (kind == SoundKind::Struck && contains(sampleName, {"Clean", "Single Coil"})) v.ampVelocity = 40;
     applyRole(v, recipe.role);
     if (recipe.octave != 0) v.octave = recipe.octave;
+    // An expansion's "Lo" variant plays its zones an octave below their keys, so its partials
+    // stand an octave below those of the multisample it varies while the struck filter still
+    // opens for the keys: it would let the partials through at soft strokes and hard alike.
+    // Its filter starts further closed, so that the harder stroke still opens it over them.
+    if (brightensWithVelocity(kind) && v.filterVelocity >= 40 && recipe.sampleBank != 0 &&
+        sampleName.size() > 3 && sampleName.compare(sampleName.size() - 3, 3, " Lo") == 0)
+        v.cutoff = std::max(14, v.cutoff - 8);
 
     if (recipe.drumKit >= 0)
     {
