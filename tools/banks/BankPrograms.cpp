@@ -1164,22 +1164,6 @@ KitBytes makeDrumKit(const std::string& name, int style)
     fillDrumKitKeysFromFactoryDefaults(kit.data());
     for (size_t i = 0; i < kDrumKitNameSize; ++i)
         kit[i] = static_cast<uint8_t>(i < name.size() ? name[i] : ' ');
-    // A key plays its Higher layer from its velocity switch up and its Lower layer below it.
-    // The factory key table gives the two layers levels of their own, set for other samples
-    // than ours (every drum sample, soft stroke or hard, is made to one peak level): with
-    // them a key played softer across its switch jumps up (a Lower layer louder than the
-    // Higher one) or drops by several dB more than the stroke asks. The Lower layer plays at
-    // the Higher one's level, so that the amplifier's velocity sensitivity alone sets how a
-    // key answers a stroke, the same in every kit.
-    constexpr size_t kHigherLevel = 4, kLowerLevel = 15, kVelocitySwitch = 31;
-    for (int key = 0; key < kDrumKitKeyCount; ++key)
-    {
-        const size_t base = kDrumKitNameSize + static_cast<size_t>(key) * kDrumKitKeyFieldCount;
-        const int split = readDrumKitParameter(kit.data(), base + kVelocitySwitch);
-        if (split > 1 && split <= 127)
-            storeClamped(kit.data(), base + kLowerLevel,
-                         readDrumKitParameter(kit.data(), base + kHigherLevel));
-    }
     const KitStyle& s = kitStyle(style);
     if (style == 0) return kit;
     for (int key = 0; key < kDrumKitKeyCount; ++key)

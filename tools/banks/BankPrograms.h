@@ -198,8 +198,7 @@ struct ProgramResult
 
 ProgramResult makeProgram(const ProgramRecipe& recipe);
 
-/** A drum kit: kit 0 is the factory key table (each key's Lower layer at its Higher layer's
-    level); other styles swap samples by name and retune. */
+/** A drum kit: kit 0 is the factory key table; other styles swap samples by name and retune. */
 KitBytes makeDrumKit(const std::string& name, int style);
 inline constexpr int kKitStyleCount = 16;
 
