@@ -339,8 +339,12 @@ TimbreRecipe timbreOf(const PoolEntry& p, const PoolEntry& lead, int volume, int
     TimbreRecipe t{p.storedBank, p.number, volume, pan, transpose, 0, keyBottom, keyTop};
     const bool isLead = p.storedBank == lead.storedBank && p.number == lead.number;
     t.bus = isLead ? 2 : 1;
-    t.send1 = p.record[kInsertSlotRecordOffset + 22];
-    t.send2 = p.record[kInsertSlotRecordOffset + 23];
+    // The program's sends are those of the last insert of its chain.
+    size_t slot = kInsertSlotRecordOffset;
+    for (int n = 1; n < kInsertSlotCount && (p.record[slot + 17] & 0x80) != 0; ++n)
+        slot += kInsertSlotRecordSize;
+    t.send1 = p.record[slot + 22];
+    t.send2 = p.record[slot + 23];
     return t;
 }
 

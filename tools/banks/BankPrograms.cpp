@@ -216,11 +216,11 @@ EffectSetting hall(int tenths, int preDelay = 30, int damp = 40)
              {"Pre Delay [msec]", preDelay},
              {"Wet/Dry", 100}}};
 }
-EffectSetting smoothHall(int tenths)
+EffectSetting smoothHall(int tenths, int damp = 30)
 {
     return {
         kSmoothHall,
-        {{"Reverb Time [sec]", tenths}, {"High Damp [%]", 30}, {"Pre Delay [msec]", 40}, {"Wet/Dry", 100}}};
+        {{"Reverb Time [sec]", tenths}, {"High Damp [%]", damp}, {"Pre Delay [msec]", 40}, {"Wet/Dry", 100}}};
 }
 EffectSetting plate(int tenths)
 {
@@ -336,6 +336,13 @@ EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::strin
             p.reverb = hall(18, 20, 80);
             p.reverbSend = 30, p.delaySend = 0;
         }
+        else if (family == Family::String)
+        {
+            // Pizzicato: a smooth hall that swallows the highs, so that its reflections add no
+            // brightness of their own to a sound this pure at soft strokes.
+            p.reverb = smoothHall(24, 80);
+            p.reverbSend = 30, p.delaySend = 0;
+        }
         else
         {
             // Pianos, mallets and bells: a concert hall.
@@ -436,14 +443,22 @@ EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::strin
 void storeEffects(uint8_t* record, const EffectPlan& plan)
 {
     ParameterRegistry::build();
+    const int used = plan.makeUp.type != 0 ? 2 : 1;
     for (int n = 0; n < kInsertSlotCount; ++n)
     {
         const size_t base = kInsertSlotRecordOffset + kInsertSlotRecordSize * static_cast<size_t>(n);
-        const bool first = n == 0;
-        storeSlot(record + base, first ? plan.insert : EffectSetting{});
-        const std::array<int, kInsertSlotFieldCount> routing = {
-            first ? plan.insert.type : 0, 0, first ? 1 : 0, 0, 64, 0, first ? plan.reverbSend : 0,
-            first ? plan.delaySend : 0};
+        const EffectSetting none;
+        const EffectSetting& e = n == 0 ? plan.insert : (n == 1 && used == 2 ? plan.makeUp : none);
+        const bool on = n < used, chained = n + 1 < used, sends = n + 1 == used;
+        storeSlot(record + base, e);
+        const std::array<int, kInsertSlotFieldCount> routing = {e.type,
+                                                                0,
+                                                                on ? 1 : 0,
+                                                                chained ? 1 : 0,
+                                                                64,
+                                                                0,
+                                                                sends ? plan.reverbSend : 0,
+                                                                sends ? plan.delaySend : 0};
         for (size_t f = 0; f < routing.size(); ++f)
             storeRouting(record, kInsertSlotRoutingFields[f], base, routing[f]);
     }
@@ -851,6 +866,13 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
     if (kind == SoundKind::Struck && contains(sampleName, {"Clean", "Single Coil"})) v.ampVelocity = 40;
     applyRole(v, recipe.role);
     if (recipe.octave != 0) v.octave = recipe.octave;
+    // An expansion's "Lo" variant plays its zones an octave below their keys, so its partials
+    // stand an octave below those of the multisample it varies while the struck filter still
+    // opens for the keys: it would let the partials through at soft strokes and hard alike.
+    // Its filter starts further closed, so that the harder stroke still opens it over them.
+    if (brightensWithVelocity(kind) && v.filterVelocity >= 40 && recipe.sampleBank != 0 &&
+        sampleName.size() > 3 && sampleName.compare(sampleName.size() - 3, 3, " Lo") == 0)
+        v.cutoff = std::max(14, v.cutoff - 8);
 
     if (recipe.drumKit >= 0)
     {
@@ -897,12 +919,14 @@ ProgramResult makeProgram(const ProgramRecipe& recipe)
         v.level = std::clamp(wanted, 1, 127);
         result.levelGainDb = 20.0 * std::log10(double(v.level) / own);
         // What the amplifier cannot give, the insert compressor's make-up gain does. A sound
-        // without an insert gets a limiter that only lifts it: its threshold sits above
-        // anything the sound reaches.
+        // without a compressor gets a limiter that only lifts it (its threshold sits above
+        // anything the sound reaches): as its insert, or chained after the insert it has.
         const double rest = 20.0 * std::log10(std::max(1.0, double(wanted) / 127.0));
-        if (rest > 0.5 && effects.insert.type == 0 && !recipe.dry) effects.insert = compressor(0, 0);
-        if (rest > 0.5 && effects.insert.type == kStereoLimiter)
-            for (auto& [param, value] : effects.insert.values)
+        if (rest > 0.5 && effects.insert.type != kStereoLimiter && !recipe.dry)
+            (effects.insert.type == 0 ? effects.insert : effects.makeUp) = compressor(0, 0);
+        EffectSetting& limiter = effects.insert.type == kStereoLimiter ? effects.insert : effects.makeUp;
+        if (rest > 0.5 && limiter.type == kStereoLimiter)
+            for (auto& [param, value] : limiter.values)
                 if (std::string_view(param) == "Gain Adjust [dB]")
                 {
                     const int lifted = std::min(kMostMakeUpDb, value + static_cast<int>(std::lround(rest)));

@@ -151,11 +151,12 @@ struct EffectSetting
     std::vector<std::pair<const char*, int>> values;
 };
 
-/** The effect section of a program: the sound passes IFX 1 (its insert) and sends from it to
-    MFX 1 (a reverb) and MFX 2 (a delay or a second reverb). */
+/** The effect section of a program: the sound passes IFX 1 (its insert), chained on to IFX 2
+    (a make-up limiter) when there is one, and sends from the last of them to MFX 1 (a reverb)
+    and MFX 2 (a delay or a second reverb). */
 struct EffectPlan
 {
-    EffectSetting insert, reverb, delay;
+    EffectSetting insert, makeUp, reverb, delay;
     int reverbSend = 0, delaySend = 0;
     int chainSignal = 0; // MFX Chain Signal: 3 ("LR STEREO") keeps the sends' sides apart
 };
@@ -163,8 +164,8 @@ struct EffectPlan
 EffectPlan effectPlan(SoundKind kind, Family family, Role role, const std::string& sampleName);
 
 /** Writes a plan into the effect block of a program or combination record (both keep it at
-    the same bytes): IFX 1 on, to the main bus, with the plan's sends; IFX 2 to 5 off; both
-    master slots on and returned at full level. */
+    the same bytes): IFX 1 on, to the main bus with the plan's sends (or chained to IFX 2, which
+    then sends); the other insert slots off; both master slots on and returned at full level. */
 void storeEffects(uint8_t* record, const EffectPlan& plan);
 
 /** Copies the effect block that the effect section reads from one record to another. */

@@ -2,10 +2,12 @@
 // Per drum program and key: the drum sample, the class its name says and the class the key
 // wants, the centroid and the 20 dB decay of each channel, and the fault the kit test reports.
 // With --samples every internal drum sample is struck on one key instead; with --velocity the
-// percussive programs and the GM kits are struck at velocity 100 and 40.
-#include "tools/banks/DrumSurvey.h"
+// percussive programs and the GM kits are struck at velocity 100 and 40, then every key of every
+// kit, and the keys that do not answer 10 to 20 dB louder are listed.
 #include "plugin/WaveDataPaths.h"
+#include "tools/banks/DrumSurvey.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +104,41 @@ int main(int argc, char** argv)
                 s.select(p);
                 for (int key : {36, 38, 42}) row(p.kit + " key " + std::to_string(key), key);
             }
+        // Then every key of every kit, each channel on its own: the keys outside 10 to 20 dB.
+        int keys = 0, outside = 0;
+        std::vector<double> gains;
+        for (const KitProgram& p : programs)
+        {
+            s.select(p);
+            for (int key = 21; key <= 108; ++key)
+            {
+                const KeyFigures h = s.strike(key, 100, 0.5), w = s.strike(key, 40, 0.5);
+                bool counted = false, audible = false;
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    if (h.channels[c].peak <= 0 && w.channels[c].peak <= 0) continue;
+                    audible = true;
+                    const double gain =
+                        vortan_test::toDb(h.channels[c].peak) - vortan_test::toDb(w.channels[c].peak);
+                    gains.push_back(gain);
+                    if (!counted && (gain < 10 || gain > 20))
+                    {
+                        counted = true;
+                        ++outside;
+                        std::printf("  \"%s\" key %d (%s / %s): %.1f dB, channel %zu\n", p.kit.c_str(), key,
+                                    h.sample.c_str(), w.sample.c_str(), gain, c);
+                    }
+                }
+                keys += audible ? 1 : 0;
+            }
+        }
+        std::sort(gains.begin(), gains.end());
+        const auto at = [&](double q)
+        { return gains.empty() ? 0.0 : gains[static_cast<size_t>(q * double(gains.size() - 1) + 0.5)]; };
+        std::printf(
+            "%d keys of %zu kits: %d outside 10 to 20 dB; velocity 100 against 40 %.1f / %.1f / %.1f dB "
+            "(5th percentile, median, 95th)\n",
+            keys, programs.size(), outside, at(0.05), at(0.5), at(0.95));
         return 0;
     }
     int faults = 0, keys = 0;

@@ -147,6 +147,44 @@ TEST_F(DrumKitMapping, PercussiveProgramsAndKitsAnswerVelocity)
     }
 }
 
+TEST_F(DrumKitMapping, EveryKitsKeysAnswerVelocityAcrossTheirLayerSwitch)
+{
+    // Velocity 100 against 40, each channel on its own, 10 to 20 dB louder on every seventh key
+    // of each kit (a different seventh for each kit): the two strokes may sound different
+    // layers, which must not turn a harder stroke into a softer sound.
+    std::vector<const KitProgram*> kits;
+    for (const KitProgram& p : programs)
+    {
+        bool seen = false;
+        for (const KitProgram* k : kits) seen = seen || k->kit == p.kit;
+        if (!seen) kits.push_back(&p);
+    }
+    std::vector<std::string> faults;
+    const int stride = kitStride();
+    for (size_t i = 0; i < kits.size(); i += static_cast<size_t>(stride))
+    {
+        surveyor->select(*kits[i]);
+        for (int key = 21 + static_cast<int>((i + 3) % 7); key <= 108; key += 7)
+        {
+            const KeyFigures hard = surveyor->strike(key, 100, 0.5), soft = surveyor->strike(key, 40, 0.5);
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                if (hard.channels[ch].peak <= 0 && soft.channels[ch].peak <= 0) continue;
+                const double gain =
+                    vortan_test::toDb(hard.channels[ch].peak) - vortan_test::toDb(soft.channels[ch].peak);
+                if (gain < 10.0 || gain > 20.0)
+                    faults.push_back("\"" + kits[i]->kit + "\" key " + std::to_string(key) + " (" +
+                                     hard.sample + " / " + soft.sample + ") channel " + std::to_string(ch) +
+                                     ": " + std::to_string(gain) + " dB");
+            }
+        }
+    }
+    std::string report;
+    for (size_t i = 0; i < faults.size() && i < 30; ++i) report += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " keys answer velocity outside 10 to 20 dB, the first:\n"
+                                << report;
+}
+
 TEST_F(DrumKitMapping, EveryBuiltinKitPlaysWhatItsKeysAndNameSay)
 {
     // One program of each kit; every seventh key, a different seventh for each kit, so the
