@@ -3,7 +3,11 @@
 #include "plugin/ResourceNames.h"
 #include "ui/runtime/NameFolding.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace zorv::vortan
 {
@@ -63,9 +67,136 @@ juce::Typeface::Ptr embeddedTypeface(const juce::String& name, const void* data,
     return typeface;
 }
 
+namespace
+{
+juce::uint32 bigEndian32(const juce::uint8* p)
+{
+    return (juce::uint32(p[0]) << 24) | (juce::uint32(p[1]) << 16) | (juce::uint32(p[2]) << 8) |
+           juce::uint32(p[3]);
+}
+
+/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first). */
+bool unfilterRow(juce::uint8 filter, juce::uint8* row, const juce::uint8* above, size_t length)
+{
+    constexpr size_t bpp = 4;
+    switch (filter)
+    {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < length; ++i) row[i] = juce::uint8(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < length; ++i) row[i] = juce::uint8(row[i] + above[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < length; ++i)
+            row[i] = juce::uint8(row[i] + ((i >= bpp ? row[i - bpp] : 0) + above[i]) / 2);
+        return true;
+    case 4:
+        for (size_t i = 0; i < length; ++i)
+        {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+/** The plain kind of PNG the editor's pictures are (8-bit RGBA, not interlaced, nothing but
+    IHDR, IDAT and IEND), decoded row by row straight into the picture, pixel for pixel as the
+    framework's decoder makes it but without its full-size intermediate copy: for the largest
+    sprites that copy costs as much as the decoding. An invalid image for any other file. */
+juce::Image decodePlainPng(const void* data, size_t size)
+{
+    static constexpr juce::uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (data == nullptr || size < 8 || std::memcmp(bytes, signature, 8) != 0) return {};
+    int width = 0, height = 0;
+    std::vector<std::pair<const juce::uint8*, size_t>> packed;
+    bool ended = false;
+    for (size_t at = 8; !ended;)
+    {
+        if (size - at < 12) return {};
+        const size_t length = bigEndian32(bytes + at);
+        if (length > size - at - 12) return {};
+        const char* type = reinterpret_cast<const char*>(bytes + at + 4);
+        const juce::uint8* body = bytes + at + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0)
+        {
+            const juce::uint32 w = bigEndian32(body), h = bigEndian32(body + 4);
+            if (length != 13 || w == 0 || h == 0 || w > 32768 || h > 32768 || body[8] != 8 || body[9] != 6 ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return {};
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        }
+        else if (std::memcmp(type, "IDAT", 4) == 0 && width > 0)
+            packed.emplace_back(body, length);
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            ended = true;
+        else
+            return {};
+        at += 12 + length;
+    }
+    if (packed.empty()) return {};
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<juce::uint8> rows(2 * (rowBytes + 1), 0);
+    juce::uint8* row = rows.data();
+    juce::uint8* above = rows.data() + rowBytes + 1;
+    size_t nextChunk = 0;
+    juce::Image image(juce::Image::ARGB, width, height, false);
+    bool failed = !image.isValid();
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height && !failed; ++y)
+        {
+            stream.next_out = row;
+            stream.avail_out = static_cast<uInt>(rowBytes + 1);
+            while (stream.avail_out > 0 && !failed)
+            {
+                if (stream.avail_in == 0 && nextChunk < packed.size())
+                {
+                    stream.next_in = const_cast<Bytef*>(packed[nextChunk].first);
+                    stream.avail_in = static_cast<uInt>(packed[nextChunk].second);
+                    ++nextChunk;
+                }
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END ? stream.avail_out > 0 : result != Z_OK) failed = true;
+            }
+            if (failed || !unfilterRow(row[0], row + 1, above + 1, rowBytes))
+            {
+                failed = true;
+                break;
+            }
+            const juce::uint8* source = row + 1;
+            juce::uint8* target = pixels.getLinePointer(y);
+            for (int x = 0; x < width; ++x, source += 4, target += pixels.pixelStride)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*>(target);
+                pixel->setARGB(source[3], source[0], source[1], source[2]);
+                pixel->premultiply();
+            }
+            std::swap(row, above);
+        }
+    }
+    inflateEnd(&stream);
+    if (failed) return {};
+    image.getProperties()->set("originalImageHadAlpha", true);
+    return image;
+}
+} // namespace
+
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size)
 {
-    juce::Image image = juce::ImageFileFormat::loadFrom(data, size);
+    juce::Image image = decodePlainPng(data, size);
+    if (!image.isValid()) image = juce::ImageFileFormat::loadFrom(data, size);
     if (!image.isValid()) return nullptr;
     auto result = std::make_shared<EnhancedImage>();
     result->image = std::move(image);
