@@ -5,7 +5,12 @@
 
 #include <zlib.h>
 
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,6 +111,94 @@ bool unfilterRow(juce::uint8 filter, juce::uint8* row, const juce::uint8* above,
     }
 }
 
+#if JUCE_LINUX
+/** The pixels of a large ARGB picture in memory of their own, in pages of 2 MB where the system
+    has them: a sprite of tens of megabytes is then touched in a few dozen page faults instead of
+    thousands, which on some systems cost more than decoding the picture. */
+class LargePixelData : public juce::ImagePixelData
+{
+public:
+    static constexpr size_t kPage = size_t(2) << 20;
+    /** Pictures from this size on are worth it. */
+    static constexpr size_t kThreshold = size_t(4) << 20;
+
+    LargePixelData(int w, int h) : juce::ImagePixelData(juce::Image::ARGB, w, h), lineStride(4 * w)
+    {
+        const size_t bytes = static_cast<size_t>(lineStride) * static_cast<size_t>(h);
+        mapped = (bytes + kPage - 1) / kPage * kPage + kPage;
+        void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+        {
+            mapped = 0;
+            return;
+        }
+        mapping = static_cast<juce::uint8*>(at);
+        const auto address = reinterpret_cast<std::uintptr_t>(at);
+        pixels = mapping + ((kPage - address % kPage) % kPage);
+        madvise(pixels, mapped - kPage, MADV_HUGEPAGE);
+    }
+    ~LargePixelData() override
+    {
+        if (mapping != nullptr) munmap(mapping, mapped);
+    }
+    LargePixelData(const LargePixelData&) = delete;
+    LargePixelData& operator=(const LargePixelData&) = delete;
+
+    bool holdsPixels() const { return pixels != nullptr; }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer>(juce::Image(*this));
+    }
+    Ptr clone() override
+    {
+        juce::Image copy(juce::Image::ARGB, width, height, false);
+        const juce::Image::BitmapData target(copy, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target.getLinePointer(y),
+                        pixels + static_cast<size_t>(y) * static_cast<size_t>(lineStride),
+                        static_cast<size_t>(lineStride));
+        return copy.getPixelData();
+    }
+    std::unique_ptr<juce::ImageType> createType() const override
+    {
+        return std::make_unique<juce::SoftwareImageType>();
+    }
+    void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
+                              juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        const size_t offset =
+            static_cast<size_t>(x) * 4 + static_cast<size_t>(y) * static_cast<size_t>(lineStride);
+        bitmap.data = pixels + offset;
+        bitmap.size = static_cast<size_t>(height) * static_cast<size_t>(lineStride) - offset;
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.lineStride = lineStride;
+        bitmap.pixelStride = 4;
+        if (mode != juce::Image::BitmapData::readOnly) sendDataChangeMessage();
+    }
+
+private:
+    const int lineStride;
+    juce::uint8* mapping = nullptr;
+    juce::uint8* pixels = nullptr;
+    size_t mapped = 0;
+};
+#endif
+
+/** An ARGB picture to be filled, its pixels not cleared. */
+juce::Image uninitialisedPicture(int width, int height)
+{
+#if JUCE_LINUX
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) * 4 >= LargePixelData::kThreshold)
+    {
+        juce::ReferenceCountedObjectPtr<LargePixelData> large(new LargePixelData(width, height));
+        if (large->holdsPixels()) return juce::Image(juce::ImagePixelData::Ptr(large.get()));
+    }
+#endif
+    return juce::Image(juce::Image::ARGB, width, height, false);
+}
+
 /** The plain kind of PNG the editor's pictures are (8-bit RGBA, not interlaced, nothing but
     IHDR, IDAT and IEND), decoded row by row straight into the picture, pixel for pixel as the
     framework's decoder makes it but without its full-size intermediate copy: for the largest
@@ -151,7 +244,7 @@ juce::Image decodePlainPng(const void* data, size_t size)
     juce::uint8* row = rows.data();
     juce::uint8* above = rows.data() + rowBytes + 1;
     size_t nextChunk = 0;
-    juce::Image image(juce::Image::ARGB, width, height, false);
+    juce::Image image = uninitialisedPicture(width, height);
     bool failed = !image.isValid();
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
@@ -192,6 +285,16 @@ juce::Image decodePlainPng(const void* data, size_t size)
     return image;
 }
 } // namespace
+
+size_t decodedPngBytes(const void* data, size_t size)
+{
+    static constexpr juce::uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (data == nullptr || size < 24 || std::memcmp(bytes, signature, 8) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return 0;
+    return static_cast<size_t>(bigEndian32(bytes + 16)) * static_cast<size_t>(bigEndian32(bytes + 20)) * 4;
+}
 
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size)
 {

@@ -224,6 +224,12 @@ TEST(DecodeImage, GivesThePixelsOfTheFrameworksDecoder)
             << key;
     }
 
+    // The header tells the decoded size that decides which pictures are decoded ahead.
+    const ResourceData* joystick = ResourceRegistry::findImage("vortan_joystick_png");
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_EQ(decodedPngBytes(joystick->data, static_cast<size_t>(joystick->size)), size_t(2574) * 3069 * 4);
+    EXPECT_EQ(decodedPngBytes("not a picture", 13), 0u);
+
     juce::Image opaque(juce::Image::RGB, 5, 3, true);
     opaque.setPixelAt(2, 1, juce::Colours::orange);
     juce::MemoryOutputStream rgb;
