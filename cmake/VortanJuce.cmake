@@ -34,8 +34,11 @@ file(GLOB_RECURSE VORTAN_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/presets/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 target_sources(Vortan PRIVATE ${VORTAN_PLUGIN_SOURCES} ${VORTAN_RESOURCE_SOURCES})
 
+# The editor decodes its own plain PNG pictures with zlib (ui/runtime/ImageCache.cpp).
+find_package(ZLIB REQUIRED)
 target_link_libraries(Vortan
     PRIVATE
+        ZLIB::ZLIB
         juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
         juce::juce_gui_basics juce::juce_gui_extra juce::juce_cryptography
         juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats

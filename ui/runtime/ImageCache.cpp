@@ -3,7 +3,16 @@
 #include "plugin/ResourceNames.h"
 #include "ui/runtime/NameFolding.h"
 
+#include <zlib.h>
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace zorv::vortan
 {
@@ -63,9 +72,234 @@ juce::Typeface::Ptr embeddedTypeface(const juce::String& name, const void* data,
     return typeface;
 }
 
+namespace
+{
+juce::uint32 bigEndian32(const juce::uint8* p)
+{
+    return (juce::uint32(p[0]) << 24) | (juce::uint32(p[1]) << 16) | (juce::uint32(p[2]) << 8) |
+           juce::uint32(p[3]);
+}
+
+/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first). */
+bool unfilterRow(juce::uint8 filter, juce::uint8* row, const juce::uint8* above, size_t length)
+{
+    constexpr size_t bpp = 4;
+    switch (filter)
+    {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < length; ++i) row[i] = juce::uint8(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < length; ++i) row[i] = juce::uint8(row[i] + above[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < length; ++i)
+            row[i] = juce::uint8(row[i] + ((i >= bpp ? row[i - bpp] : 0) + above[i]) / 2);
+        return true;
+    case 4:
+        for (size_t i = 0; i < length; ++i)
+        {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+#if JUCE_LINUX
+/** The pixels of a large ARGB picture in memory of their own, in pages of 2 MB where the system
+    has them: a sprite of tens of megabytes is then touched in a few dozen page faults instead of
+    thousands, which on some systems cost more than decoding the picture. */
+class LargePixelData : public juce::ImagePixelData
+{
+public:
+    static constexpr size_t kPage = size_t(2) << 20;
+    /** Pictures from this size on are worth it. */
+    static constexpr size_t kThreshold = size_t(4) << 20;
+
+    LargePixelData(int w, int h) : juce::ImagePixelData(juce::Image::ARGB, w, h), lineStride(4 * w)
+    {
+        const size_t bytes = static_cast<size_t>(lineStride) * static_cast<size_t>(h);
+        mapped = (bytes + kPage - 1) / kPage * kPage + kPage;
+        void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+        {
+            mapped = 0;
+            return;
+        }
+        mapping = static_cast<juce::uint8*>(at);
+        const auto address = reinterpret_cast<std::uintptr_t>(at);
+        pixels = mapping + ((kPage - address % kPage) % kPage);
+        madvise(pixels, mapped - kPage, MADV_HUGEPAGE);
+    }
+    ~LargePixelData() override
+    {
+        if (mapping != nullptr) munmap(mapping, mapped);
+    }
+    LargePixelData(const LargePixelData&) = delete;
+    LargePixelData& operator=(const LargePixelData&) = delete;
+
+    bool holdsPixels() const { return pixels != nullptr; }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer>(juce::Image(*this));
+    }
+    Ptr clone() override
+    {
+        juce::Image copy(juce::Image::ARGB, width, height, false);
+        const juce::Image::BitmapData target(copy, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(target.getLinePointer(y),
+                        pixels + static_cast<size_t>(y) * static_cast<size_t>(lineStride),
+                        static_cast<size_t>(lineStride));
+        return copy.getPixelData();
+    }
+    std::unique_ptr<juce::ImageType> createType() const override
+    {
+        return std::make_unique<juce::SoftwareImageType>();
+    }
+    void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
+                              juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        const size_t offset =
+            static_cast<size_t>(x) * 4 + static_cast<size_t>(y) * static_cast<size_t>(lineStride);
+        bitmap.data = pixels + offset;
+        bitmap.size = static_cast<size_t>(height) * static_cast<size_t>(lineStride) - offset;
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.lineStride = lineStride;
+        bitmap.pixelStride = 4;
+        if (mode != juce::Image::BitmapData::readOnly) sendDataChangeMessage();
+    }
+
+private:
+    const int lineStride;
+    juce::uint8* mapping = nullptr;
+    juce::uint8* pixels = nullptr;
+    size_t mapped = 0;
+};
+#endif
+
+/** An ARGB picture to be filled, its pixels not cleared. */
+juce::Image uninitialisedPicture(int width, int height)
+{
+#if JUCE_LINUX
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) * 4 >= LargePixelData::kThreshold)
+    {
+        juce::ReferenceCountedObjectPtr<LargePixelData> large(new LargePixelData(width, height));
+        if (large->holdsPixels()) return juce::Image(juce::ImagePixelData::Ptr(large.get()));
+    }
+#endif
+    return juce::Image(juce::Image::ARGB, width, height, false);
+}
+
+/** The plain kind of PNG the editor's pictures are (8-bit RGBA, not interlaced, nothing but
+    IHDR, IDAT and IEND), decoded row by row straight into the picture, pixel for pixel as the
+    framework's decoder makes it but without its full-size intermediate copy: for the largest
+    sprites that copy costs as much as the decoding. An invalid image for any other file. */
+juce::Image decodePlainPng(const void* data, size_t size)
+{
+    static constexpr juce::uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (data == nullptr || size < 8 || std::memcmp(bytes, signature, 8) != 0) return {};
+    int width = 0, height = 0;
+    std::vector<std::pair<const juce::uint8*, size_t>> packed;
+    bool ended = false;
+    for (size_t at = 8; !ended;)
+    {
+        if (size - at < 12) return {};
+        const size_t length = bigEndian32(bytes + at);
+        if (length > size - at - 12) return {};
+        const char* type = reinterpret_cast<const char*>(bytes + at + 4);
+        const juce::uint8* body = bytes + at + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0)
+        {
+            const juce::uint32 w = bigEndian32(body), h = bigEndian32(body + 4);
+            if (length != 13 || w == 0 || h == 0 || w > 32768 || h > 32768 || body[8] != 8 || body[9] != 6 ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return {};
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        }
+        else if (std::memcmp(type, "IDAT", 4) == 0 && width > 0)
+            packed.emplace_back(body, length);
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            ended = true;
+        else
+            return {};
+        at += 12 + length;
+    }
+    if (packed.empty()) return {};
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<juce::uint8> rows(2 * (rowBytes + 1), 0);
+    juce::uint8* row = rows.data();
+    juce::uint8* above = rows.data() + rowBytes + 1;
+    size_t nextChunk = 0;
+    juce::Image image = uninitialisedPicture(width, height);
+    bool failed = !image.isValid();
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height && !failed; ++y)
+        {
+            stream.next_out = row;
+            stream.avail_out = static_cast<uInt>(rowBytes + 1);
+            while (stream.avail_out > 0 && !failed)
+            {
+                if (stream.avail_in == 0 && nextChunk < packed.size())
+                {
+                    stream.next_in = const_cast<Bytef*>(packed[nextChunk].first);
+                    stream.avail_in = static_cast<uInt>(packed[nextChunk].second);
+                    ++nextChunk;
+                }
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END ? stream.avail_out > 0 : result != Z_OK) failed = true;
+            }
+            if (failed || !unfilterRow(row[0], row + 1, above + 1, rowBytes))
+            {
+                failed = true;
+                break;
+            }
+            const juce::uint8* source = row + 1;
+            juce::uint8* target = pixels.getLinePointer(y);
+            for (int x = 0; x < width; ++x, source += 4, target += pixels.pixelStride)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*>(target);
+                pixel->setARGB(source[3], source[0], source[1], source[2]);
+                pixel->premultiply();
+            }
+            std::swap(row, above);
+        }
+    }
+    inflateEnd(&stream);
+    if (failed) return {};
+    image.getProperties()->set("originalImageHadAlpha", true);
+    return image;
+}
+} // namespace
+
+size_t decodedPngBytes(const void* data, size_t size)
+{
+    static constexpr juce::uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (data == nullptr || size < 24 || std::memcmp(bytes, signature, 8) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return 0;
+    return static_cast<size_t>(bigEndian32(bytes + 16)) * static_cast<size_t>(bigEndian32(bytes + 20)) * 4;
+}
+
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size)
 {
-    juce::Image image = juce::ImageFileFormat::loadFrom(data, size);
+    juce::Image image = decodePlainPng(data, size);
+    if (!image.isValid()) image = juce::ImageFileFormat::loadFrom(data, size);
     if (!image.isValid()) return nullptr;
     auto result = std::make_shared<EnhancedImage>();
     result->image = std::move(image);

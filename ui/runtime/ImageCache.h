@@ -45,6 +45,10 @@ juce::Typeface::Ptr embeddedTypeface(const juce::String& name, const void* data,
     null when the data does not decode. */
 std::shared_ptr<EnhancedImage> decodeImage(const juce::String& key, const void* data, size_t size);
 
+/** The bytes a PNG's pixels take decoded (4 a pixel), read from its header; 0 when the data is
+    not a PNG. */
+size_t decodedPngBytes(const void* data, size_t size);
+
 /** Decodes a set of embedded pictures on worker threads while an editor builds itself, largest
     first. Asked for a picture no worker has begun, the asking thread decodes it itself; one a
     worker is decoding is waited for. The workers never touch the shared cache: what they decode

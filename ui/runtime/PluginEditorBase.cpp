@@ -238,7 +238,10 @@ std::vector<PendingControl> PluginEditorBase::runScripts()
 
 juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
 {
-    juce::DynamicObject& d = *pending.descriptor;
+    // The pending descriptor may be a kept script run's, shared by every editor: the control
+    // gets a copy of its own, which it may keep and change.
+    const juce::var descriptor = juce::var(pending.descriptor.get()).clone();
+    juce::DynamicObject& d = *descriptor.getDynamicObject();
     std::unique_ptr<juce::Component> made =
         pending.record.paramIds.isEmpty()
             ? ControlTypeRegistry::createControl(pending.type, this, &d, pending.parameter)

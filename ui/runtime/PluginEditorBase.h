@@ -49,7 +49,9 @@ struct ControlRecord
 };
 
 /** A control the script asked for that is not made yet: its descriptor, its record (without
-    control) and its place in the script, which keeps siblings in the script's order. */
+    control) and its place in the script, which keeps siblings in the script's order. The
+    descriptor may be shared with a kept script run and is only read: the control made from it
+    gets a copy. */
 struct PendingControl
 {
     juce::DynamicObject::Ptr descriptor;

@@ -101,10 +101,17 @@ juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
     }
     if (kept != nullptr)
     {
-        // Each editor gets its own copies: a control may keep and change its descriptor.
+        // Each editor gets its own copies: a control may keep and change its descriptor. A
+        // control's descriptor is copied when the control is made (most are never made, their
+        // pages never shown); the rest is copied here.
         setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
         for (const auto& [call, argument] : *kept)
         {
+            if (call == Call::addControl)
+            {
+                perform(call, *argument.getDynamicObject());
+                continue;
+            }
             const juce::var copy = argument.clone();
             perform(call, *copy.getDynamicObject());
         }
@@ -146,10 +153,11 @@ void ScriptContext::perform(Call call, juce::DynamicObject& argument)
     if (recording != nullptr)
     {
         // The argument as it is now is what this and every later editor build from, each from
-        // a copy of its own.
+        // a copy of its own: a control's descriptor is copied when the control is made, the
+        // other arguments here.
         const juce::var copy = juce::var(&argument).clone();
-        recording->emplace_back(call, copy.clone());
-        live = copy;
+        recording->emplace_back(call, copy);
+        live = call == Call::addControl ? copy : copy.clone();
         object = live.getDynamicObject();
     }
     switch (call)

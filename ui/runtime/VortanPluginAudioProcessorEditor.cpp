@@ -430,17 +430,21 @@ void VortanPluginAudioProcessorEditor::createValuePopup()
 
 void VortanPluginAudioProcessorEditor::preloadImages(SharedImageCache& cache)
 {
-    // The first editor of a process decodes its pictures (tens of megapixels, the joystick's
-    // sprite alone eight) on the other cores while the script builds the pages. An editor that
-    // has not painted yet knows no display density and asks for the single-resolution ones.
-    // With no other core the workers would only take turns with the build, on pictures of
-    // pages not shown yet: each picture is decoded when asked for.
+    // The first editor of a process decodes its large pictures (the joystick's sprite alone
+    // eight megapixels, the background, the knob sprites) on the other cores while the script
+    // builds the pages. The small ones are decoded when asked for: most belong to pages not
+    // shown yet, and on a busy machine workers decoding them take turns with the build. An
+    // editor that has not painted yet knows no display density and asks for the
+    // single-resolution ones. With no other core each picture is decoded when asked for.
+    constexpr size_t kLargePicture = size_t(1) << 20;
     const int cores = usableCores();
     if (cores < 2) return;
     std::vector<ImagePreloader::Source> sources;
     for (const auto& [key, data] : ResourceRegistry::images())
     {
-        if (isDoubleResolutionKey(key)) continue;
+        if (isDoubleResolutionKey(key) ||
+            decodedPngBytes(data.data, static_cast<size_t>(data.size)) < kLargePicture)
+            continue;
         const juce::String name(key);
         if (cache.images.find(name) == cache.images.end())
             sources.push_back({name, data.data, static_cast<size_t>(data.size)});

@@ -1,8 +1,12 @@
 #include "ui/runtime/ImageCache.h"
 
+#include "plugin/ResourceRegistry.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace zorv::vortan
@@ -179,6 +183,74 @@ TEST(ImagePreloader, HandsEveryPictureOverWhicheverThreadDecodedIt)
         {
             EXPECT_EQ(cache.images.count("image_2_png"), 0u);
         }
+    }
+}
+
+/** Empty when both are the same picture (or both none), else what differs. */
+std::string pictureDifference(const juce::Image& ours, const juce::Image& framework)
+{
+    if (ours.isValid() != framework.isValid())
+        return ours.isValid() ? "decoded, framework did not" : "not decoded";
+    if (!ours.isValid()) return {};
+    if (ours.getBounds() != framework.getBounds() || ours.getFormat() != framework.getFormat())
+        return "size or format differs";
+    if (ours.getProperties()->getWithDefault("originalImageHadAlpha", {}) !=
+        framework.getProperties()->getWithDefault("originalImageHadAlpha", {}))
+        return "alpha property differs";
+    const juce::Image::BitmapData a(ours, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b(framework, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < ours.getHeight(); ++y)
+        if (std::memcmp(a.getLinePointer(y), b.getLinePointer(y),
+                        static_cast<size_t>(ours.getWidth() * a.pixelStride)) != 0)
+            return "row " + std::to_string(y) + " differs";
+    return {};
+}
+
+// The editor's pictures are decoded by a path of their own: every embedded picture (each row
+// filter the generator chooses occurs among them) comes out pixel for pixel as the framework's
+// decoder makes it, and any other file, a foreign kind of PNG or none, as the framework makes it.
+// (Cut files are left out: the framework's decoder with the system's libpng fails on them.)
+TEST(DecodeImage, GivesThePixelsOfTheFrameworksDecoder)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    ASSERT_FALSE(ResourceRegistry::images().empty());
+    for (const auto& [key, data] : ResourceRegistry::images())
+    {
+        const auto ours = decodeImage(juce::String(key), data.data, static_cast<size_t>(data.size));
+        ASSERT_NE(ours, nullptr) << key;
+        EXPECT_EQ(pictureDifference(ours->image, juce::ImageFileFormat::loadFrom(
+                                                     data.data, static_cast<size_t>(data.size))),
+                  "")
+            << key;
+    }
+
+    // The header tells the decoded size that decides which pictures are decoded ahead.
+    const ResourceData* joystick = ResourceRegistry::findImage("vortan_joystick_png");
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_EQ(decodedPngBytes(joystick->data, static_cast<size_t>(joystick->size)), size_t(2574) * 3069 * 4);
+    EXPECT_EQ(decodedPngBytes("not a picture", 13), 0u);
+
+    juce::Image opaque(juce::Image::RGB, 5, 3, true);
+    opaque.setPixelAt(2, 1, juce::Colours::orange);
+    juce::MemoryOutputStream rgb;
+    juce::PNGImageFormat().writeImageToStream(opaque, rgb);
+    const juce::MemoryBlock rgba = flatPng(juce::Colour(0x80406080u));
+    struct Case
+    {
+        const char* what;
+        const void* data;
+        size_t size;
+    };
+    const Case cases[] = {{"RGB from the framework", rgb.getData(), rgb.getDataSize()},
+                          {"RGBA from the framework", rgba.getData(), rgba.getSize()},
+                          {"not a picture", "not a picture", 13}};
+    for (const Case& c : cases)
+    {
+        const auto ours = decodeImage("case_png", c.data, c.size);
+        EXPECT_EQ(pictureDifference(ours != nullptr ? ours->image : juce::Image(),
+                                    juce::ImageFileFormat::loadFrom(c.data, c.size)),
+                  "")
+            << c.what;
     }
 }
 
