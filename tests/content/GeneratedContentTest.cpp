@@ -494,6 +494,49 @@ TEST(GeneratedContentSound, SampledZonesStepLittleInLevelAndBrightnessBetweenNei
     EXPECT_LE(brightSteps * 100, boundaries * 6);
 }
 
+TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
+{
+    // Synthesised and sampled alike, each zone played at its level offset as a voice plays
+    // it: the keys either side of every boundary on the 88 keys sound within 3 dB. The
+    // looped sound effects are not held to it: how loud a key of one is over the span
+    // measured depends on where its events fall.
+    const auto& w = waveMemory();
+    int boundaries = 0;
+    std::set<std::string> methods;
+    std::istringstream manifest(readText(VORTAN_CONTENT_MANIFEST));
+    std::vector<std::string> methodOf;
+    for (std::string line; std::getline(manifest, line);)
+        if (line.rfind("ms ", 0) == 0) methodOf.push_back(line.substr(3, line.find(' ', 3) - 3));
+    ASSERT_EQ(methodOf.size(), static_cast<size_t>(sampleBankInfo(0).multisamples));
+    for (int ms = 0; ms < sampleBankInfo(0).multisamples; ++ms)
+    {
+        // Matching moves the zones around the one at middle C, which keeps its level (the
+        // manifest's offsets lie within 1 dB) or comes down by at most 3 dB.
+        const int middle = findZoneIndex(0, ms, 60);
+        ASSERT_GE(middle, 0);
+        EXPECT_GE(zoneLevelScale(sampleZone(0, middle)->levelOffset()), 0.6) << storedMultisampleName(0, ms);
+        const auto e = multisampleEntry(0, ms);
+        for (int z = e->firstZone(); z + 1 < e->firstZone() + e->zoneCount(); ++z)
+        {
+            const auto lower = *sampleZone(0, z), upper = *sampleZone(0, z + 1);
+            if (zonesPlayAlike(0, lower, upper) || lower.topKey() < 21 || lower.topKey() >= 108 ||
+                methodOf[static_cast<size_t>(ms)] == "fx")
+                continue;
+            const int key = lower.topKey();
+            const double l0 = levelAndCentroid(playMultisample(w, 0, ms, key, kMeasureFrames)).first;
+            const double l1 = levelAndCentroid(playMultisample(w, 0, ms, key + 1, kMeasureFrames)).first;
+            ++boundaries;
+            methods.insert(methodOf[static_cast<size_t>(ms)]);
+            EXPECT_LE(std::fabs(l1 - l0), 3.0)
+                << storedMultisampleName(0, ms) << " (" << methodOf[static_cast<size_t>(ms)] << ") keys "
+                << key << "/" << key + 1;
+        }
+    }
+    EXPECT_GT(boundaries, 2000);
+    for (const char* family : {"sf2", "synth", "wave", "organ", "modal", "pluck"})
+        EXPECT_TRUE(methods.contains(family)) << family;
+}
+
 TEST(GeneratedContentBuild, GeneratingAgainGivesIdenticalBytes)
 {
     // The build ran the generator with every hardware thread; here it runs with three.

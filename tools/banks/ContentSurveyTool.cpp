@@ -7,8 +7,10 @@
 //
 //   vortan_content_survey [wave folder] --zones
 // plays both keys of every zone boundary of the internal multisamples through the starting
-// program (a plain synthesizer voicing) and counts the boundaries whose level steps by more
-// than 3 dB or whose brightness (the spectral centroid) by more than half an octave.
+// program (a plain synthesizer voicing) and counts the boundaries (between zones that play
+// different samples) whose level steps by more
+// than 3 dB or whose brightness (the spectral centroid) by more than half an octave beyond
+// the twelfth of an octave a semitone brightens a sound by itself.
 //
 //   vortan_content_survey [wave folder] --measure-levels > tools/banks/MeasuredLevels.inc
 // measures the loudness table the bank generator sets program levels by: the natural program
@@ -21,6 +23,7 @@
 #include "engine/core/SampleTables.h"
 #include "plugin/WaveDataPaths.h"
 #include "tools/banks/ContentSurvey.h"
+#include "tools/content/ContentPlayback.h"
 
 #include <array>
 #include <cmath>
@@ -155,22 +158,25 @@ int surveyZones(Surveyor& s)
         s.quiet();
         for (int z = e->firstZone(); z + 1 < e->firstZone() + e->zoneCount(); ++z)
         {
-            const auto zone = sampleZone(0, z);
-            if (!zone || zone->topKey() < 0 || zone->topKey() >= 127) continue;
+            const auto zone = sampleZone(0, z), next = sampleZone(0, z + 1);
+            if (!zone || !next || zone->topKey() < 0 || zone->topKey() >= 127) continue;
+            // A zone split in two over one sample is no boundary.
+            if (content::zonesPlayAlike(0, *zone, *next)) continue;
             const int key = zone->topKey();
             const auto [lowLevel, lowCentroid] = levelAndCentroid(s.play({{0.0, 0.3, key, 100}}, 0.35));
             const auto [highLevel, highCentroid] = levelAndCentroid(s.play({{0.0, 0.3, key + 1, 100}}, 0.35));
             if (lowLevel < -90 && highLevel < -90) continue;
             ++boundaries;
-            const double octaves =
-                lowCentroid > 0 && highCentroid > 0 ? std::abs(std::log2(highCentroid / lowCentroid)) : 0;
+            // A sound played a semitone higher is a twelfth of an octave brighter by itself;
+            // the step is what the boundary adds to that.
+            const double step =
+                lowCentroid > 0 && highCentroid > 0 ? std::log2(highCentroid / lowCentroid) - 1.0 / 12 : 0.0;
+            const double octaves = std::abs(step);
             const bool level = std::abs(highLevel - lowLevel) > 3, bright = octaves > 0.5;
             levelSteps += level ? 1 : 0, brightSteps += bright ? 1 : 0, octaveSteps += octaves > 1 ? 1 : 0;
             if (level || bright)
                 std::printf("%-16s keys %3d/%3d  level %+5.1f dB  brightness %+5.2f octaves\n",
-                            banks::multisampleName(0, m).c_str(), key, key + 1, highLevel - lowLevel,
-                            lowCentroid > 0 && highCentroid > 0 ? std::log2(highCentroid / lowCentroid)
-                                                                : 0.0);
+                            banks::multisampleName(0, m).c_str(), key, key + 1, highLevel - lowLevel, step);
         }
     }
     std::printf("\n%d zone boundaries: %d step by more than 3 dB in level, %d by more than half an octave in "

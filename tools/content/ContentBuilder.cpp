@@ -1,6 +1,7 @@
 #include "tools/content/ContentBuilder.h"
 
 #include "engine/core/WaveScramble.h"
+#include "tools/content/ContentPlayback.h"
 #include "tools/content/ContentSampled.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -390,8 +392,10 @@ void planMultisample(Plan& plan, const std::string& method, const Params& p, con
     {
         SampleRecipe probe = recipeOf(method, p, 60, 127);
         const int root = naturalRootKey(probe);
+        // Each zone is band-limited for its top key, so its lowest key lacks the top of the
+        // band by the zone's span: zones of five keys keep that within half an octave.
         rootsAndTops.emplace_back(root, root - 12);
-        for (int top = root; top < 127; top += 10) rootsAndTops.emplace_back(root, top);
+        for (int top = root; top < 127; top += 5) rootsAndTops.emplace_back(root, top);
         rootsAndTops.emplace_back(root, 127);
     }
     else if (method == "fx" && p.str("mode", "loop") == "shot")
@@ -508,6 +512,8 @@ void padZones(Plan& plan)
 {
     int total = 0;
     for (const auto& ms : plan.multisamples) total += static_cast<int>(ms.zones.size());
+    if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)
+        std::fprintf(stderr, "%d zones planned of %d\n", total, kInternalZones);
     if (total > kInternalZones)
         throw std::runtime_error("manifest plans " + std::to_string(total) + " zones, more than " +
                                  std::to_string(kInternalZones));
@@ -581,8 +587,10 @@ std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, cons
     return out;
 }
 
-/** Level (dB) and brightness (octaves) steps from each sampled zone of a multisample to
-    the next, measured on the keys either side of their boundary. */
+/** Level (dB) and brightness (octaves) steps from each zone of a multisample to the next,
+    measured on the keys either side of their boundary. The brightness step is what the
+    boundary adds to the semitone's own rise (a sample played a semitone higher is a twelfth
+    of an octave brighter). */
 std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
                                                      const std::vector<SampleData>& samples)
 {
@@ -591,7 +599,7 @@ std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
     {
         const auto& a = ms.zones[i];
         const auto& b = ms.zones[i + 1];
-        if (a.recipe == b.recipe || a.top < 21 || a.top >= 108)
+        if (a.recipe == b.recipe || a.top >= 127)
         {
             steps.emplace_back(0.0, 0.0);
             continue;
@@ -600,21 +608,28 @@ std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
             playSampleData(samples[static_cast<size_t>(a.recipe)], a.top - a.root, kMeasureFrames));
         const auto [lb, cb] = levelAndCentroid(
             playSampleData(samples[static_cast<size_t>(b.recipe)], a.top + 1 - b.root, kMeasureFrames));
-        steps.emplace_back(lb - la, std::log2(cb / ca));
+        const bool heard = la > -90 && lb > -90 && ca > 0 && cb > 0;
+        // The brightness is matched over the keys played most (each match makes samples
+        // again, and a sample shared by several multisamples may split).
+        const bool matched = heard && a.top >= 21 && a.top < 108;
+        steps.emplace_back(heard ? lb - la : 0.0, matched ? std::log2(cb / ca) - 1.0 / 12 : 0.0);
     }
     return steps;
 }
 
 /** Shifts that leave no step above `most` between neighbours: each step's excess is taken
-    up by the zones above it, then the shifts are centred on zero. */
-std::vector<double> shiftsFor(const std::vector<double>& steps, double most)
+    up by the zones above it, then the shifts are centred on zero, or on the zone `anchor`
+    where one is given. */
+std::vector<double> shiftsFor(const std::vector<double>& steps, double most,
+                              std::optional<size_t> anchor = {})
 {
     std::vector<double> shift(steps.size() + 1, 0.0);
     for (size_t i = 0; i < steps.size(); ++i)
         shift[i + 1] = shift[i] - (steps[i] - std::clamp(steps[i], -most, most));
-    double mean = 0;
-    for (double v : shift) mean += v / static_cast<double>(shift.size());
-    for (double& v : shift) v -= mean;
+    double centre = 0;
+    for (double v : shift) centre += v / static_cast<double>(shift.size());
+    if (anchor) centre = shift[*anchor];
+    for (double& v : shift) v -= centre;
     return shift;
 }
 
@@ -623,43 +638,108 @@ bool isSampled(const MultisamplePlan& ms)
     return !ms.zones.empty() && ms.zones.front().sampled;
 }
 
-/** Brightness first: zones whose samples step by more than a third of an octave from
-    their neighbours are made again through a shelving filter. Returns true when any
-    recipe changed. */
-bool matchSampledBrightness(Plan& plan, const std::vector<SampleData>& samples)
+/** The zone that plays middle C, whose sound the programs are voiced by. */
+size_t middleZone(const MultisamplePlan& ms)
 {
-    bool changed = false;
-    for (auto& ms : plan.multisamples)
-    {
-        if (!isSampled(ms)) continue;
-        std::vector<double> octaves;
-        for (const auto& st : boundarySteps(ms, samples)) octaves.push_back(st.second);
-        const auto shift = shiftsFor(octaves, 0.3);
-        for (size_t i = 0; i < ms.zones.size(); ++i)
-        {
-            SampleRecipe r = plan.recipes[static_cast<size_t>(ms.zones[i].recipe)];
-            const double before = r.params.num("bright", 0);
-            const double bright = std::clamp(std::round((before + shift[i]) * 50) / 50, -2.0, 2.0);
-            if (bright == before) continue;
-            r.params.set("bright", numberText(bright));
-            ms.zones[i].recipe = plan.recipeFor(r);
-            changed = true;
-        }
-    }
-    return changed;
+    size_t middle = 0;
+    while (middle + 1 < ms.zones.size() && ms.zones[middle].top < 60) ++middle;
+    return middle;
 }
 
-/** Then level: the zone offsets take up every level step above 1.5 dB. */
-void matchSampledLevels(Plan& plan, const std::vector<SampleData>& samples)
+/** Brightness first: zones whose samples step by more than a third of an octave from
+    their neighbours are made again, the sampled ones through a shelving filter, the
+    synthesised loops with their spectrum tilted (the `match` parameter); a synthesised
+    multisample keeps the colour of its zone at middle C. A sample that several
+    multisamples play takes the mean of what they ask for, so none is made twice. Returns
+    true when any recipe changed. */
+bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
+{
+    std::map<int, std::pair<double, int>> wanted; // recipe: sum of the shifts asked, and how many
+    std::vector<std::pair<size_t, size_t>> zones; // (multisample, zone) matched
+    for (size_t m = 0; m < plan.multisamples.size(); ++m)
+    {
+        const auto& ms = plan.multisamples[m];
+        if (ms.zones.size() < 2) continue;
+        const SampleRecipe& first = plan.recipes[static_cast<size_t>(ms.zones.front().recipe)];
+        const bool sampled = isSampled(ms);
+        if (!sampled && (first.method == "drum" || first.method == "sf2" || isOneShot(first))) continue;
+        std::vector<double> octaves;
+        for (const auto& st : boundarySteps(ms, samples)) octaves.push_back(st.second);
+        const auto shift = sampled ? shiftsFor(octaves, 0.3) : shiftsFor(octaves, 0.3, middleZone(ms));
+        for (size_t i = 0; i < ms.zones.size(); ++i)
+        {
+            auto& w = wanted[ms.zones[i].recipe];
+            w.first += shift[i], w.second += 1;
+            zones.emplace_back(m, i);
+        }
+    }
+    std::map<int, int> remade;
+    for (const auto& [recipe, w] : wanted)
+    {
+        SampleRecipe r = plan.recipes[static_cast<size_t>(recipe)];
+        const double before = r.params.num("match", 0);
+        const double match = std::clamp(std::round((before + w.first / w.second) * 50) / 50, -2.0, 2.0);
+        if (match == before) continue;
+        r.params.set("match", numberText(match));
+        remade[recipe] = plan.recipeFor(r);
+    }
+    for (const auto& [m, i] : zones)
+    {
+        auto& z = plan.multisamples[m].zones[i];
+        if (const auto it = remade.find(z.recipe); it != remade.end()) z.recipe = it->second;
+    }
+    return !remade.empty();
+}
+
+/** The level offset that plays `db` louder than the offset `base` does. */
+int levelOffsetFor(int base, double db)
+{
+    const double scale = zoneLevelScale(base) * std::pow(10.0, db / 20.0);
+    return std::clamp(static_cast<int>(std::lround((scale - 1.0) / kZoneLevelStep)), -kMostZoneLevelOffset,
+                      kMostZoneLevelOffset);
+}
+
+/** Then level: the zone offsets take up every level step above 1 dB, in every
+    multisample. The zone that plays middle C keeps its level (the programs' levels are set
+    by it); where a zone above would need more than the offset can add, the whole
+    multisample comes down instead, by up to 3 dB. */
+void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
 {
     for (auto& ms : plan.multisamples)
     {
-        if (!isSampled(ms)) continue;
+        if (ms.zones.size() < 2) continue;
+        // A step of more than kUnmatchedStep is no mismatch of level but a zone whose sample
+        // has next to nothing left in its band there (a recording whose partials lie just
+        // under the band limit of a copy made for keys far above its root). A one-shot
+        // neighbour then serves its keys too; any other such step is left as it is.
+        constexpr double kUnmatchedStep = 20.0;
+        auto steps = boundarySteps(ms, samples);
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            if (std::fabs(steps[i].first) <= kUnmatchedStep) continue;
+            auto& quiet = ms.zones[steps[i].first < 0 ? i + 1 : i];
+            const auto& loud = ms.zones[steps[i].first < 0 ? i : i + 1];
+            if (samples[static_cast<size_t>(quiet.recipe)].loops ||
+                samples[static_cast<size_t>(loud.recipe)].loops)
+                continue;
+            quiet.recipe = loud.recipe, quiet.root = loud.root, quiet.fine = loud.fine;
+            steps = boundarySteps(ms, samples);
+        }
         std::vector<double> levels;
-        for (const auto& st : boundarySteps(ms, samples)) levels.push_back(st.first);
-        const auto shift = shiftsFor(levels, 1.5);
+        for (const auto& st : steps) levels.push_back(std::fabs(st.first) > kUnmatchedStep ? 0.0 : st.first);
+        const auto shift = shiftsFor(levels, 1.0, middleZone(ms));
+        double over = 0;
         for (size_t i = 0; i < ms.zones.size(); ++i)
-            ms.zones[i].level += static_cast<int>(std::lround(2.0 * shift[i]));
+        {
+            const double room =
+                20.0 * std::log10(zoneLevelScale(kMostZoneLevelOffset) / zoneLevelScale(ms.zones[i].level));
+            over = std::max(over, shift[i] - room);
+        }
+        // The multisample comes down by at most 3 dB; a zone that would need more stays
+        // below its neighbour.
+        over = std::min(over, 3.0);
+        for (size_t i = 0; i < ms.zones.size(); ++i)
+            ms.zones[i].level = levelOffsetFor(ms.zones[i].level, shift[i] - over);
     }
 }
 
@@ -870,13 +950,14 @@ Content buildContent(const std::string& manifestText, unsigned threads)
     for (int pass = 0; pass < 5; ++pass)
     {
         const size_t made = plan.recipes.size();
-        if (!matchSampledBrightness(plan, samples)) break;
+        if (!matchBrightness(plan, samples)) break;
         const std::vector<SampleRecipe> again(plan.recipes.begin() + static_cast<long>(made),
                                               plan.recipes.end());
         for (auto& s : renderAll(again, plan.soundFont.get(), threads)) samples.push_back(std::move(s));
         dropUnplayed(plan, samples);
     }
-    matchSampledLevels(plan, samples);
+    matchLevels(plan, samples);
+    dropUnplayed(plan, samples);
 
     Content content;
     if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)

@@ -139,19 +139,27 @@ struct Shelf
     }
 };
 
-/** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`. */
+/** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`:
+    the power of half-overlapping Hann windows of 4096 summed, so every part of the span
+    counts alike. */
 double centroidOf(const std::vector<float>& x, double rate)
 {
-    std::vector<std::complex<double>> a(kMeasureFrames);
-    for (size_t t = 0; t < kMeasureFrames && t < x.size(); ++t)
-        a[t] = x[t] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kMeasureFrames));
-    fft(a, false);
+    constexpr size_t kWindow = 4096;
     double sum = 0, weighted = 0;
-    for (size_t k = 1; k < kMeasureFrames / 2; ++k)
+    const size_t n = std::min(x.size(), kMeasureFrames);
+    std::vector<std::complex<double>> a(kWindow);
+    for (size_t at = 0; at == 0 || at + kWindow <= n; at += kWindow / 2)
     {
-        const double m = std::norm(a[k]); // power: a weak noise floor does not move it
-        sum += m;
-        weighted += m * static_cast<double>(k) * rate / kMeasureFrames;
+        for (size_t t = 0; t < kWindow; ++t)
+            a[t] = at + t < n ? x[at + t] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kWindow))
+                              : 0.0;
+        fft(a, false);
+        for (size_t k = 1; k < kWindow / 2; ++k)
+        {
+            const double m = std::norm(a[k]); // power: a weak noise floor does not move it
+            sum += m;
+            weighted += m * static_cast<double>(k) * rate / kWindow;
+        }
     }
     return weighted / std::max(sum, 1e-20);
 }
@@ -207,8 +215,9 @@ std::pair<double, double> levelAndCentroid(const std::vector<float>& x)
 {
     double energy = 0;
     const size_t n = std::min(x.size(), kMeasureFrames);
-    for (size_t t = 0; t < n; ++t) energy += static_cast<double>(x[t]) * x[t];
-    return {10 * std::log10(energy / static_cast<double>(kMeasureFrames) + 1e-20), centroidOf(x, 48000.0)};
+    for (size_t t = kLevelFrom; t < n; ++t) energy += static_cast<double>(x[t]) * x[t];
+    return {10 * std::log10(energy / static_cast<double>(kMeasureFrames - kLevelFrom) + 1e-20),
+            centroidOf(x, 48000.0)};
 }
 
 std::vector<float> playSampleData(const SampleData& s, double semis, size_t frames)
@@ -415,7 +424,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     std::vector<float> y(outCount);
     for (size_t t = 0; t < outCount; ++t)
         y[t] = static_cast<float>(rs.at(padded, static_cast<double>(t) / ratio));
-    if (const double bright = p.num("bright", 0); bright != 0)
+    if (const double bright = p.num("match", 0); bright != 0)
     {
         // Past `settle` words into the periodic part the shelf's own memory has died away,
         // so the filtered loop joins as the unfiltered one does.

@@ -25,7 +25,7 @@ std::vector<Sf2Zone> zonesAtVelocity(const Sf2Preset& preset, int velocity);
 /** The sample of one `sf2` recipe: params smp (sample index), cents (the zone's tuning),
     s0 s1 l0 l1 (address offsets), loop (0 one-shot), fall (dB per second of the zone's
     volume decay, laid into the sample before its loop), length (longest sample, seconds),
-    bright (octaves the spectral centroid is moved by a shelving filter, to match neighbours)
+    match (octaves the spectral centroid is moved by a shelving filter, to match neighbours)
     and tuned (1: the fine tune follows the fundamental measured in the sample's tail). */
 SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& soundFont);
 
@@ -33,9 +33,11 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& soun
     (linear interpolation, through its loop), full scale 1. */
 std::vector<float> playSampleData(const SampleData& sample, double semis, size_t frames);
 
-/** Level and brightness of a sound at 48 kHz as the zone checks measure them: RMS (dB) and
-    power-weighted spectral centroid (Hz) of its first kMeasureFrames samples. */
-inline constexpr size_t kMeasureFrames = 8192;
+/** Level and brightness of a sound at 48 kHz as the zone checks measure them, over the
+    first 0.3 s a key sounds: RMS (dB) from 20 ms on, past the stroke, and power-weighted
+    spectral centroid (Hz). */
+inline constexpr size_t kMeasureFrames = 14400;
+inline constexpr size_t kLevelFrom = 960;
 std::pair<double, double> levelAndCentroid(const std::vector<float>& x);
 
 } // namespace zorv::vortan::content

@@ -1109,8 +1109,79 @@ void drum(Ctx& c, Voice& v)
 
 // ---- assembly -----------------------------------------------------------------------
 
+/** Tilts the spectrum of a looped sound so that its spectral centroid moves by `octaves`
+    (the zone match): every partial, and every bin of a drawn loop and of a tiled table,
+    is scaled by (f / f0)^g, g found by bisection. The onset transient is left as it is. */
+void tiltBrightness(Ctx& c, Voice& v, double octaves)
+{
+    struct Part
+    {
+        double hz, power;
+    };
+    std::vector<Part> parts;
+    for (const auto& p : v.tone.partials) parts.push_back({c.binHz(p.bin), p.amp * p.amp});
+    auto spectrumOf = [](const std::vector<float>& table)
+    {
+        std::vector<std::complex<double>> s(table.begin(), table.end());
+        fft(s, false);
+        return s;
+    };
+    std::vector<std::complex<double>> direct;
+    if (v.periodicDirect && isPowerOfTwo(v.direct.size())) direct = spectrumOf(v.direct);
+    const double directBinHz = c.rate / static_cast<double>(std::max<size_t>(1, direct.size()));
+    for (size_t k = 1; k < direct.size() / 2; ++k)
+        parts.push_back({static_cast<double>(k) * directBinHz, std::norm(direct[k])});
+    std::vector<std::vector<std::complex<double>>> tiles;
+    for (const auto& tile : v.tiles)
+    {
+        tiles.push_back(isPowerOfTwo(tile.table.size()) ? spectrumOf(tile.table)
+                                                        : std::vector<std::complex<double>>{});
+        const auto& t = tiles.back();
+        for (size_t k = 1; k < t.size() / 2; ++k)
+            parts.push_back({static_cast<double>(k) * c.rate / static_cast<double>(t.size()),
+                             std::norm(t[k]) * tile.gain * tile.gain});
+    }
+    auto scale = [&](double hz, double g) { return std::pow(std::max(hz, 1.0) / c.f0, g); };
+    auto centroid = [&](double g)
+    {
+        double weighted = 0, total = 0;
+        for (const auto& p : parts)
+        {
+            const double w = p.power * scale(p.hz, 2 * g);
+            weighted += w * p.hz, total += w;
+        }
+        return total > 0 ? weighted / total : 0.0;
+    };
+    const double base = centroid(0);
+    if (!(base > 0)) return;
+    double lo = -3, hi = 3;
+    for (int i = 0; i < 30; ++i)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (std::log2(centroid(mid) / base) < octaves ? lo : hi) = mid;
+    }
+    const double g = 0.5 * (lo + hi);
+    for (auto& p : v.tone.partials) p.amp *= scale(c.binHz(p.bin), g);
+    auto tilted = [&](std::vector<std::complex<double>>& s, std::vector<float>& table)
+    {
+        const size_t n = s.size();
+        for (size_t k = 1; k <= n / 2; ++k)
+        {
+            const double f = scale(static_cast<double>(k) * c.rate / static_cast<double>(n), g);
+            s[k] *= f;
+            if (k != n - k) s[n - k] *= f;
+        }
+        fft(s, true);
+        for (size_t i = 0; i < n; ++i) table[i] = static_cast<float>(s[i].real());
+    };
+    if (!direct.empty()) tilted(direct, v.direct);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (!tiles[i].empty()) tilted(tiles[i], v.tiles[i].table);
+}
+
 SampleData finish(Ctx& c, Voice& v)
 {
+    if (const double match = c.p.num("match", 0); match != 0 && v.loop) tiltBrightness(c, v, match);
     SampleData out;
     out.rate = c.rate;
     out.fineTune = c.fine;
