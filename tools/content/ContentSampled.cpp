@@ -73,7 +73,9 @@ public:
         const double i0beta = besselI0(beta);
         taps = 2 * half;
         table.assign(static_cast<size_t>((kPhases + 1) * taps), 0.0f);
-        for (int p = 0; p <= kPhases; ++p)
+        // The filter is even: tap k of phase p is tap taps - 1 - k of phase kPhases - p, whose
+        // offset d is exactly -d (p / kPhases is a binary fraction), so half the table is computed.
+        for (int p = 0; p <= kPhases / 2; ++p)
             for (int k = 0; k < taps; ++k)
             {
                 // Tap k weighs source sample i - half + 1 + k for a position i + p / kPhases.
@@ -82,7 +84,9 @@ public:
                 const double w = std::fabs(r) >= 1 ? 0 : besselI0(beta * std::sqrt(1 - r * r)) / i0beta;
                 const double x = 2 * fc * d;
                 const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(kPi * x) / (kPi * x);
-                table[static_cast<size_t>(p * taps + k)] = static_cast<float>(2 * fc * s * w);
+                const auto value = static_cast<float>(2 * fc * s * w);
+                table[static_cast<size_t>(p * taps + k)] = value;
+                table[static_cast<size_t>((kPhases - p) * taps + taps - 1 - k)] = value;
             }
     }
 
@@ -139,12 +143,28 @@ struct Shelf
     }
 };
 
+/** The Hann window over kMeasureFrames samples. */
+const std::vector<double>& measureWindow()
+{
+    static const std::vector<double> window = []
+    {
+        std::vector<double> w(kMeasureFrames);
+        for (size_t t = 0; t < kMeasureFrames; ++t)
+            w[t] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kMeasureFrames);
+        return w;
+    }();
+    return window;
+}
+
 /** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`. */
 double centroidOf(const std::vector<float>& x, double rate)
 {
-    std::vector<std::complex<double>> a(kMeasureFrames);
-    for (size_t t = 0; t < kMeasureFrames && t < x.size(); ++t)
-        a[t] = x[t] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kMeasureFrames));
+    // Measured tens of thousands of times: each thread keeps its transform's buffer.
+    thread_local std::vector<std::complex<double>> a(kMeasureFrames);
+    const auto& window = measureWindow();
+    const size_t n = std::min(kMeasureFrames, x.size());
+    for (size_t t = 0; t < n; ++t) a[t] = x[t] * window[t];
+    std::fill(a.begin() + static_cast<long>(n), a.end(), std::complex<double>{});
     fft(a, false);
     double sum = 0, weighted = 0;
     for (size_t k = 1; k < kMeasureFrames / 2; ++k)
