@@ -23,6 +23,10 @@ set(VORTAN_CONTENT_GENERATOR_SOURCES
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentInstall.cpp
     ${CMAKE_SOURCE_DIR}/engine/core/WaveScramble.cpp)
 
+# The content tests make the content again with these sources: they keep the build's full
+# optimisation there too, where the tests' own code compiles at -O1.
+set_source_files_properties(${VORTAN_CONTENT_GENERATOR_SOURCES} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+
 add_executable(vortan_content_gen ${VORTAN_CONTENT_SOURCE_DIR}/ContentGen.cpp ${VORTAN_CONTENT_GENERATOR_SOURCES})
 target_include_directories(vortan_content_gen PRIVATE ${CMAKE_SOURCE_DIR})
 vortan_warnings(vortan_content_gen)
@@ -97,8 +101,14 @@ if(VORTAN_CONTENT_TEST_SOURCES)
     target_compile_definitions(vortan_content_tests PRIVATE
         VORTAN_CONTENT_MANIFEST="${VORTAN_CONTENT_MANIFEST}"
         VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}"
-        VORTAN_CONTENT_BUILD_TABLES="${VORTAN_CONTENT_TABLES}")
+        VORTAN_CONTENT_BUILD_TABLES="${VORTAN_CONTENT_TABLES}"
+        VORTAN_CONTENT_BUILD_TEST_DATA="${VORTAN_CONTENT_TEST_DATA}")
     add_dependencies(vortan_content_tests vortan_content_files)
+    # The content is made again here, under the sanitizers too: optimised further than the
+    # rest of a sanitized build it takes a third less time, and it is checked as closely.
+    if(VORTAN_SANITIZE)
+        target_compile_options(vortan_content_tests PRIVATE -O2)
+    endif()
     vortan_warnings(vortan_content_tests)
     vortan_discover_tests(vortan_content_tests)
 endif()

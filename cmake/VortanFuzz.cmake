@@ -3,6 +3,12 @@
 # beside the sanitized tests and link the same libraries: the readers of JSON documents, bank
 # files and user-sample scripts from the plug-in's shared code (`Vortan`), whose objects the
 # linker takes as a target uses them.
+#
+# libFuzzer's coverage goes into the code the targets link, and only there: without libFuzzer
+# its hooks do nothing, but they are called at every branch and comparison all the same, and
+# the test executables' own code, the tools and the plug-in's bundle and program would run at
+# half their speed for no finding.
+set_target_properties(vortan_effects vortan_params vortan_core Vortan PROPERTIES VORTAN_FUZZ_COVERAGE ON)
 
 # The effect types read the same framework headers each: one precompiled copy serves them.
 target_precompile_headers(vortan_effects PRIVATE
@@ -12,6 +18,7 @@ target_precompile_headers(vortan_effects PRIVATE
 add_library(vortan_fuzz_user_samples STATIC
     ${CMAKE_SOURCE_DIR}/presets/ZmpData.cpp ${CMAKE_SOURCE_DIR}/presets/ZscScript.cpp)
 target_link_libraries(vortan_fuzz_user_samples PUBLIC vortan_engine)
+set_target_properties(vortan_fuzz_user_samples PROPERTIES VORTAN_FUZZ_COVERAGE ON)
 vortan_warnings(vortan_fuzz_user_samples)
 
 set(VORTAN_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
@@ -27,6 +34,7 @@ foreach(harness vortan_fuzz_harness vortan_fuzz_entry vortan_fuzz_juce_harness)
     target_include_directories(${harness} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     vortan_warnings(${harness})
     target_compile_options(${harness} PRIVATE -Werror)
+    set_target_properties(${harness} PROPERTIES VORTAN_FUZZ_COVERAGE ON)
 endforeach()
 
 # vortan_fuzz_target(name source... [JUCE] [LIBS lib...]): one fuzz target with the shared
@@ -43,6 +51,7 @@ function(vortan_fuzz_target name)
     # Our sources are held to -Werror by the GCC release build; the targets' own by clang here.
     vortan_warnings(${name})
     target_compile_options(${name} PRIVATE -Werror)
+    set_target_properties(${name} PROPERTIES VORTAN_FUZZ_COVERAGE ON)
     add_dependencies(vortan_fuzz ${name})
 endfunction()
 

@@ -6,8 +6,9 @@
 # A parameterised suite instantiated as "Parts/" is one long check cut into parts: each of
 # its tests runs in a process of its own.
 #
-# TEST_EXECUTABLE, CTEST_FILE, TEST_BATCH, TEST_ENVIRONMENT (a list) and TEST_REGEX (a
-# regular expression of full test names; empty takes every test) come from the caller.
+# TEST_EXECUTABLE, CTEST_FILE, TEST_BATCH, TEST_ENVIRONMENT (a list), TEST_REGEX (a
+# regular expression of full test names; empty takes every test) and TEST_LONG_SUITES (the
+# suites CTest starts first, longest first) come from the caller.
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -79,10 +80,15 @@ foreach(suite IN LISTS suites)
         endif()
         string(APPEND content "add_test([=[${ctest_name}]=] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
         string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+        list(FIND TEST_LONG_SUITES "${suite}" long)
         if(suite MATCHES "^Parts/")
             # Started first, before CTest has timed a run of its own, so the parts never end
             # the run alone.
             string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES COST 1000)\n")
+        elseif(long GREATER -1)
+            # The first of the long suites costs most.
+            math(EXPR cost "900 - ${long}")
+            string(APPEND content "set_tests_properties([=[${ctest_name}]=] PROPERTIES COST ${cost})\n")
         endif()
     endforeach()
 endforeach()

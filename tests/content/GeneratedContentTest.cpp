@@ -539,9 +539,11 @@ TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
 
 TEST(GeneratedContentBuild, GeneratingAgainGivesIdenticalBytes)
 {
-    // The build ran the generator with every hardware thread; here it runs with three.
+    // The build ran the generator with every hardware thread (and, in the sanitized builds,
+    // without the sanitizers); here it runs with three.
     const auto content = buildContent(readText(VORTAN_CONTENT_MANIFEST), 3);
     EXPECT_TRUE(tableSource(content) == readText(VORTAN_CONTENT_BUILD_TABLES));
+    EXPECT_TRUE(testDataSource(content) == readText(VORTAN_CONTENT_BUILD_TEST_DATA));
     const auto files = waveDataFiles(content.waveMemory);
     for (size_t i = 0; i < files.size(); ++i)
     {

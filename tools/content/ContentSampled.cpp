@@ -73,7 +73,9 @@ public:
         const double i0beta = besselI0(beta);
         taps = 2 * half;
         table.assign(static_cast<size_t>((kPhases + 1) * taps), 0.0f);
-        for (int p = 0; p <= kPhases; ++p)
+        // The filter is even: tap k of phase p is tap taps - 1 - k of phase kPhases - p, whose
+        // offset d is exactly -d (p / kPhases is a binary fraction), so half the table is computed.
+        for (int p = 0; p <= kPhases / 2; ++p)
             for (int k = 0; k < taps; ++k)
             {
                 // Tap k weighs source sample i - half + 1 + k for a position i + p / kPhases.
@@ -82,7 +84,9 @@ public:
                 const double w = std::fabs(r) >= 1 ? 0 : besselI0(beta * std::sqrt(1 - r * r)) / i0beta;
                 const double x = 2 * fc * d;
                 const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(kPi * x) / (kPi * x);
-                table[static_cast<size_t>(p * taps + k)] = static_cast<float>(2 * fc * s * w);
+                const auto value = static_cast<float>(2 * fc * s * w);
+                table[static_cast<size_t>(p * taps + k)] = value;
+                table[static_cast<size_t>((kPhases - p) * taps + taps - 1 - k)] = value;
             }
     }
 
@@ -139,26 +143,39 @@ struct Shelf
     }
 };
 
+/** The Hann window of the centroid's transforms. */
+constexpr size_t kCentroidWindow = 4096;
+const std::vector<double>& centroidWindow()
+{
+    static const std::vector<double> window = []
+    {
+        std::vector<double> w(kCentroidWindow);
+        for (size_t t = 0; t < kCentroidWindow; ++t)
+            w[t] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kCentroidWindow);
+        return w;
+    }();
+    return window;
+}
+
 /** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`:
     the power of half-overlapping Hann windows of 4096 summed, so every part of the span
     counts alike. */
 double centroidOf(const std::vector<float>& x, double rate)
 {
-    constexpr size_t kWindow = 4096;
+    // Measured tens of thousands of times: each thread keeps its transform's buffer.
+    thread_local std::vector<std::complex<double>> a(kCentroidWindow);
+    const auto& window = centroidWindow();
     double sum = 0, weighted = 0;
     const size_t n = std::min(x.size(), kMeasureFrames);
-    std::vector<std::complex<double>> a(kWindow);
-    for (size_t at = 0; at == 0 || at + kWindow <= n; at += kWindow / 2)
+    for (size_t at = 0; at == 0 || at + kCentroidWindow <= n; at += kCentroidWindow / 2)
     {
-        for (size_t t = 0; t < kWindow; ++t)
-            a[t] = at + t < n ? x[at + t] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kWindow))
-                              : 0.0;
+        for (size_t t = 0; t < kCentroidWindow; ++t) a[t] = at + t < n ? x[at + t] * window[t] : 0.0;
         fft(a, false);
-        for (size_t k = 1; k < kWindow / 2; ++k)
+        for (size_t k = 1; k < kCentroidWindow / 2; ++k)
         {
             const double m = std::norm(a[k]); // power: a weak noise floor does not move it
             sum += m;
-            weighted += m * static_cast<double>(k) * rate / kWindow;
+            weighted += m * static_cast<double>(k) * rate / kCentroidWindow;
         }
     }
     return weighted / std::max(sum, 1e-20);
