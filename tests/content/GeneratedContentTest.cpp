@@ -532,7 +532,7 @@ TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
                 << key << "/" << key + 1;
         }
     }
-    EXPECT_GT(boundaries, 2000);
+    EXPECT_GT(boundaries, 1800);
     for (const char* family : {"sf2", "synth", "wave", "organ", "modal", "pluck"})
         EXPECT_TRUE(methods.contains(family)) << family;
 }

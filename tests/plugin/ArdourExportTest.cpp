@@ -86,8 +86,10 @@ juce::MidiMessageSequence phrase(VortanLibrary& names, Numbers numbers)
 }
 
 /** Renders the phrase with the processor in 512-frame blocks; after a block with a program
-    change the message thread runs, as it does beside a host's audio thread. */
-test::Stereo render(juce::AudioProcessor& processor, const juce::MidiMessageSequence& events)
+    change the message thread runs, as it does beside a host's audio thread, till the change
+    has been made (every change of the phrase chooses a program of another name), however
+    slowly a loaded machine runs it. */
+test::Stereo render(VortanPluginAudioProcessor& processor, const juce::MidiMessageSequence& events)
 {
     processor.setPlayConfigDetails(0, 2, kRate, kBlock);
     processor.prepareToPlay(kRate, kBlock);
@@ -108,10 +110,16 @@ test::Stereo render(juce::AudioProcessor& processor, const juce::MidiMessageSequ
             programChange = programChange || m.isProgramChange();
         }
         buffer.clear();
+        const juce::String before = processor.getCurrentProgramName();
         processor.processBlock(buffer, midi);
         out.left.insert(out.left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
         out.right.insert(out.right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + kBlock);
-        if (programChange) test::pumpMessagesFor(60);
+        if (programChange)
+        {
+            for (int waited = 0; processor.getCurrentProgramName() == before && waited < 10000; waited += 10)
+                test::pumpMessagesFor(10);
+            test::pumpMessagesFor(60);
+        }
     }
     processor.releaseResources();
     return out;

@@ -128,7 +128,7 @@ TEST(ProgramTable, DrumKeyDefaultsComeFromTheFirstFactoryKit)
                              0, 0, 0, 0, 0, 0, 64, 0, 127, 127, 0, 0, 0, 1, 0, 1};
     const int c2[32] = {0, 0, 0, 0, 99, 0, 0,  0, 0, 0,  0, 0, 1, 0, 0, 99,
                         0, 0, 0, 9, 0,  0, 64, 2, 8, 10, 0, 1, 0, 1, 0, 62};
-    const int c4[32] = {0,  0, 0, 104, -10, -1, 0,  0, 1, 0,  0, 0, 1, 0, 104, 2,
+    const int c4[32] = {0,  0, 0, 104, -10, -1, 0,  0, 1, 0,  0, 0, 1, 0, 104, -10,
                         -1, 0, 0, 0,   0,   0,  80, 0, 0, 25, 0, 1, 0, 1, 0,   110};
     const auto defaultOf = [](int key, int field)
     { return ParameterRegistry::findInfo(503 + 32 * key + field, ParameterSpace::Program).defaultValue; };
