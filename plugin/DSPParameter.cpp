@@ -62,12 +62,9 @@ const ParameterDescriptor& blankDescriptor()
 } // namespace
 
 DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
-    : DSPParameter(owner, callback ? std::make_shared<const ChangeCallback>(std::move(callback)) : nullptr)
-{
-}
-
-DSPParameter::DSPParameter(PluginProcessorBase* owner, SharedChangeCallback callback)
-    : descriptor_(&blankDescriptor()), onChange_(std::move(callback)), owner_(owner)
+    : descriptor_(&blankDescriptor()),
+      onChange_(callback ? std::make_shared<const ChangeCallback>(std::move(callback)) : nullptr),
+      owner_(owner)
 {
 }
 
@@ -243,11 +240,6 @@ const std::vector<ParameterValueText>& DSPParameter::storedValueTexts() const
 // DSPParameterVortan
 
 DSPParameterVortan::DSPParameterVortan(VortanPluginAudioProcessor* owner, ChangeCallback callback)
-    : DSPParameter(owner, std::move(callback))
-{
-}
-
-DSPParameterVortan::DSPParameterVortan(VortanPluginAudioProcessor* owner, SharedChangeCallback callback)
     : DSPParameter(owner, std::move(callback))
 {
 }

@@ -68,7 +68,6 @@ public:
     static constexpr int kFlagStateMask = 6;
 
     DSPParameter(PluginProcessorBase* owner, ChangeCallback callback);
-    DSPParameter(PluginProcessorBase* owner, SharedChangeCallback callback);
     ~DSPParameter() override;
     DSPParameter(const DSPParameter&) = delete;
     DSPParameter& operator=(const DSPParameter&) = delete;
@@ -129,6 +128,8 @@ public:
     int getProcessorIndex() const;
 
     // Set by the creator before the parameter is registered ------------------------------
+    /** A callback made once for many parameters, in place of the one given at construction. */
+    void shareChangeCallback(SharedChangeCallback callback) { onChange_ = std::move(callback); }
     /** A descriptor that outlives the parameter, shared with others; the current value
         becomes its default. */
     void useDescriptor(const ParameterDescriptor& shared);
@@ -176,7 +177,6 @@ class DSPParameterVortan : public DSPParameter
 {
 public:
     DSPParameterVortan(VortanPluginAudioProcessor* owner, ChangeCallback callback);
-    DSPParameterVortan(VortanPluginAudioProcessor* owner, SharedChangeCallback callback);
 
     float refreshValue() override;
     /** Always a whole number of engine units. */

@@ -149,7 +149,8 @@ DSPParameterVortan*
 VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space,
                                                   const DSPParameter::SharedChangeCallback& onChange)
 {
-    auto* parameter = new DSPParameterVortan(this, onChange);
+    auto* parameter = new DSPParameterVortan(this, {});
+    parameter->shareChangeCallback(onChange);
     parameter->useDescriptor(engineDescriptors(*engine_, space)[static_cast<size_t>(index)]);
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
@@ -165,7 +166,8 @@ DSPParameterVortan*
 VortanPluginAudioProcessor::createGlobalParameter(int index,
                                                   const DSPParameter::SharedChangeCallback& onChange)
 {
-    auto* parameter = new DSPParameterVortan(this, onChange);
+    auto* parameter = new DSPParameterVortan(this, {});
+    parameter->shareChangeCallback(onChange);
     parameter->useDescriptor(engineDescriptors(*engine_, ParameterSpace::Global)[static_cast<size_t>(index)]);
     parameter->setSpace(ParameterSpace::Global);
     parameter->setEngineIndex(index);
