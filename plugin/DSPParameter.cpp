@@ -38,11 +38,57 @@ juce::String makeParameterIDString(const juce::String& displayName)
 }
 
 // ---------------------------------------------------------------------------------------
+// ParameterDescriptor
+
+void ParameterDescriptor::setRange(float minimum, float maximum, int steps, float defaultPlain)
+{
+    minValue = minimum;
+    maxValue = maximum;
+    stepCount = steps;
+    defaultPlainValue = defaultPlain;
+    defaultValue = convertTo0to1(defaultPlain);
+}
+
+// ---------------------------------------------------------------------------------------
 // DSPParameter
 
-DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
-    : owner_(owner), onChange_(std::move(callback))
+namespace
 {
+const ParameterDescriptor& blankDescriptor()
+{
+    static const ParameterDescriptor blank;
+    return blank;
+}
+} // namespace
+
+DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
+    : descriptor_(&blankDescriptor()),
+      onChange_(callback ? std::make_shared<const ChangeCallback>(std::move(callback)) : nullptr),
+      owner_(owner)
+{
+}
+
+DSPParameter::~DSPParameter()
+{
+    if (ownsDescriptor_) delete descriptor_;
+}
+
+ParameterDescriptor& DSPParameter::ownDescriptor()
+{
+    if (!ownsDescriptor_)
+    {
+        descriptor_ = new ParameterDescriptor(*descriptor_);
+        ownsDescriptor_ = true;
+    }
+    return const_cast<ParameterDescriptor&>(*descriptor_);
+}
+
+void DSPParameter::useDescriptor(const ParameterDescriptor& shared)
+{
+    if (ownsDescriptor_) delete descriptor_;
+    descriptor_ = &shared;
+    ownsDescriptor_ = false;
+    value_.store(shared.defaultValue, std::memory_order_relaxed);
 }
 
 namespace
@@ -79,17 +125,18 @@ void DSPParameter::setValueFromEngine(float v)
 
 void DSPParameter::runChangeCallback()
 {
-    if (onChange_) onChange_(this);
+    if (onChange_ && *onChange_) (*onChange_)(this);
 }
 
 juce::String DSPParameter::getName(int maximumStringLength) const
 {
-    return name_.substring(0, std::max(0, maximumStringLength));
+    return getFullName().substring(0, std::max(0, maximumStringLength));
 }
 
 int DSPParameter::getNumSteps() const
 {
-    return stepCount_ >= 1 && stepCount_ <= 999 ? stepCount_ : kContinuousSteps;
+    const int steps = getStepCount();
+    return steps >= 1 && steps <= 999 ? steps : kContinuousSteps;
 }
 
 juce::String DSPParameter::getText(float v, int maximumStringLength) const
@@ -120,7 +167,7 @@ float DSPParameter::getPlainValue() const
 
 float DSPParameter::convertTo0to1(float plain) const
 {
-    return maxValue_ > minValue_ ? (plain - minValue_) / (maxValue_ - minValue_) : 0.0f;
+    return descriptor_->convertTo0to1(plain);
 }
 
 float DSPParameter::getMeterLevel(int) const
@@ -133,13 +180,14 @@ juce::String DSPParameter::getTextForValue(float v) const
     const auto& list = getValueTexts();
     if (!list.empty() && std::isfinite(v))
     {
-        const double position = static_cast<double>(stepCount_ - 1) * v + 0.5;
+        const double position = static_cast<double>(getStepCount() - 1) * v + 0.5;
         if (position >= 0.0 && position < static_cast<double>(list.size()))
             return juce::String::fromUTF8(list[static_cast<size_t>(position)].text.c_str());
     }
-    const double plain = static_cast<double>(minValue_) + static_cast<double>(maxValue_ - minValue_) * v;
+    const ParameterDescriptor& d = *descriptor_;
+    const double plain = static_cast<double>(d.minValue) + static_cast<double>(d.maxValue - d.minValue) * v;
     juce::String text(formatFixed(plain, 2));
-    if (label_.isNotEmpty()) text << " " << label_;
+    if (d.label.isNotEmpty()) text << " " << d.label;
     return text;
 }
 
@@ -157,27 +205,48 @@ int DSPParameter::getProcessorIndex() const
 
 void DSPParameter::setIdentity(const juce::String& id, const juce::String& name, const juce::String& label)
 {
-    parameterID_ = id;
-    name_ = name;
-    label_ = label;
+    ParameterDescriptor& d = ownDescriptor();
+    d.id = id;
+    d.name = name;
+    d.label = label;
 }
 
 void DSPParameter::setRange(float minValue, float maxValue, int stepCount, float defaultPlain)
 {
-    minValue_ = minValue;
-    maxValue_ = maxValue;
-    stepCount_ = stepCount;
-    defaultPlainValue_ = defaultPlain;
-    defaultValue_ = convertTo0to1(defaultPlain);
-    value_.store(defaultValue_, std::memory_order_relaxed);
+    ParameterDescriptor& d = ownDescriptor();
+    d.setRange(minValue, maxValue, stepCount, defaultPlain);
+    value_.store(d.defaultValue, std::memory_order_relaxed);
+}
+
+void DSPParameter::setFlags(int flags, bool automatable)
+{
+    ParameterDescriptor& d = ownDescriptor();
+    d.flags = flags;
+    d.automatable = automatable;
+}
+
+void DSPParameter::setValueTexts(std::vector<ParameterValueText> texts)
+{
+    valueTexts_ = std::make_unique<std::vector<ParameterValueText>>(std::move(texts));
+}
+
+const std::vector<ParameterValueText>& DSPParameter::storedValueTexts() const
+{
+    static const std::vector<ParameterValueText> none;
+    return valueTexts_ ? *valueTexts_ : none;
 }
 
 // ---------------------------------------------------------------------------------------
 // DSPParameterVortan
 
 DSPParameterVortan::DSPParameterVortan(VortanPluginAudioProcessor* owner, ChangeCallback callback)
-    : DSPParameter(owner, std::move(callback)), processor_(owner)
+    : DSPParameter(owner, std::move(callback))
 {
+}
+
+VortanPluginAudioProcessor* DSPParameterVortan::processor() const
+{
+    return static_cast<VortanPluginAudioProcessor*>(getOwner());
 }
 
 float DSPParameterVortan::getPlainValue() const
@@ -197,8 +266,8 @@ float DSPParameterVortan::getPlainValue() const
 
 float DSPParameterVortan::refreshValue()
 {
-    if (processorSide_ || processor_ == nullptr || getEngineIndex() < 0) return getValue();
-    VortanLibrary& engine = processor_->getEngine();
+    if (processorSide_ || processor() == nullptr || getEngineIndex() < 0) return getValue();
+    VortanLibrary& engine = processor()->getEngine();
     const auto index = static_cast<uint64_t>(getEngineIndex());
     int engineValue = 0;
     switch (space_)
@@ -228,9 +297,10 @@ void DSPParameterVortan::setEffectColumn(int typeIndex, int column)
 
 int DSPParameterVortan::readEffectType() const
 {
-    VortanLibrary& engine = processor_->getEngine();
+    VortanLibrary& engine = processor()->getEngine();
     const auto index = static_cast<uint64_t>(effectColumn_->typeIndex);
-    return space_ == ParameterSpace::Program ? engine.getProgramParameter(index) : engine.getCombinationParameter(index);
+    return space_ == ParameterSpace::Program ? engine.getProgramParameter(index)
+                                             : engine.getCombinationParameter(index);
 }
 
 std::string DSPParameterVortan::effectColumnText(int type, int value) const
@@ -239,12 +309,14 @@ std::string DSPParameterVortan::effectColumnText(int type, int value) const
     const auto column = static_cast<size_t>(effectColumn_->column);
     if (effectColumn_->column >= engine_adapter::getEffectParamCount(type)) return "N/A";
     const ValueRange own = VortanLibrary::getEffectColumnRange(effectType, column);
-    return VortanLibrary::getEffectColumnValueText(effectType, column, std::clamp(value, std::min(own.min, own.max), own.max));
+    return VortanLibrary::getEffectColumnValueText(effectType, column,
+                                                   std::clamp(value, std::min(own.min, own.max), own.max));
 }
 
 juce::String DSPParameterVortan::getTextForValue(float v) const
 {
-    if (!isEffectColumn() || processor_ == nullptr || !std::isfinite(v)) return DSPParameter::getTextForValue(v);
+    if (!isEffectColumn() || processor() == nullptr || !std::isfinite(v))
+        return DSPParameter::getTextForValue(v);
     const double position = static_cast<double>(getStepCount() - 1) * std::clamp(v, 0.0f, 1.0f) + 0.5;
     const int value = static_cast<int>(getMinValue()) + static_cast<int>(position);
     return juce::String::fromUTF8(effectColumnText(readEffectType(), value).c_str());
@@ -286,36 +358,39 @@ const std::vector<ParameterValueText>& DSPParameterVortan::effectColumnTexts() c
 
 const std::vector<ParameterValueText>& DSPParameterVortan::getValueTexts() const
 {
-    if (isEffectColumn() && processor_ != nullptr) return effectColumnTexts();
-    if (isEngineBound() && processor_ != nullptr)
+    if (isEffectColumn() && processor() != nullptr) return effectColumnTexts();
+    if (isEngineBound() && processor() != nullptr)
     {
         std::call_once(valueTextsFilled_,
                        [this]
                        {
-                           if (valueTexts_.empty())
-                               processor_->getEngine().getParameterValueList(
-                                   static_cast<uint64_t>(getEngineIndex()), space_, valueTexts_);
+                           if (valueTexts_ && !valueTexts_->empty()) return;
+                           auto texts = std::make_unique<std::vector<ParameterValueText>>();
+                           processor()->getEngine().getParameterValueList(
+                               static_cast<uint64_t>(getEngineIndex()), space_, *texts);
+                           valueTexts_ = std::move(texts);
                        });
     }
-    return valueTexts_;
+    return storedValueTexts();
 }
 
 juce::String DSPParameterVortan::getCurrentValueText() const
 {
-    if (isEngineBound() && processor_ != nullptr)
-        return juce::String::fromUTF8(processor_->getEngine()
+    VortanPluginAudioProcessor* const owner = processor();
+    if (isEngineBound() && owner != nullptr)
+        return juce::String::fromUTF8(owner->getEngine()
                                           .getParameterValueText(static_cast<uint64_t>(getEngineIndex()),
                                                                  space_, static_cast<int>(getPlainValue()))
                                           .c_str());
     const juce::String& id = getParameterIDRef();
-    if (processor_ != nullptr && id == "prog_timbre_name") return processor_->getCurrentProgramName();
-    if (processor_ != nullptr && id.startsWith("combi_timbre") && id.endsWith("name") && id.length() > 12)
+    if (owner != nullptr && id == "prog_timbre_name") return owner->getCurrentProgramName();
+    if (owner != nullptr && id.startsWith("combi_timbre") && id.endsWith("name") && id.length() > 12)
     {
         const int timbre = static_cast<int>(id[12] - '0') - 1;
-        return processor_->getTimbreProgramName(timbre);
+        return owner->getTimbreProgramName(timbre);
     }
     const int plain = static_cast<int>(getPlainValue());
-    const auto& list = valueTexts_;
+    const auto& list = storedValueTexts();
     if (plain >= 0 && static_cast<size_t>(plain) < list.size())
         return juce::String::fromUTF8(list[static_cast<size_t>(plain)].text.c_str());
     return juce::String(plain);

@@ -24,43 +24,80 @@ class VortanPluginAudioProcessor;
 /** makeParameterID of the engine, as a juce::String read as UTF-8. */
 juce::String makeParameterIDString(const juce::String& displayName);
 
+class DSPParameter;
+
+/** What a parameter is, as hosts and the editor see it: its id, name and unit, its plain range
+    and default, and its flags. Every parameter of an engine index shares the one descriptor
+    made for that index in the process; a parameter whose creator sets these itself keeps a
+    descriptor of its own. */
+struct ParameterDescriptor
+{
+    juce::String id;
+    juce::String name;
+    juce::String label;
+    float minValue = 0.0f;
+    float maxValue = 0.0f;
+    int stepCount = 1;
+    float defaultPlainValue = 0.0f;
+    float defaultValue = 0.0f; // normalised
+    int flags = 7;
+    bool automatable = false;
+    bool inverted = false;
+
+    /** Plain range, number of steps and plain default; the normalised default follows. */
+    void setRange(float minimum, float maximum, int steps, float defaultPlain);
+    float convertTo0to1(float plain) const
+    {
+        return maxValue > minValue ? (plain - minValue) / (maxValue - minValue) : 0.0f;
+    }
+};
+
 /** One host-side parameter. Values are atomic: hosts, the editor and the audio thread may
-    read and write them at once. */
+    read and write them at once. Tens of thousands exist in each processor, so an object holds
+    only what differs between them: its value, its keys, its owner and pointers to the
+    descriptor and the change callback it shares with its kind. */
 class DSPParameter : public juce::HostedAudioProcessorParameter
 {
 public:
     using ChangeCallback = std::function<void(DSPParameter*)>;
+    /** A callback many parameters run, made once by their creator. */
+    using SharedChangeCallback = std::shared_ptr<const ChangeCallback>;
 
     /** Flag bits. */
     static constexpr int kFlagHost = 1;
     static constexpr int kFlagStateMask = 6;
 
     DSPParameter(PluginProcessorBase* owner, ChangeCallback callback);
-    ~DSPParameter() override = default;
+    ~DSPParameter() override;
+    DSPParameter(const DSPParameter&) = delete;
+    DSPParameter& operator=(const DSPParameter&) = delete;
 
     // juce::AudioProcessorParameter ---------------------------------------------------
     float getValue() const override { return value_.load(std::memory_order_relaxed); }
     /** Stores v and runs the change callback, unless v equals the current value. */
     void setValue(float v) override;
-    float getDefaultValue() const override { return defaultValue_; }
+    float getDefaultValue() const override { return descriptor_->defaultValue; }
     juce::String getName(int maximumStringLength) const override;
-    juce::String getLabel() const override { return label_; }
+    juce::String getLabel() const override { return descriptor_->label; }
     int getNumSteps() const override;
     juce::String getText(float v, int maximumStringLength) const override;
     float getValueForText(const juce::String& text) const override;
-    bool isAutomatable() const override { return automatable_; }
-    juce::String getParameterID() const override { return parameterID_; }
+    bool isAutomatable() const override { return descriptor_->automatable; }
+    juce::String getParameterID() const override { return descriptor_->id; }
 
     // Own operations ---------------------------------------------------------------
     virtual float refreshValue() { return getValue(); }
     virtual float getPlainValue() const;
     virtual float convertTo0to1(float plain) const;
     /** The plain value of a normalised one, along the parameter's range. */
-    float convertFrom0to1(float normalised) const { return minValue_ + (maxValue_ - minValue_) * normalised; }
+    float convertFrom0to1(float normalised) const
+    {
+        return descriptor_->minValue + (descriptor_->maxValue - descriptor_->minValue) * normalised;
+    }
     virtual float getMeterLevel(int channel) const;
     virtual juce::String getTextForValue(float v) const;
     virtual juce::String getCurrentValueText() const;
-    virtual const std::vector<ParameterValueText>& getValueTexts() const { return valueTexts_; }
+    virtual const std::vector<ParameterValueText>& getValueTexts() const { return storedValueTexts(); }
     virtual juce::String getStepName() const { return {}; }
 
     /** Stores v and runs the change callback, always. */
@@ -74,59 +111,56 @@ public:
     void runChangeCallback();
 
     // Accessors --------------------------------------------------------------------
-    const juce::String& getParameterIDRef() const { return parameterID_; }
-    const juce::String& getFullName() const { return name_; }
-    const juce::String& getUnitLabel() const { return label_; }
+    const juce::String& getParameterIDRef() const { return descriptor_->id; }
+    const juce::String& getFullName() const { return descriptor_->name; }
+    const juce::String& getUnitLabel() const { return descriptor_->label; }
     int getEngineIndex() const { return engineIndex_; }
-    float getMinValue() const { return minValue_; }
-    float getMaxValue() const { return maxValue_; }
-    float getDefaultPlainValue() const { return defaultPlainValue_; }
-    int getStepCount() const { return stepCount_; }
-    int getFlags() const { return flags_; }
-    bool isInverted() const { return inverted_; }
-    bool isStored() const { return (flags_ & kFlagStateMask) != 0; }
+    float getMinValue() const { return descriptor_->minValue; }
+    float getMaxValue() const { return descriptor_->maxValue; }
+    float getDefaultPlainValue() const { return descriptor_->defaultPlainValue; }
+    int getStepCount() const { return descriptor_->stepCount; }
+    int getFlags() const { return descriptor_->flags; }
+    bool isInverted() const { return descriptor_->inverted; }
+    bool isStored() const { return (descriptor_->flags & kFlagStateMask) != 0; }
     PluginProcessorBase* getOwner() const { return owner_; }
     /** The key in the owning processor's parameter map: the host index for a host
         parameter, else the key it got when it was registered; -1 when it has neither. */
     int getProcessorIndex() const;
 
     // Set by the creator before the parameter is registered ------------------------------
+    /** A callback made once for many parameters, in place of the one given at construction. */
+    void shareChangeCallback(SharedChangeCallback callback) { onChange_ = std::move(callback); }
+    /** A descriptor that outlives the parameter, shared with others; the current value
+        becomes its default. */
+    void useDescriptor(const ParameterDescriptor& shared);
     void setIdentity(const juce::String& id, const juce::String& name, const juce::String& label = {});
     void setEngineIndex(int index) { engineIndex_ = index; }
     /** Plain range, number of steps and plain default; the normalised default and the
         current value follow. */
     void setRange(float minValue, float maxValue, int stepCount, float defaultPlain);
-    void setFlags(int flags, bool automatable)
-    {
-        flags_ = flags;
-        automatable_ = automatable;
-    }
-    void setInverted(bool inverted) { inverted_ = inverted; }
-    void setValueTexts(std::vector<ParameterValueText> texts) { valueTexts_ = std::move(texts); }
+    void setFlags(int flags, bool automatable);
+    void setInverted(bool inverted) { ownDescriptor().inverted = inverted; }
+    void setValueTexts(std::vector<ParameterValueText> texts);
     void setProcessorKey(int key) { processorKey_.store(key, std::memory_order_relaxed); }
 
 protected:
+    /** The list the creator set, or an engine-bound subclass filled; empty when none. */
+    const std::vector<ParameterValueText>& storedValueTexts() const;
     /** Creators fill the list of processor-side parameters; engine-bound ones fill it once,
-        on first request. */
-    mutable std::vector<ParameterValueText> valueTexts_;
+        on first request; none is kept until then. */
+    mutable std::unique_ptr<std::vector<ParameterValueText>> valueTexts_;
 
 private:
-    juce::String parameterID_;
-    juce::String name_;
-    juce::String label_;
-    int engineIndex_ = -4711;
-    float minValue_ = 0.0f;
-    float maxValue_ = 0.0f;
-    int stepCount_ = 1;
-    float defaultPlainValue_ = 0.0f;
-    std::atomic<float> value_{0.0f};
-    float defaultValue_ = 0.0f;
-    int flags_ = 7;
-    bool automatable_ = false;
-    bool inverted_ = false;
+    /** The descriptor this parameter may change: a copy of the shared one on first use. */
+    ParameterDescriptor& ownDescriptor();
+
+    const ParameterDescriptor* descriptor_;
+    SharedChangeCallback onChange_;
     PluginProcessorBase* owner_ = nullptr;
-    ChangeCallback onChange_;
+    int engineIndex_ = -4711;
+    std::atomic<float> value_{0.0f};
     std::atomic<int> processorKey_{-1};
+    bool ownsDescriptor_ = false;
 };
 
 /** Where a sample-selecting parameter sits: zone 0 high / 1 low multisample, oscillator 0..1,
@@ -172,7 +206,9 @@ public:
     SampleSlot getSampleSlot() const;
 
 private:
-    VortanPluginAudioProcessor* processor_;
+    /** The owner as the processor it is (nullptr when there is none). */
+    VortanPluginAudioProcessor* processor() const;
+
     ParameterSpace space_ = ParameterSpace::Combination;
     bool processorSide_ = false;
     mutable std::once_flag valueTextsFilled_;

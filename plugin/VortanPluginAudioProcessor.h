@@ -89,8 +89,11 @@ public:
     void createMeters() override;
     void updateMeters() override;
     void sendParameterToEngine(DSPParameter& parameter) override;
-    DSPParameterVortan* createEngineParameter(int index, ParameterSpace space);
-    DSPParameterVortan* createGlobalParameter(int index);
+    /** The change callback every program and combination parameter shares. */
+    DSPParameter::SharedChangeCallback makeEngineChangeCallback();
+    DSPParameterVortan* createEngineParameter(int index, ParameterSpace space,
+                                              const DSPParameter::SharedChangeCallback& onChange);
+    DSPParameterVortan* createGlobalParameter(int index, const DSPParameter::SharedChangeCallback& onChange);
     void refreshEffectParameters(const std::vector<DSPParameterVortan*>& list, int typeIndex, int first);
     void syncModeParameter();
     void updateParametersFromEngine();

@@ -53,55 +53,53 @@ int truncated(float plain)
 
 void setIdentity(DSPParameter& parameter, const processor_parameters::NamedParameter& named)
 {
-    parameter.setIdentity(juce::String::fromUTF8(named.id.c_str()), juce::String::fromUTF8(named.name.c_str()));
+    parameter.setIdentity(juce::String::fromUTF8(named.id.c_str()),
+                          juce::String::fromUTF8(named.name.c_str()));
 }
 
-/** The id and display name of every engine parameter of a space, made once in the process:
-    every processor's parameters hold these strings (shared, counted references), not copies. */
-struct EngineIdentity
-{
-    juce::String id, name;
-};
-
-const std::vector<EngineIdentity>& engineIdentities(const VortanLibrary& engine, ParameterSpace space)
+/** The descriptor of every engine parameter of a space (id, display name, range, default,
+    flags), made once in the process from the registry: every processor's parameters of that
+    index share it. */
+const std::vector<ParameterDescriptor>& engineDescriptors(const VortanLibrary& engine, ParameterSpace space)
 {
     static std::mutex mutex;
-    static std::vector<EngineIdentity> tables[3];
+    static std::vector<ParameterDescriptor> tables[3];
     const int table = space == ParameterSpace::Program ? 0 : space == ParameterSpace::Combination ? 1 : 2;
     const int count = table == 0   ? kProgramParamCount
                       : table == 1 ? kCombinationParamCount
                                    : kGlobalParamCount;
     std::lock_guard<std::mutex> lock(mutex);
-    auto& identities = tables[table];
-    if (identities.empty())
+    auto& descriptors = tables[table];
+    if (descriptors.empty())
     {
-        identities.reserve(static_cast<size_t>(count));
+        descriptors.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
         {
-            const auto named = processor_parameters::engineParameter(
-                space, engine.getParameterName(static_cast<uint64_t>(i), space));
-            identities.push_back(
-                {juce::String::fromUTF8(named.id.c_str()), juce::String::fromUTF8(named.name.c_str())});
+            const auto index = static_cast<uint64_t>(i);
+            const auto named =
+                processor_parameters::engineParameter(space, engine.getParameterName(index, space));
+            ParameterDescriptor& d = descriptors[static_cast<size_t>(i)];
+            d.id = juce::String::fromUTF8(named.id.c_str());
+            d.name = juce::String::fromUTF8(named.name.c_str());
+            const ValueRange range = engine.getParameterRange(index, space);
+            d.setRange(static_cast<float>(range.min), static_cast<float>(range.max),
+                       range.max - range.min + 1,
+                       static_cast<float>(engine.getParameterDefault(index, space)));
+            const bool host = engine.getParameterFlags(index, space) != 0;
+            d.flags = host ? 7 : 6;
+            d.automatable = host;
         }
     }
-    return identities;
-}
-
-void setEngineIdentity(DSPParameter& parameter, const VortanLibrary& engine, ParameterSpace space, int index)
-{
-    const auto& identities = engineIdentities(engine, space);
-    const auto& identity = identities[static_cast<size_t>(index)];
-    parameter.setIdentity(identity.id, identity.name);
+    return descriptors;
 }
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Creation
 
-DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space)
+DSPParameter::SharedChangeCallback VortanPluginAudioProcessor::makeEngineChangeCallback()
 {
-    auto* parameter = new DSPParameterVortan(
-        this,
+    return std::make_shared<const DSPParameter::ChangeCallback>(
         [this](DSPParameter* changed)
         {
             // The host delivers automation on its audio thread just before the block.
@@ -145,8 +143,15 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
             if (!handled) applyParameterAndMarkChanged(p);
             markEdited();
         });
-    const auto i = static_cast<uint64_t>(index);
-    setEngineIdentity(*parameter, *engine_, space, index);
+}
+
+DSPParameterVortan*
+VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space,
+                                                  const DSPParameter::SharedChangeCallback& onChange)
+{
+    auto* parameter = new DSPParameterVortan(this, {});
+    parameter->shareChangeCallback(onChange);
+    parameter->useDescriptor(engineDescriptors(*engine_, space)[static_cast<size_t>(index)]);
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
     for (const auto& slot : kEffectSlots)
@@ -154,34 +159,18 @@ DSPParameterVortan* VortanPluginAudioProcessor::createEngineParameter(int index,
         const int first = space == ParameterSpace::Program ? slot.programFirst : slot.combinationFirst;
         if (index >= first && index < first + 25) parameter->setEffectColumn(slot.typeIndex, index - first);
     }
-    const ValueRange range = engine_->getParameterRange(i, space);
-    parameter->setRange(static_cast<float>(range.min), static_cast<float>(range.max),
-                        range.max - range.min + 1,
-                        static_cast<float>(engine_->getParameterDefault(i, space)));
-    const bool host = engine_->getParameterFlags(i, space) != 0;
-    parameter->setFlags(host ? 7 : 6, host);
     return parameter;
 }
 
-DSPParameterVortan* VortanPluginAudioProcessor::createGlobalParameter(int index)
+DSPParameterVortan*
+VortanPluginAudioProcessor::createGlobalParameter(int index,
+                                                  const DSPParameter::SharedChangeCallback& onChange)
 {
-    auto* parameter = new DSPParameterVortan(this,
-                                             [this](DSPParameter* changed)
-                                             {
-                                                 std::optional<VortanLibrary::AudioThreadScope> audio;
-                                                 if (isOnAudioThread()) audio.emplace(*engine_);
-                                                 applyParameterAndMarkChanged(*changed);
-                                             });
-    const auto i = static_cast<uint64_t>(index);
-    setEngineIdentity(*parameter, *engine_, ParameterSpace::Global, index);
+    auto* parameter = new DSPParameterVortan(this, {});
+    parameter->shareChangeCallback(onChange);
+    parameter->useDescriptor(engineDescriptors(*engine_, ParameterSpace::Global)[static_cast<size_t>(index)]);
     parameter->setSpace(ParameterSpace::Global);
     parameter->setEngineIndex(index);
-    const ValueRange range = engine_->getParameterRange(i, ParameterSpace::Global);
-    parameter->setRange(static_cast<float>(range.min), static_cast<float>(range.max),
-                        range.max - range.min + 1,
-                        static_cast<float>(engine_->getParameterDefault(i, ParameterSpace::Global)));
-    const bool host = engine_->getParameterFlags(i, ParameterSpace::Global) != 0;
-    parameter->setFlags(host ? 7 : 6, host);
     return parameter;
 }
 
@@ -203,57 +192,66 @@ void VortanPluginAudioProcessor::createParameters()
     };
     auto markOnly = [this](DSPParameter* changed) { markParameterChanged(*changed); };
 
+    // One callback for all program and combination parameters, one for the global ones.
+    const DSPParameter::SharedChangeCallback engineChange = makeEngineChangeCallback();
+    const auto globalChange = std::make_shared<const DSPParameter::ChangeCallback>(
+        [this](DSPParameter* changed)
+        {
+            std::optional<VortanLibrary::AudioThreadScope> audio;
+            if (isOnAudioThread()) audio.emplace(*engine_);
+            applyParameterAndMarkChanged(*changed);
+        });
+
     programParameters_.reserve(kProgramParamCount);
     for (int i = 0; i < kProgramParamCount; ++i)
     {
-        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program));
+        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange));
         registerParameter(programParameters_.back());
     }
     combinationParameters_.reserve(kCombinationParamCount);
     for (int i = 0; i < kCombinationParamCount; ++i)
     {
-        combinationParameters_.push_back(createEngineParameter(i, ParameterSpace::Combination));
+        combinationParameters_.push_back(createEngineParameter(i, ParameterSpace::Combination, engineChange));
         registerParameter(combinationParameters_.back());
     }
 
-    modeParameter_ = processorSide(names::mode(), ParameterSpace::Combination, 1.0f, 2,
-                                   engine_->getMode() == 1 ? 1.0f : 0.0f, 6, false,
-                                   [this](DSPParameter* changed)
-                                   {
-                                       const int mode = changed->getPlainValue() >= 0.5f ? 1 : 0;
-                                       engine_->setMode(static_cast<uint8_t>(mode));
-                                       if (programManager_)
-                                       {
-                                           if (!isOnAudioThread() && !engine_->isAudioThread() &&
-                                               juce::MessageManager::existsAndIsCurrentThread())
-                                               programManager_->followEngineMode(mode == 1);
-                                           markEdited();
-                                       }
-                                       // The editor lives on the message thread; from any other
-                                       // thread the timer hands the change over.
-                                       if (juce::MessageManager::existsAndIsCurrentThread() && !isOnAudioThread())
-                                       {
-                                           if (auto* editor = activeEditor_.load()) editor->syncModeState();
-                                       }
-                                       else
-                                           modeSyncPending_.store(true, std::memory_order_release);
-                                   });
+    modeParameter_ = processorSide(
+        names::mode(), ParameterSpace::Combination, 1.0f, 2, engine_->getMode() == 1 ? 1.0f : 0.0f, 6, false,
+        [this](DSPParameter* changed)
+        {
+            const int mode = changed->getPlainValue() >= 0.5f ? 1 : 0;
+            engine_->setMode(static_cast<uint8_t>(mode));
+            if (programManager_)
+            {
+                if (!isOnAudioThread() && !engine_->isAudioThread() &&
+                    juce::MessageManager::existsAndIsCurrentThread())
+                    programManager_->followEngineMode(mode == 1);
+                markEdited();
+            }
+            // The editor lives on the message thread; from any other
+            // thread the timer hands the change over.
+            if (juce::MessageManager::existsAndIsCurrentThread() && !isOnAudioThread())
+            {
+                if (auto* editor = activeEditor_.load()) editor->syncModeState();
+            }
+            else
+                modeSyncPending_.store(true, std::memory_order_release);
+        });
     modeParameter_->setValueTexts({{"Combi", true}, {"Prog", true}});
     registerParameter(modeParameter_);
 
-    timbreNameParameters_.push_back(processorSide(names::timbreName(0),
-                                                  ParameterSpace::Program, 0.0f, 1, 0.0f, 6, false,
-                                                  [](DSPParameter*) {}));
+    timbreNameParameters_.push_back(processorSide(names::timbreName(0), ParameterSpace::Program, 0.0f, 1,
+                                                  0.0f, 6, false, [](DSPParameter*) {}));
     registerParameter(timbreNameParameters_.back());
     for (int n = 1; n <= 8; ++n)
     {
-        timbreNameParameters_.push_back(processorSide(
-            names::timbreName(n), ParameterSpace::Combination, 0.0f, 1, 0.0f, 6, false, [](DSPParameter*) {}));
+        timbreNameParameters_.push_back(processorSide(names::timbreName(n), ParameterSpace::Combination, 0.0f,
+                                                      1, 0.0f, 6, false, [](DSPParameter*) {}));
         registerParameter(timbreNameParameters_.back());
     }
 
-    masterVolumeParameter_ = processorSide(names::masterVolume(), ParameterSpace::Combination,
-                                           127.0f, VortanLibrary::getMasterVolumeSteps(),
+    masterVolumeParameter_ = processorSide(names::masterVolume(), ParameterSpace::Combination, 127.0f,
+                                           VortanLibrary::getMasterVolumeSteps(),
                                            static_cast<float>(engine_->getMasterVolume()), 7, true,
                                            [this](DSPParameter* changed)
                                            {
@@ -263,8 +261,7 @@ void VortanPluginAudioProcessor::createParameters()
     registerParameter(masterVolumeParameter_);
 
     outputTypeParameter_ =
-        processorSide(names::outputType(), ParameterSpace::Combination, 2.0f,
-                      3, 0.0f, 2, false,
+        processorSide(names::outputType(), ParameterSpace::Combination, 2.0f, 3, 0.0f, 2, false,
                       [this](DSPParameter* changed)
                       {
                           engine_->setOutputType(std::clamp(truncated(changed->getPlainValue()), 0, 2));
@@ -282,7 +279,7 @@ void VortanPluginAudioProcessor::createParameters()
     globalParameters_.reserve(kGlobalParamCount);
     for (int i = 0; i < kGlobalParamCount; ++i)
     {
-        globalParameters_.push_back(createGlobalParameter(i));
+        globalParameters_.push_back(createGlobalParameter(i, globalChange));
         registerParameter(globalParameters_.back());
     }
 

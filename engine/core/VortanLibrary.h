@@ -48,10 +48,12 @@ struct EngineCommand
         GlobalWrite = 3, // a global value already stored: its side effects on the engine
     };
     int32_t value = 0;  // the clamped value of a write
-    uint64_t index = 0; // the parameter index of a write
+    uint32_t index = 0; // the parameter index of a write (every space has fewer than 2^32)
     uint8_t space = 0;  // parameter space of a write, or the mode of a reload
     int32_t kind = ParameterWrite;
 };
+// 65,536 of them wait in each engine's queue: kept to 16 bytes.
+static_assert(sizeof(EngineCommand) == 16);
 
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the

@@ -301,8 +301,8 @@ std::optional<int> VortanLibrary::findQueuedWrite(ParameterSpace space, uint64_t
     commands_.forEachPending(
         [&](const EngineCommand& command)
         {
-            if (command.kind == EngineCommand::ParameterWrite && command.space == static_cast<uint8_t>(space) &&
-                command.index == index)
+            if (command.kind == EngineCommand::ParameterWrite &&
+                command.space == static_cast<uint8_t>(space) && command.index == index)
                 value = command.value;
         });
     return value;
@@ -310,16 +310,18 @@ std::optional<int> VortanLibrary::findQueuedWrite(ParameterSpace space, uint64_t
 
 void VortanLibrary::fillProgramCache()
 {
-    programCache_.fill([this](size_t i) { return readProgramParameter(i); },
-                       [this] { overlayPendingWrites(programCache_, ParameterSpace::Program, 0, kProgramParamCount - 1); });
+    programCache_.fill(
+        [this](size_t i) { return readProgramParameter(i); },
+        [this] { overlayPendingWrites(programCache_, ParameterSpace::Program, 0, kProgramParamCount - 1); });
 }
 
 void VortanLibrary::fillCombinationCache()
 {
-    combinationCache_.fill(
-        [this](size_t i) { return readCombinationParameter(i); },
-        [this]
-        { overlayPendingWrites(combinationCache_, ParameterSpace::Combination, 0, kCombinationParamCount - 1); });
+    combinationCache_.fill([this](size_t i) { return readCombinationParameter(i); },
+                           [this] {
+                               overlayPendingWrites(combinationCache_, ParameterSpace::Combination, 0,
+                                                    kCombinationParamCount - 1);
+                           });
 }
 
 // The writers refresh ranges while they apply a command (the engine is held, so no refill
@@ -354,7 +356,8 @@ int VortanLibrary::readCached(ParameterCache& cache, ParameterSpace space, uint6
     // The audio thread never refills (47,029 reads): it reads the edit buffers, which hold
     // what it has applied.
     if (isAudioThread())
-        return space == ParameterSpace::Program ? readProgramParameter(index) : readCombinationParameter(index);
+        return space == ParameterSpace::Program ? readProgramParameter(index)
+                                                : readCombinationParameter(index);
     // The refill reads the edit buffers beside the rendering chunk, outside anything the
     // audio thread waits for.
     const ReadScope scope(*this);
@@ -430,7 +433,8 @@ int VortanLibrary::getCombinationParameter(uint64_t index)
     if (isCombinationDirectRead(index))
     {
         const ReadScope scope(*this);
-        if (const std::optional<int> queued = findQueuedWrite(ParameterSpace::Combination, index)) return *queued;
+        if (const std::optional<int> queued = findQueuedWrite(ParameterSpace::Combination, index))
+            return *queued;
         return readCombinationParameter(index);
     }
     return readCached(combinationCache_, ParameterSpace::Combination, index);
@@ -443,14 +447,16 @@ void VortanLibrary::setProgramParameter(uint64_t index, int value)
     {
         // The audio thread queues even these: the next chunk applies them.
         if (isAudioThread() && !holdsEngine())
-            pushCommand({value, index, static_cast<uint8_t>(ParameterSpace::Program), EngineCommand::ParameterWrite});
+            pushCommand({value, static_cast<uint32_t>(index), static_cast<uint8_t>(ParameterSpace::Program),
+                         EngineCommand::ParameterWrite});
         else
             writeProgramParameter(index, value);
         return;
     }
     const int v =
         ParameterRegistry::clampValue(ParameterRegistry::getValueType(index, ParameterSpace::Program), value);
-    pushCommand({v, index, static_cast<uint8_t>(ParameterSpace::Program), EngineCommand::ParameterWrite});
+    pushCommand({v, static_cast<uint32_t>(index), static_cast<uint8_t>(ParameterSpace::Program),
+                 EngineCommand::ParameterWrite});
     storeInCache(programCache_, ParameterSpace::Program, index, v);
 }
 
@@ -460,15 +466,16 @@ void VortanLibrary::setCombinationParameter(uint64_t index, int value)
     if (isCombinationDirectWrite(index))
     {
         if (isAudioThread() && !holdsEngine())
-            pushCommand(
-                {value, index, static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
+            pushCommand({value, static_cast<uint32_t>(index),
+                         static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
         else
             writeCombinationParameter(index, value);
         return;
     }
     const int v = ParameterRegistry::clampValue(
         ParameterRegistry::getValueType(index, ParameterSpace::Combination), value);
-    pushCommand({v, index, static_cast<uint8_t>(ParameterSpace::Combination), EngineCommand::ParameterWrite});
+    pushCommand({v, static_cast<uint32_t>(index), static_cast<uint8_t>(ParameterSpace::Combination),
+                 EngineCommand::ParameterWrite});
     storeInCache(combinationCache_, ParameterSpace::Combination, index, v);
 }
 
@@ -478,13 +485,15 @@ void VortanLibrary::setParameters(ParameterSpace space, const std::vector<Parame
     const size_t size = spaceSize(space);
     // One writer's batch at a time, in order; each change is queued before it is stored.
     const std::unique_lock<std::recursive_mutex> lock =
-        isAudioThread() ? std::unique_lock<std::recursive_mutex>() : std::unique_lock<std::recursive_mutex>(queueMutex_);
+        isAudioThread() ? std::unique_lock<std::recursive_mutex>()
+                        : std::unique_lock<std::recursive_mutex>(queueMutex_);
     for (const ParameterChange& change : changes)
     {
         if (change.index >= size) continue;
         const int v =
             ParameterRegistry::clampValue(ParameterRegistry::getValueType(change.index, space), change.value);
-        pushCommand({v, change.index, static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
+        pushCommand({v, static_cast<uint32_t>(change.index), static_cast<uint8_t>(space),
+                     EngineCommand::ParameterWrite});
         storeInCache(cache, space, change.index, v);
     }
 }
@@ -502,7 +511,8 @@ void VortanLibrary::setCombinationParameters(const std::vector<ParameterChange>&
 void VortanLibrary::queueParameterWrite(ParameterSpace space, int index, int value)
 {
     if (index < 0) return;
-    pushCommand({value, static_cast<uint64_t>(index), static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
+    pushCommand(
+        {value, static_cast<uint32_t>(index), static_cast<uint8_t>(space), EngineCommand::ParameterWrite});
 }
 
 void VortanLibrary::queueReload(uint8_t mode)
@@ -560,8 +570,9 @@ int VortanLibrary::ownPlayState(int timbre) const
 int VortanLibrary::getTimbrePlayState(int timbre) const
 {
     if (timbre < 0 || timbre >= kTimbreCount) return 0;
-    const bool anySolo = std::any_of(timbreStates_.begin(), timbreStates_.end(),
-                                     [](const std::atomic<int32_t>& s) { return s.load(std::memory_order_relaxed) == 1; });
+    const bool anySolo =
+        std::any_of(timbreStates_.begin(), timbreStates_.end(),
+                    [](const std::atomic<int32_t>& s) { return s.load(std::memory_order_relaxed) == 1; });
     const int own = ownPlayState(timbre);
     return anySolo && own == 0 ? 2 : own;
 }
@@ -668,7 +679,8 @@ int VortanLibrary::writeGlobalParameter(int index, int value)
     if (holdsEngine())
         applyGlobalSideEffects(i, v);
     else if (isAudioThread() || audioRunsElsewhere())
-        pushCommand({v, i, static_cast<uint8_t>(ParameterSpace::Global), EngineCommand::GlobalWrite});
+        pushCommand({v, static_cast<uint32_t>(i), static_cast<uint8_t>(ParameterSpace::Global),
+                     EngineCommand::GlobalWrite});
     else
         withEngine([&] { applyGlobalSideEffects(i, v); });
     return v;

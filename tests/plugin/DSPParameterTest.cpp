@@ -108,11 +108,39 @@ TEST(DSPParameter, RunsTheCallbackOnlyForANewValueUnlessForced)
     EXPECT_FLOAT_EQ(p.getValue(), 0.7f);
 }
 
+TEST(DSPParameter, ChangingASharedDescriptorChangesOnlyThatParameter)
+{
+    ParameterDescriptor shared;
+    shared.id = "prog_x";
+    shared.name = "prog_X";
+    shared.setRange(0.0f, 10.0f, 11, 5.0f);
+    DSPParameter changed(nullptr, [](DSPParameter*) {});
+    DSPParameter other(nullptr, [](DSPParameter*) {});
+    changed.useDescriptor(shared);
+    other.useDescriptor(shared);
+    EXPECT_FLOAT_EQ(other.getValue(), 0.5f);
+
+    changed.setRange(0.0f, 100.0f, 101, 10.0f);
+    changed.setIdentity("own_x", "Own X", "ms");
+    changed.setFlags(0, false);
+    EXPECT_FLOAT_EQ(changed.getValue(), 0.1f);
+    EXPECT_EQ(changed.getParameterID(), "own_x");
+    EXPECT_EQ(changed.getLabel(), "ms");
+    EXPECT_EQ(changed.getFlags(), 0);
+    EXPECT_EQ(shared.id, "prog_x");
+    EXPECT_FLOAT_EQ(shared.maxValue, 10.0f);
+    EXPECT_EQ(other.getParameterIDRef(), "prog_x");
+    EXPECT_EQ(other.getFullName(), "prog_X");
+    EXPECT_FLOAT_EQ(other.getMaxValue(), 10.0f);
+    EXPECT_EQ(other.getStepCount(), 11);
+    EXPECT_EQ(other.getFlags(), 7);
+    EXPECT_FLOAT_EQ(other.getDefaultValue(), 0.5f);
+}
 TEST(DSPParameter, TakesAHostValueClampedAndIgnoresNaN)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> cases[] = {
-        {0.25f, 0.25f}, {std::nanf(""), 0.5f}, {inf, 1.0f}, {-inf, 0.0f}, {-0.0f, 0.0f},
+        {0.25f, 0.25f}, {std::nanf(""), 0.5f}, {inf, 1.0f},  {-inf, 0.0f},  {-0.0f, 0.0f},
         {1e30f, 1.0f},  {-1e30f, 0.0f},        {1.5f, 1.0f}, {-0.5f, 0.0f},
     };
     for (const auto& [sent, kept] : cases)
