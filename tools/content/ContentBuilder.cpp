@@ -256,9 +256,12 @@ void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePla
         r.rate = sample.rate <= 32000 || root < 60 ? 31250 : 44100;
         // Above an octave over its root a sample plays from copies band-limited for each
         // further half octave up to key 108, so the brightness falls gradually; one copy
-        // serves the keys above.
+        // serves the keys above. A copy ends at 108, the top of the 88 keys: one reaching
+        // beyond it would be limited for keys the keyboard seldom plays, and could lose a
+        // high recording's partials on the keys below.
         std::vector<int> tops;
-        for (int t = root + 12; t < top && t - 6 < 108; t += 6) tops.push_back(t);
+        for (int t = root + 12; t < top && t < 108; t += 6) tops.push_back(t);
+        if (top > 108 && root < 108 && (tops.empty() || tops.back() < 108)) tops.push_back(108);
         tops.push_back(top);
         for (int t : tops)
         {
