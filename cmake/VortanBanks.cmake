@@ -46,33 +46,32 @@ function(vortan_banks_link_tests)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_banks_link_tests)
 
-# What the built-in kits play, key by key, measured through the engine root.
-add_executable(vortan_drum_survey ${VORTAN_BANKS_SOURCE_DIR}/DrumSurveyTool.cpp)
-target_include_directories(vortan_drum_survey PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(vortan_drum_survey PRIVATE VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}")
-function(vortan_drum_survey_link)
-    target_link_libraries(vortan_drum_survey PRIVATE vortan_engine)
-    if(TARGET vortan_content_files)
-        add_dependencies(vortan_drum_survey vortan_content_files)
-    endif()
+# vortan_survey_tool(name source...): a tool that plays the built-in content through the engine
+# root and measures it, on the wave data this build makes.
+function(vortan_survey_tool name)
+    add_executable(${name} ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(${name} PRIVATE VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}")
+    vortan_warnings(${name})
+    set_property(GLOBAL APPEND PROPERTY VORTAN_SURVEY_TOOLS ${name})
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_drum_survey_link)
-vortan_warnings(vortan_drum_survey)
+# The engine and the content are defined after this file is read.
+function(vortan_survey_tools_link)
+    get_property(tools GLOBAL PROPERTY VORTAN_SURVEY_TOOLS)
+    foreach(name IN LISTS tools)
+        target_link_libraries(${name} PRIVATE vortan_engine)
+        if(TARGET vortan_content_files)
+            add_dependencies(${name} vortan_content_files)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_survey_tools_link)
+
+# What the built-in kits play, key by key.
+vortan_survey_tool(vortan_drum_survey ${VORTAN_BANKS_SOURCE_DIR}/DrumSurveyTool.cpp)
 
 # How the built-in programs and combinations play (velocity, decay, effects, stereo,
-# loudness), measured through the engine root; the test runs it over every 40th preset and
-# fails when a goal is missed.
-add_executable(vortan_content_survey
-    ${VORTAN_BANKS_SOURCE_DIR}/ContentSurveyTool.cpp
+# loudness); the test runs it over every 40th preset and fails when a goal is missed.
+vortan_survey_tool(vortan_content_survey ${VORTAN_BANKS_SOURCE_DIR}/ContentSurveyTool.cpp
     ${VORTAN_BANKS_SOURCE_DIR}/BankPrograms.cpp)
-target_include_directories(vortan_content_survey PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(vortan_content_survey PRIVATE VORTAN_CONTENT_BUILD_RESOURCES="${VORTAN_CONTENT_RESOURCE_DIR}")
-function(vortan_content_survey_link)
-    target_link_libraries(vortan_content_survey PRIVATE vortan_engine)
-    if(TARGET vortan_content_files)
-        add_dependencies(vortan_content_survey vortan_content_files)
-    endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_content_survey_link)
-vortan_warnings(vortan_content_survey)
 add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)
