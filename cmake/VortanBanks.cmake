@@ -74,4 +74,6 @@ vortan_survey_tool(vortan_drum_survey ${VORTAN_BANKS_SOURCE_DIR}/DrumSurveyTool.
 # loudness); the test runs it over every 40th preset and fails when a goal is missed.
 vortan_survey_tool(vortan_content_survey ${VORTAN_BANKS_SOURCE_DIR}/ContentSurveyTool.cpp
     ${VORTAN_BANKS_SOURCE_DIR}/BankPrograms.cpp)
-add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)
+if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.FactoryGoals" MATCHES "${VORTAN_TEST_REGEX}")
+    add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)
+endif()
