@@ -232,7 +232,13 @@ std::vector<float> renderPhrase(const Phrase& phrase)
 
 std::string referencePath(const Phrase& phrase)
 {
-    return std::string(VORTAN_REFERENCE_RENDER_DIR) + "/" + phrase.name + ".f32";
+    // Appended step by step: GCC's bounds warning misfires on a chain of + over a short folder
+    // name, so the build would fail in some clone folders and not in others.
+    std::string path = VORTAN_REFERENCE_RENDER_DIR;
+    path += '/';
+    path += phrase.name;
+    path += ".f32";
+    return path;
 }
 
 /** Four-lane runs only, or neighbouring groups in eight lanes where the processor can. */
