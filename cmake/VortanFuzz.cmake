@@ -4,15 +4,15 @@
 # files and user-sample scripts from the plug-in's shared code (`Vortan`), whose objects the
 # linker takes as a target uses them.
 #
-# libFuzzer's coverage goes into the code the targets link, and only there: without libFuzzer
-# its hooks do nothing, but they are called at every branch and comparison all the same, and
-# the test executables' own code, the tools and the plug-in's bundle and program would run at
-# half their speed for no finding.
-set_target_properties(vortan_effects vortan_params vortan_core Vortan PROPERTIES VORTAN_FUZZ_COVERAGE ON)
-
-# The effect types read the same framework headers each: one precompiled copy serves them.
-target_precompile_headers(vortan_effects PRIVATE
-    <algorithm> <array> <cmath> <cstring> <memory> <vector> "${CMAKE_SOURCE_DIR}/effects/framework/FxOwnParams.h")
+# libFuzzer's coverage goes into the readers the targets fuzz, and only there: without
+# libFuzzer its hooks do nothing, but they are called at every branch and comparison all the
+# same, and every test that runs the code would run at a half or a third of its speed for no
+# finding. So the plug-in's shared code (the JSON, state, preset and import readers with the
+# framework's parsers) and the bank-image reader carry it; the voice engine and the effects,
+# which the tests run for most of their time and no reader reaches, do not.
+set_target_properties(Vortan PROPERTIES VORTAN_FUZZ_COVERAGE ON)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/params/PcgImage.cpp PROPERTIES
+    COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
 
 # The readers of the user-sample files on bytes in memory need no JUCE.
 add_library(vortan_fuzz_user_samples STATIC
