@@ -41,3 +41,9 @@ endfunction()
 function(vortan_no_unity)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# Precompiled headers. Our JUCE-based sources spend most of their compile time reading the
+# framework's headers (about five seconds a source), the effect types the effect framework's,
+# the tests the test framework's: each target that reads them compiles them once.
+set(VORTAN_JUCE_PCH <juce_audio_utils/juce_audio_utils.h>)
+set(VORTAN_GTEST_PCH <gtest/gtest.h>)

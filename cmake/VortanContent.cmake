@@ -92,7 +92,9 @@ target_compile_definitions(vortan_content_listen PRIVATE
 vortan_warnings(vortan_content_listen)
 
 file(GLOB VORTAN_CONTENT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/content/*.cpp)
-if(VORTAN_CONTENT_TEST_SOURCES)
+vortan_test_sources(VORTAN_CONTENT_TEST_SOURCES)
+vortan_has_tests(VORTAN_CONTENT_HAS_TESTS ${VORTAN_CONTENT_TEST_SOURCES})
+if(VORTAN_CONTENT_HAS_TESTS)
     add_executable(vortan_content_tests ${VORTAN_CONTENT_TEST_SOURCES} ${VORTAN_CONTENT_TEST_DATA}
         ${VORTAN_CONTENT_GENERATOR_SOURCES})
     # vortan_core is defined after this file is included; the name resolves at generate time.

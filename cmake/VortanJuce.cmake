@@ -80,7 +80,8 @@ target_compile_options(Vortan PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
 vortan_unity(Vortan)
 file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
 set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOURCES} PROPERTIES
-    COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON)
+    COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+target_precompile_headers(Vortan PRIVATE ${VORTAN_JUCE_PCH})
 
 # The plug-in's thread-local data (the framework's VST3 wrapper keeps one flag) lives in the
 # static block the loader sets up for every thread when it loads the module; otherwise each
@@ -114,19 +115,26 @@ function(vortan_juce_tests name dir)
     else()
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     endif()
-    if(NOT sources)
+    vortan_test_sources(sources)
+    vortan_has_tests(any ${sources})
+    if(NOT any)
         return()
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE Vortan GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
+    target_precompile_headers(${name} PRIVATE ${VORTAN_JUCE_PCH} ${VORTAN_GTEST_PCH})
     vortan_unity(${name})
     target_compile_definitions(${name} PRIVATE
         VORTAN_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
         VORTAN_STANDALONE_EXE="$<TARGET_FILE:Vortan_Standalone>"
         VORTAN_CONTENT_BUILD_RESOURCES="${CMAKE_BINARY_DIR}/resources")
-    add_dependencies(${name} Vortan_VST3 Vortan_Standalone)
+    # The host and shell suites load the built bundle and start the built program; a build kind
+    # that runs a chosen set of tests runs none of them.
+    if(VORTAN_TEST_REGEX STREQUAL "")
+        add_dependencies(${name} Vortan_VST3 Vortan_Standalone)
+    endif()
     if(TARGET vortan_content_files)
         add_dependencies(${name} vortan_content_files)
     endif()
@@ -191,6 +199,7 @@ if(TARGET vortan_bench)
         ${CMAKE_SOURCE_DIR}/tests/ui/product/TopScreenScript.cpp
         ${VORTAN_UI_BENCH_SUPPORT})
     target_include_directories(vortan_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_precompile_headers(vortan_bench PRIVATE ${VORTAN_JUCE_PCH} ${VORTAN_GTEST_PCH})
     # The editor tests' support reports stray alerts as test failures.
     target_link_libraries(vortan_bench PRIVATE Vortan GTest::gtest)
     target_compile_definitions(vortan_bench PRIVATE
