@@ -3,7 +3,8 @@
 // Every N-th program and combination (default 1: all) is played through the engine root and
 // measured on each channel; the tool prints the velocity response, the decay of plucked and
 // struck programs, the effect section in use, the stereo share, the loudness spread and the
-// General MIDI family check, then every goal missed. It exits with 1 when a goal is missed.
+// General MIDI family check, the ticks and steps of every N-th sample (below), then every goal
+// missed. It exits with 1 when a goal is missed.
 //
 //   vortan_content_survey [wave folder] --zones
 // plays both keys of every zone boundary of the internal multisamples through the starting
@@ -26,7 +27,7 @@
 // laid bare (tools/banks/ContentTicks.h) and lists the ticks at note-on (an onset more than
 // 3 dB above the sound's typical step on a channel) and the steps inside a sample (a first
 // difference of its wave data more than twice all others on either side); --list prints every
-// sample's figures.
+// sample's figures. The default run checks both as goals too, at its stride.
 #include "engine/core/SampleTables.h"
 #include "engine/core/WaveScramble.h"
 #include "plugin/WaveDataPaths.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv)
                             std::min(f.fallDb[1], 120.0), f.lowFall[0], f.highFall[0], f.correlation,
                             f.loudness, f.effects.insertOnPath, f.effects.masters[0], f.effects.masters[1]);
         }
-    const Verdict v = judge(all);
+    Verdict v = judge(all);
 
     std::printf("\n%d programs and %d combinations (every %d-th)\n", v.programs, v.combinations, stride);
     std::map<banks::SoundKind, std::vector<const Figures*>> byKind;
@@ -317,6 +318,9 @@ int main(int argc, char** argv)
                 "%zu centroids outside their family's band\n",
                 v.gmChecked, v.gmCharacterFaults, v.characterFaults.size());
     for (const std::string& c : v.characterFaults) std::printf("  %s\n", c.c_str());
+
+    const TickVerdict t = surveyAndPrintTicks(s, wave, stride, false);
+    v.faults.insert(v.faults.end(), t.faults.begin(), t.faults.end());
 
     std::printf("\n%zu goals missed\n", v.faults.size());
     for (const std::string& f : v.faults) std::printf("  %s\n", f.c_str());
