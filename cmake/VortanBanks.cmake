@@ -71,7 +71,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vortan_survey_tools_link
 vortan_survey_tool(vortan_drum_survey ${VORTAN_BANKS_SOURCE_DIR}/DrumSurveyTool.cpp)
 
 # How the built-in programs and combinations play (velocity, decay, effects, stereo,
-# loudness); the test runs it over every 40th preset and fails when a goal is missed.
+# loudness) and whether the samples tick at note-on or step inside; the test runs it over
+# every 40th preset and sample and fails when a goal is missed.
 vortan_survey_tool(vortan_content_survey ${VORTAN_BANKS_SOURCE_DIR}/ContentSurveyTool.cpp
     ${VORTAN_BANKS_SOURCE_DIR}/BankPrograms.cpp)
 if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.FactoryGoals" MATCHES "${VORTAN_TEST_REGEX}")

@@ -3,7 +3,8 @@
 // Every N-th program and combination (default 1: all) is played through the engine root and
 // measured on each channel; the tool prints the velocity response, the decay of plucked and
 // struck programs, the effect section in use, the stereo share, the loudness spread and the
-// General MIDI family check, then every goal missed. It exits with 1 when a goal is missed.
+// General MIDI family check, the ticks and steps of every N-th sample (below), then every goal
+// missed. It exits with 1 when a goal is missed.
 //
 //   vortan_content_survey [wave folder] --zones
 // plays both keys of every zone boundary of the internal multisamples through the starting
@@ -20,9 +21,18 @@
 // it once more: the second table matches the first within 0.1 dB where the level path is
 // linear; sounds through a compressor or a drive (basses, kits, distorted guitars) move by a
 // dB or two from one run to the next.
+//
+//   vortan_content_survey [wave folder] --ticks [--stride N] [--list]
+// plays every N-th distinct sample of the internal multisamples and drum samples with its start
+// laid bare (tools/banks/ContentTicks.h) and lists the ticks at note-on (an onset more than
+// 3 dB above the sound's typical step on a channel) and the steps inside a sample (a first
+// difference of its wave data more than twice all others on either side); --list prints every
+// sample's figures. The default run checks both as goals too, at its stride.
 #include "engine/core/SampleTables.h"
+#include "engine/core/WaveScramble.h"
 #include "plugin/WaveDataPaths.h"
 #include "tools/banks/ContentSurvey.h"
+#include "tools/banks/ContentTicks.h"
 #include "tools/content/ContentPlayback.h"
 
 #include <array>
@@ -184,13 +194,38 @@ int surveyZones(Surveyor& s)
                 boundaries, levelSteps, brightSteps, octaveSteps);
     return 0;
 }
+/** The wave memory a voice reads: the joined files unscrambled, as words. */
+std::vector<int16_t> waveWords(std::vector<uint8_t> bytes)
+{
+    scrambleWaveData(bytes.data(), bytes.size());
+    std::vector<int16_t> words(bytes.size() / 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    return words;
+}
+
+/** Surveys the samples for ticks and steps and prints what it found. */
+TickVerdict surveyAndPrintTicks(Surveyor& s, const std::vector<uint8_t>& wave, int stride, bool list)
+{
+    const auto all = surveyTicks(s, waveWords(wave), stride);
+    const TickVerdict v = judgeTicks(all);
+    if (list)
+        for (const SampleTicks& t : all)
+            std::printf("%-40s key %3d  onset %+6.1f/%+6.1f dB  largest step inside %+5.1f dB\n",
+                        t.name.c_str(), t.key, t.onsets[0].db(), t.onsets[1].db(), t.largestStepDb);
+    std::printf(
+        "\nticks and steps: %d multisample samples and %d drum samples (every %d-th): %d tick at note-on, "
+        "%d have %d steps inside\n",
+        v.samples, v.drums, stride, v.ticks, v.withSteps, v.steps);
+    return v;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
     int stride = 1;
-    bool list = false, levels = false, zones = false;
+    bool list = false, levels = false, zones = false, ticks = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -202,6 +237,8 @@ int main(int argc, char** argv)
             levels = true;
         else if (a == "--zones")
             zones = true;
+        else if (a == "--ticks")
+            ticks = true;
         else
             folder = a;
     }
@@ -215,6 +252,12 @@ int main(int argc, char** argv)
     Surveyor s(wave);
     if (levels) return measureLevels(s);
     if (zones) return surveyZones(s);
+    if (ticks)
+    {
+        const TickVerdict v = surveyAndPrintTicks(s, wave, stride, list);
+        for (const std::string& f : v.faults) std::printf("  %s\n", f.c_str());
+        return v.faults.empty() ? 0 : 1;
+    }
     std::vector<Figures> all;
     for (int mode : {1, 0})
         for (const auto& [bank, number] : presets(mode, stride))
@@ -232,7 +275,7 @@ int main(int argc, char** argv)
                             std::min(f.fallDb[1], 120.0), f.lowFall[0], f.highFall[0], f.correlation,
                             f.loudness, f.effects.insertOnPath, f.effects.masters[0], f.effects.masters[1]);
         }
-    const Verdict v = judge(all);
+    Verdict v = judge(all);
 
     std::printf("\n%d programs and %d combinations (every %d-th)\n", v.programs, v.combinations, stride);
     std::map<banks::SoundKind, std::vector<const Figures*>> byKind;
@@ -275,6 +318,9 @@ int main(int argc, char** argv)
                 "%zu centroids outside their family's band\n",
                 v.gmChecked, v.gmCharacterFaults, v.characterFaults.size());
     for (const std::string& c : v.characterFaults) std::printf("  %s\n", c.c_str());
+
+    const TickVerdict t = surveyAndPrintTicks(s, wave, stride, false);
+    v.faults.insert(v.faults.end(), t.faults.begin(), t.faults.end());
 
     std::printf("\n%zu goals missed\n", v.faults.size());
     for (const std::string& f : v.faults) std::printf("  %s\n", f.c_str());

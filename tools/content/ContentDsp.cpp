@@ -194,6 +194,13 @@ void renderTiled(const std::vector<float>& table, double gain, const Envelope& e
         out[t] += static_cast<float>(gain * envelopeAt(env, rate, holdFrom, t) * table[t % table.size()]);
 }
 
+void fadeIn(std::vector<float>& x, size_t frames) noexcept
+{
+    for (size_t t = 0; t < std::min(frames, x.size()); ++t)
+        x[t] *= static_cast<float>(
+            0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(frames)));
+}
+
 Svf::Svf(double cutoffHz, double q, double rate) noexcept
 {
     setCutoff(cutoffHz, q, rate);

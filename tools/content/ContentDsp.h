@@ -90,6 +90,10 @@ void renderTone(const Tone& tone, size_t holdFrom, std::vector<float>& out);
 void renderTiled(const std::vector<float>& table, double gain, const Envelope& env, double rate,
                  size_t holdFrom, std::vector<float>& out);
 
+/** Raises the first `frames` samples of x out of silence along a half cosine, so a voice
+    that starts it steps no further than the sound itself does. */
+void fadeIn(std::vector<float>& x, size_t frames) noexcept;
+
 /** The envelope value at sample t (holdFrom as for renderTone). */
 double envelopeAt(const Envelope& env, double rate, size_t holdFrom, size_t t) noexcept;
 

@@ -452,6 +452,12 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         for (auto& v : y) v = static_cast<float>(f(v));
     }
 
+    // A recording cut from a longer one may begin at full swing: a tone rises out of silence
+    // over the half millisecond its first words last at the zone's top key, so a note does not
+    // tick (a drum keeps its stroke).
+    if (!drum)
+        fadeIn(y, std::min(y.size() / 4, static_cast<size_t>(0.0005 * dstRate * std::pow(2.0, semis / 12))));
+
     int fine = coarseFine;
     if (p.num("tuned", 0) != 0)
     {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -143,6 +144,7 @@ struct Voice
     bool periodicDirect = false;
     bool threePoint = false;
     bool noAlternateStart = false;
+    bool startAtCrossing = false;  // a single cycle from its first frame: turned to start at a crossing
     double alternateOffset = 0.01; // seconds
 };
 
@@ -556,6 +558,7 @@ void wave(Ctx& c, Voice& v)
     v.hold = 1.0 / c.rate;
     v.noAlternateStart = true;
     v.threePoint = true;
+    v.startAtCrossing = true;
     c.plan(static_cast<size_t>(c.p.num("cycle", 512)), 1, false);
     if (c.m != 1) throw std::runtime_error("single-cycle wave off its natural root: " + c.recipe.identity());
     const std::string shape = c.p.str("shape", "saw");
@@ -753,16 +756,23 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
                                                         static_cast<double>(L) / 65536.0));
         const size_t period = L / static_cast<size_t>(pulses);
         const auto nb = noiseBand(40, 3000, 1.5);
+        // Each pulse rises over a millisecond and fades out by the end of its period (in a short
+        // loop a beat has not died away by then), so one pulse joins the next without a step.
+        const double rise = 0.001 * R, fall = std::min(0.01 * R, 0.5 * static_cast<double>(period));
+        auto halfCosine = [](double u) { return u < 1 ? 0.5 - 0.5 * std::cos(kPi * u) : 1.0; };
         for (size_t t = 0; t < L; ++t)
         {
-            const double s = static_cast<double>(t % period) / R;
+            const double at = static_cast<double>(t % period), s = at / R;
+            const double shape =
+                halfCosine(at / rise) * halfCosine((static_cast<double>(period) - at) / fall);
             double y;
             if (kind == "heart")
                 y = std::sin(2 * kPi * 45 * s) * std::exp(-s / 0.05) +
                     0.7 * std::sin(2 * kPi * 40 * (s - 0.25)) * (s > 0.25 ? std::exp(-(s - 0.25) / 0.05) : 0);
             else
-                y = nb[t] * std::exp(-s / (kind == "engine" ? 0.004 : 0.03)) +
-                    (kind == "engine" ? 0.3 * std::sin(2 * kPi * static_cast<double>(pulses) * x(t)) : 0);
+                y = nb[t] * std::exp(-s / (kind == "engine" ? 0.004 : 0.03));
+            y *= shape;
+            if (kind == "engine") y += 0.3 * std::sin(2 * kPi * static_cast<double>(pulses) * x(t));
             d[t] = static_cast<float>(y);
         }
     }
@@ -925,8 +935,6 @@ void fxOneShot(Ctx& c, Voice& v, std::string_view kind)
         }
         d[t] = static_cast<float>(y);
     }
-    // Parameters of the filter are re-set per sample above; keep the first onset soft.
-    for (size_t t = 0; t < std::min<size_t>(n, 24); ++t) d[t] *= static_cast<float>(t / 24.0);
 }
 
 // ---- drums --------------------------------------------------------------------------
@@ -1179,9 +1187,48 @@ void tiltBrightness(Ctx& c, Voice& v, double octaves)
         if (!tiles[i].empty()) tilted(tiles[i], v.tiles[i].table);
 }
 
+/** Turns a single-cycle tone so that its sample starts where the cycle passes zero most
+    gently, rather than wherever the cycle begins (a parabola at its trough, a pulse on its
+    top). Its first word is silent (the attack's first frame) and the cycle runs from the
+    second, so the crossing is put there. Every partial turns by whole words of the table,
+    so the cycle keeps its shape exactly. */
+void startAtGentlestCrossing(const Ctx& c, Voice& v)
+{
+    const size_t L = c.L;
+    std::vector<double> sine(L), cycle(L, 0.0);
+    for (size_t t = 0; t < L; ++t)
+        sine[t] = std::sin(2 * kPi * static_cast<double>(t) / static_cast<double>(L));
+    auto offsetOf = [&](const Partial& p)
+    { return static_cast<uint64_t>(std::llround(p.phase * static_cast<double>(L))) % L; };
+    for (const auto& p : v.tone.partials)
+    {
+        const uint64_t offset = offsetOf(p), bin = static_cast<uint64_t>(p.bin) % L;
+        for (size_t t = 0; t < L; ++t) cycle[t] += p.amp * sine[(offset + bin * t) % L];
+    }
+    // What a voice steps by starting at word s: out of silence, and the three steps after.
+    size_t best = 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (size_t s = 0; s < L; ++s)
+    {
+        double step = std::fabs(cycle[s]);
+        for (size_t k = 0; k < 3; ++k)
+            step = std::max(step, std::fabs(cycle[(s + k + 1) % L] - cycle[(s + k) % L]));
+        if (step < least) least = step, best = s;
+    }
+    const uint64_t turn = (best + L - 1) % L; // word 1 of the table becomes the cycle's word `best`
+    for (auto& p : v.tone.partials)
+        p.phase = static_cast<double>((offsetOf(p) + (static_cast<uint64_t>(p.bin) % L) * turn) % L) /
+                  static_cast<double>(L);
+}
+
+/** A one-shot rises out of silence over its first half millisecond, as a sampled drum's lead-in
+    does: a stroke that starts at full level, or at its steepest, would tick. */
+constexpr double kOneShotRise = 0.0005;
+
 SampleData finish(Ctx& c, Voice& v)
 {
     if (const double match = c.p.num("match", 0); match != 0 && v.loop) tiltBrightness(c, v, match);
+    if (v.startAtCrossing) startAtGentlestCrossing(c, v);
     SampleData out;
     out.rate = c.rate;
     out.fineTune = c.fine;
@@ -1228,6 +1275,7 @@ SampleData finish(Ctx& c, Voice& v)
             s = static_cast<float>(y);
             (void)dc;
         }
+        fadeIn(x, static_cast<size_t>(kOneShotRise * c.rate));
         const size_t fade = std::min(n, static_cast<size_t>(0.01 * c.rate));
         for (size_t k = 0; k < fade; ++k)
             x[n - 1 - k] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(k) / fade));
