@@ -324,16 +324,30 @@ void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
     // a path that does not count goes on the content, as binding in the script's order put it.
     std::unordered_set<juce::String> paths;
     std::vector<PendingControl> now;
+    // A page's controls follow one another in the script: the list of the last container that
+    // counted serves the next control of the same path without looking the long path up again
+    // (a path that counts keeps counting).
+    juce::String lastParent;
+    std::vector<PendingControl>* lastList = nullptr;
     for (PendingControl& pending : asked)
     {
         const juce::String& parent = pending.record.parentPath;
-        const bool contained = parent.isNotEmpty() && paths.count(parent) > 0;
+        const bool sameAsLast = lastList != nullptr && (parent.getCharPointer() == lastParent.getCharPointer() ||
+                                                        parent == lastParent);
+        const bool contained = sameAsLast || (parent.isNotEmpty() && paths.count(parent) > 0);
         if (pending.componentId.isNotEmpty())
             paths.insert(contained ? parent + "/" + pending.componentId : pending.componentId);
-        if (contained)
-            pendingControls[parent].push_back(std::move(pending));
-        else
+        if (!contained)
+        {
             now.push_back(std::move(pending));
+            continue;
+        }
+        if (!sameAsLast)
+        {
+            lastParent = parent;
+            lastList = &pendingControls[parent];
+        }
+        lastList->push_back(std::move(pending));
     }
     buildControls(std::move(now), false);
 
