@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if JUCE_LINUX
 #include <sys/mman.h>
 #endif
@@ -80,35 +84,116 @@ juce::uint32 bigEndian32(const juce::uint8* p)
            juce::uint32(p[3]);
 }
 
-/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first). */
+juce::uint32 load32(const juce::uint8* p)
+{
+    juce::uint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void store32(juce::uint8* p, juce::uint32 v)
+{
+    std::memcpy(p, &v, 4);
+}
+
+/** The four byte sums of two words, each modulo 256. */
+juce::uint32 addBytes(juce::uint32 a, juce::uint32 b)
+{
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+/** The four byte means of two words, each rounded down. */
+juce::uint32 meanBytes(juce::uint32 a, juce::uint32 b)
+{
+    return (a & b) + (((a ^ b) & 0xfefefefeu) >> 1);
+}
+
+/** Undoes the Paeth filter of a row of 4-byte pixels: each byte gets the one of left, up and
+    up-left nearest left + up - up-left (ties in that order). A pixel depends on the one before,
+    so where there are vector registers its four bytes are done together. */
+void unpaethRow(juce::uint8* row, const juce::uint8* above, size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < length; i += 4)
+    {
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(above + i))), zero);
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(row + i))), zero);
+        const __m128i toB = _mm_sub_epi16(b, c), toA = _mm_sub_epi16(a, c);
+        const __m128i both = _mm_add_epi16(toB, toA);
+        const __m128i pa = _mm_max_epi16(toB, _mm_sub_epi16(zero, toB));
+        const __m128i pb = _mm_max_epi16(toA, _mm_sub_epi16(zero, toA));
+        const __m128i pc = _mm_max_epi16(both, _mm_sub_epi16(zero, both));
+        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        const __m128i takeA = _mm_cmpeq_epi16(pa, least);
+        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, least));
+        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+        const __m128i predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
+                                               _mm_and_si128(takeC, c));
+        const __m128i pixel = _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
+        store32(row + i, static_cast<juce::uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, zero))));
+        a = pixel;
+        c = b;
+    }
+#else
+    for (size_t i = 0; i < length; ++i)
+    {
+        const int a = i >= 4 ? row[i - 4] : 0, b = above[i], c = i >= 4 ? above[i - 4] : 0;
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+    }
+#endif
+}
+
+/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first).
+    The sub and average filters take a pixel at a time, four byte sums in one word. */
 bool unfilterRow(juce::uint8 filter, juce::uint8* row, const juce::uint8* above, size_t length)
 {
-    constexpr size_t bpp = 4;
     switch (filter)
     {
     case 0:
         return true;
     case 1:
-        for (size_t i = bpp; i < length; ++i) row[i] = juce::uint8(row[i] + row[i - bpp]);
+    {
+        juce::uint32 left = 0;
+        for (size_t i = 0; i < length; i += 4)
+        {
+            left = addBytes(load32(row + i), left);
+            store32(row + i, left);
+        }
         return true;
+    }
     case 2:
-        for (size_t i = 0; i < length; ++i) row[i] = juce::uint8(row[i] + above[i]);
+        for (size_t i = 0; i < length; i += 4) store32(row + i, addBytes(load32(row + i), load32(above + i)));
         return true;
     case 3:
-        for (size_t i = 0; i < length; ++i)
-            row[i] = juce::uint8(row[i] + ((i >= bpp ? row[i - bpp] : 0) + above[i]) / 2);
-        return true;
-    case 4:
-        for (size_t i = 0; i < length; ++i)
+    {
+        juce::uint32 left = 0;
+        for (size_t i = 0; i < length; i += 4)
         {
-            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            left = addBytes(load32(row + i), meanBytes(left, load32(above + i)));
+            store32(row + i, left);
         }
+        return true;
+    }
+    case 4:
+        unpaethRow(row, above, length);
         return true;
     default:
         return false;
     }
+}
+
+/** The framework's premultiplied pixel (PixelARGB's native word) of straight red, green, blue
+    and alpha, each colour rounded as PixelARGB::premultiply rounds it; red and blue are scaled
+    in one product. */
+juce::uint32 premultipliedArgb(juce::uint32 r, juce::uint32 g, juce::uint32 b, juce::uint32 a)
+{
+    if (a == 0) return 0;
+    const juce::uint32 rb = (r << 16) | b, green = g << 8;
+    if (a == 255) return 0xff000000u | rb | green;
+    return (a << 24) | (((rb * a + 0x007f007fu) >> 8) & 0x00ff00ffu) | ((g * a + 0x7fu) & 0xff00u);
 }
 
 #if JUCE_LINUX
@@ -239,6 +324,9 @@ juce::Image decodePlainPng(const void* data, size_t size)
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return {};
+    // The pictures are the program's own read-only data: the stream's checksum, a fifth of the
+    // decoding time of a large sprite, is not computed.
+    inflateValidate(&stream, 0);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<juce::uint8> rows(2 * (rowBytes + 1), 0);
     juce::uint8* row = rows.data();
@@ -248,6 +336,7 @@ juce::Image decodePlainPng(const void* data, size_t size)
     bool failed = !image.isValid();
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        const size_t stride = static_cast<size_t>(pixels.pixelStride);
         for (int y = 0; y < height && !failed; ++y)
         {
             stream.next_out = row;
@@ -270,12 +359,8 @@ juce::Image decodePlainPng(const void* data, size_t size)
             }
             const juce::uint8* source = row + 1;
             juce::uint8* target = pixels.getLinePointer(y);
-            for (int x = 0; x < width; ++x, source += 4, target += pixels.pixelStride)
-            {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*>(target);
-                pixel->setARGB(source[3], source[0], source[1], source[2]);
-                pixel->premultiply();
-            }
+            for (int x = 0; x < width; ++x, source += 4, target += stride)
+                store32(target, premultipliedArgb(source[0], source[1], source[2], source[3]));
             std::swap(row, above);
         }
     }
