@@ -3,7 +3,6 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -16,7 +15,7 @@ namespace
 struct KeptRun
 {
     std::set<juce::String> codes;
-    std::shared_ptr<const std::vector<std::pair<ScriptContext::Call, juce::var>>> calls;
+    std::shared_ptr<const ScriptCalls> calls;
 };
 constexpr size_t kKeptRuns = 4;
 std::mutex& keptRunsMutex()
@@ -29,7 +28,34 @@ std::vector<KeptRun>& keptRuns()
     static std::vector<KeptRun> runs;
     return runs;
 }
-std::atomic<int> scriptsRun{0};
+
+std::shared_ptr<const ScriptCalls> findKeptRun(const std::set<juce::String>& codes)
+{
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    for (const KeptRun& run : keptRuns())
+        if (run.codes == codes) return run.calls;
+    return nullptr;
+}
+
+void keepRun(const std::set<juce::String>& codes, std::shared_ptr<const ScriptCalls> calls)
+{
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    std::vector<KeptRun>& runs = keptRuns();
+    runs.erase(
+        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& run) { return run.codes == codes; }),
+        runs.end());
+    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
+    runs.push_back({codes, std::move(calls)});
+}
+
+/** The build's recording when it was made of these scripts; null otherwise. */
+std::shared_ptr<const ScriptCalls> readBuiltInRecording(const std::set<juce::String>& codes)
+{
+    const BuiltInScriptRecording recording = builtInScriptRecording();
+    auto calls = std::make_shared<ScriptCalls>();
+    if (!readScriptCalls(recording.data, recording.size, scriptsFingerprint(codes), *calls)) return nullptr;
+    return calls;
+}
 
 const juce::Identifier kType("type"), kParamIdentifier("param_identifier"),
     kParentComponentId("parent_component_id"), kComponentId("component_id"), kName("name"), kStates("states");
@@ -55,36 +81,11 @@ juce::String stateKey(const juce::var& state)
     return state.toString().replaceCharacter(' ', '_').toUpperCase();
 }
 
-ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), processor(&editorIn.getProcessor())
-{
-    engine.maximumExecutionTime = editorIn.scriptTimeLimit;
-}
-
-void ScriptContext::setTargets(std::vector<PendingControl>& controlsIn,
-                               std::map<juce::String, juce::var>& propertiesIn,
-                               std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
-                               std::unordered_map<juce::String, juce::String>& initialStatesIn)
-{
-    controls = &controlsIn;
-    properties = &propertiesIn;
-    groups = &groupsIn;
-    initialStates = &initialStatesIn;
-}
-
-juce::Result ScriptContext::runScript(const juce::String& code, std::vector<PendingControl>& controlsIn,
-                                      std::map<juce::String, juce::var>& propertiesIn,
-                                      std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
-                                      std::unordered_map<juce::String, juce::String>& initialStatesIn)
-{
-    setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
-    engine.registerNativeObject("JSObject", new JSObject(*this));
-    ++scriptsRun;
-    return engine.execute(code);
-}
+ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), processor(&editorIn.getProcessor()) {}
 
 int ScriptContext::interpreterRuns()
 {
-    return scriptsRun.load();
+    return interpreterRunCount();
 }
 
 juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
@@ -93,106 +94,54 @@ juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
                                        std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
                                        std::unordered_map<juce::String, juce::String>& initialStatesIn)
 {
-    std::shared_ptr<const std::vector<std::pair<Call, juce::var>>> kept;
-    {
-        std::lock_guard<std::mutex> lock(keptRunsMutex());
-        for (const KeptRun& run : keptRuns())
-            if (run.codes == codes) kept = run.calls;
-    }
-    if (kept != nullptr)
-    {
-        // Each editor gets its own copies: a control may keep and change its descriptor. A
-        // control's descriptor is copied when the control is made (most are never made, their
-        // pages never shown); the rest is copied here.
-        setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
-        for (const auto& [call, argument] : *kept)
-        {
-            if (call == Call::addControl)
-            {
-                perform(call, *argument.getDynamicObject());
-                continue;
-            }
-            const juce::var copy = argument.clone();
-            perform(call, *copy.getDynamicObject());
-        }
-        return juce::Result::ok();
-    }
+    controls = &controlsIn;
+    properties = &propertiesIn;
+    groups = &groupsIn;
+    initialStates = &initialStatesIn;
 
-    auto calls = std::make_shared<std::vector<std::pair<Call, juce::var>>>();
-    recording = calls.get();
-    for (const juce::String& code : codes)
+    std::shared_ptr<const ScriptCalls> calls = findKeptRun(codes);
+    juce::Result result = juce::Result::ok();
+    if (calls == nullptr)
     {
-        const juce::Result result = runScript(code, controlsIn, propertiesIn, groupsIn, initialStatesIn);
-        if (result.failed())
+        calls = readBuiltInRecording(codes);
+        if (calls == nullptr)
         {
-            recording = nullptr;
-            return result;
+            auto recorded = std::make_shared<ScriptCalls>();
+            result = recordScriptRun(codes, editor->scriptTimeLimit, *recorded);
+            calls = std::move(recorded);
         }
+        if (result.wasOk()) keepRun(codes, calls);
     }
-    recording = nullptr;
-    std::lock_guard<std::mutex> lock(keptRunsMutex());
-    std::vector<KeptRun>& runs = keptRuns();
-    runs.erase(
-        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& run) { return run.codes == codes; }),
-        runs.end());
-    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
-    runs.push_back({codes, std::move(calls)});
-    return juce::Result::ok();
+    // The calls of a failed run up to the failure are made all the same, as the script made
+    // them while it ran.
+    replay(*calls);
+    return result;
+}
+
+void ScriptContext::replay(const ScriptCalls& calls)
+{
+    // Each editor gets its own copies: a control may keep and change its descriptor. A
+    // control's descriptor is copied when the control is made (most are never made, their
+    // pages never shown); the rest is copied here.
+    for (const auto& [call, argument] : calls)
+    {
+        if (call == ScriptCall::addControl)
+        {
+            addControl(*argument.getDynamicObject());
+            continue;
+        }
+        const juce::var copy = argument.clone();
+        if (call == ScriptCall::setProperties)
+            setProperties(*copy.getDynamicObject());
+        else
+            addUIStateGroup(*copy.getDynamicObject());
+    }
 }
 
 void ScriptContext::forgetKeptRuns()
 {
     std::lock_guard<std::mutex> lock(keptRunsMutex());
     keptRuns().clear();
-}
-
-void ScriptContext::perform(Call call, juce::DynamicObject& argument)
-{
-    juce::DynamicObject* object = &argument;
-    juce::var live;
-    if (recording != nullptr)
-    {
-        // The argument as it is now is what this and every later editor build from, each from
-        // a copy of its own: a control's descriptor is copied when the control is made, the
-        // other arguments here.
-        const juce::var copy = juce::var(&argument).clone();
-        recording->emplace_back(call, copy);
-        live = call == Call::addControl ? copy : copy.clone();
-        object = live.getDynamicObject();
-    }
-    switch (call)
-    {
-    case Call::addControl:
-        addControl(*object);
-        break;
-    case Call::setProperties:
-        setProperties(*object);
-        break;
-    case Call::addUIStateGroup:
-        addUIStateGroup(*object);
-        break;
-    }
-}
-
-JSObject::JSObject(ScriptContext& contextIn) : context(&contextIn)
-{
-    // Each native takes its first argument as an object and acts only when called on this
-    // object itself; anything else is ignored, and every call returns undefined.
-    auto native = [this](ScriptContext::Call call)
-    {
-        return [this, call](const juce::var::NativeFunctionArgs& args) -> juce::var
-        {
-            if (args.numArguments < 1 || args.thisObject.getDynamicObject() != this)
-                return juce::var::undefined();
-            if (juce::DynamicObject* object = args.arguments[0].getDynamicObject())
-                if (!args.arguments[0].isArray() && !args.arguments[0].isMethod())
-                    context->perform(call, *object);
-            return juce::var::undefined();
-        };
-    };
-    setMethod("addControl", native(ScriptContext::Call::addControl));
-    setMethod("setProperties", native(ScriptContext::Call::setProperties));
-    setMethod("addUIStateGroup", native(ScriptContext::Call::addUIStateGroup));
 }
 
 void ScriptContext::addControl(juce::DynamicObject& d)
