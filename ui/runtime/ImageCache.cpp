@@ -199,13 +199,14 @@ juce::uint32 premultipliedArgb(juce::uint32 r, juce::uint32 g, juce::uint32 b, j
 #if JUCE_LINUX
 /** The pixels of a large ARGB picture in memory of their own, in pages of 2 MB where the system
     has them: a sprite of tens of megabytes is then touched in a few dozen page faults instead of
-    thousands, which on some systems cost more than decoding the picture. */
+    thousands, which on some systems cost more than decoding the picture, and a knob sprite of
+    two megabytes in one or two instead of five hundred. */
 class LargePixelData : public juce::ImagePixelData
 {
 public:
     static constexpr size_t kPage = size_t(2) << 20;
-    /** Pictures from this size on are worth it. */
-    static constexpr size_t kThreshold = size_t(4) << 20;
+    /** Pictures from half a page on are worth the rest of their last page. */
+    static constexpr size_t kThreshold = kPage / 2;
 
     LargePixelData(int w, int h) : juce::ImagePixelData(juce::Image::ARGB, w, h), lineStride(4 * w)
     {

@@ -120,6 +120,9 @@ juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
 
 void ScriptContext::replay(const ScriptCalls& calls)
 {
+    controls->reserve(controls->size() +
+                      static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c)
+                                                        { return c.first == ScriptCall::addControl; })));
     // Each editor gets its own copies: a control may keep and change its descriptor. A
     // control's descriptor is copied when the control is made (most are never made, their
     // pages never shown); the rest is copied here.
@@ -191,10 +194,17 @@ void ScriptContext::addControl(juce::DynamicObject& d)
         if (!allFound) return;
     }
 
-    const juce::String type = d.getProperty(kType).toString().toLowerCase();
+    // The few types of thousands of controls: each folded and looked up once.
+    const juce::String given = d.getProperty(kType).toString();
+    KnownType& known = knownTypes[given];
+    if (known.lowerCase.isEmpty()) known.lowerCase = given.toLowerCase();
+    const juce::String& type = known.lowerCase;
+    const bool multiParameter = !paramIds.isEmpty();
     // Only a type with a factory can be made; the control itself is made when the editor
     // places it.
-    if (!ControlTypeRegistry::hasControlType(type, !paramIds.isEmpty()))
+    int& made = known.made[multiParameter ? 1 : 0];
+    if (made < 0) made = ControlTypeRegistry::hasControlType(type, multiParameter) ? 1 : 0;
+    if (made == 0)
     {
         editor->reportError("Unknown Control Type", "Type: " + type);
         return;
@@ -205,7 +215,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
     pending.parameter = parameter;
     pending.parameters = std::move(parameterList);
     pending.order = controlsAdded++;
-    pending.record = ControlRecord{paramId, paramIds, {}, nullptr, std::move(keys)};
+    pending.record = ControlRecord{paramId, std::move(paramIds), {}, nullptr, std::move(keys)};
     if (d.hasProperty(kParentComponentId))
         pending.record.parentPath = d.getProperty(kParentComponentId).toString();
     if (d.hasProperty(kComponentId)) pending.componentId = d.getProperty(kComponentId).toString();

@@ -62,8 +62,17 @@ private:
         copied when the control is made), every other call gets a copy of its own. */
     void replay(const ScriptCalls& calls);
 
+    /** A type as a script names it: folded to lower case, and whether a control of one
+        parameter or none (0) and of several (1) can be made, -1 until asked. */
+    struct KnownType
+    {
+        juce::String lowerCase;
+        int made[2] = {-1, -1};
+    };
+
     PluginEditorBase* editor;
     PluginProcessorBase* processor;
+    std::unordered_map<juce::String, KnownType> knownTypes;
     std::map<juce::String, juce::var>* properties = nullptr;
     std::vector<PendingControl>* controls = nullptr;
     int controlsAdded = 0;
