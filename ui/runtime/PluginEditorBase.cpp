@@ -21,7 +21,7 @@ constexpr int kTimerPeriodMs = 50;
 const juce::Identifier kWidth("width"), kHeight("height"), kHostMarginY("host_margin_y"),
     kContextMenuEnabled("contextmenu_enabled"), kDisableInsteadOfHide("disable_instead_of_hide"),
     kInterceptsMouseClicks("intercepts_mouse_clicks"), kType("type"), kUiStateGroup("ui_state_group"),
-    kUiStateTrigger("ui_state_trigger"), kAction("action"), kComponentId("component_id"), kStyle("style"),
+    kAction("action"), kComponentId("component_id"), kStyle("style"),
     kName("name"), kVisibleInStates("visible_in_states");
 
 JSControlBase* scripted(juce::Component* c)
@@ -238,9 +238,9 @@ std::vector<PendingControl> PluginEditorBase::runScripts()
 
 juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
 {
-    // The pending descriptor may be a kept script run's, shared by every editor: the control
-    // gets a copy of its own, which it may keep and change.
-    const juce::var descriptor = juce::var(pending.descriptor.get()).clone();
+    // The run may be kept and shared by every editor: the control gets a copy of its own of the
+    // descriptor, which it may keep and change.
+    const juce::var descriptor = pending.run->argument(pending.call);
     juce::DynamicObject& d = *descriptor.getDynamicObject();
     std::unique_ptr<juce::Component> made =
         pending.record.paramIds.isEmpty()
@@ -356,7 +356,7 @@ void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
     std::vector<std::pair<int, juce::String>> followers;
     for (const auto& [parent, waiting] : pendingControls)
         for (const PendingControl& pending : waiting)
-            if (pending.record.paramId.isNotEmpty() && pending.descriptor->hasProperty(kUiStateTrigger))
+            if (pending.record.paramId.isNotEmpty() && pending.triggersState)
                 followers.emplace_back(pending.order, parent);
     std::sort(followers.begin(), followers.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

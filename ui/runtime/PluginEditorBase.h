@@ -16,6 +16,7 @@
 #include "presets/Program.h"
 #include "ui/runtime/EditorResources.h"
 #include "ui/runtime/ImageCache.h"
+#include "ui/runtime/ScriptRecording.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,13 +49,14 @@ struct ControlRecord
     std::vector<int> parameterKeys;
 };
 
-/** A control the script asked for that is not made yet: its descriptor, its record (without
-    control) and its place in the script, which keeps siblings in the script's order. The
-    descriptor may be shared with a kept script run and is only read: the control made from it
-    gets a copy. */
+/** A control the script asked for that is not made yet: the call of the script's run that asked
+    for it (its descriptor, which the control made gets a copy of), its record (without control)
+    and its place in the script, which keeps siblings in the script's order. */
 struct PendingControl
 {
-    juce::DynamicObject::Ptr descriptor;
+    std::shared_ptr<const ScriptRun> run;
+    size_t call = 0;
+    bool triggersState = false; // the descriptor has "ui_state_trigger"
     juce::String type;
     juce::String componentId;
     DSPParameter* parameter = nullptr;

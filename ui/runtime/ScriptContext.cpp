@@ -15,7 +15,7 @@ namespace
 struct KeptRun
 {
     std::set<juce::String> codes;
-    std::shared_ptr<const ScriptCalls> calls;
+    std::shared_ptr<const ScriptRun> run;
 };
 constexpr size_t kKeptRuns = 4;
 std::mutex& keptRunsMutex()
@@ -29,36 +29,26 @@ std::vector<KeptRun>& keptRuns()
     return runs;
 }
 
-std::shared_ptr<const ScriptCalls> findKeptRun(const std::set<juce::String>& codes)
+std::shared_ptr<const ScriptRun> findKeptRun(const std::set<juce::String>& codes)
 {
     std::lock_guard<std::mutex> lock(keptRunsMutex());
-    for (const KeptRun& run : keptRuns())
-        if (run.codes == codes) return run.calls;
+    for (const KeptRun& kept : keptRuns())
+        if (kept.codes == codes) return kept.run;
     return nullptr;
 }
 
-void keepRun(const std::set<juce::String>& codes, std::shared_ptr<const ScriptCalls> calls)
+void keepRun(const std::set<juce::String>& codes, std::shared_ptr<const ScriptRun> run)
 {
     std::lock_guard<std::mutex> lock(keptRunsMutex());
     std::vector<KeptRun>& runs = keptRuns();
     runs.erase(
-        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& run) { return run.codes == codes; }),
+        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& kept) { return kept.codes == codes; }),
         runs.end());
     if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
-    runs.push_back({codes, std::move(calls)});
+    runs.push_back({codes, std::move(run)});
 }
 
-/** The build's recording when it was made of these scripts; null otherwise. */
-std::shared_ptr<const ScriptCalls> readBuiltInRecording(const std::set<juce::String>& codes)
-{
-    const BuiltInScriptRecording recording = builtInScriptRecording();
-    auto calls = std::make_shared<ScriptCalls>();
-    if (!readScriptCalls(recording.data, recording.size, scriptsFingerprint(codes), *calls)) return nullptr;
-    return calls;
-}
-
-const juce::Identifier kType("type"), kParamIdentifier("param_identifier"),
-    kParentComponentId("parent_component_id"), kComponentId("component_id"), kName("name"), kStates("states");
+const juce::Identifier kType("type"), kName("name"), kStates("states");
 } // namespace
 
 bool hasAnyProperty(juce::DynamicObject& object)
@@ -99,45 +89,49 @@ juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
     groups = &groupsIn;
     initialStates = &initialStatesIn;
 
-    std::shared_ptr<const ScriptCalls> calls = findKeptRun(codes);
+    std::shared_ptr<const ScriptRun> run = findKeptRun(codes);
     juce::Result result = juce::Result::ok();
-    if (calls == nullptr)
+    if (run == nullptr)
     {
-        calls = readBuiltInRecording(codes);
-        if (calls == nullptr)
+        const BuiltInScriptRecording builtIn = builtInScriptRecording();
+        run = ScriptRun::read(builtIn.data, builtIn.size, scriptsFingerprint(codes));
+        if (run == nullptr)
         {
-            auto recorded = std::make_shared<ScriptCalls>();
-            result = recordScriptRun(codes, editor->scriptTimeLimit, *recorded);
-            calls = std::move(recorded);
+            ScriptCalls calls;
+            result = recordScriptRun(codes, editor->scriptTimeLimit, calls);
+            run = std::make_shared<const ScriptRun>(std::move(calls));
         }
-        if (result.wasOk()) keepRun(codes, calls);
+        if (result.wasOk()) keepRun(codes, run);
     }
     // The calls of a failed run up to the failure are made all the same, as the script made
     // them while it ran.
-    replay(*calls);
+    replay(run);
     return result;
 }
 
-void ScriptContext::replay(const ScriptCalls& calls)
+void ScriptContext::replay(const std::shared_ptr<const ScriptRun>& run)
 {
-    controls->reserve(controls->size() +
-                      static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c)
-                                                        { return c.first == ScriptCall::addControl; })));
     // Each editor gets its own copies: a control may keep and change its descriptor. A
-    // control's descriptor is copied when the control is made (most are never made, their
-    // pages never shown); the rest is copied here.
-    for (const auto& [call, argument] : calls)
+    // control's descriptor is made when the control is made (most are never made, their
+    // pages never shown); the other arguments here.
+    size_t asked = 0;
+    for (size_t i = 0; i < run->size(); ++i)
+        if (run->call(i) == ScriptCall::addControl) ++asked;
+    controls->reserve(controls->size() + asked);
+    for (size_t i = 0; i < run->size(); ++i)
     {
-        if (call == ScriptCall::addControl)
+        switch (run->call(i))
         {
-            addControl(*argument.getDynamicObject());
-            continue;
+        case ScriptCall::addControl:
+            addControl(run, i);
+            break;
+        case ScriptCall::setProperties:
+            setProperties(*run->argument(i).getDynamicObject());
+            break;
+        case ScriptCall::addUIStateGroup:
+            addUIStateGroup(*run->argument(i).getDynamicObject());
+            break;
         }
-        const juce::var copy = argument.clone();
-        if (call == ScriptCall::setProperties)
-            setProperties(*copy.getDynamicObject());
-        else
-            addUIStateGroup(*copy.getDynamicObject());
     }
 }
 
@@ -147,17 +141,17 @@ void ScriptContext::forgetKeptRuns()
     keptRuns().clear();
 }
 
-void ScriptContext::addControl(juce::DynamicObject& d)
+void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size_t call)
 {
+    const ControlSummary d = run->summary(call);
     juce::String paramId;
     juce::StringArray paramIds;
-    if (d.hasProperty(kParamIdentifier))
+    if (d.paramIdentifier.has_value())
     {
-        const juce::var value = d.getProperty(kParamIdentifier);
-        if (const juce::Array<juce::var>* list = value.getArray())
+        if (const juce::Array<juce::var>* list = d.paramIdentifier->getArray())
             for (const juce::var& id : *list) paramIds.add(id.toString());
         else
-            paramId = value.toString();
+            paramId = d.paramIdentifier->toString();
     }
 
     DSPParameter* parameter = nullptr;
@@ -195,7 +189,7 @@ void ScriptContext::addControl(juce::DynamicObject& d)
     }
 
     // The few types of thousands of controls: each folded and looked up once.
-    const juce::String given = d.getProperty(kType).toString();
+    const juce::String given = d.type.has_value() ? d.type->toString() : juce::String();
     KnownType& known = knownTypes[given];
     if (known.lowerCase.isEmpty()) known.lowerCase = given.toLowerCase();
     const juce::String& type = known.lowerCase;
@@ -210,15 +204,16 @@ void ScriptContext::addControl(juce::DynamicObject& d)
         return;
     }
     PendingControl pending;
-    pending.descriptor = &d;
+    pending.run = run;
+    pending.call = call;
+    pending.triggersState = d.triggersState;
     pending.type = type;
     pending.parameter = parameter;
     pending.parameters = std::move(parameterList);
     pending.order = controlsAdded++;
     pending.record = ControlRecord{paramId, std::move(paramIds), {}, nullptr, std::move(keys)};
-    if (d.hasProperty(kParentComponentId))
-        pending.record.parentPath = d.getProperty(kParentComponentId).toString();
-    if (d.hasProperty(kComponentId)) pending.componentId = d.getProperty(kComponentId).toString();
+    if (d.parentComponentId.has_value()) pending.record.parentPath = d.parentComponentId->toString();
+    if (d.componentId.has_value()) pending.componentId = d.componentId->toString();
     controls->push_back(std::move(pending));
 }
 

@@ -52,15 +52,15 @@ public:
     /** How many scripts the interpreter has run in this process. */
     static int interpreterRuns();
 
+private:
+    /** Makes the calls: a control is recorded with its call (its descriptor is made when the
+        control is made), every other call gets a copy of its own of its argument. */
+    void replay(const std::shared_ptr<const ScriptRun>& run);
+
     // The natives' work -------------------------------------------------------------------------
-    void addControl(juce::DynamicObject& descriptor);
+    void addControl(const std::shared_ptr<const ScriptRun>& run, size_t call);
     void setProperties(juce::DynamicObject& object);
     void addUIStateGroup(const juce::DynamicObject& object);
-
-private:
-    /** Makes the calls: a control is recorded with the argument itself (its descriptor is
-        copied when the control is made), every other call gets a copy of its own. */
-    void replay(const ScriptCalls& calls);
 
     /** A type as a script names it: folded to lower case, and whether a control of one
         parameter or none (0) and of several (1) can be made, -1 until asked. */

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -139,15 +140,16 @@ public:
     std::unordered_map<juce::String, juce::uint64> indices;
 };
 
-class Reader
+/** Reads a recording's bytes: every step checks that what it reads is there. */
+struct Cursor
 {
-public:
-    Reader(const juce::uint8* begin, size_t size) : at(begin), end(begin + size) {}
+    const juce::uint8* at;
+    const juce::uint8* end;
 
-    bool bytes(const void* expected, size_t count)
+    bool bytes(const void* expected, size_t n)
     {
-        if (static_cast<size_t>(end - at) < count || std::memcmp(at, expected, count) != 0) return false;
-        at += count;
+        if (static_cast<size_t>(end - at) < n || std::memcmp(at, expected, n) != 0) return false;
+        at += n;
         return true;
     }
 
@@ -182,137 +184,141 @@ public:
         at += 8;
         return true;
     }
+};
+} // namespace
 
-    bool strings()
-    {
-        juce::uint64 n = 0;
-        if (!itemCount(n)) return false;
-        table.reserve(static_cast<size_t>(n));
-        for (juce::uint64 i = 0; i < n; ++i)
-        {
-            juce::uint64 length = 0;
-            if (!count(length) || length > static_cast<juce::uint64>(end - at)) return false;
-            const auto* text = reinterpret_cast<const char*>(at);
-            const size_t bytes = static_cast<size_t>(length);
-            if (std::memchr(text, 0, bytes) != nullptr || !juce::CharPointer_UTF8::isValidString(text, static_cast<int>(bytes)))
-                return false;
-            table.push_back(juce::String::fromUTF8(text, static_cast<int>(bytes)));
-            at += bytes;
-        }
-        names.resize(table.size());
-        return true;
-    }
+/** The bytes of a recording, checked through once when it is read, and the strings and
+    property names made of them so far (each once, for every editor). */
+struct ScriptRun::Recorded
+{
+    static constexpr juce::uint64 none = ~juce::uint64(0);
 
-    bool string(juce::String& s)
-    {
-        juce::uint64 index = 0;
-        if (!count(index) || index >= table.size()) return false;
-        s = table[static_cast<size_t>(index)];
-        return true;
-    }
+    const juce::uint8* begin = nullptr;
+    const juce::uint8* end = nullptr;
+    std::vector<std::pair<juce::uint32, juce::uint32>> stringBytes; // offset and length of each
+    std::vector<std::pair<ScriptCall, juce::uint32>> calls;          // each call and its argument's offset
+    juce::uint64 typeKey = none, paramKey = none, parentKey = none, componentKey = none, triggerKey = none;
 
-    /** The property name of a string: made once, as names are shared by many objects. */
-    bool name(juce::Identifier& id)
-    {
-        juce::uint64 index = 0;
-        if (!count(index) || index >= table.size() || table[static_cast<size_t>(index)].isEmpty()) return false;
-        juce::Identifier& made = names[static_cast<size_t>(index)];
-        if (made.isNull()) made = juce::Identifier(table[static_cast<size_t>(index)]);
-        id = made;
-        return true;
-    }
+    mutable std::mutex mutex; // guards what is made
+    mutable std::vector<juce::String> strings;
+    mutable std::vector<char> stringMade;
+    mutable std::vector<juce::Identifier> names;
 
-    bool value(juce::var& v, int depth)
+    /** Walks one value, checking it; false for anything a writer does not write. */
+    bool check(Cursor& c, int depth) const
     {
         juce::uint8 t = 0;
-        if (depth > kDeepest || !byte(t)) return false;
+        juce::uint64 n = 0, v = 0;
+        if (depth > kDeepest || !c.byte(t)) return false;
         switch (t)
         {
         case tagVoid:
-            v = juce::var();
-            return true;
         case tagUndefined:
-            v = juce::var::undefined();
-            return true;
         case tagFalse:
         case tagTrue:
-            v = juce::var(t == tagTrue);
             return true;
         case tagInt:
+        {
+            if (!c.count(v)) return false;
+            const juce::int64 i = unzigzag(v);
+            return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+        }
         case tagInt64:
-        {
-            juce::uint64 z = 0;
-            if (!count(z)) return false;
-            const juce::int64 n = unzigzag(z);
-            if (t == tagInt64)
-            {
-                v = juce::var(n);
-                return true;
-            }
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
-            v = juce::var(static_cast<int>(n));
-            return true;
-        }
+            return c.count(v);
         case tagDouble:
-        {
-            juce::uint64 bits = 0;
-            if (!fixed64(bits)) return false;
-            double d = 0.0;
-            std::memcpy(&d, &bits, sizeof d);
-            v = juce::var(d);
-            return true;
-        }
+            return c.fixed64(v);
         case tagString:
-        {
-            juce::String s;
-            if (!string(s)) return false;
-            v = juce::var(s);
-            return true;
-        }
+            return c.count(v) && v < stringBytes.size();
         case tagArray:
-        {
-            juce::uint64 n = 0;
-            if (!itemCount(n)) return false;
-            juce::Array<juce::var> items;
-            items.ensureStorageAllocated(static_cast<int>(n));
+            if (!c.itemCount(n)) return false;
             for (juce::uint64 i = 0; i < n; ++i)
-            {
-                juce::var item;
-                if (!value(item, depth + 1)) return false;
-                items.add(std::move(item));
-            }
-            v = juce::var(std::move(items));
+                if (!check(c, depth + 1)) return false;
             return true;
-        }
         case tagObject:
-        {
-            juce::uint64 n = 0;
-            if (!itemCount(n)) return false;
-            juce::DynamicObject::Ptr object = new juce::DynamicObject();
+            if (!c.itemCount(n)) return false;
             for (juce::uint64 i = 0; i < n; ++i)
-            {
-                juce::Identifier key;
-                juce::var item;
-                if (!name(key) || !value(item, depth + 1)) return false;
-                object->setProperty(key, item);
-            }
-            v = juce::var(object.get());
+                if (!c.count(v) || v >= stringBytes.size() || stringBytes[static_cast<size_t>(v)].second == 0 ||
+                    !check(c, depth + 1))
+                    return false;
             return true;
-        }
         default:
             return false;
         }
     }
 
-    bool atEnd() const { return at == end; }
+    const juce::String& string(juce::uint64 index) const
+    {
+        const auto i = static_cast<size_t>(index);
+        if (stringMade[i] == 0)
+        {
+            const auto [at, length] = stringBytes[i];
+            strings[i] = juce::String::fromUTF8(reinterpret_cast<const char*>(begin + at), static_cast<int>(length));
+            stringMade[i] = 1;
+        }
+        return strings[i];
+    }
 
-private:
-    const juce::uint8* at;
-    const juce::uint8* end;
-    std::vector<juce::String> table;
-    std::vector<juce::Identifier> names;
+    const juce::Identifier& name(juce::uint64 index) const
+    {
+        juce::Identifier& made = names[static_cast<size_t>(index)];
+        if (made.isNull()) made = juce::Identifier(string(index));
+        return made;
+    }
+
+    /** The value at a checked place. */
+    juce::var value(Cursor& c) const
+    {
+        juce::uint8 t = 0;
+        juce::uint64 n = 0, v = 0;
+        c.byte(t);
+        switch (t)
+        {
+        case tagUndefined:
+            return juce::var::undefined();
+        case tagFalse:
+        case tagTrue:
+            return juce::var(t == tagTrue);
+        case tagInt:
+            c.count(v);
+            return juce::var(static_cast<int>(unzigzag(v)));
+        case tagInt64:
+            c.count(v);
+            return juce::var(unzigzag(v));
+        case tagDouble:
+        {
+            c.fixed64(v);
+            double d = 0.0;
+            std::memcpy(&d, &v, sizeof d);
+            return juce::var(d);
+        }
+        case tagString:
+            c.count(v);
+            return juce::var(string(v));
+        case tagArray:
+        {
+            c.count(n);
+            juce::Array<juce::var> items;
+            items.ensureStorageAllocated(static_cast<int>(n));
+            for (juce::uint64 i = 0; i < n; ++i) items.add(value(c));
+            return juce::var(std::move(items));
+        }
+        case tagObject:
+        {
+            c.count(n);
+            juce::DynamicObject::Ptr object = new juce::DynamicObject();
+            for (juce::uint64 i = 0; i < n; ++i)
+            {
+                c.count(v);
+                const juce::Identifier& key = name(v);
+                object->setProperty(key, value(c));
+            }
+            return juce::var(object.get());
+        }
+        default:
+            return juce::var();
+        }
+    }
 };
-} // namespace
 
 ScriptNatives::ScriptNatives(Receiver receiverIn) : receiver(std::move(receiverIn))
 {
@@ -395,27 +401,135 @@ juce::Result writeScriptCalls(const ScriptCalls& calls, juce::uint64 fingerprint
     return juce::Result::ok();
 }
 
-bool readScriptCalls(const void* data, size_t size, juce::uint64 fingerprint, ScriptCalls& calls)
+ScriptRun::ScriptRun(ScriptCalls callsIn) : calls(std::move(callsIn)) {}
+
+ScriptRun::~ScriptRun() = default;
+
+std::shared_ptr<const ScriptRun> ScriptRun::read(const void* data, size_t size, juce::uint64 fingerprint)
 {
-    if (data == nullptr) return false;
-    Reader reader(static_cast<const juce::uint8*>(data), size);
+    if (data == nullptr) return nullptr;
+    auto recorded = std::make_unique<Recorded>();
+    recorded->begin = static_cast<const juce::uint8*>(data);
+    recorded->end = recorded->begin + size;
+    Cursor c{recorded->begin, recorded->end};
     juce::uint8 version = 0;
-    juce::uint64 recorded = 0, n = 0;
-    if (!reader.bytes(kMagic, sizeof kMagic) || !reader.byte(version) || version != kVersion ||
-        !reader.fixed64(recorded) || recorded != fingerprint || !reader.strings() || !reader.itemCount(n))
-        return false;
-    ScriptCalls read;
-    read.reserve(static_cast<size_t>(n));
+    juce::uint64 written = 0, n = 0;
+    if (!c.bytes(kMagic, sizeof kMagic) || !c.byte(version) || version != kVersion || !c.fixed64(written) ||
+        written != fingerprint || !c.itemCount(n))
+        return nullptr;
+
+    // The strings, and which of them name the properties a summary reads.
+    const std::pair<const char*, juce::uint64*> keys[] = {{"type", &recorded->typeKey},
+                                                         {"param_identifier", &recorded->paramKey},
+                                                         {"parent_component_id", &recorded->parentKey},
+                                                         {"component_id", &recorded->componentKey},
+                                                         {"ui_state_trigger", &recorded->triggerKey}};
+    recorded->stringBytes.reserve(static_cast<size_t>(n));
+    for (juce::uint64 i = 0; i < n; ++i)
+    {
+        juce::uint64 length = 0;
+        if (!c.count(length) || length > static_cast<juce::uint64>(c.end - c.at)) return nullptr;
+        const auto* text = reinterpret_cast<const char*>(c.at);
+        const size_t bytes = static_cast<size_t>(length);
+        if (std::memchr(text, 0, bytes) != nullptr || !juce::CharPointer_UTF8::isValidString(text, static_cast<int>(bytes)))
+            return nullptr;
+        for (const auto& [key, index] : keys)
+            if (*index == Recorded::none && std::strlen(key) == bytes && std::memcmp(key, text, bytes) == 0) *index = i;
+        recorded->stringBytes.emplace_back(static_cast<juce::uint32>(c.at - recorded->begin),
+                                           static_cast<juce::uint32>(bytes));
+        c.at += bytes;
+    }
+
+    // Every call: its function, and an object as its argument.
+    if (!c.itemCount(n)) return nullptr;
+    recorded->calls.reserve(static_cast<size_t>(n));
     for (juce::uint64 i = 0; i < n; ++i)
     {
         juce::uint8 call = 0;
-        juce::var argument;
-        if (!reader.byte(call) || call > static_cast<juce::uint8>(ScriptCall::addUIStateGroup) ||
-            !reader.value(argument, 0) || argument.getDynamicObject() == nullptr || argument.isArray())
-            return false;
-        read.emplace_back(static_cast<ScriptCall>(call), std::move(argument));
+        if (!c.byte(call) || call > static_cast<juce::uint8>(ScriptCall::addUIStateGroup) || c.at == c.end ||
+            *c.at != tagObject)
+            return nullptr;
+        const auto at = static_cast<juce::uint32>(c.at - recorded->begin);
+        if (!recorded->check(c, 0)) return nullptr;
+        recorded->calls.emplace_back(static_cast<ScriptCall>(call), at);
     }
-    if (!reader.atEnd()) return false;
+    if (c.at != c.end) return nullptr;
+
+    recorded->strings.resize(recorded->stringBytes.size());
+    recorded->stringMade.resize(recorded->stringBytes.size(), 0);
+    recorded->names.resize(recorded->stringBytes.size());
+    std::shared_ptr<ScriptRun> run(new ScriptRun(ScriptCalls{}));
+    run->recorded = std::move(recorded);
+    return run;
+}
+
+size_t ScriptRun::size() const
+{
+    return recorded != nullptr ? recorded->calls.size() : calls.size();
+}
+
+ScriptCall ScriptRun::call(size_t index) const
+{
+    return recorded != nullptr ? recorded->calls[index].first : calls[index].first;
+}
+
+juce::var ScriptRun::argument(size_t index) const
+{
+    if (recorded == nullptr) return calls[index].second.clone();
+    const std::lock_guard<std::mutex> lock(recorded->mutex);
+    Cursor c{recorded->begin + recorded->calls[index].second, recorded->end};
+    return recorded->value(c);
+}
+
+ControlSummary ScriptRun::summary(size_t index) const
+{
+    ControlSummary summary;
+    if (recorded == nullptr)
+    {
+        const juce::DynamicObject& d = *calls[index].second.getDynamicObject();
+        static const juce::Identifier type("type"), param("param_identifier"), parent("parent_component_id"),
+            component("component_id"), trigger("ui_state_trigger");
+        const auto take = [&d](const juce::Identifier& key, std::optional<juce::var>& into)
+        {
+            if (d.hasProperty(key)) into = d.getProperty(key);
+        };
+        take(type, summary.type);
+        take(param, summary.paramIdentifier);
+        take(parent, summary.parentComponentId);
+        take(component, summary.componentId);
+        summary.triggersState = d.hasProperty(trigger);
+        return summary;
+    }
+    // Only the properties read are made; the rest of the descriptor stays bytes.
+    const Recorded& r = *recorded;
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    Cursor c{r.begin + r.calls[index].second + 1, r.end};
+    juce::uint64 n = 0, key = 0;
+    c.count(n);
+    for (juce::uint64 i = 0; i < n; ++i)
+    {
+        c.count(key);
+        std::optional<juce::var>* into = key == r.typeKey        ? &summary.type
+                                         : key == r.paramKey     ? &summary.paramIdentifier
+                                         : key == r.parentKey    ? &summary.parentComponentId
+                                         : key == r.componentKey ? &summary.componentId
+                                                                 : nullptr;
+        if (into != nullptr)
+            *into = r.value(c);
+        else
+            r.check(c, 1);
+        if (key == r.triggerKey) summary.triggersState = true;
+    }
+    return summary;
+}
+
+bool readScriptCalls(const void* data, size_t size, juce::uint64 fingerprint, ScriptCalls& calls)
+{
+    const std::shared_ptr<const ScriptRun> run = ScriptRun::read(data, size, fingerprint);
+    if (run == nullptr) return false;
+    ScriptCalls read;
+    read.reserve(run->size());
+    for (size_t i = 0; i < run->size(); ++i) read.emplace_back(run->call(i), run->argument(i));
     calls = std::move(read);
     return true;
 }

@@ -12,6 +12,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -59,9 +61,46 @@ juce::uint64 scriptsFingerprint(const std::set<juce::String>& codes);
     value keeps its kind: an int stays an int, a 64-bit int a 64-bit int). */
 juce::Result writeScriptCalls(const ScriptCalls& calls, juce::uint64 fingerprint, juce::MemoryOutputStream& out);
 
-/** The calls of bytes writeScriptCalls made for scripts of this fingerprint; false (and calls
-    untouched) for other scripts or bytes that are not such a recording. Strings that occur
-    several times are one shared string. */
+/** What the editor reads of a control's descriptor before it makes the control; a property the
+    descriptor lacks is empty. */
+struct ControlSummary
+{
+    std::optional<juce::var> type, paramIdentifier, parentComponentId, componentId;
+    bool triggersState = false; // it has "ui_state_trigger"
+};
+
+/** A run ready to be replayed, by any number of editors at once: its calls in order, each
+    argument given as a copy of its own to whoever asks. A run read from a recording keeps its
+    arguments as bytes until they are asked for (most controls are never made, their pages
+    never shown) and makes each string once. */
+class ScriptRun
+{
+public:
+    /** The calls an interpreter's run made. */
+    explicit ScriptRun(ScriptCalls calls);
+    ~ScriptRun();
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+
+    /** The run of bytes writeScriptCalls made for scripts of this fingerprint (the bytes must
+        outlive it); null for other scripts or bytes that are not such a recording. */
+    static std::shared_ptr<const ScriptRun> read(const void* data, size_t size, juce::uint64 fingerprint);
+
+    size_t size() const;
+    ScriptCall call(size_t index) const;
+    /** The argument of a call as it was at the call, as an object of the caller's own. */
+    juce::var argument(size_t index) const;
+    ControlSummary summary(size_t index) const;
+
+private:
+    struct Recorded;
+    ScriptCalls calls;
+    std::unique_ptr<Recorded> recorded;
+};
+
+/** Every call of a recording with its argument made, as ScriptRun::read gives them; false (and
+    calls untouched) for other scripts or bytes that are not such a recording. Strings that
+    occur several times are one shared string. */
 bool readScriptCalls(const void* data, size_t size, juce::uint64 fingerprint, ScriptCalls& calls);
 
 /** The recording the build made of the product's scripts, embedded in the product's library. */
