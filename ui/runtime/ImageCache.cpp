@@ -196,6 +196,42 @@ juce::uint32 premultipliedArgb(juce::uint32 r, juce::uint32 g, juce::uint32 b, j
     return (a << 24) | (((rb * a + 0x007f007fu) >> 8) & 0x00ff00ffu) | ((g * a + 0x7fu) & 0xff00u);
 }
 
+/** A row of straight RGBA bytes as the framework's premultiplied pixels, four at a time in
+    vector registers where there are (and the pixels lie next to each other). */
+void premultiplyRow(const juce::uint8* source, juce::uint8* target, int width, size_t stride)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128(), alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i alphaGreen = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), redBlue = _mm_set1_epi32(0x00ff00ff);
+        const __m128i half = _mm_set1_epi16(0x7f);
+        for (; x + 4 <= width; x += 4, source += 16, target += 16)
+        {
+            const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            const __m128i br = _mm_and_si128(rgba, redBlue);
+            const __m128i argb = _mm_or_si128(_mm_and_si128(rgba, alphaGreen),
+                                              _mm_or_si128(_mm_srli_epi32(br, 16), _mm_slli_epi32(br, 16)));
+            // Each colour c of alpha a becomes (c * a + 0x7f) >> 8, sixteen bits a channel.
+            const __m128i low = _mm_unpacklo_epi8(argb, zero), high = _mm_unpackhi_epi8(argb, zero);
+            const __m128i lowAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff);
+            const __m128i highAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff);
+            const __m128i scaled = _mm_packus_epi16(
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(low, lowAlpha), half), 8),
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(high, highAlpha), half), 8));
+            const __m128i multiplied = _mm_or_si128(_mm_andnot_si128(alphas, scaled), _mm_and_si128(argb, alphas));
+            // An opaque pixel stays as it is.
+            const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(argb, alphas), alphas);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                             _mm_or_si128(_mm_and_si128(opaque, argb), _mm_andnot_si128(opaque, multiplied)));
+        }
+    }
+#endif
+    for (; x < width; ++x, source += 4, target += stride)
+        store32(target, premultipliedArgb(source[0], source[1], source[2], source[3]));
+}
+
 #if JUCE_LINUX
 /** The pixels of a large ARGB picture in memory of their own, in pages of 2 MB where the system
     has them: a sprite of tens of megabytes is then touched in a few dozen page faults instead of
@@ -358,10 +394,7 @@ juce::Image decodePlainPng(const void* data, size_t size)
                 failed = true;
                 break;
             }
-            const juce::uint8* source = row + 1;
-            juce::uint8* target = pixels.getLinePointer(y);
-            for (int x = 0; x < width; ++x, source += 4, target += stride)
-                store32(target, premultipliedArgb(source[0], source[1], source[2], source[3]));
+            premultiplyRow(row + 1, pixels.getLinePointer(y), width, stride);
             std::swap(row, above);
         }
     }
