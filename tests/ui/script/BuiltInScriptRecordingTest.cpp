@@ -1,7 +1,8 @@
 // The build records the page script's run and the product editor builds from that recording:
 // the recording holds the very calls the interpreter makes of the embedded script, each
-// argument of the same kinds and values, and even the first editor of a process (no run kept)
-// opens without running the interpreter, with every page there.
+// argument of the same kinds and values, what a control is filed by reads from its bytes as from
+// its object, and even the first editor of a process (no run kept) opens without running the
+// interpreter, with every page there.
 
 #include "ui/script/PageFixture.h"
 #include "ui/support/ScriptCallText.h"
@@ -41,6 +42,24 @@ TEST(BuiltInScriptRecording, HoldsTheCallsTheInterpreterMakesOfTheEmbeddedScript
         if (recorded[i].first == ScriptCall::addControl) ++controls;
     }
     EXPECT_GT(controls, 10000u) << "the pages of the program and of the eight timbres";
+
+    // What a waiting control is filed by, read from the bytes alone, is what the object says.
+    const std::shared_ptr<const ScriptRun> fromBytes =
+        ScriptRun::read(builtIn.data, builtIn.size, scriptsFingerprint(codes));
+    const ScriptRun fromObjects(std::move(interpreted));
+    ASSERT_NE(fromBytes, nullptr);
+    ASSERT_EQ(fromBytes->size(), fromObjects.size());
+    const auto text = [](const std::optional<juce::var>& v) { return v.has_value() ? scriptValueText(*v) : "none"; };
+    for (size_t i = 0; i < fromBytes->size(); ++i)
+    {
+        if (fromBytes->call(i) != ScriptCall::addControl) continue;
+        const ControlSummary a = fromBytes->summary(i), b = fromObjects.summary(i);
+        ASSERT_EQ(text(a.type), text(b.type)) << "call " << i;
+        ASSERT_EQ(text(a.paramIdentifier), text(b.paramIdentifier)) << "call " << i;
+        ASSERT_EQ(text(a.parentComponentId), text(b.parentComponentId)) << "call " << i;
+        ASSERT_EQ(text(a.componentId), text(b.componentId)) << "call " << i;
+        ASSERT_EQ(a.triggersState, b.triggersState) << "call " << i;
+    }
 }
 
 class BuiltInScriptRecordingEditor : public PageScriptFixture
