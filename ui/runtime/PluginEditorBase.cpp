@@ -103,7 +103,7 @@ PluginEditorBase::~PluginEditorBase()
     kept.swap(processor.controlStateMemory);
     for (const auto& [parent, waiting] : pendingControls)
         for (const PendingControl& pending : waiting)
-            if (pending.record.paramId.isEmpty() && pending.record.paramIds.isEmpty())
+            if (pending.record.paramId.isEmpty() && !pending.record.boundToList)
                 if (const auto found = kept.find(pending.componentId.trim()); found != kept.end())
                     processor.controlStateMemory[found->first] = found->second;
     pendingControls.clear();
@@ -168,7 +168,7 @@ void PluginEditorBase::initialise()
     const bool scriptBindsParameters =
         std::any_of(asked.begin(), asked.end(),
                     [](const PendingControl& pending)
-                    { return pending.record.paramId.isNotEmpty() || !pending.record.paramIds.isEmpty(); });
+                    { return pending.record.paramId.isNotEmpty() || pending.record.boundToList; });
     statesPending = true;
     deferControls(std::move(asked));
 
@@ -243,7 +243,7 @@ juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
     const juce::var descriptor = pending.run->argument(pending.call);
     juce::DynamicObject& d = *descriptor.getDynamicObject();
     std::unique_ptr<juce::Component> made =
-        pending.record.paramIds.isEmpty()
+        !pending.record.boundToList
             ? ControlTypeRegistry::createControl(pending.type, this, &d, pending.parameter)
             : ControlTypeRegistry::createMultiParameterControl(pending.type, this, &d, pending.parameters);
     // Only scripted controls can be bound and told of changes; a factory that made anything
@@ -621,7 +621,7 @@ void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
         {
             parameterBindings.emplace(record.parameterKeys.front(), ParameterBinding{record.control, false, base});
         }
-        else if (record.paramIds.isEmpty())
+        else if (!record.boundToList)
         {
             unboundControls.push_back(record);
             const juce::String id = record.control->getComponentID();

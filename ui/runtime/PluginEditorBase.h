@@ -41,11 +41,13 @@ class ProgramManagerBase;
 /** What the script run records for each control it made, for binding and placing. */
 struct ControlRecord
 {
+    /** The id of the one parameter the control is bound to; empty for a list or none. */
     juce::String paramId;
-    juce::StringArray paramIds;
+    /** Bound to a list of parameters (the script's "param_identifier" is a list). */
+    bool boundToList = false;
     juce::String parentPath;
     juce::Component* control = nullptr;
-    /** The processor keys of paramId, or of paramIds in their order. */
+    /** The processor keys of the control's parameters, in the script's order. */
     std::vector<int> parameterKeys;
 };
 

@@ -145,14 +145,13 @@ void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size
 {
     const ControlSummary d = run->summary(call);
     juce::String paramId;
-    juce::StringArray paramIds;
+    const juce::Array<juce::var>* paramIds = nullptr;
     if (d.paramIdentifier.has_value())
     {
-        if (const juce::Array<juce::var>* list = d.paramIdentifier->getArray())
-            for (const juce::var& id : *list) paramIds.add(id.toString());
-        else
-            paramId = d.paramIdentifier->toString();
+        paramIds = d.paramIdentifier->getArray();
+        if (paramIds == nullptr) paramId = d.paramIdentifier->toString();
     }
+    const bool multiParameter = paramIds != nullptr && !paramIds->isEmpty();
 
     DSPParameter* parameter = nullptr;
     std::vector<DSPParameter*> parameterList;
@@ -168,11 +167,14 @@ void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size
         parameter = processor->getDSPParameter(index);
         keys.push_back(index);
     }
-    else if (!paramIds.isEmpty())
+    else if (multiParameter)
     {
         bool allFound = true;
-        for (const juce::String& id : paramIds)
+        parameterList.reserve(static_cast<size_t>(paramIds->size()));
+        keys.reserve(static_cast<size_t>(paramIds->size()));
+        for (const juce::var& given : *paramIds)
         {
+            const juce::String id = given.toString();
             const int index = processor->getParameterIndex(id);
             if (index < 0)
             {
@@ -193,7 +195,6 @@ void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size
     KnownType& known = knownTypes[given];
     if (known.lowerCase.isEmpty()) known.lowerCase = given.toLowerCase();
     const juce::String& type = known.lowerCase;
-    const bool multiParameter = !paramIds.isEmpty();
     // Only a type with a factory can be made; the control itself is made when the editor
     // places it.
     int& made = known.made[multiParameter ? 1 : 0];
@@ -211,7 +212,7 @@ void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size
     pending.parameter = parameter;
     pending.parameters = std::move(parameterList);
     pending.order = controlsAdded++;
-    pending.record = ControlRecord{paramId, std::move(paramIds), {}, nullptr, std::move(keys)};
+    pending.record = ControlRecord{paramId, multiParameter, {}, nullptr, std::move(keys)};
     if (d.parentComponentId.has_value()) pending.record.parentPath = d.parentComponentId->toString();
     if (d.componentId.has_value()) pending.componentId = d.componentId->toString();
     controls->push_back(std::move(pending));

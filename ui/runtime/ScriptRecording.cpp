@@ -246,13 +246,18 @@ struct ScriptRun::Recorded
         }
     }
 
+    juce::String made(juce::uint64 index) const
+    {
+        const auto [at, length] = stringBytes[static_cast<size_t>(index)];
+        return juce::String::fromUTF8(reinterpret_cast<const char*>(begin + at), static_cast<int>(length));
+    }
+
     const juce::String& string(juce::uint64 index) const
     {
         const auto i = static_cast<size_t>(index);
         if (stringMade[i] == 0)
         {
-            const auto [at, length] = stringBytes[i];
-            strings[i] = juce::String::fromUTF8(reinterpret_cast<const char*>(begin + at), static_cast<int>(length));
+            strings[i] = made(index);
             stringMade[i] = 1;
         }
         return strings[i];
@@ -265,8 +270,9 @@ struct ScriptRun::Recorded
         return made;
     }
 
-    /** The value at a checked place. */
-    juce::var value(Cursor& c) const
+    /** The value at a checked place. Its strings are kept for the next asker, or, when they are
+        only looked at (keep false), made for this one unless they were kept before. */
+    juce::var value(Cursor& c, bool keep = true) const
     {
         juce::uint8 t = 0;
         juce::uint64 n = 0, v = 0;
@@ -293,13 +299,13 @@ struct ScriptRun::Recorded
         }
         case tagString:
             c.count(v);
-            return juce::var(string(v));
+            return juce::var(keep || stringMade[static_cast<size_t>(v)] != 0 ? string(v) : made(v));
         case tagArray:
         {
             c.count(n);
             juce::Array<juce::var> items;
             items.ensureStorageAllocated(static_cast<int>(n));
-            for (juce::uint64 i = 0; i < n; ++i) items.add(value(c));
+            for (juce::uint64 i = 0; i < n; ++i) items.add(value(c, keep));
             return juce::var(std::move(items));
         }
         case tagObject:
@@ -310,7 +316,7 @@ struct ScriptRun::Recorded
             {
                 c.count(v);
                 const juce::Identifier& key = name(v);
-                object->setProperty(key, value(c));
+                object->setProperty(key, value(c, keep));
             }
             return juce::var(object.get());
         }
@@ -514,8 +520,9 @@ ControlSummary ScriptRun::summary(size_t index) const
                                          : key == r.parentKey    ? &summary.parentComponentId
                                          : key == r.componentKey ? &summary.componentId
                                                                  : nullptr;
+        // A list of parameter ids (thousands for a drum kit) is looked up and let go.
         if (into != nullptr)
-            *into = r.value(c);
+            *into = r.value(c, key != r.paramKey || *c.at != tagArray);
         else
             r.check(c, 1);
         if (key == r.triggerKey) summary.triggersState = true;
