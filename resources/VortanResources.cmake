@@ -61,7 +61,28 @@ add_custom_command(
 add_custom_target(vortan_ui_script DEPENDS ${VORTAN_UI_SCRIPT} ${VORTAN_UI_BINDINGS})
 set_source_files_properties(${VORTAN_RESOURCE_OUT}/ResourceData.cpp PROPERTIES OBJECT_DEPENDS ${VORTAN_UI_SCRIPT})
 
-set(VORTAN_RESOURCE_SOURCES ${VORTAN_RESOURCE_OUT}/ResourceData.cpp)
+# The build's recording of the UI script's run: the calls it makes, which the editor replays
+# instead of running the script, made by the framework's own interpreter (a tool linked with the
+# framework's core and the editor's recording code only).
+juce_add_console_app(vortan_ui_script_record)
+target_sources(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR}/tools/ui_script/ScriptRecord.cpp
+               ${CMAKE_SOURCE_DIR}/ui/runtime/ScriptRecording.cpp)
+target_include_directories(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(vortan_ui_script_record PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_MODAL_LOOPS_PERMITTED=0)
+target_link_libraries(vortan_ui_script_record PRIVATE juce::juce_core juce::juce_recommended_config_flags)
+vortan_warnings(vortan_ui_script_record)
+
+set(VORTAN_UI_RECORDING ${VORTAN_UI_SCRIPT_OUT}/vortan_ui.recording)
+set(VORTAN_UI_RECORDING_SOURCE ${VORTAN_UI_SCRIPT_OUT}/ScriptRecordingData.cpp)
+add_custom_command(
+    OUTPUT ${VORTAN_UI_RECORDING} ${VORTAN_UI_RECORDING_SOURCE}
+    COMMAND vortan_ui_script_record ${VORTAN_UI_RECORDING} ${VORTAN_UI_RECORDING_SOURCE} ${VORTAN_UI_SCRIPT}
+    DEPENDS vortan_ui_script_record ${VORTAN_UI_SCRIPT}
+    COMMENT "Recording the UI script's run"
+    VERBATIM)
+set_source_files_properties(${VORTAN_UI_RECORDING_SOURCE} PROPERTIES OBJECT_DEPENDS ${VORTAN_UI_RECORDING})
+
+set(VORTAN_RESOURCE_SOURCES ${VORTAN_RESOURCE_OUT}/ResourceData.cpp ${VORTAN_UI_RECORDING_SOURCE})
 
 # The generator's own tests and the coverage test live in vortan_ui_tests, made after this file.
 function(vortan_link_ui_script_tests)

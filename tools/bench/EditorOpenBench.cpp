@@ -9,6 +9,8 @@
 //   first_s    the first opening, build and first paint;   goal_first  = first_s / 1.0 s
 //   later_s    the median of the next three openings;      goal_later  = later_s / 0.3 s
 //   loading_ms the plug-in window from creation to painted; goal_loading = loading_ms / 100 ms
+//   first_faults, later_faults  the page faults of the first opening and of the median later
+//              one: fresh memory is dear on some machines, and the times alone do not tell it.
 #include "plugin/VortanPluginAudioProcessor.h"
 #include "ui/runtime/EditorLoading.h"
 #include "ui/runtime/VortanPluginAudioProcessorEditor.h"
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace juce
@@ -41,7 +44,16 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/** One process's openings, printed on one line: first, three later, loading. */
+/** The page faults of this process so far. */
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+/** One process's openings, printed on one line: first, three later, loading, then the page
+    faults of the four openings. */
 void measureInThisProcess()
 {
     const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
@@ -51,17 +63,20 @@ void measureInThisProcess()
     setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
     setenv("VORTAN_RESOURCE_DIR", root.getChildFile("resources").getFullPathName().toRawUTF8(), 1);
     std::vector<double> times;
+    std::vector<long> faults;
     double loading = 0.0;
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         auto processor = std::make_unique<VortanPluginAudioProcessor>();
         for (int opening = 0; opening < 4; ++opening)
         {
+            const long faultsBefore = pageFaults();
             const auto start = std::chrono::steady_clock::now();
             auto editor = std::make_unique<VortanPluginAudioProcessorEditor>(*processor,
                                                                              processor->getProgramManager());
             const juce::Image picture = editor->createComponentSnapshot(editor->getLocalBounds());
             times.push_back(secondsSince(start));
+            faults.push_back(pageFaults() - faultsBefore);
             juce::Colour corner = picture.getPixelAt(1, 1);
             benchmark::DoNotOptimize(corner);
             editor.reset();
@@ -80,8 +95,8 @@ void measureInThisProcess()
         processor.reset();
     }
     root.deleteRecursively();
-    std::printf("vortan-editor-open %.6f %.6f %.6f %.6f %.6f\n", times[0], times[1], times[2], times[3],
-                loading);
+    std::printf("vortan-editor-open %.6f %.6f %.6f %.6f %.6f %ld %ld %ld %ld\n", times[0], times[1], times[2],
+                times[3], loading, faults[0], faults[1], faults[2], faults[3]);
     std::fflush(stdout);
 }
 
@@ -92,7 +107,7 @@ void BM_EditorOpen(benchmark::State& state)
         measureInThisProcess();
         std::_Exit(0);
     }
-    double first = 0.0, later = 0.0, loading = 0.0;
+    double first = 0.0, later = 0.0, loading = 0.0, firstFaults = 0.0, laterFaults = 0.0;
     for (auto _ : state)
     {
         const std::string command = "DISPLAY= " + std::string(kChildVariable) + "=1 /proc/" +
@@ -106,10 +121,11 @@ void BM_EditorOpen(benchmark::State& state)
         }
         char line[512] = {};
         double t[5] = {};
+        long f[4] = {};
         bool found = false;
         while (std::fgets(line, sizeof line, child) != nullptr)
-            if (std::sscanf(line, "vortan-editor-open %lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3],
-                            &t[4]) == 5)
+            if (std::sscanf(line, "vortan-editor-open %lf %lf %lf %lf %lf %ld %ld %ld %ld", &t[0], &t[1], &t[2],
+                            &t[3], &t[4], &f[0], &f[1], &f[2], &f[3]) == 9)
                 found = true;
         pclose(child);
         if (!found)
@@ -122,6 +138,9 @@ void BM_EditorOpen(benchmark::State& state)
         std::sort(t + 1, t + 4);
         later += t[2];
         loading += t[4];
+        std::sort(f + 1, f + 4);
+        firstFaults += static_cast<double>(f[0]);
+        laterFaults += static_cast<double>(f[2]);
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["later_s"] = later / rounds;
@@ -129,6 +148,8 @@ void BM_EditorOpen(benchmark::State& state)
     state.counters["goal_later"] = later / rounds / 0.3;
     state.counters["goal_loading"] = 1000.0 * loading / rounds / 100.0;
     state.counters["goal_first"] = first / rounds / 1.0;
+    state.counters["first_faults"] = firstFaults / rounds;
+    state.counters["later_faults"] = laterFaults / rounds;
 }
 BENCHMARK(BM_EditorOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

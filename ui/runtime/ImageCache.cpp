@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if JUCE_LINUX
 #include <sys/mman.h>
 #endif
@@ -80,47 +84,165 @@ juce::uint32 bigEndian32(const juce::uint8* p)
            juce::uint32(p[3]);
 }
 
-/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first). */
+juce::uint32 load32(const juce::uint8* p)
+{
+    juce::uint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void store32(juce::uint8* p, juce::uint32 v)
+{
+    std::memcpy(p, &v, 4);
+}
+
+/** The four byte sums of two words, each modulo 256. */
+juce::uint32 addBytes(juce::uint32 a, juce::uint32 b)
+{
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+/** The four byte means of two words, each rounded down. */
+juce::uint32 meanBytes(juce::uint32 a, juce::uint32 b)
+{
+    return (a & b) + (((a ^ b) & 0xfefefefeu) >> 1);
+}
+
+/** Undoes the Paeth filter of a row of 4-byte pixels: each byte gets the one of left, up and
+    up-left nearest left + up - up-left (ties in that order). A pixel depends on the one before,
+    so where there are vector registers its four bytes are done together. */
+void unpaethRow(juce::uint8* row, const juce::uint8* above, size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < length; i += 4)
+    {
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(above + i))), zero);
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(row + i))), zero);
+        const __m128i toB = _mm_sub_epi16(b, c), toA = _mm_sub_epi16(a, c);
+        const __m128i both = _mm_add_epi16(toB, toA);
+        const __m128i pa = _mm_max_epi16(toB, _mm_sub_epi16(zero, toB));
+        const __m128i pb = _mm_max_epi16(toA, _mm_sub_epi16(zero, toA));
+        const __m128i pc = _mm_max_epi16(both, _mm_sub_epi16(zero, both));
+        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        const __m128i takeA = _mm_cmpeq_epi16(pa, least);
+        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, least));
+        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+        const __m128i predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
+                                               _mm_and_si128(takeC, c));
+        const __m128i pixel = _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
+        store32(row + i, static_cast<juce::uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, zero))));
+        a = pixel;
+        c = b;
+    }
+#else
+    for (size_t i = 0; i < length; ++i)
+    {
+        const int a = i >= 4 ? row[i - 4] : 0, b = above[i], c = i >= 4 ? above[i - 4] : 0;
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+    }
+#endif
+}
+
+/** Undoes a PNG row filter of 4-byte pixels in place, given the row above (zeros for the first).
+    The sub and average filters take a pixel at a time, four byte sums in one word. */
 bool unfilterRow(juce::uint8 filter, juce::uint8* row, const juce::uint8* above, size_t length)
 {
-    constexpr size_t bpp = 4;
     switch (filter)
     {
     case 0:
         return true;
     case 1:
-        for (size_t i = bpp; i < length; ++i) row[i] = juce::uint8(row[i] + row[i - bpp]);
+    {
+        juce::uint32 left = 0;
+        for (size_t i = 0; i < length; i += 4)
+        {
+            left = addBytes(load32(row + i), left);
+            store32(row + i, left);
+        }
         return true;
+    }
     case 2:
-        for (size_t i = 0; i < length; ++i) row[i] = juce::uint8(row[i] + above[i]);
+        for (size_t i = 0; i < length; i += 4) store32(row + i, addBytes(load32(row + i), load32(above + i)));
         return true;
     case 3:
-        for (size_t i = 0; i < length; ++i)
-            row[i] = juce::uint8(row[i] + ((i >= bpp ? row[i - bpp] : 0) + above[i]) / 2);
-        return true;
-    case 4:
-        for (size_t i = 0; i < length; ++i)
+    {
+        juce::uint32 left = 0;
+        for (size_t i = 0; i < length; i += 4)
         {
-            const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            row[i] = juce::uint8(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            left = addBytes(load32(row + i), meanBytes(left, load32(above + i)));
+            store32(row + i, left);
         }
+        return true;
+    }
+    case 4:
+        unpaethRow(row, above, length);
         return true;
     default:
         return false;
     }
 }
 
+/** The framework's premultiplied pixel (PixelARGB's native word) of straight red, green, blue
+    and alpha, each colour rounded as PixelARGB::premultiply rounds it; red and blue are scaled
+    in one product. */
+juce::uint32 premultipliedArgb(juce::uint32 r, juce::uint32 g, juce::uint32 b, juce::uint32 a)
+{
+    if (a == 0) return 0;
+    const juce::uint32 rb = (r << 16) | b, green = g << 8;
+    if (a == 255) return 0xff000000u | rb | green;
+    return (a << 24) | (((rb * a + 0x007f007fu) >> 8) & 0x00ff00ffu) | ((g * a + 0x7fu) & 0xff00u);
+}
+
+/** A row of straight RGBA bytes as the framework's premultiplied pixels, four at a time in
+    vector registers where there are (and the pixels lie next to each other). */
+void premultiplyRow(const juce::uint8* source, juce::uint8* target, int width, size_t stride)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128(), alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i alphaGreen = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), redBlue = _mm_set1_epi32(0x00ff00ff);
+        const __m128i half = _mm_set1_epi16(0x7f);
+        for (; x + 4 <= width; x += 4, source += 16, target += 16)
+        {
+            const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            const __m128i br = _mm_and_si128(rgba, redBlue);
+            const __m128i argb = _mm_or_si128(_mm_and_si128(rgba, alphaGreen),
+                                              _mm_or_si128(_mm_srli_epi32(br, 16), _mm_slli_epi32(br, 16)));
+            // Each colour c of alpha a becomes (c * a + 0x7f) >> 8, sixteen bits a channel.
+            const __m128i low = _mm_unpacklo_epi8(argb, zero), high = _mm_unpackhi_epi8(argb, zero);
+            const __m128i lowAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff);
+            const __m128i highAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff);
+            const __m128i scaled = _mm_packus_epi16(
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(low, lowAlpha), half), 8),
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(high, highAlpha), half), 8));
+            const __m128i multiplied = _mm_or_si128(_mm_andnot_si128(alphas, scaled), _mm_and_si128(argb, alphas));
+            // An opaque pixel stays as it is.
+            const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(argb, alphas), alphas);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                             _mm_or_si128(_mm_and_si128(opaque, argb), _mm_andnot_si128(opaque, multiplied)));
+        }
+    }
+#endif
+    for (; x < width; ++x, source += 4, target += stride)
+        store32(target, premultipliedArgb(source[0], source[1], source[2], source[3]));
+}
+
 #if JUCE_LINUX
 /** The pixels of a large ARGB picture in memory of their own, in pages of 2 MB where the system
     has them: a sprite of tens of megabytes is then touched in a few dozen page faults instead of
-    thousands, which on some systems cost more than decoding the picture. */
+    thousands, which on some systems cost more than decoding the picture, and a knob sprite of
+    two megabytes in one or two instead of five hundred. */
 class LargePixelData : public juce::ImagePixelData
 {
 public:
     static constexpr size_t kPage = size_t(2) << 20;
-    /** Pictures from this size on are worth it. */
-    static constexpr size_t kThreshold = size_t(4) << 20;
+    /** Pictures from half a page on are worth the rest of their last page. */
+    static constexpr size_t kThreshold = kPage / 2;
 
     LargePixelData(int w, int h) : juce::ImagePixelData(juce::Image::ARGB, w, h), lineStride(4 * w)
     {
@@ -239,6 +361,9 @@ juce::Image decodePlainPng(const void* data, size_t size)
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return {};
+    // The pictures are the program's own read-only data: the stream's checksum, a fifth of the
+    // decoding time of a large sprite, is not computed.
+    inflateValidate(&stream, 0);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<juce::uint8> rows(2 * (rowBytes + 1), 0);
     juce::uint8* row = rows.data();
@@ -248,6 +373,7 @@ juce::Image decodePlainPng(const void* data, size_t size)
     bool failed = !image.isValid();
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+        const size_t stride = static_cast<size_t>(pixels.pixelStride);
         for (int y = 0; y < height && !failed; ++y)
         {
             stream.next_out = row;
@@ -268,14 +394,7 @@ juce::Image decodePlainPng(const void* data, size_t size)
                 failed = true;
                 break;
             }
-            const juce::uint8* source = row + 1;
-            juce::uint8* target = pixels.getLinePointer(y);
-            for (int x = 0; x < width; ++x, source += 4, target += pixels.pixelStride)
-            {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*>(target);
-                pixel->setARGB(source[3], source[0], source[1], source[2]);
-                pixel->premultiply();
-            }
+            premultiplyRow(row + 1, pixels.getLinePointer(y), width, stride);
             std::swap(row, above);
         }
     }

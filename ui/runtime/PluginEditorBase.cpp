@@ -21,7 +21,7 @@ constexpr int kTimerPeriodMs = 50;
 const juce::Identifier kWidth("width"), kHeight("height"), kHostMarginY("host_margin_y"),
     kContextMenuEnabled("contextmenu_enabled"), kDisableInsteadOfHide("disable_instead_of_hide"),
     kInterceptsMouseClicks("intercepts_mouse_clicks"), kType("type"), kUiStateGroup("ui_state_group"),
-    kUiStateTrigger("ui_state_trigger"), kAction("action"), kComponentId("component_id"), kStyle("style"),
+    kAction("action"), kComponentId("component_id"), kStyle("style"),
     kName("name"), kVisibleInStates("visible_in_states");
 
 JSControlBase* scripted(juce::Component* c)
@@ -103,7 +103,7 @@ PluginEditorBase::~PluginEditorBase()
     kept.swap(processor.controlStateMemory);
     for (const auto& [parent, waiting] : pendingControls)
         for (const PendingControl& pending : waiting)
-            if (pending.record.paramId.isEmpty() && pending.record.paramIds.isEmpty())
+            if (pending.record.paramId.isEmpty() && !pending.record.boundToList)
                 if (const auto found = kept.find(pending.componentId.trim()); found != kept.end())
                     processor.controlStateMemory[found->first] = found->second;
     pendingControls.clear();
@@ -168,7 +168,7 @@ void PluginEditorBase::initialise()
     const bool scriptBindsParameters =
         std::any_of(asked.begin(), asked.end(),
                     [](const PendingControl& pending)
-                    { return pending.record.paramId.isNotEmpty() || !pending.record.paramIds.isEmpty(); });
+                    { return pending.record.paramId.isNotEmpty() || pending.record.boundToList; });
     statesPending = true;
     deferControls(std::move(asked));
 
@@ -238,12 +238,12 @@ std::vector<PendingControl> PluginEditorBase::runScripts()
 
 juce::Component* PluginEditorBase::makeControl(const PendingControl& pending)
 {
-    // The pending descriptor may be a kept script run's, shared by every editor: the control
-    // gets a copy of its own, which it may keep and change.
-    const juce::var descriptor = juce::var(pending.descriptor.get()).clone();
+    // The run may be kept and shared by every editor: the control gets a copy of its own of the
+    // descriptor, which it may keep and change.
+    const juce::var descriptor = pending.run->argument(pending.call);
     juce::DynamicObject& d = *descriptor.getDynamicObject();
     std::unique_ptr<juce::Component> made =
-        pending.record.paramIds.isEmpty()
+        !pending.record.boundToList
             ? ControlTypeRegistry::createControl(pending.type, this, &d, pending.parameter)
             : ControlTypeRegistry::createMultiParameterControl(pending.type, this, &d, pending.parameters);
     // Only scripted controls can be bound and told of changes; a factory that made anything
@@ -324,16 +324,30 @@ void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
     // a path that does not count goes on the content, as binding in the script's order put it.
     std::unordered_set<juce::String> paths;
     std::vector<PendingControl> now;
+    // A page's controls follow one another in the script: the list of the last container that
+    // counted serves the next control of the same path without looking the long path up again
+    // (a path that counts keeps counting).
+    juce::String lastParent;
+    std::vector<PendingControl>* lastList = nullptr;
     for (PendingControl& pending : asked)
     {
         const juce::String& parent = pending.record.parentPath;
-        const bool contained = parent.isNotEmpty() && paths.count(parent) > 0;
+        const bool sameAsLast = lastList != nullptr && (parent.getCharPointer() == lastParent.getCharPointer() ||
+                                                        parent == lastParent);
+        const bool contained = sameAsLast || (parent.isNotEmpty() && paths.count(parent) > 0);
         if (pending.componentId.isNotEmpty())
             paths.insert(contained ? parent + "/" + pending.componentId : pending.componentId);
-        if (contained)
-            pendingControls[parent].push_back(std::move(pending));
-        else
+        if (!contained)
+        {
             now.push_back(std::move(pending));
+            continue;
+        }
+        if (!sameAsLast)
+        {
+            lastParent = parent;
+            lastList = &pendingControls[parent];
+        }
+        lastList->push_back(std::move(pending));
     }
     buildControls(std::move(now), false);
 
@@ -342,7 +356,7 @@ void PluginEditorBase::deferControls(std::vector<PendingControl> asked)
     std::vector<std::pair<int, juce::String>> followers;
     for (const auto& [parent, waiting] : pendingControls)
         for (const PendingControl& pending : waiting)
-            if (pending.record.paramId.isNotEmpty() && pending.descriptor->hasProperty(kUiStateTrigger))
+            if (pending.record.paramId.isNotEmpty() && pending.triggersState)
                 followers.emplace_back(pending.order, parent);
     std::sort(followers.begin(), followers.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -607,7 +621,7 @@ void PluginEditorBase::bindControls(const std::vector<ControlRecord>& records)
         {
             parameterBindings.emplace(record.parameterKeys.front(), ParameterBinding{record.control, false, base});
         }
-        else if (record.paramIds.isEmpty())
+        else if (!record.boundToList)
         {
             unboundControls.push_back(record);
             const juce::String id = record.control->getComponentID();

@@ -16,6 +16,7 @@
 #include "presets/Program.h"
 #include "ui/runtime/EditorResources.h"
 #include "ui/runtime/ImageCache.h"
+#include "ui/runtime/ScriptRecording.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,21 +41,24 @@ class ProgramManagerBase;
 /** What the script run records for each control it made, for binding and placing. */
 struct ControlRecord
 {
+    /** The id of the one parameter the control is bound to; empty for a list or none. */
     juce::String paramId;
-    juce::StringArray paramIds;
+    /** Bound to a list of parameters (the script's "param_identifier" is a list). */
+    bool boundToList = false;
     juce::String parentPath;
     juce::Component* control = nullptr;
-    /** The processor keys of paramId, or of paramIds in their order. */
+    /** The processor keys of the control's parameters, in the script's order. */
     std::vector<int> parameterKeys;
 };
 
-/** A control the script asked for that is not made yet: its descriptor, its record (without
-    control) and its place in the script, which keeps siblings in the script's order. The
-    descriptor may be shared with a kept script run and is only read: the control made from it
-    gets a copy. */
+/** A control the script asked for that is not made yet: the call of the script's run that asked
+    for it (its descriptor, which the control made gets a copy of), its record (without control)
+    and its place in the script, which keeps siblings in the script's order. */
 struct PendingControl
 {
-    juce::DynamicObject::Ptr descriptor;
+    std::shared_ptr<const ScriptRun> run;
+    size_t call = 0;
+    bool triggersState = false; // the descriptor has "ui_state_trigger"
     juce::String type;
     juce::String componentId;
     DSPParameter* parameter = nullptr;

@@ -3,7 +3,6 @@
 #include "ui/runtime/ControlTypeRegistry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -16,7 +15,7 @@ namespace
 struct KeptRun
 {
     std::set<juce::String> codes;
-    std::shared_ptr<const std::vector<std::pair<ScriptContext::Call, juce::var>>> calls;
+    std::shared_ptr<const ScriptRun> run;
 };
 constexpr size_t kKeptRuns = 4;
 std::mutex& keptRunsMutex()
@@ -29,10 +28,27 @@ std::vector<KeptRun>& keptRuns()
     static std::vector<KeptRun> runs;
     return runs;
 }
-std::atomic<int> scriptsRun{0};
 
-const juce::Identifier kType("type"), kParamIdentifier("param_identifier"),
-    kParentComponentId("parent_component_id"), kComponentId("component_id"), kName("name"), kStates("states");
+std::shared_ptr<const ScriptRun> findKeptRun(const std::set<juce::String>& codes)
+{
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    for (const KeptRun& kept : keptRuns())
+        if (kept.codes == codes) return kept.run;
+    return nullptr;
+}
+
+void keepRun(const std::set<juce::String>& codes, std::shared_ptr<const ScriptRun> run)
+{
+    std::lock_guard<std::mutex> lock(keptRunsMutex());
+    std::vector<KeptRun>& runs = keptRuns();
+    runs.erase(
+        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& kept) { return kept.codes == codes; }),
+        runs.end());
+    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
+    runs.push_back({codes, std::move(run)});
+}
+
+const juce::Identifier kType("type"), kName("name"), kStates("states");
 } // namespace
 
 bool hasAnyProperty(juce::DynamicObject& object)
@@ -55,36 +71,11 @@ juce::String stateKey(const juce::var& state)
     return state.toString().replaceCharacter(' ', '_').toUpperCase();
 }
 
-ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), processor(&editorIn.getProcessor())
-{
-    engine.maximumExecutionTime = editorIn.scriptTimeLimit;
-}
-
-void ScriptContext::setTargets(std::vector<PendingControl>& controlsIn,
-                               std::map<juce::String, juce::var>& propertiesIn,
-                               std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
-                               std::unordered_map<juce::String, juce::String>& initialStatesIn)
-{
-    controls = &controlsIn;
-    properties = &propertiesIn;
-    groups = &groupsIn;
-    initialStates = &initialStatesIn;
-}
-
-juce::Result ScriptContext::runScript(const juce::String& code, std::vector<PendingControl>& controlsIn,
-                                      std::map<juce::String, juce::var>& propertiesIn,
-                                      std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
-                                      std::unordered_map<juce::String, juce::String>& initialStatesIn)
-{
-    setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
-    engine.registerNativeObject("JSObject", new JSObject(*this));
-    ++scriptsRun;
-    return engine.execute(code);
-}
+ScriptContext::ScriptContext(PluginEditorBase& editorIn) : editor(&editorIn), processor(&editorIn.getProcessor()) {}
 
 int ScriptContext::interpreterRuns()
 {
-    return scriptsRun.load();
+    return interpreterRunCount();
 }
 
 juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
@@ -93,51 +84,55 @@ juce::Result ScriptContext::runScripts(const std::set<juce::String>& codes,
                                        std::map<juce::String, PluginEditorBase::StateTable>& groupsIn,
                                        std::unordered_map<juce::String, juce::String>& initialStatesIn)
 {
-    std::shared_ptr<const std::vector<std::pair<Call, juce::var>>> kept;
-    {
-        std::lock_guard<std::mutex> lock(keptRunsMutex());
-        for (const KeptRun& run : keptRuns())
-            if (run.codes == codes) kept = run.calls;
-    }
-    if (kept != nullptr)
-    {
-        // Each editor gets its own copies: a control may keep and change its descriptor. A
-        // control's descriptor is copied when the control is made (most are never made, their
-        // pages never shown); the rest is copied here.
-        setTargets(controlsIn, propertiesIn, groupsIn, initialStatesIn);
-        for (const auto& [call, argument] : *kept)
-        {
-            if (call == Call::addControl)
-            {
-                perform(call, *argument.getDynamicObject());
-                continue;
-            }
-            const juce::var copy = argument.clone();
-            perform(call, *copy.getDynamicObject());
-        }
-        return juce::Result::ok();
-    }
+    controls = &controlsIn;
+    properties = &propertiesIn;
+    groups = &groupsIn;
+    initialStates = &initialStatesIn;
 
-    auto calls = std::make_shared<std::vector<std::pair<Call, juce::var>>>();
-    recording = calls.get();
-    for (const juce::String& code : codes)
+    std::shared_ptr<const ScriptRun> run = findKeptRun(codes);
+    juce::Result result = juce::Result::ok();
+    if (run == nullptr)
     {
-        const juce::Result result = runScript(code, controlsIn, propertiesIn, groupsIn, initialStatesIn);
-        if (result.failed())
+        const BuiltInScriptRecording builtIn = builtInScriptRecording();
+        run = ScriptRun::read(builtIn.data, builtIn.size, scriptsFingerprint(codes));
+        if (run == nullptr)
         {
-            recording = nullptr;
-            return result;
+            ScriptCalls calls;
+            result = recordScriptRun(codes, editor->scriptTimeLimit, calls);
+            run = std::make_shared<const ScriptRun>(std::move(calls));
+        }
+        if (result.wasOk()) keepRun(codes, run);
+    }
+    // The calls of a failed run up to the failure are made all the same, as the script made
+    // them while it ran.
+    replay(run);
+    return result;
+}
+
+void ScriptContext::replay(const std::shared_ptr<const ScriptRun>& run)
+{
+    // Each editor gets its own copies: a control may keep and change its descriptor. A
+    // control's descriptor is made when the control is made (most are never made, their
+    // pages never shown); the other arguments here.
+    size_t asked = 0;
+    for (size_t i = 0; i < run->size(); ++i)
+        if (run->call(i) == ScriptCall::addControl) ++asked;
+    controls->reserve(controls->size() + asked);
+    for (size_t i = 0; i < run->size(); ++i)
+    {
+        switch (run->call(i))
+        {
+        case ScriptCall::addControl:
+            addControl(run, i);
+            break;
+        case ScriptCall::setProperties:
+            setProperties(*run->argument(i).getDynamicObject());
+            break;
+        case ScriptCall::addUIStateGroup:
+            addUIStateGroup(*run->argument(i).getDynamicObject());
+            break;
         }
     }
-    recording = nullptr;
-    std::lock_guard<std::mutex> lock(keptRunsMutex());
-    std::vector<KeptRun>& runs = keptRuns();
-    runs.erase(
-        std::remove_if(runs.begin(), runs.end(), [&](const KeptRun& run) { return run.codes == codes; }),
-        runs.end());
-    if (runs.size() >= kKeptRuns) runs.erase(runs.begin());
-    runs.push_back({codes, std::move(calls)});
-    return juce::Result::ok();
 }
 
 void ScriptContext::forgetKeptRuns()
@@ -146,67 +141,17 @@ void ScriptContext::forgetKeptRuns()
     keptRuns().clear();
 }
 
-void ScriptContext::perform(Call call, juce::DynamicObject& argument)
+void ScriptContext::addControl(const std::shared_ptr<const ScriptRun>& run, size_t call)
 {
-    juce::DynamicObject* object = &argument;
-    juce::var live;
-    if (recording != nullptr)
-    {
-        // The argument as it is now is what this and every later editor build from, each from
-        // a copy of its own: a control's descriptor is copied when the control is made, the
-        // other arguments here.
-        const juce::var copy = juce::var(&argument).clone();
-        recording->emplace_back(call, copy);
-        live = call == Call::addControl ? copy : copy.clone();
-        object = live.getDynamicObject();
-    }
-    switch (call)
-    {
-    case Call::addControl:
-        addControl(*object);
-        break;
-    case Call::setProperties:
-        setProperties(*object);
-        break;
-    case Call::addUIStateGroup:
-        addUIStateGroup(*object);
-        break;
-    }
-}
-
-JSObject::JSObject(ScriptContext& contextIn) : context(&contextIn)
-{
-    // Each native takes its first argument as an object and acts only when called on this
-    // object itself; anything else is ignored, and every call returns undefined.
-    auto native = [this](ScriptContext::Call call)
-    {
-        return [this, call](const juce::var::NativeFunctionArgs& args) -> juce::var
-        {
-            if (args.numArguments < 1 || args.thisObject.getDynamicObject() != this)
-                return juce::var::undefined();
-            if (juce::DynamicObject* object = args.arguments[0].getDynamicObject())
-                if (!args.arguments[0].isArray() && !args.arguments[0].isMethod())
-                    context->perform(call, *object);
-            return juce::var::undefined();
-        };
-    };
-    setMethod("addControl", native(ScriptContext::Call::addControl));
-    setMethod("setProperties", native(ScriptContext::Call::setProperties));
-    setMethod("addUIStateGroup", native(ScriptContext::Call::addUIStateGroup));
-}
-
-void ScriptContext::addControl(juce::DynamicObject& d)
-{
+    const ControlSummary d = run->summary(call);
     juce::String paramId;
-    juce::StringArray paramIds;
-    if (d.hasProperty(kParamIdentifier))
+    const juce::Array<juce::var>* paramIds = nullptr;
+    if (d.paramIdentifier.has_value())
     {
-        const juce::var value = d.getProperty(kParamIdentifier);
-        if (const juce::Array<juce::var>* list = value.getArray())
-            for (const juce::var& id : *list) paramIds.add(id.toString());
-        else
-            paramId = value.toString();
+        paramIds = d.paramIdentifier->getArray();
+        if (paramIds == nullptr) paramId = d.paramIdentifier->toString();
     }
+    const bool multiParameter = paramIds != nullptr && !paramIds->isEmpty();
 
     DSPParameter* parameter = nullptr;
     std::vector<DSPParameter*> parameterList;
@@ -222,11 +167,14 @@ void ScriptContext::addControl(juce::DynamicObject& d)
         parameter = processor->getDSPParameter(index);
         keys.push_back(index);
     }
-    else if (!paramIds.isEmpty())
+    else if (multiParameter)
     {
         bool allFound = true;
-        for (const juce::String& id : paramIds)
+        parameterList.reserve(static_cast<size_t>(paramIds->size()));
+        keys.reserve(static_cast<size_t>(paramIds->size()));
+        for (const juce::var& given : *paramIds)
         {
+            const juce::String id = given.toString();
             const int index = processor->getParameterIndex(id);
             if (index < 0)
             {
@@ -242,24 +190,31 @@ void ScriptContext::addControl(juce::DynamicObject& d)
         if (!allFound) return;
     }
 
-    const juce::String type = d.getProperty(kType).toString().toLowerCase();
+    // The few types of thousands of controls: each folded and looked up once.
+    const juce::String given = d.type.has_value() ? d.type->toString() : juce::String();
+    KnownType& known = knownTypes[given];
+    if (known.lowerCase.isEmpty()) known.lowerCase = given.toLowerCase();
+    const juce::String& type = known.lowerCase;
     // Only a type with a factory can be made; the control itself is made when the editor
     // places it.
-    if (!ControlTypeRegistry::hasControlType(type, !paramIds.isEmpty()))
+    int& made = known.made[multiParameter ? 1 : 0];
+    if (made < 0) made = ControlTypeRegistry::hasControlType(type, multiParameter) ? 1 : 0;
+    if (made == 0)
     {
         editor->reportError("Unknown Control Type", "Type: " + type);
         return;
     }
     PendingControl pending;
-    pending.descriptor = &d;
+    pending.run = run;
+    pending.call = call;
+    pending.triggersState = d.triggersState;
     pending.type = type;
     pending.parameter = parameter;
     pending.parameters = std::move(parameterList);
     pending.order = controlsAdded++;
-    pending.record = ControlRecord{paramId, paramIds, {}, nullptr, std::move(keys)};
-    if (d.hasProperty(kParentComponentId))
-        pending.record.parentPath = d.getProperty(kParentComponentId).toString();
-    if (d.hasProperty(kComponentId)) pending.componentId = d.getProperty(kComponentId).toString();
+    pending.record = ControlRecord{paramId, multiParameter, {}, nullptr, std::move(keys)};
+    if (d.parentComponentId.has_value()) pending.record.parentPath = d.parentComponentId->toString();
+    if (d.componentId.has_value()) pending.componentId = d.componentId->toString();
     controls->push_back(std::move(pending));
 }
 

@@ -7,11 +7,14 @@
 // declares a UI state group. One context exists per editor build; the editor makes, binds and
 // places the recorded controls after the run (those of a hidden container when it is shown).
 //
-// The scripts read nothing but their own text, so the calls a successful run makes are kept
-// for the process (with a copy of each argument as it was at the call) and a later editor
-// with the same scripts replays them instead of running the interpreter again.
+// The scripts read nothing but their own text, so the calls of a run (ui/runtime/
+// ScriptRecording.h) are what the editor builds from: the calls a successful run makes are kept
+// for the process and a later editor with the same scripts replays them instead of running the
+// interpreter again, and the product's scripts come with the recording the build made of them,
+// which even the first editor replays.
 
 #include "ui/runtime/PluginEditorBase.h"
+#include "ui/runtime/ScriptRecording.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,63 +39,45 @@ class ScriptContext
 public:
     explicit ScriptContext(PluginEditorBase& editor);
 
-    /** Registers a new "JSObject" that writes into the given lists and runs the code. */
-    juce::Result runScript(const juce::String& code, std::vector<PendingControl>& controls,
-                           std::map<juce::String, juce::var>& properties,
-                           std::map<juce::String, PluginEditorBase::StateTable>& groups,
-                           std::unordered_map<juce::String, juce::String>& initialStates);
-
-    /** Runs every script in order into the given lists, or replays the calls of an earlier
-        successful run of the same scripts in this process. A failed run is not kept. */
+    /** Makes the calls of a run of the scripts into the given lists: of an earlier successful
+        run in this process, of the build's recording of the same scripts, or else of a run of
+        the interpreter (made up to a failure if the run fails; a failed run is not kept). */
     juce::Result runScripts(const std::set<juce::String>& codes, std::vector<PendingControl>& controls,
                             std::map<juce::String, juce::var>& properties,
                             std::map<juce::String, PluginEditorBase::StateTable>& groups,
                             std::unordered_map<juce::String, juce::String>& initialStates);
-    /** Forgets every kept run (for tests and measurements of a first opening). */
+    /** Forgets every kept run, and with it the build's recording until it is read again (for
+        tests and measurements of a first opening). */
     static void forgetKeptRuns();
     /** How many scripts the interpreter has run in this process. */
     static int interpreterRuns();
 
-    /** One native call of a run: which function and a copy of its argument. */
-    enum class Call
-    {
-        addControl,
-        setProperties,
-        addUIStateGroup
-    };
-    /** Makes the call on the context: the recorded copy when recording, the object given. */
-    void perform(Call call, juce::DynamicObject& argument);
+private:
+    /** Makes the calls: a control is recorded with its call (its descriptor is made when the
+        control is made), every other call gets a copy of its own of its argument. */
+    void replay(const std::shared_ptr<const ScriptRun>& run);
 
     // The natives' work -------------------------------------------------------------------------
-    void addControl(juce::DynamicObject& descriptor);
+    void addControl(const std::shared_ptr<const ScriptRun>& run, size_t call);
     void setProperties(juce::DynamicObject& object);
     void addUIStateGroup(const juce::DynamicObject& object);
 
-private:
-    void setTargets(std::vector<PendingControl>& controls, std::map<juce::String, juce::var>& properties,
-                    std::map<juce::String, PluginEditorBase::StateTable>& groups,
-                    std::unordered_map<juce::String, juce::String>& initialStates);
+    /** A type as a script names it: folded to lower case, and whether a control of one
+        parameter or none (0) and of several (1) can be made, -1 until asked. */
+    struct KnownType
+    {
+        juce::String lowerCase;
+        int made[2] = {-1, -1};
+    };
 
-    juce::JavascriptEngine engine;
-    /** The calls of the run in progress, when it is kept; null otherwise. */
-    std::vector<std::pair<Call, juce::var>>* recording = nullptr;
     PluginEditorBase* editor;
     PluginProcessorBase* processor;
+    std::unordered_map<juce::String, KnownType> knownTypes;
     std::map<juce::String, juce::var>* properties = nullptr;
     std::vector<PendingControl>* controls = nullptr;
     int controlsAdded = 0;
     std::map<juce::String, PluginEditorBase::StateTable>* groups = nullptr;
     std::unordered_map<juce::String, juce::String>* initialStates = nullptr;
-};
-
-/** The native object of a script: acts only when called on itself with an object argument. */
-class JSObject : public juce::DynamicObject
-{
-public:
-    explicit JSObject(ScriptContext& context);
-
-private:
-    ScriptContext* context;
 };
 
 } // namespace zorv::vortan

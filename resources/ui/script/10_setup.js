@@ -1,6 +1,7 @@
-// The editor's page script. It runs once per editor, top to bottom: the editor's size, the
-// constants, the UI state groups, the functions and factories, the frame, the generated pages
-// and the popups. Only "JSObject".setProperties, addControl and addUIStateGroup are native.
+// The editor's page script. It runs top to bottom, once, when the build records the calls it
+// makes for the editor to replay: the editor's size, the constants, the UI state groups, the
+// functions and factories, the frame, the generated pages and the popups. Only
+// "JSObject".setProperties, addControl and addUIStateGroup are native.
 JSObject.setProperties({width: 1800, Height: 1200});
 var vortanUiVersion = 1;
 
