@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 namespace zorv::vortan::content
 {
@@ -23,32 +25,81 @@ bool isPowerOfTwo(size_t n) noexcept
     return n != 0 && (n & (n - 1)) == 0;
 }
 
-void fft(std::vector<std::complex<double>>& a, bool inverse)
+namespace
 {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
+/** What a transform of one size and direction reuses: the bit-reversal pairs and each stage's
+    twiddles, made by the same recurrence the butterflies used to run (so every value is the
+    same to the bit), once per thread instead of once per block. */
+struct FftPlan
+{
+    size_t size = 0;
+    bool inverse = false;
+    std::vector<std::pair<uint32_t, uint32_t>> swaps;
+    std::vector<std::complex<double>> twiddles; // stage by stage: len / 2 values for len = 2, 4, ...
+
+    FftPlan(size_t n, bool inv) : size(n), inverse(inv)
     {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = 2.0 * std::numbers::pi / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
-        const std::complex<double> wlen(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len)
+        for (size_t i = 1, j = 0; i < n; ++i)
         {
+            size_t bit = n >> 1;
+            for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) swaps.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
+        }
+        for (size_t len = 2; len <= n; len <<= 1)
+        {
+            const double angle = 2.0 * std::numbers::pi / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
+            const std::complex<double> wlen(std::cos(angle), std::sin(angle));
             std::complex<double> w(1.0);
             for (size_t k = 0; k < len / 2; ++k)
             {
-                const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
+                twiddles.push_back(w);
                 w *= wlen;
             }
         }
+    }
+};
+
+const FftPlan& fftPlan(size_t n, bool inverse)
+{
+    // The generator's workers transform thousands of blocks of a few sizes each.
+    thread_local std::vector<std::unique_ptr<FftPlan>> plans;
+    for (const auto& plan : plans)
+        if (plan->size == n && plan->inverse == inverse) return *plan;
+    plans.push_back(std::make_unique<FftPlan>(n, inverse));
+    return *plans.back();
+}
+
+/** a * b as the butterflies compute it for finite values, without the library's check for
+    infinite and not-a-number parts. */
+inline std::complex<double> times(std::complex<double> a, std::complex<double> b) noexcept
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+} // namespace
+
+void fft(std::vector<std::complex<double>>& a, bool inverse)
+{
+    const size_t n = a.size();
+    const FftPlan& plan = fftPlan(n, inverse);
+    for (const auto& [i, j] : plan.swaps) std::swap(a[i], a[j]);
+    const std::complex<double>* stage = plan.twiddles.data();
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const size_t half = len / 2;
+        for (size_t i = 0; i < n; i += len)
+        {
+            std::complex<double>* lo = a.data() + i;
+            std::complex<double>* hi = lo + half;
+            for (size_t k = 0; k < half; ++k)
+            {
+                const auto u = lo[k];
+                const auto v = times(hi[k], stage[k]);
+                lo[k] = u + v;
+                hi[k] = u - v;
+            }
+        }
+        stage += half;
     }
     if (inverse)
         for (auto& x : a) x /= static_cast<double>(n);
