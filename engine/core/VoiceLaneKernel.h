@@ -863,40 +863,62 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             F* filtered = tile;
 
             F gain = r.value[kRampGain];
-            // One sample: the interpolated read at the position, then the step along the sample.
+            // Sample k's interpolated read at the lanes' places `at` and fractions `fr`, each lane's
+            // words from `loads`.
+            auto readAt = [&](auto gathered, unsigned k, const int32_t* at, I fr, const int16_t* const* loads)
+            {
+                constexpr bool kForward = (decltype(gathered)::value & 2) != 0;
+                gain = gain + step[kRampGain];
+                if constexpr (!ThreePoint && !Clamped)
+                {
+                    tile[k] = (gain * V::set(kLinearReadScale)) *
+                              linearRead<V, kForward>(readPairs<V>(loads, at), fr, backwards);
+                }
+                else
+                {
+                    const Words<V> w = readWords<V, ThreePoint, Clamped>(
+                        lanes, loads, kForward ? V::zeroI() : backwards, at);
+                    tile[k] =
+                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, fr, interpolate3);
+                }
+            };
+            // Reads lane by lane in a run of several lanes go in two passes over the tile: first
+            // every sample's places (the positions step along the sample and wrap or end at their
+            // ends), then the words at them. The second pass takes each lane's place from memory
+            // rather than out of the vector, and no sample's reads wait on the positions' chain.
+            // A lane's load stays where it is in the tile: one that ends ends the tile with it.
+            // (Reads held inside the wave memory read the lanes' own bounds, which an end clears.)
+            constexpr bool kTwoPasses = W > 1 && !Clamped;
+            alignas(32) int32_t places[kTwoPasses ? kTile : 1][W];
+            I fractions[kTwoPasses ? kTile : 1];
+            const int16_t* tileLoad[W];
+            std::copy(load, load + W, tileLoad);
+            // One sample: the interpolated read at the position (or, in two passes, the place kept
+            // for it), then the step along the sample.
             auto readOne = [&](auto gathered, unsigned k)
             {
-                gain = gain + step[kRampGain];
                 // Bit 0: the words in one gather, else lane by lane; bit 1: no lane reads backwards.
                 constexpr int kRead = decltype(gathered)::value;
                 constexpr bool kGathered = (kRead & 1) != 0, kForward = (kRead & 2) != 0;
                 // The lane type as this read's own, so a kind that cannot gather never names
                 // the gather, not even in a branch this read leaves out.
                 using G = std::conditional_t<(kRead >= 0), V, V>;
-                if constexpr (!ThreePoint && !Clamped)
+                if constexpr (kGathered)
                 {
-                    I x;
-                    if constexpr (kGathered)
-                    {
-                        x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
-                    }
-                    else
-                    {
-                        alignas(32) int32_t at[W];
-                        V::store(at, pos);
-                        x = readPairs<V>(load, at);
-                    }
+                    gain = gain + step[kRampGain];
+                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
                     tile[k] = (gain * V::set(kLinearReadScale)) * linearRead<V, kForward>(x, frac, backwards);
+                }
+                else if constexpr (kTwoPasses)
+                {
+                    V::store(places[k], pos);
+                    fractions[k] = frac;
                 }
                 else
                 {
-                    static_assert(!kGathered);
                     alignas(32) int32_t at[W];
                     V::store(at, pos);
-                    const Words<V> w =
-                        readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
-                    tile[k] =
-                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
+                    readAt(gathered, k, at, frac, load);
                 }
 
                 // Forward lanes add, reverse lanes take away.
@@ -945,6 +967,8 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                             return k;
                     },
                     [&](unsigned k) { readOne(gathered, k); });
+                if constexpr (kTwoPasses && (decltype(gathered)::value & 1) == 0)
+                    for (unsigned k = 0; k < n; ++k) readAt(gathered, k, places[k], fractions[k], tileLoad);
             };
             const bool forward = lanes.reverse == 0;
             if (kGather && gatherBase != nullptr)
