@@ -588,6 +588,41 @@ template <typename V, bool ThreePoint>
     return V::mulAdd(d, f, w.s0);
 }
 
+/** Whether `S` takes a one-lane run's three-point words for a vector of its samples from one
+    load (windowRead()). */
+template <typename S> constexpr bool readsWindows()
+{
+    if constexpr (requires { S::kWindows; })
+        return S::kWindows;
+    else
+        return false;
+}
+
+/** The words of a window: a vector of one lane's samples reads within them while the lane's
+    steps along its sample are short. */
+constexpr int32_t kWindowWords = 16;
+
+/** One lane's three-point reads for samples side by side in the vector `S`, from the window of
+    kWindowWords words at `window`: forward the lane's position is the window's first word and
+    the samples read on from it, reverse it is the window's last word and they read down from
+    it. `t` holds each sample's distance from the position in 1/8192 words (its fraction in the
+    low 13 bits), at most kWindowWords - 3 whole words. */
+template <typename S, bool Reverse>
+[[gnu::always_inline]] inline typename S::F windowRead(const int16_t* window, typename S::I t,
+                                                       typename S::F interpolate3)
+{
+    using I = typename S::I;
+    typename S::F low, high;
+    S::window(window, low, high);
+    // The three words' places in the window less 8, as pick() takes them.
+    const I words = S::template shiftRight<13>(t);
+    const I m0 = Reverse ? S::sub(S::setInt(kWindowWords - 9), words) : S::sub(words, S::setInt(8));
+    const I step = S::setInt(Reverse ? -1 : 1);
+    const I m1 = S::add(m0, step);
+    const Words<S> w{S::pick(low, high, m0), S::pick(low, high, m1), S::pick(low, high, S::add(m1, step))};
+    return interpolated<S, true>(w, S::bitAnd(t, S::setInt(8191)), interpolate3);
+}
+
 /** The reads of a one-lane run on samples side by side in the vector `S`, from sample `from`
     while a vector's worth remain and the lane does not pass its end in them: the reads of one
     sample at a time, on all of them at once (the steps along the sample are whole numbers, so
@@ -623,18 +658,39 @@ unsigned readSideBySideAlong(const LaneRun& lanes, float* tile, unsigned from, u
         const int32_t after = along(p, total >> 13);
         if (reading && ((after - end) ^ backwards) - backwards >= 0) break; // it passes its end in these
         const I t = S::add(S::setInt(f), ahead);
-        alignas(32) int32_t at[Q];
-        S::store(at,
-                 S::add(S::setInt(p), S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
+        // Each sample's place: the position and its steps along the sample.
+        auto places = [&](int32_t* at) {
+            S::store(at, S::add(S::setInt(p),
+                                S::sub(S::bitXor(S::template shiftRight<13>(t), backward), backward)));
+        };
         if constexpr (ThreePoint)
         {
-            const Words<S> w = readWords<S, ThreePoint, false>(lanes, loads, backward, at);
-            S::storeFloats(tile + k,
-                           (gains * S::set(1.0f / 65536.0f)) *
-                               interpolated<S, ThreePoint>(w, S::bitAnd(t, S::setInt(8191)), interpolate3));
+            // Within one window, all of which the lane may read: one load for the vector.
+            F read;
+            bool windowed = false;
+            if constexpr (readsWindows<S>())
+            {
+                windowed = reading && (f + (Q - 1) * inc) >> 13 <= kWindowWords - 3 &&
+                           (Reverse ? p - (kWindowWords - 1) >= lanes.low[0]
+                                    : p + (kWindowWords - 1) <= lanes.high[0]);
+                if (windowed)
+                    read =
+                        windowRead<S, Reverse>(load + p - (Reverse ? kWindowWords - 4 : 0), t, interpolate3);
+            }
+            if (!windowed)
+            {
+                alignas(32) int32_t at[Q];
+                places(at);
+                read =
+                    interpolated<S, ThreePoint>(readWords<S, ThreePoint, false>(lanes, loads, backward, at),
+                                                S::bitAnd(t, S::setInt(8191)), interpolate3);
+            }
+            S::storeFloats(tile + k, (gains * S::set(1.0f / 65536.0f)) * read);
         }
         else
         {
+            alignas(32) int32_t at[Q];
+            places(at);
             S::storeFloats(tile + k, (gains * S::set(kLinearReadScale)) *
                                          linearRead<S, !Reverse>(readPairs<S>(loads, at),
                                                                  S::bitAnd(t, S::setInt(8191)), backward));
@@ -863,40 +919,62 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
             F* filtered = tile;
 
             F gain = r.value[kRampGain];
-            // One sample: the interpolated read at the position, then the step along the sample.
+            // Sample k's interpolated read at the lanes' places `at` and fractions `fr`, each lane's
+            // words from `loads`.
+            auto readAt = [&](auto gathered, unsigned k, const int32_t* at, I fr, const int16_t* const* loads)
+            {
+                constexpr bool kForward = (decltype(gathered)::value & 2) != 0;
+                gain = gain + step[kRampGain];
+                if constexpr (!ThreePoint && !Clamped)
+                {
+                    tile[k] = (gain * V::set(kLinearReadScale)) *
+                              linearRead<V, kForward>(readPairs<V>(loads, at), fr, backwards);
+                }
+                else
+                {
+                    const Words<V> w = readWords<V, ThreePoint, Clamped>(
+                        lanes, loads, kForward ? V::zeroI() : backwards, at);
+                    tile[k] =
+                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, fr, interpolate3);
+                }
+            };
+            // Reads lane by lane in a run of several lanes go in two passes over the tile: first
+            // every sample's places (the positions step along the sample and wrap or end at their
+            // ends), then the words at them. The second pass takes each lane's place from memory
+            // rather than out of the vector, and no sample's reads wait on the positions' chain.
+            // A lane's load stays where it is in the tile: one that ends ends the tile with it.
+            // (Reads held inside the wave memory read the lanes' own bounds, which an end clears.)
+            constexpr bool kTwoPasses = W > 1 && !Clamped;
+            alignas(32) int32_t places[kTwoPasses ? kTile : 1][W];
+            I fractions[kTwoPasses ? kTile : 1];
+            const int16_t* tileLoad[W];
+            std::copy(load, load + W, tileLoad);
+            // One sample: the interpolated read at the position (or, in two passes, the place kept
+            // for it), then the step along the sample.
             auto readOne = [&](auto gathered, unsigned k)
             {
-                gain = gain + step[kRampGain];
                 // Bit 0: the words in one gather, else lane by lane; bit 1: no lane reads backwards.
                 constexpr int kRead = decltype(gathered)::value;
                 constexpr bool kGathered = (kRead & 1) != 0, kForward = (kRead & 2) != 0;
                 // The lane type as this read's own, so a kind that cannot gather never names
                 // the gather, not even in a branch this read leaves out.
                 using G = std::conditional_t<(kRead >= 0), V, V>;
-                if constexpr (!ThreePoint && !Clamped)
+                if constexpr (kGathered)
                 {
-                    I x;
-                    if constexpr (kGathered)
-                    {
-                        x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
-                    }
-                    else
-                    {
-                        alignas(32) int32_t at[W];
-                        V::store(at, pos);
-                        x = readPairs<V>(load, at);
-                    }
+                    gain = gain + step[kRampGain];
+                    const I x = G::gatherPairs(gatherBase, V::add(gatherOffsets, pos), gatherMask);
                     tile[k] = (gain * V::set(kLinearReadScale)) * linearRead<V, kForward>(x, frac, backwards);
+                }
+                else if constexpr (kTwoPasses)
+                {
+                    V::store(places[k], pos);
+                    fractions[k] = frac;
                 }
                 else
                 {
-                    static_assert(!kGathered);
                     alignas(32) int32_t at[W];
                     V::store(at, pos);
-                    const Words<V> w =
-                        readWords<V, ThreePoint, Clamped>(lanes, load, kForward ? V::zeroI() : backwards, at);
-                    tile[k] =
-                        (gain * V::set(1.0f / 65536.0f)) * interpolated<V, ThreePoint>(w, frac, interpolate3);
+                    readAt(gathered, k, at, frac, load);
                 }
 
                 // Forward lanes add, reverse lanes take away.
@@ -945,6 +1023,8 @@ void renderLanes(LaneRun& lanes, unsigned from, unsigned to)
                             return k;
                     },
                     [&](unsigned k) { readOne(gathered, k); });
+                if constexpr (kTwoPasses && (decltype(gathered)::value & 1) == 0)
+                    for (unsigned k = 0; k < n; ++k) readAt(gathered, k, places[k], fractions[k], tileLoad);
             };
             const bool forward = lanes.reverse == 0;
             if (kGather && gatherBase != nullptr)

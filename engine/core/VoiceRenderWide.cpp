@@ -78,6 +78,22 @@ struct Lanes8
     {
         return _mm256_mask_i32gather_epi32(zeroI(), reinterpret_cast<const int*>(base), offsets, mask, 2);
     }
+    /** A one-lane run's three-point reads take the words of eight of its samples from one load
+        of 16 words (windowRead()). */
+    static constexpr bool kWindows = true;
+    /** The 16 words from `p` as floats: words 0 to 7 in `low`, 8 to 15 in `high`. */
+    static void window(const int16_t* p, F& low, F& high)
+    {
+        low = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        high = _mm256_cvtepi32_ps(
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))));
+    }
+    /** Lane k: word m[k] + 8 of a window(), for `m` within -8..7 (below 0 from `low`). */
+    static F pick(F low, F high, I m)
+    {
+        return _mm256_blendv_ps(_mm256_permutevar8x32_ps(high, m), _mm256_permutevar8x32_ps(low, m),
+                                _mm256_castsi256_ps(m));
+    }
     /** Each lane's four words: words 0 and 1 into `first`, 2 and 3 into `second`. */
     static void quads(const uint64_t* q, I& first, I& second)
     {

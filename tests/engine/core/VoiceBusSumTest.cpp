@@ -1,6 +1,8 @@
 // Voices rendered together in lanes give each bus they play into (the output pair and both
 // sends) the sum of what each gives alone, in four-lane and in eight-lane runs: the lanes'
-// contributions are summed across the lanes a vector of samples at a time.
+// contributions are summed across the lanes a vector of samples at a time, and each lane reads
+// its own words, linear or three-point, forward or reverse, through loop wraps, the end of its
+// sample and reads held inside the wave memory.
 
 #include "VoiceTestRig.h"
 #include "engine/core/VoiceLanes.h"
@@ -16,13 +18,27 @@ namespace
 using namespace voice_test;
 
 constexpr double kBusSumTolerance = 1e-5; // -100 dBFS, as the reference renders allow
-constexpr size_t kBusSumFrames = 2 * VoiceRig::kChunk;
+constexpr size_t kBusSumFrames = 6 * VoiceRig::kChunk;
 constexpr std::array<int, 6> kSummedBuses = {0, 1, 16, 17, 18, 19}; // output pair, send 1, send 2
 
-/** Buses kSummedBuses of the rig playing `keys` together, over kBusSumFrames. */
-std::vector<std::vector<float>> renderKeysOnBuses(const std::vector<int>& keys)
+struct BusSumCase
+{
+    const char* name;
+    int multisample;
+    std::vector<int> threePointHeaders;
+    uint8_t otherFlags; // besides kThreePoint, on those headers
+    bool reverse;
+    std::vector<int> keys;
+};
+
+/** Buses kSummedBuses of the rig playing `keys` together as `c` sets it up, over kBusSumFrames. */
+std::vector<std::vector<float>> renderKeysOnBuses(const BusSumCase& c, const std::vector<int>& keys)
 {
     VoiceRig rig;
+    rig.setupProgram(c.multisample);
+    for (int header : c.threePointHeaders)
+        rig.setHeaderFlags(header, static_cast<uint8_t>(SampleHeader::kThreePoint | c.otherFlags));
+    rig.osc(vf::HiReverse, c.reverse ? 1 : 0);
     rig.osc(vf::Send1, 60);
     rig.osc(vf::Send2, 90);
     rig.osc(vf::OutputPan, 30);
@@ -49,25 +65,43 @@ protected:
 
 TEST_P(VoiceBusSum, EachBusOfEightVoicesIsTheSumOfEachAlone)
 {
-    const std::vector<int> keys = {45, 52, 57, 60, 64, 69, 72, 76};
-    const auto together = renderKeysOnBuses(keys);
-    std::vector<std::vector<float>> sum(kSummedBuses.size(), std::vector<float>(kBusSumFrames, 0.0f));
-    for (int key : keys)
+    // Twelve keys from an octave below the samples' root to three above: an eight-lane run and a
+    // four-lane one, whose lanes step from half a word to eight words a sample.
+    const std::vector<int> chord = {57, 60, 64, 66, 69, 71, 74, 78, 81, 88, 98, 105};
+    const BusSumCase cases[] = {
+        {"looped sine", kSine, {}, 0, false, {45, 52, 57, 60, 64, 69, 72, 76}},
+        {"three-point sine", kSine, {0}, 0, false, chord},
+        {"three-point sine, reverse switch, reads held inside the wave memory", kSine, {0}, 0, true, chord},
+        {"three-point noise, reverse switch", kNoise, {3}, 0, true, chord},
+        {"three-point ramp to its end", kRamp, {1}, SampleHeader::kLoopOff, false, chord},
+        {"ramp to its start, reverse switch", kRamp, {}, 0, true, chord},
+        {"stored reversed ramp, three-point",
+         kRampStoredReversed,
+         {2},
+         SampleHeader::kStoredReversed,
+         false,
+         chord},
+        {"a sine a zone, three-point in every other zone", kSineZones, {10, 12, 14, 16}, 0, false, chord},
+    };
+    for (const BusSumCase& c : cases)
     {
-        const auto alone = renderKeysOnBuses({key});
-        for (size_t b = 0; b < kSummedBuses.size(); ++b)
-            for (size_t i = 0; i < kBusSumFrames; ++i) sum[b][i] += alone[b][i];
-    }
-    for (size_t b = 0; b < kSummedBuses.size(); ++b)
-    {
-        double peak = 0.0;
-        for (size_t i = 0; i < kBusSumFrames; ++i)
+        const auto together = renderKeysOnBuses(c, c.keys);
+        std::vector<std::vector<float>> sum(kSummedBuses.size(), std::vector<float>(kBusSumFrames, 0.0f));
+        for (int key : c.keys)
         {
-            peak = std::max(peak, std::abs(static_cast<double>(together[b][i])));
-            ASSERT_NEAR(together[b][i], sum[b][i], kBusSumTolerance)
-                << "bus " << kSummedBuses[b] << " frame " << i;
+            const auto alone = renderKeysOnBuses(c, {key});
+            for (size_t b = 0; b < kSummedBuses.size(); ++b)
+                for (size_t i = 0; i < kBusSumFrames; ++i) sum[b][i] += alone[b][i];
         }
-        EXPECT_GT(peak, 0.01) << "bus " << kSummedBuses[b] << " stays silent";
+        for (size_t b = 0; b < kSummedBuses.size(); ++b)
+        {
+            double peak = 0.0;
+            for (size_t i = 0; i < kBusSumFrames; ++i)
+                peak = std::max(peak, std::abs(static_cast<double>(together[b][i])));
+            const size_t i = firstDeparture(together[b], sum[b], kBusSumTolerance);
+            EXPECT_EQ(i, kBusSumFrames) << c.name << ": bus " << kSummedBuses[b] << " departs at frame " << i;
+            EXPECT_GT(peak, 0.01) << c.name << ": bus " << kSummedBuses[b] << " stays silent";
+        }
     }
 }
 

@@ -34,7 +34,10 @@ std::vector<std::vector<float>> renderLoneVoice(const LoneVoiceCase& c, bool one
     zorv::vortan::allowOneLaneRuns(oneLane);
     VoiceRig rig;
     rig.setupProgram(c.multisample);
-    rig.setHeaderFlags(c.multisample == kRampStoredReversed ? 2 : 0, c.headerFlags);
+    rig.setHeaderFlags(c.multisample == kRampStoredReversed ? 2
+                       : c.multisample == kNoise            ? 3
+                                                            : 0,
+                       c.headerFlags);
     if (c.filterType >= 0)
     {
         rig.osc(vf::FilterType, c.filterType);
@@ -61,11 +64,14 @@ TEST(VoiceLoneLane, OneLaneRunsSoundAsFourLaneRunsOnEachBus)
     const LoneVoiceCase cases[] = {
         {"looped sine, default filter", kSine, 0, 69, 100, -1, 0, 0, false},
         {"three-point sine, high key", kSine, SampleHeader::kThreePoint, 103, 90, -1, 0, 0, false},
+        {"three-point sine, near its root", kSine, SampleHeader::kThreePoint, 71, 90, -1, 0, 0, false},
+        {"three-point noise, reverse switch", kNoise, SampleHeader::kThreePoint, 64, 100, -1, 0, 0, true},
         {"noise wrapping its loop fast", kNoise, 0, 108, 100, 0, 80, 0, false},
         {"ramp to its end", kRamp, 0, 93, 100, -1, 0, 0, false},
-        {"stored reversed ramp, three-point", kRampStoredReversed, SampleHeader::kStoredReversed |
-                                                                       SampleHeader::kThreePoint,
-         81, 100, -1, 0, 0, false},
+        {"stored reversed ramp, three-point", kRampStoredReversed,
+         SampleHeader::kStoredReversed | SampleHeader::kThreePoint, 81, 100, -1, 0, 0, false},
+        {"stored reversed ramp, three-point, low key", kRampStoredReversed,
+         SampleHeader::kStoredReversed | SampleHeader::kThreePoint, 52, 100, -1, 0, 0, false},
         {"reverse switch", kRamp, 0, 81, 100, -1, 0, 0, true},
         {"band-pass on loud noise, high-pass inputs held now and then", kNoise, 0, 69, 127, 1, 99, 70, false},
         {"band-pass on loud noise, high-pass inputs held often", kNoise, 0, 69, 127, 1, 99, 90, false},
@@ -81,8 +87,7 @@ TEST(VoiceLoneLane, OneLaneRunsSoundAsFourLaneRunsOnEachBus)
             const std::vector<float>& a = oneLane[bus];
             const std::vector<float>& b = fourLanes[bus];
             EXPECT_GT(vortan_test::peakAbs(b), 0.005) << c.name << " bus " << bus << " is silent";
-            size_t i = 0;
-            while (i < a.size() && std::abs(a[i] - b[i]) <= kTolerance) ++i;
+            const size_t i = firstDeparture(a, b, kTolerance);
             EXPECT_EQ(i, a.size()) << c.name << " bus " << bus << " departs at frame " << i;
         }
     }

@@ -289,6 +289,15 @@ inline std::vector<size_t> onsets(const std::vector<float>& signal)
     return found;
 }
 
+/** The first sample at which `a` and `b` lie more than `tolerance` apart (the size of `a` if none
+    does); `b` holds at least as many samples. */
+inline size_t firstDeparture(const std::vector<float>& a, const std::vector<float>& b, double tolerance)
+{
+    size_t i = 0;
+    while (i < a.size() && std::abs(a[i] - b[i]) <= tolerance) ++i;
+    return i;
+}
+
 inline double cents(double measured, double expected)
 {
     return 1200.0 * std::log2(measured / expected);
