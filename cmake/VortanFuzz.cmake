@@ -8,11 +8,10 @@
 # libFuzzer its hooks do nothing, but they are called at every branch and comparison all the
 # same, and every test that runs the code would run at a half or a third of its speed for no
 # finding. So the plug-in's shared code (the JSON, state, preset and import readers with the
-# framework's parsers) and the bank-image reader carry it; the voice engine and the effects,
-# which the tests run for most of their time and no reader reaches, do not.
-set_target_properties(Vortan PROPERTIES VORTAN_FUZZ_COVERAGE ON)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/params/PcgImage.cpp PROPERTIES
-    COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+# framework's parsers) and the parameter model (the bank-image reader and the records an
+# import writes) carry it; the voice engine and the effects, which the tests run for most of
+# their time and no reader reaches, do not.
+set_target_properties(vortan_params Vortan PROPERTIES VORTAN_FUZZ_COVERAGE ON)
 
 # The readers of the user-sample files on bytes in memory need no JUCE.
 add_library(vortan_fuzz_user_samples STATIC
