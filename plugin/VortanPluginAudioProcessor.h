@@ -90,10 +90,11 @@ public:
     void updateMeters() override;
     void sendParameterToEngine(DSPParameter& parameter) override;
     /** The change callback every program and combination parameter shares. */
-    DSPParameter::SharedChangeCallback makeEngineChangeCallback();
+    DSPParameter::ChangeCallback makeEngineChangeCallback();
+    /** The parameter of an engine index: one a host is given on its own, the others in `block`. */
     DSPParameterVortan* createEngineParameter(int index, ParameterSpace space,
-                                              const DSPParameter::SharedChangeCallback& onChange);
-    DSPParameterVortan* createGlobalParameter(int index, const DSPParameter::SharedChangeCallback& onChange);
+                                              const DSPParameter::ChangeCallback& onChange,
+                                              ParameterBlock<DSPParameterVortan>& block);
     void refreshEffectParameters(const std::vector<DSPParameterVortan*>& list, int typeIndex, int first);
     void syncModeParameter();
     void updateParametersFromEngine();
@@ -187,6 +188,10 @@ private:
     std::atomic<std::thread::id> audioThread_{};
     const std::thread::id creatorThread_ = std::this_thread::get_id();
 
+    // The change callbacks the engine parameters share (the program and combination ones, the
+    // global ones).
+    DSPParameter::ChangeCallback engineChange_;
+    DSPParameter::ChangeCallback globalChange_;
     std::vector<DSPParameterVortan*> programParameters_;
     std::vector<DSPParameterVortan*> combinationParameters_;
     std::vector<DSPParameterVortan*> globalParameters_;

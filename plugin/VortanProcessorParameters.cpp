@@ -97,9 +97,9 @@ const std::vector<ParameterDescriptor>& engineDescriptors(const VortanLibrary& e
 // ---------------------------------------------------------------------------------------
 // Creation
 
-DSPParameter::SharedChangeCallback VortanPluginAudioProcessor::makeEngineChangeCallback()
+DSPParameter::ChangeCallback VortanPluginAudioProcessor::makeEngineChangeCallback()
 {
-    return std::make_shared<const DSPParameter::ChangeCallback>(
+    return DSPParameter::ChangeCallback(
         [this](DSPParameter* changed)
         {
             // The host delivers automation on its audio thread just before the block.
@@ -147,30 +147,24 @@ DSPParameter::SharedChangeCallback VortanPluginAudioProcessor::makeEngineChangeC
 
 DSPParameterVortan*
 VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space,
-                                                  const DSPParameter::SharedChangeCallback& onChange)
+                                                  const DSPParameter::ChangeCallback& onChange,
+                                                  ParameterBlock<DSPParameterVortan>& block)
 {
-    auto* parameter = new DSPParameterVortan(this, {});
+    const ParameterDescriptor& descriptor = engineDescriptors(*engine_, space)[static_cast<size_t>(index)];
+    DSPParameterVortan* parameter = nullptr;
+    if ((descriptor.flags & DSPParameter::kFlagHost) == 0)
+        parameter = block.make(this, DSPParameter::ChangeCallback{});
+    if (parameter == nullptr) parameter = new DSPParameterVortan(this, {});
     parameter->shareChangeCallback(onChange);
-    parameter->useDescriptor(engineDescriptors(*engine_, space)[static_cast<size_t>(index)]);
+    parameter->useDescriptor(descriptor);
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
+    if (space == ParameterSpace::Global) return parameter;
     for (const auto& slot : kEffectSlots)
     {
         const int first = space == ParameterSpace::Program ? slot.programFirst : slot.combinationFirst;
         if (index >= first && index < first + 25) parameter->setEffectColumn(slot.typeIndex, index - first);
     }
-    return parameter;
-}
-
-DSPParameterVortan*
-VortanPluginAudioProcessor::createGlobalParameter(int index,
-                                                  const DSPParameter::SharedChangeCallback& onChange)
-{
-    auto* parameter = new DSPParameterVortan(this, {});
-    parameter->shareChangeCallback(onChange);
-    parameter->useDescriptor(engineDescriptors(*engine_, ParameterSpace::Global)[static_cast<size_t>(index)]);
-    parameter->setSpace(ParameterSpace::Global);
-    parameter->setEngineIndex(index);
     return parameter;
 }
 
@@ -193,25 +187,36 @@ void VortanPluginAudioProcessor::createParameters()
     auto markOnly = [this](DSPParameter* changed) { markParameterChanged(*changed); };
 
     // One callback for all program and combination parameters, one for the global ones.
-    const DSPParameter::SharedChangeCallback engineChange = makeEngineChangeCallback();
-    const auto globalChange = std::make_shared<const DSPParameter::ChangeCallback>(
-        [this](DSPParameter* changed)
-        {
-            std::optional<VortanLibrary::AudioThreadScope> audio;
-            if (isOnAudioThread()) audio.emplace(*engine_);
-            applyParameterAndMarkChanged(*changed);
-        });
+    engineChange_ = makeEngineChangeCallback();
+    globalChange_ = [this](DSPParameter* changed)
+    {
+        std::optional<VortanLibrary::AudioThreadScope> audio;
+        if (isOnAudioThread()) audio.emplace(*engine_);
+        applyParameterAndMarkChanged(*changed);
+    };
+
+    // The engine parameters no host is given, some 52,000, side by side in one block.
+    size_t unhosted = 0;
+    for (const ParameterSpace space :
+         {ParameterSpace::Program, ParameterSpace::Combination, ParameterSpace::Global})
+        for (const ParameterDescriptor& descriptor : engineDescriptors(*engine_, space))
+            if ((descriptor.flags & DSPParameter::kFlagHost) == 0) ++unhosted;
+    ParameterBlock<DSPParameterVortan>& block = makeParameterBlock<DSPParameterVortan>(unhosted);
+    // Keys for the engine parameters, the processor's own and the meters.
+    reserveParameters(static_cast<size_t>(kProgramParamCount + kCombinationParamCount + kGlobalParamCount) +
+                      64);
 
     programParameters_.reserve(kProgramParamCount);
     for (int i = 0; i < kProgramParamCount; ++i)
     {
-        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange));
+        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange_, block));
         registerParameter(programParameters_.back());
     }
     combinationParameters_.reserve(kCombinationParamCount);
     for (int i = 0; i < kCombinationParamCount; ++i)
     {
-        combinationParameters_.push_back(createEngineParameter(i, ParameterSpace::Combination, engineChange));
+        combinationParameters_.push_back(
+            createEngineParameter(i, ParameterSpace::Combination, engineChange_, block));
         registerParameter(combinationParameters_.back());
     }
 
@@ -279,7 +284,7 @@ void VortanPluginAudioProcessor::createParameters()
     globalParameters_.reserve(kGlobalParamCount);
     for (int i = 0; i < kGlobalParamCount; ++i)
     {
-        globalParameters_.push_back(createGlobalParameter(i, globalChange));
+        globalParameters_.push_back(createEngineParameter(i, ParameterSpace::Global, globalChange_, block));
         registerParameter(globalParameters_.back());
     }
 
