@@ -119,7 +119,11 @@ template <typename T, typename... Args> AudioThreadUnique<T> makeAudioThreadUniq
     void* pages = allocateAudioThreadPages(sizeof(T));
     try
     {
-        return AudioThreadUnique<T>(new (pages) T(std::forward<Args>(args)...));
+        // The pages are zero already: a plain block is left as they are, unwritten.
+        if constexpr (sizeof...(Args) == 0)
+            return AudioThreadUnique<T>(new (pages) T);
+        else
+            return AudioThreadUnique<T>(new (pages) T(std::forward<Args>(args)...));
     }
     catch (...)
     {
