@@ -95,7 +95,7 @@ public:
     DSPParameterVortan* createEngineParameter(int index, ParameterSpace space,
                                               const DSPParameter::ChangeCallback& onChange,
                                               ParameterBlock<DSPParameterVortan>& block);
-    void refreshEffectParameters(const std::vector<DSPParameterVortan*>& list, int typeIndex, int first);
+    void refreshEffectParameters(ParameterSpace space, int typeIndex, int first);
     void syncModeParameter();
     void updateParametersFromEngine();
     juce::String getTimbreProgramName(int timbre) const;
@@ -192,9 +192,11 @@ private:
     // global ones).
     DSPParameter::ChangeCallback engineChange_;
     DSPParameter::ChangeCallback globalChange_;
-    std::vector<DSPParameterVortan*> programParameters_;
-    std::vector<DSPParameterVortan*> combinationParameters_;
-    std::vector<DSPParameterVortan*> globalParameters_;
+    /** The engine parameter of a space's index (see engineKeys_); nullptr outside. */
+    DSPParameterVortan* engineParameter(ParameterSpace space, int index) const;
+    // The key of every engine parameter, program indexes first, then combination and global
+    // ones: the same in every processor, so one table serves them all.
+    std::shared_ptr<const std::vector<int32_t>> engineKeys_;
     std::vector<DSPParameterVortan*> timbreNameParameters_;
     DSPParameterVortan* modeParameter_ = nullptr;
     DSPParameterVortan* masterVolumeParameter_ = nullptr;

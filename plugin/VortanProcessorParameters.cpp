@@ -92,6 +92,18 @@ const std::vector<ParameterDescriptor>& engineDescriptors(const VortanLibrary& e
     }
     return descriptors;
 }
+/** The table of engine-parameter keys a processor made, or an equal one another processor
+    made and still uses. */
+std::shared_ptr<const std::vector<int32_t>> shareEngineKeys(std::vector<int32_t> keys)
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const std::vector<int32_t>> shared;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto existing = shared.lock(); existing && *existing == keys) return existing;
+    auto made = std::make_shared<const std::vector<int32_t>>(std::move(keys));
+    shared = made;
+    return made;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -206,18 +218,19 @@ void VortanPluginAudioProcessor::createParameters()
     reserveParameters(static_cast<size_t>(kProgramParamCount + kCombinationParamCount + kGlobalParamCount) +
                       64);
 
-    programParameters_.reserve(kProgramParamCount);
+    std::vector<DSPParameterVortan*> engineParameters;
+    engineParameters.reserve(
+        static_cast<size_t>(kProgramParamCount + kCombinationParamCount + kGlobalParamCount));
     for (int i = 0; i < kProgramParamCount; ++i)
     {
-        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange_, block));
-        registerParameter(programParameters_.back());
+        engineParameters.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange_, block));
+        registerParameter(engineParameters.back());
     }
-    combinationParameters_.reserve(kCombinationParamCount);
     for (int i = 0; i < kCombinationParamCount; ++i)
     {
-        combinationParameters_.push_back(
+        engineParameters.push_back(
             createEngineParameter(i, ParameterSpace::Combination, engineChange_, block));
-        registerParameter(combinationParameters_.back());
+        registerParameter(engineParameters.back());
     }
 
     modeParameter_ = processorSide(
@@ -281,12 +294,17 @@ void VortanPluginAudioProcessor::createParameters()
         registerParameter(key);
     }
 
-    globalParameters_.reserve(kGlobalParamCount);
     for (int i = 0; i < kGlobalParamCount; ++i)
     {
-        globalParameters_.push_back(createEngineParameter(i, ParameterSpace::Global, globalChange_, block));
-        registerParameter(globalParameters_.back());
+        engineParameters.push_back(createEngineParameter(i, ParameterSpace::Global, globalChange_, block));
+        registerParameter(engineParameters.back());
     }
+
+    // The keys are final once every parameter is registered (a host parameter registered late
+    // moves the one holding its key to the end).
+    std::vector<int32_t> keys(engineParameters.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = engineParameters[i]->getProcessorIndex();
+    engineKeys_ = shareEngineKeys(std::move(keys));
 
     getMidiCCAssignments().reset(static_cast<int>(getParameterMap().size()));
 }
@@ -341,12 +359,12 @@ void VortanPluginAudioProcessor::sendParameterToEngine(DSPParameter& parameter)
     case ParameterSpace::Program:
         engine_->setProgramParameter(static_cast<uint64_t>(index), v);
         if (const auto* slot = findEffectSlot(index))
-            refreshEffectParameters(programParameters_, index, slot->programFirst);
+            refreshEffectParameters(ParameterSpace::Program, index, slot->programFirst);
         break;
     case ParameterSpace::Combination:
         engine_->setCombinationParameter(static_cast<uint64_t>(index), v);
         if (const auto* slot = findEffectSlot(index))
-            refreshEffectParameters(combinationParameters_, index, slot->combinationFirst);
+            refreshEffectParameters(ParameterSpace::Combination, index, slot->combinationFirst);
         break;
     case ParameterSpace::Global:
         engine_->setGlobalParameter(index, v);
@@ -357,17 +375,16 @@ void VortanPluginAudioProcessor::sendParameterToEngine(DSPParameter& parameter)
     }
 }
 
-void VortanPluginAudioProcessor::refreshEffectParameters(const std::vector<DSPParameterVortan*>& list,
-                                                         int typeIndex, int first)
+void VortanPluginAudioProcessor::refreshEffectParameters(ParameterSpace space, int typeIndex, int first)
 {
-    if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= list.size()) return;
-    const int type = static_cast<int>(std::lround(list[static_cast<size_t>(typeIndex)]->getPlainValue()));
+    const DSPParameterVortan* typeParameter = engineParameter(space, typeIndex);
+    if (typeParameter == nullptr) return;
+    const int type = static_cast<int>(std::lround(typeParameter->getPlainValue()));
     const int count = engine_adapter::getEffectParamCount(type);
     for (int i = 0; i < count; ++i)
     {
-        const auto at = static_cast<size_t>(first + i);
-        if (at >= list.size()) break;
-        DSPParameterVortan* p = list[at];
+        DSPParameterVortan* p = engineParameter(space, first + i);
+        if (p == nullptr) break;
         const int steps = p->getStepCount();
         const float normalised =
             steps > 1
@@ -454,25 +471,32 @@ void VortanPluginAudioProcessor::programChanged()
     for (DSPParameterVortan* name : timbreNameParameters_) markParameterChanged(*name);
 }
 
+DSPParameterVortan* VortanPluginAudioProcessor::engineParameter(ParameterSpace space, int index) const
+{
+    const int count = space == ParameterSpace::Program       ? kProgramParamCount
+                      : space == ParameterSpace::Combination ? kCombinationParamCount
+                                                             : kGlobalParamCount;
+    const int first = space == ParameterSpace::Program       ? 0
+                      : space == ParameterSpace::Combination ? kProgramParamCount
+                                                             : kProgramParamCount + kCombinationParamCount;
+    if (!engineKeys_ || index < 0 || index >= count) return nullptr;
+    const int32_t key = (*engineKeys_)[static_cast<size_t>(first + index)];
+    return static_cast<DSPParameterVortan*>(getDSPParameter(key));
+}
+
 DSPParameterVortan* VortanPluginAudioProcessor::getProgramParameter(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < programParameters_.size()
-               ? programParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Program, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::getCombinationParameter(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < combinationParameters_.size()
-               ? combinationParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Combination, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::getGlobalParameterObject(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < globalParameters_.size()
-               ? globalParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Global, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::findParameter(const juce::String& id) const

@@ -110,6 +110,35 @@ TEST(ProcessorParameters, NamesAndRangesComeFromTheRegistry)
     }
 }
 
+TEST(ProcessorParameters, EveryEngineIndexFindsItsOwnParameterUnderItsKey)
+{
+    VortanPluginAudioProcessor& processor = sharedProcessor();
+    struct Space
+    {
+        ParameterSpace space;
+        int count;
+    };
+    for (const Space s : {Space{ParameterSpace::Program, 5590}, Space{ParameterSpace::Combination, 47029},
+                          Space{ParameterSpace::Global, 347}})
+    {
+        for (int index = 0; index < s.count; ++index)
+        {
+            const DSPParameterVortan* p =
+                s.space == ParameterSpace::Program       ? processor.getProgramParameter(index)
+                : s.space == ParameterSpace::Combination ? processor.getCombinationParameter(index)
+                                                         : processor.getGlobalParameterObject(index);
+            ASSERT_NE(p, nullptr) << index;
+            ASSERT_EQ(p->getSpace(), s.space) << index;
+            ASSERT_EQ(p->getEngineIndex(), index);
+            ASSERT_EQ(processor.getDSPParameter(p->getProcessorIndex()), p) << index;
+        }
+    }
+    EXPECT_EQ(processor.getProgramParameter(-1), nullptr);
+    EXPECT_EQ(processor.getProgramParameter(5590), nullptr);
+    EXPECT_EQ(processor.getCombinationParameter(47029), nullptr);
+    EXPECT_EQ(processor.getGlobalParameterObject(347), nullptr);
+}
+
 TEST(ProcessorParameters, ProcessorsShareAnIndexsValueTextsAndKeepTheirOwnEffectColumnTexts)
 {
     VortanPluginAudioProcessor& first = sharedProcessor();
