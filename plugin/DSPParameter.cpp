@@ -40,6 +40,27 @@ juce::String makeParameterIDString(const juce::String& displayName)
 // ---------------------------------------------------------------------------------------
 // ParameterDescriptor
 
+ParameterDescriptor::ParameterDescriptor(const ParameterDescriptor& other)
+    : id(other.id), name(other.name), label(other.label), minValue(other.minValue), maxValue(other.maxValue),
+      stepCount(other.stepCount), defaultPlainValue(other.defaultPlainValue),
+      defaultValue(other.defaultValue), flags(other.flags), automatable(other.automatable),
+      inverted(other.inverted)
+{
+    if (const auto* texts = other.getValueTexts())
+        valueTexts_.store(new std::vector<ParameterValueText>(*texts), std::memory_order_relaxed);
+}
+
+ParameterDescriptor::~ParameterDescriptor()
+{
+    delete valueTexts_.load(std::memory_order_relaxed);
+}
+
+void ParameterDescriptor::setValueTexts(std::vector<ParameterValueText> texts)
+{
+    delete valueTexts_.exchange(new std::vector<ParameterValueText>(std::move(texts)),
+                                std::memory_order_acq_rel);
+}
+
 void ParameterDescriptor::setRange(float minimum, float maximum, int steps, float defaultPlain)
 {
     minValue = minimum;
@@ -62,15 +83,26 @@ const ParameterDescriptor& blankDescriptor()
 } // namespace
 
 DSPParameter::DSPParameter(PluginProcessorBase* owner, ChangeCallback callback)
-    : descriptor_(&blankDescriptor()),
-      onChange_(callback ? std::make_shared<const ChangeCallback>(std::move(callback)) : nullptr),
-      owner_(owner)
+    : descriptor_(&blankDescriptor()), owner_(owner)
 {
+    if (callback)
+    {
+        onChange_ = new ChangeCallback(std::move(callback));
+        ownsCallback_ = true;
+    }
 }
 
 DSPParameter::~DSPParameter()
 {
     if (ownsDescriptor_) delete descriptor_;
+    if (ownsCallback_) delete onChange_;
+}
+
+void DSPParameter::shareChangeCallback(const ChangeCallback& callback)
+{
+    if (ownsCallback_) delete onChange_;
+    onChange_ = &callback;
+    ownsCallback_ = false;
 }
 
 ParameterDescriptor& DSPParameter::ownDescriptor()
@@ -125,7 +157,7 @@ void DSPParameter::setValueFromEngine(float v)
 
 void DSPParameter::runChangeCallback()
 {
-    if (onChange_ && *onChange_) (*onChange_)(this);
+    if (onChange_ != nullptr && *onChange_) (*onChange_)(this);
 }
 
 juce::String DSPParameter::getName(int maximumStringLength) const
@@ -227,13 +259,14 @@ void DSPParameter::setFlags(int flags, bool automatable)
 
 void DSPParameter::setValueTexts(std::vector<ParameterValueText> texts)
 {
-    valueTexts_ = std::make_unique<std::vector<ParameterValueText>>(std::move(texts));
+    ownDescriptor().setValueTexts(std::move(texts));
 }
 
 const std::vector<ParameterValueText>& DSPParameter::storedValueTexts() const
 {
     static const std::vector<ParameterValueText> none;
-    return valueTexts_ ? *valueTexts_ : none;
+    const auto* texts = descriptor_->getValueTexts();
+    return texts != nullptr ? *texts : none;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -359,18 +392,15 @@ const std::vector<ParameterValueText>& DSPParameterVortan::effectColumnTexts() c
 const std::vector<ParameterValueText>& DSPParameterVortan::getValueTexts() const
 {
     if (isEffectColumn() && processor() != nullptr) return effectColumnTexts();
+    // Outside the effect columns an index's texts come from the registry alone: they are made
+    // once, into the descriptor the index's parameters share in every processor.
     if (isEngineBound() && processor() != nullptr)
-    {
-        std::call_once(valueTextsFilled_,
-                       [this]
-                       {
-                           if (valueTexts_ && !valueTexts_->empty()) return;
-                           auto texts = std::make_unique<std::vector<ParameterValueText>>();
-                           processor()->getEngine().getParameterValueList(
-                               static_cast<uint64_t>(getEngineIndex()), space_, *texts);
-                           valueTexts_ = std::move(texts);
-                       });
-    }
+        return descriptor().fillValueTexts(
+            [this](std::vector<ParameterValueText>& texts)
+            {
+                processor()->getEngine().getParameterValueList(static_cast<uint64_t>(getEngineIndex()),
+                                                               space_, texts);
+            });
     return storedValueTexts();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace zorv::vortan
@@ -27,9 +28,9 @@ juce::String makeParameterIDString(const juce::String& displayName);
 class DSPParameter;
 
 /** What a parameter is, as hosts and the editor see it: its id, name and unit, its plain range
-    and default, and its flags. Every parameter of an engine index shares the one descriptor
-    made for that index in the process; a parameter whose creator sets these itself keeps a
-    descriptor of its own. */
+    and default, its flags and its value texts. Every parameter of an engine index shares the
+    one descriptor made for that index in the process; a parameter whose creator sets these
+    itself keeps a descriptor of its own. */
 struct ParameterDescriptor
 {
     juce::String id;
@@ -44,12 +45,41 @@ struct ParameterDescriptor
     bool automatable = false;
     bool inverted = false;
 
+    ParameterDescriptor() = default;
+    /** The fields and a copy of the value texts. */
+    ParameterDescriptor(const ParameterDescriptor& other);
+    ParameterDescriptor& operator=(const ParameterDescriptor&) = delete;
+    ~ParameterDescriptor();
+
     /** Plain range, number of steps and plain default; the normalised default follows. */
     void setRange(float minimum, float maximum, int steps, float defaultPlain);
     float convertTo0to1(float plain) const
     {
         return maxValue > minValue ? (plain - minValue) / (maxValue - minValue) : 0.0f;
     }
+
+    /** The value texts, null while nobody has set or filled them. */
+    const std::vector<ParameterValueText>* getValueTexts() const
+    {
+        return valueTexts_.load(std::memory_order_acquire);
+    }
+    /** Sets the value texts (the creator, before anyone reads them). */
+    void setValueTexts(std::vector<ParameterValueText> texts);
+    /** The value texts, made by fill(list) first when there are none; from any thread, and
+        every caller gets the same list. */
+    template <typename Fill> const std::vector<ParameterValueText>& fillValueTexts(Fill&& fill) const
+    {
+        if (const auto* texts = getValueTexts()) return *texts;
+        auto made = std::make_unique<std::vector<ParameterValueText>>();
+        fill(*made);
+        const std::vector<ParameterValueText>* expected = nullptr;
+        if (valueTexts_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+            return *made.release();
+        return *expected;
+    }
+
+private:
+    mutable std::atomic<const std::vector<ParameterValueText>*> valueTexts_{nullptr};
 };
 
 /** One host-side parameter. Values are atomic: hosts, the editor and the audio thread may
@@ -60,8 +90,6 @@ class DSPParameter : public juce::HostedAudioProcessorParameter
 {
 public:
     using ChangeCallback = std::function<void(DSPParameter*)>;
-    /** A callback many parameters run, made once by their creator. */
-    using SharedChangeCallback = std::shared_ptr<const ChangeCallback>;
 
     /** Flag bits. */
     static constexpr int kFlagHost = 1;
@@ -128,8 +156,9 @@ public:
     int getProcessorIndex() const;
 
     // Set by the creator before the parameter is registered ------------------------------
-    /** A callback made once for many parameters, in place of the one given at construction. */
-    void shareChangeCallback(SharedChangeCallback callback) { onChange_ = std::move(callback); }
+    /** A callback made once for many parameters, in place of the one given at construction;
+        the creator keeps it as long as the parameter lives. */
+    void shareChangeCallback(const ChangeCallback& callback);
     /** A descriptor that outlives the parameter, shared with others; the current value
         becomes its default. */
     void useDescriptor(const ParameterDescriptor& shared);
@@ -143,24 +172,64 @@ public:
     void setValueTexts(std::vector<ParameterValueText> texts);
     void setProcessorKey(int key) { processorKey_.store(key, std::memory_order_relaxed); }
 
+    /** Made in a ParameterBlock, which destroys it: its owner does not delete it. */
+    bool isHeldInBlock() const { return heldInBlock_; }
+
 protected:
     /** The list the creator set, or an engine-bound subclass filled; empty when none. */
     const std::vector<ParameterValueText>& storedValueTexts() const;
-    /** Creators fill the list of processor-side parameters; engine-bound ones fill it once,
-        on first request; none is kept until then. */
-    mutable std::unique_ptr<std::vector<ParameterValueText>> valueTexts_;
+    const ParameterDescriptor& descriptor() const { return *descriptor_; }
 
 private:
+    template <typename P> friend class ParameterBlock;
     /** The descriptor this parameter may change: a copy of the shared one on first use. */
     ParameterDescriptor& ownDescriptor();
 
     const ParameterDescriptor* descriptor_;
-    SharedChangeCallback onChange_;
+    const ChangeCallback* onChange_ = nullptr;
     PluginProcessorBase* owner_ = nullptr;
     int engineIndex_ = -4711;
     std::atomic<float> value_{0.0f};
     std::atomic<int> processorKey_{-1};
-    bool ownsDescriptor_ = false;
+    // One byte of flags: a subclass's own small members fill the rest of the last word.
+    bool ownsDescriptor_ : 1 = false;
+    bool ownsCallback_ : 1 = false;
+    bool heldInBlock_ : 1 = false;
+};
+
+/** Parameters of one class made side by side in one allocation, for the tens of thousands
+    a processor holds that no host is given (a host deletes those it is given one by one).
+    It destroys them, last made first, when it goes. */
+template <typename P> class ParameterBlock
+{
+public:
+    explicit ParameterBlock(size_t capacity)
+        : storage_(static_cast<P*>(::operator new(capacity * sizeof(P), std::align_val_t{alignof(P)}))),
+          capacity_(capacity)
+    {
+    }
+    ~ParameterBlock()
+    {
+        while (count_ > 0) storage_[--count_].~P();
+        ::operator delete(storage_, std::align_val_t{alignof(P)});
+    }
+    ParameterBlock(const ParameterBlock&) = delete;
+    ParameterBlock& operator=(const ParameterBlock&) = delete;
+
+    /** A new parameter in the block; nullptr when the block is full. */
+    template <typename... Args> P* make(Args&&... args)
+    {
+        if (count_ == capacity_) return nullptr;
+        P* parameter = new (storage_ + count_) P(std::forward<Args>(args)...);
+        ++count_;
+        parameter->heldInBlock_ = true;
+        return parameter;
+    }
+
+private:
+    P* storage_;
+    size_t capacity_;
+    size_t count_ = 0;
 };
 
 /** Where a sample-selecting parameter sits: zone 0 high / 1 low multisample, oscillator 0..1,
@@ -211,7 +280,6 @@ private:
 
     ParameterSpace space_ = ParameterSpace::Combination;
     bool processorSide_ = false;
-    mutable std::once_flag valueTextsFilled_;
 
     /** An effect column's texts, made for the type its slot had when they were asked for and
         made again, on use, once the type has changed. A new list is written into the generation
@@ -234,6 +302,9 @@ private:
     };
     std::unique_ptr<EffectColumn> effectColumn_;
 };
+
+// Some 52,000 of them in every processor: 96 bytes of the framework's base, 48 of ours.
+static_assert(sizeof(DSPParameterVortan) <= 144, "a member more costs every processor megabytes");
 
 /** A level meter: a left and a right level beside its value. */
 class MeterParameter : public DSPParameter

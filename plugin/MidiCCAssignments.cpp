@@ -1,5 +1,8 @@
 #include "plugin/MidiCCAssignments.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zorv::vortan
 {
 
@@ -11,15 +14,7 @@ MidiCCAssignments::MidiCCAssignments()
 void MidiCCAssignments::reset(int numberOfParameters)
 {
     std::lock_guard<std::mutex> lock(writeMutex_);
-    if (!parameterToController_ && numberOfParameters > 0)
-    {
-        size_ = numberOfParameters;
-        parameterToController_ = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(size_));
-        pendingNotification_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(size_));
-        for (int i = 0; i < size_; ++i) pendingNotification_[static_cast<size_t>(i)].store(0);
-    }
-    const int count = std::min(std::max(0, numberOfParameters), size_);
-    for (int i = 0; i < count; ++i) parameterToController_[static_cast<size_t>(i)].store(kNone);
+    if (size_ == 0 && numberOfParameters > 0) size_ = numberOfParameters;
     for (auto& entry : controllerToParameter_) entry.store(kNone);
 }
 
@@ -40,16 +35,12 @@ void MidiCCAssignments::bindLocked(int key, int controller)
 {
     if (controller != kNone)
     {
+        // The controller's key loses it (the entry takes the new key below).
         const int previousOwner = controllerToParameter_[static_cast<size_t>(controller)].load();
-        if (previousOwner >= 0 && previousOwner != key)
-        {
-            parameterToController_[static_cast<size_t>(previousOwner)].store(kNone);
-            notify(previousOwner);
-        }
+        if (previousOwner >= 0 && previousOwner != key) notify(previousOwner);
     }
-    const int previousController = parameterToController_[static_cast<size_t>(key)].load();
+    const int previousController = getAssignedCC(key);
     if (previousController >= 0) controllerToParameter_[static_cast<size_t>(previousController)].store(kNone);
-    parameterToController_[static_cast<size_t>(key)].store(controller);
     if (controller != kNone) controllerToParameter_[static_cast<size_t>(controller)].store(key);
     notify(key);
 }
@@ -72,7 +63,9 @@ int MidiCCAssignments::handleController(int controller, bool learn)
 int MidiCCAssignments::getAssignedCC(int key) const
 {
     if (key < 0 || key >= size_) return kNone;
-    return parameterToController_[static_cast<size_t>(key)].load();
+    for (size_t cc = 0; cc < controllerToParameter_.size(); ++cc)
+        if (controllerToParameter_[cc].load() == key) return static_cast<int>(cc);
+    return kNone;
 }
 
 std::unordered_map<int, int> MidiCCAssignments::getAssignments() const
@@ -93,18 +86,24 @@ void MidiCCAssignments::setChangeCallback(ChangeCallback callback)
 
 void MidiCCAssignments::notify(int key)
 {
-    pendingNotification_[static_cast<size_t>(key)].store(1);
-    anyPending_.store(true, std::memory_order_release);
+    if (!pending_.push(key)) pendingOverflow_.store(true, std::memory_order_release);
 }
 
 void MidiCCAssignments::deliverPendingChanges()
 {
-    if (!anyPending_.exchange(false, std::memory_order_acquire)) return;
-    for (int key = 0; key < size_; ++key)
+    std::vector<int> keys;
+    int key = 0;
+    while (pending_.pop(key)) keys.push_back(key);
+    if (pendingOverflow_.exchange(false, std::memory_order_acq_rel))
     {
-        if (pendingNotification_[static_cast<size_t>(key)].exchange(0) == 0) continue;
-        if (changeCallback_) changeCallback_(key);
+        keys.resize(static_cast<size_t>(size_));
+        for (int k = 0; k < size_; ++k) keys[static_cast<size_t>(k)] = k;
     }
+    // Each key once, in key order.
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const int changed : keys)
+        if (changeCallback_) changeCallback_(changed);
 }
 
 } // namespace zorv::vortan

@@ -2,14 +2,17 @@
 
 // The MIDI-learn table: which controller drives which parameter key. Changed from the audio
 // thread (learning) and the message thread (the editor's menu, a full state load); every
-// entry is atomic. A change only raises a flag per key, which costs the audio thread
-// nothing (posting a message would lock and write to a socket); the flags are handed to the
-// change callback on the message thread by whoever polls them, the editor's timer.
+// entry is atomic. It holds one entry per controller, not per key: at most 128 of the tens of
+// thousands of keys have a controller. A change only queues the keys it touched, which costs
+// the audio thread nothing (posting a message would lock and write to a socket); they are
+// handed to the change callback on the message thread by whoever polls them, the editor's
+// timer.
+
+#include "engine/params/BoundedQueue.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -25,8 +28,7 @@ public:
 
     MidiCCAssignments();
 
-    /** The first call allocates the per-parameter table for numberOfParameters keys; every
-        call sets that many entries (at most the allocated size) and every controller to -1. */
+    /** The first call sets the number of keys; every call unbinds every controller. */
     void reset(int numberOfParameters);
     /** Controller -2 arms learning for key; -1 removes key's controller; 0..127 binds it,
         taking it from any other parameter. Keys outside the table are ignored. */
@@ -50,11 +52,12 @@ private:
 
     std::atomic<int> armedParameter_{kNone};
     std::array<std::atomic<int>, 128> controllerToParameter_{};
-    std::unique_ptr<std::atomic<int>[]> parameterToController_;
-    std::unique_ptr<std::atomic<uint8_t>[]> pendingNotification_;
     int size_ = 0;
-    std::atomic<bool> anyPending_{false};
-    std::mutex writeMutex_; // serialises writers so the two tables stay in agreement
+    // Keys changed since the last delivery; a bind touches two at most, so a delivery every
+    // editor tick never finds it full. When it was, every key is delivered.
+    BoundedQueue<int, 512> pending_;
+    std::atomic<bool> pendingOverflow_{false};
+    std::mutex writeMutex_; // serialises writers: a controller has one key, a key one controller
     ChangeCallback changeCallback_;
 };
 

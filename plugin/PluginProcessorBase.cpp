@@ -31,8 +31,10 @@ PluginProcessorBase::~PluginProcessorBase()
     cancelPendingUpdate();
     std::lock_guard<std::mutex> lock(imageCacheCountMutex());
     for (DSPParameter* parameter : parameterMap_)
-        if (parameter != nullptr && parameter->getParameterIndex() < 0) delete parameter;
+        if (parameter != nullptr && !parameter->isHeldInBlock() && parameter->getParameterIndex() < 0)
+            delete parameter;
     parameterMap_.clear();
+    parameterBlocks_.clear();
     if (--imageCacheUsers == 0)
     {
         SharedImageCache& cache = getSharedImageCache();

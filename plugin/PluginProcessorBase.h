@@ -77,8 +77,18 @@ public:
     virtual int takePendingProgramChange() = 0;
 
     // Parameter map ---------------------------------------------------------------------
+    /** Room for `count` keys in all, asked for before the parameters are registered. */
+    void reserveParameters(size_t count) { parameterMap_.reserve(count); }
     /** Host parameters (flag bit 0) take their host index as key; the others the map's size. */
     void registerParameter(DSPParameter* parameter);
+    /** A block for `capacity` parameters of class P that no host is given; the processor
+        keeps it until every parameter is gone. */
+    template <typename P> ParameterBlock<P>& makeParameterBlock(size_t capacity)
+    {
+        auto block = std::make_shared<ParameterBlock<P>>(capacity);
+        parameterBlocks_.push_back(block);
+        return *block;
+    }
     DSPParameter* getDSPParameter(int key) const;
     int getParameterIndex(const juce::String& id) const;
     /** Index = key; keys run from 0 without gaps. */
@@ -161,6 +171,7 @@ private:
     };
 
     std::vector<DSPParameter*> parameterMap_;
+    std::vector<std::shared_ptr<void>> parameterBlocks_; // each a ParameterBlock of some class
     mutable std::mutex idIndexMutex_;
     using IdIndex = std::unordered_map<juce::String, int, IdHash, IdEqual>;
     /** Shared with the other processors whose ids and keys are the same. */

@@ -102,9 +102,7 @@ VortanPluginAudioProcessor::~VortanPluginAudioProcessor()
     engine_.reset();
     releaseWaveData();
     userSampleImporter_.reset();
-    programParameters_.clear();
-    combinationParameters_.clear();
-    globalParameters_.clear();
+    engineKeys_.reset();
     drumKitManager_.reset();
     arpeggioPatternManager_.reset();
     timbreNameParameters_.clear();

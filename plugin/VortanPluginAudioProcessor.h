@@ -90,11 +90,12 @@ public:
     void updateMeters() override;
     void sendParameterToEngine(DSPParameter& parameter) override;
     /** The change callback every program and combination parameter shares. */
-    DSPParameter::SharedChangeCallback makeEngineChangeCallback();
+    DSPParameter::ChangeCallback makeEngineChangeCallback();
+    /** The parameter of an engine index: one a host is given on its own, the others in `block`. */
     DSPParameterVortan* createEngineParameter(int index, ParameterSpace space,
-                                              const DSPParameter::SharedChangeCallback& onChange);
-    DSPParameterVortan* createGlobalParameter(int index, const DSPParameter::SharedChangeCallback& onChange);
-    void refreshEffectParameters(const std::vector<DSPParameterVortan*>& list, int typeIndex, int first);
+                                              const DSPParameter::ChangeCallback& onChange,
+                                              ParameterBlock<DSPParameterVortan>& block);
+    void refreshEffectParameters(ParameterSpace space, int typeIndex, int first);
     void syncModeParameter();
     void updateParametersFromEngine();
     juce::String getTimbreProgramName(int timbre) const;
@@ -187,9 +188,15 @@ private:
     std::atomic<std::thread::id> audioThread_{};
     const std::thread::id creatorThread_ = std::this_thread::get_id();
 
-    std::vector<DSPParameterVortan*> programParameters_;
-    std::vector<DSPParameterVortan*> combinationParameters_;
-    std::vector<DSPParameterVortan*> globalParameters_;
+    // The change callbacks the engine parameters share (the program and combination ones, the
+    // global ones).
+    DSPParameter::ChangeCallback engineChange_;
+    DSPParameter::ChangeCallback globalChange_;
+    /** The engine parameter of a space's index (see engineKeys_); nullptr outside. */
+    DSPParameterVortan* engineParameter(ParameterSpace space, int index) const;
+    // The key of every engine parameter, program indexes first, then combination and global
+    // ones: the same in every processor, so one table serves them all.
+    std::shared_ptr<const std::vector<int32_t>> engineKeys_;
     std::vector<DSPParameterVortan*> timbreNameParameters_;
     DSPParameterVortan* modeParameter_ = nullptr;
     DSPParameterVortan* masterVolumeParameter_ = nullptr;

@@ -92,14 +92,26 @@ const std::vector<ParameterDescriptor>& engineDescriptors(const VortanLibrary& e
     }
     return descriptors;
 }
+/** The table of engine-parameter keys a processor made, or an equal one another processor
+    made and still uses. */
+std::shared_ptr<const std::vector<int32_t>> shareEngineKeys(std::vector<int32_t> keys)
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const std::vector<int32_t>> shared;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto existing = shared.lock(); existing && *existing == keys) return existing;
+    auto made = std::make_shared<const std::vector<int32_t>>(std::move(keys));
+    shared = made;
+    return made;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Creation
 
-DSPParameter::SharedChangeCallback VortanPluginAudioProcessor::makeEngineChangeCallback()
+DSPParameter::ChangeCallback VortanPluginAudioProcessor::makeEngineChangeCallback()
 {
-    return std::make_shared<const DSPParameter::ChangeCallback>(
+    return DSPParameter::ChangeCallback(
         [this](DSPParameter* changed)
         {
             // The host delivers automation on its audio thread just before the block.
@@ -147,30 +159,24 @@ DSPParameter::SharedChangeCallback VortanPluginAudioProcessor::makeEngineChangeC
 
 DSPParameterVortan*
 VortanPluginAudioProcessor::createEngineParameter(int index, ParameterSpace space,
-                                                  const DSPParameter::SharedChangeCallback& onChange)
+                                                  const DSPParameter::ChangeCallback& onChange,
+                                                  ParameterBlock<DSPParameterVortan>& block)
 {
-    auto* parameter = new DSPParameterVortan(this, {});
+    const ParameterDescriptor& descriptor = engineDescriptors(*engine_, space)[static_cast<size_t>(index)];
+    DSPParameterVortan* parameter = nullptr;
+    if ((descriptor.flags & DSPParameter::kFlagHost) == 0)
+        parameter = block.make(this, DSPParameter::ChangeCallback{});
+    if (parameter == nullptr) parameter = new DSPParameterVortan(this, {});
     parameter->shareChangeCallback(onChange);
-    parameter->useDescriptor(engineDescriptors(*engine_, space)[static_cast<size_t>(index)]);
+    parameter->useDescriptor(descriptor);
     parameter->setSpace(space);
     parameter->setEngineIndex(index);
+    if (space == ParameterSpace::Global) return parameter;
     for (const auto& slot : kEffectSlots)
     {
         const int first = space == ParameterSpace::Program ? slot.programFirst : slot.combinationFirst;
         if (index >= first && index < first + 25) parameter->setEffectColumn(slot.typeIndex, index - first);
     }
-    return parameter;
-}
-
-DSPParameterVortan*
-VortanPluginAudioProcessor::createGlobalParameter(int index,
-                                                  const DSPParameter::SharedChangeCallback& onChange)
-{
-    auto* parameter = new DSPParameterVortan(this, {});
-    parameter->shareChangeCallback(onChange);
-    parameter->useDescriptor(engineDescriptors(*engine_, ParameterSpace::Global)[static_cast<size_t>(index)]);
-    parameter->setSpace(ParameterSpace::Global);
-    parameter->setEngineIndex(index);
     return parameter;
 }
 
@@ -193,26 +199,38 @@ void VortanPluginAudioProcessor::createParameters()
     auto markOnly = [this](DSPParameter* changed) { markParameterChanged(*changed); };
 
     // One callback for all program and combination parameters, one for the global ones.
-    const DSPParameter::SharedChangeCallback engineChange = makeEngineChangeCallback();
-    const auto globalChange = std::make_shared<const DSPParameter::ChangeCallback>(
-        [this](DSPParameter* changed)
-        {
-            std::optional<VortanLibrary::AudioThreadScope> audio;
-            if (isOnAudioThread()) audio.emplace(*engine_);
-            applyParameterAndMarkChanged(*changed);
-        });
+    engineChange_ = makeEngineChangeCallback();
+    globalChange_ = [this](DSPParameter* changed)
+    {
+        std::optional<VortanLibrary::AudioThreadScope> audio;
+        if (isOnAudioThread()) audio.emplace(*engine_);
+        applyParameterAndMarkChanged(*changed);
+    };
 
-    programParameters_.reserve(kProgramParamCount);
+    // The engine parameters no host is given, some 52,000, side by side in one block.
+    size_t unhosted = 0;
+    for (const ParameterSpace space :
+         {ParameterSpace::Program, ParameterSpace::Combination, ParameterSpace::Global})
+        for (const ParameterDescriptor& descriptor : engineDescriptors(*engine_, space))
+            if ((descriptor.flags & DSPParameter::kFlagHost) == 0) ++unhosted;
+    ParameterBlock<DSPParameterVortan>& block = makeParameterBlock<DSPParameterVortan>(unhosted);
+    // Keys for the engine parameters, the processor's own and the meters.
+    reserveParameters(static_cast<size_t>(kProgramParamCount + kCombinationParamCount + kGlobalParamCount) +
+                      64);
+
+    std::vector<DSPParameterVortan*> engineParameters;
+    engineParameters.reserve(
+        static_cast<size_t>(kProgramParamCount + kCombinationParamCount + kGlobalParamCount));
     for (int i = 0; i < kProgramParamCount; ++i)
     {
-        programParameters_.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange));
-        registerParameter(programParameters_.back());
+        engineParameters.push_back(createEngineParameter(i, ParameterSpace::Program, engineChange_, block));
+        registerParameter(engineParameters.back());
     }
-    combinationParameters_.reserve(kCombinationParamCount);
     for (int i = 0; i < kCombinationParamCount; ++i)
     {
-        combinationParameters_.push_back(createEngineParameter(i, ParameterSpace::Combination, engineChange));
-        registerParameter(combinationParameters_.back());
+        engineParameters.push_back(
+            createEngineParameter(i, ParameterSpace::Combination, engineChange_, block));
+        registerParameter(engineParameters.back());
     }
 
     modeParameter_ = processorSide(
@@ -276,12 +294,17 @@ void VortanPluginAudioProcessor::createParameters()
         registerParameter(key);
     }
 
-    globalParameters_.reserve(kGlobalParamCount);
     for (int i = 0; i < kGlobalParamCount; ++i)
     {
-        globalParameters_.push_back(createGlobalParameter(i, globalChange));
-        registerParameter(globalParameters_.back());
+        engineParameters.push_back(createEngineParameter(i, ParameterSpace::Global, globalChange_, block));
+        registerParameter(engineParameters.back());
     }
+
+    // The keys are final once every parameter is registered (a host parameter registered late
+    // moves the one holding its key to the end).
+    std::vector<int32_t> keys(engineParameters.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = engineParameters[i]->getProcessorIndex();
+    engineKeys_ = shareEngineKeys(std::move(keys));
 
     getMidiCCAssignments().reset(static_cast<int>(getParameterMap().size()));
 }
@@ -336,12 +359,12 @@ void VortanPluginAudioProcessor::sendParameterToEngine(DSPParameter& parameter)
     case ParameterSpace::Program:
         engine_->setProgramParameter(static_cast<uint64_t>(index), v);
         if (const auto* slot = findEffectSlot(index))
-            refreshEffectParameters(programParameters_, index, slot->programFirst);
+            refreshEffectParameters(ParameterSpace::Program, index, slot->programFirst);
         break;
     case ParameterSpace::Combination:
         engine_->setCombinationParameter(static_cast<uint64_t>(index), v);
         if (const auto* slot = findEffectSlot(index))
-            refreshEffectParameters(combinationParameters_, index, slot->combinationFirst);
+            refreshEffectParameters(ParameterSpace::Combination, index, slot->combinationFirst);
         break;
     case ParameterSpace::Global:
         engine_->setGlobalParameter(index, v);
@@ -352,17 +375,16 @@ void VortanPluginAudioProcessor::sendParameterToEngine(DSPParameter& parameter)
     }
 }
 
-void VortanPluginAudioProcessor::refreshEffectParameters(const std::vector<DSPParameterVortan*>& list,
-                                                         int typeIndex, int first)
+void VortanPluginAudioProcessor::refreshEffectParameters(ParameterSpace space, int typeIndex, int first)
 {
-    if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= list.size()) return;
-    const int type = static_cast<int>(std::lround(list[static_cast<size_t>(typeIndex)]->getPlainValue()));
+    const DSPParameterVortan* typeParameter = engineParameter(space, typeIndex);
+    if (typeParameter == nullptr) return;
+    const int type = static_cast<int>(std::lround(typeParameter->getPlainValue()));
     const int count = engine_adapter::getEffectParamCount(type);
     for (int i = 0; i < count; ++i)
     {
-        const auto at = static_cast<size_t>(first + i);
-        if (at >= list.size()) break;
-        DSPParameterVortan* p = list[at];
+        DSPParameterVortan* p = engineParameter(space, first + i);
+        if (p == nullptr) break;
         const int steps = p->getStepCount();
         const float normalised =
             steps > 1
@@ -449,25 +471,32 @@ void VortanPluginAudioProcessor::programChanged()
     for (DSPParameterVortan* name : timbreNameParameters_) markParameterChanged(*name);
 }
 
+DSPParameterVortan* VortanPluginAudioProcessor::engineParameter(ParameterSpace space, int index) const
+{
+    const int count = space == ParameterSpace::Program       ? kProgramParamCount
+                      : space == ParameterSpace::Combination ? kCombinationParamCount
+                                                             : kGlobalParamCount;
+    const int first = space == ParameterSpace::Program       ? 0
+                      : space == ParameterSpace::Combination ? kProgramParamCount
+                                                             : kProgramParamCount + kCombinationParamCount;
+    if (!engineKeys_ || index < 0 || index >= count) return nullptr;
+    const int32_t key = (*engineKeys_)[static_cast<size_t>(first + index)];
+    return static_cast<DSPParameterVortan*>(getDSPParameter(key));
+}
+
 DSPParameterVortan* VortanPluginAudioProcessor::getProgramParameter(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < programParameters_.size()
-               ? programParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Program, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::getCombinationParameter(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < combinationParameters_.size()
-               ? combinationParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Combination, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::getGlobalParameterObject(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < globalParameters_.size()
-               ? globalParameters_[static_cast<size_t>(index)]
-               : nullptr;
+    return engineParameter(ParameterSpace::Global, index);
 }
 
 DSPParameterVortan* VortanPluginAudioProcessor::findParameter(const juce::String& id) const

@@ -1,5 +1,6 @@
 #include "effects/delay_reverb/CFx051Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/FxOwnParams.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void CFx051Dsp::setSampleRate(float fs)
 
 void CFx051Dsp::clearLoop()
 {
-    if (work->ring != nullptr) std::fill(work->ring, work->ring + kRingLength, 0.0f);
+    if (work->ring != nullptr) zeroFloats(work->ring, kRingLength);
     work->loop.clear();
 }
 

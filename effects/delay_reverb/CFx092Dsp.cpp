@@ -1,5 +1,6 @@
 #include "effects/delay_reverb/CFx092Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/CoefficientWrites.h"
 #include "effects/framework/FxOwnParams.h"
 
@@ -258,9 +259,9 @@ void CFx092Dsp::clearState()
     SFx092DspRamFx& w = *work;
     if (w.wahRing != nullptr)
     {
-        std::fill(w.wahRing, w.wahRing + 8, 0.0f);
-        std::fill(w.phaseInputs, w.phaseInputs + 3 * kPhases, 0.0f);
-        std::fill(w.phaseOutputs, w.phaseOutputs + 3 * kPhases, 0.0f);
+        zeroFloats(w.wahRing, 8);
+        zeroFloats(w.phaseInputs, 3 * kPhases);
+        zeroFloats(w.phaseOutputs, 3 * kPhases);
     }
     std::fill(std::begin(w.eqH1), std::end(w.eqH1), 0.0f);
     std::fill(std::begin(w.eqH2), std::end(w.eqH2), 0.0f);

@@ -1,5 +1,7 @@
 #include "effects/delay_reverb/CFx102Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,10 @@ int32_t asSwitch(float v)
 } // namespace
 
 CFx102Dsp::CFx102Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCapacity)
-    : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity), state(std::make_shared<SFx102DspRamFx>())
+    : CFxDsp(slotDelayMemory, wetOnly_, queueCapacity),
+      // The block on zero pages of its own, left unwritten: the loop memory (half a megabyte)
+      // becomes resident only as far as a loop is played.
+      state(std::allocate_shared_for_overwrite<SFx102DspRamFx>(AudioThreadAllocator<SFx102DspRamFx>()))
 {
     setOwnParams(nullptr, kLastParam + 1 - kFirstOwnParam);
     SFx102DspRamFx& s = *state;
@@ -33,7 +38,6 @@ CFx102Dsp::CFx102Dsp(float* slotDelayMemory, bool wetOnly_, std::size_t queueCap
     s.recordedLength = 0;
     s.manualRecord = s.routeRecord = s.manualReset = s.routeReset = 0;
     s.wasRecording = false;
-    std::fill(std::begin(s.loop), std::end(s.loop), 0.0f);
 
     const auto recordTrigger = [this](float, std::size_t o)
     { pushParamWriteInt(o, &state->routeRecord, getRouteModValue(0) >= 0.5f ? 1 : 0); };
@@ -136,7 +140,7 @@ float CFx102Dsp::getDefaultParam(std::size_t index)
 
 void CFx102Dsp::clearLoop()
 {
-    std::fill(std::begin(state->loop), std::end(state->loop), 0.0f);
+    zeroFloats(state->loop, kHoldLoopLength);
     panModulation = 0.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "effects/delay_reverb/LcrDelay.h"
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -225,7 +227,7 @@ void CLcrDelayDsp::setSampleRate(float fs)
 
 void CLcrDelayDsp::clearLine()
 {
-    if (work->line != nullptr) std::fill(work->line, work->line + config.lineLength, 0.0f);
+    if (work->line != nullptr) zeroFloats(work->line, config.lineLength);
     work->centre.clear();
 }
 

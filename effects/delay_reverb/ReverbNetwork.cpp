@@ -1,6 +1,7 @@
 #include "effects/delay_reverb/ReverbNetwork.h"
 
 #include "effects/delay_reverb/PreShelf.h"
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/FilterDesign.h"
 #include "effects/framework/ValueCurves.h"
 
@@ -122,7 +123,7 @@ void CReverbNetworkDsp::attachRings()
 void CReverbNetworkDsp::clearNetwork()
 {
     SReverbNetworkFx& w = *work;
-    if (delayMemory != nullptr) std::fill(delayMemory, delayMemory + memoryFloats(), 0.0f);
+    if (delayMemory != nullptr) zeroFloats(delayMemory, memoryFloats());
     std::fill(std::begin(w.eqInput), std::end(w.eqInput), 0.0f);
     std::fill(std::begin(w.eqOutput), std::end(w.eqOutput), 0.0f);
     std::fill(std::begin(w.dampState), std::end(w.dampState), 0.0f);

@@ -1,5 +1,7 @@
 #include "effects/delay_reverb/StereoDelay.h"
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <algorithm>
 
 namespace zorv::vortan::effect
@@ -240,7 +242,7 @@ void CStereoDelayDsp::clearLines()
     SStereoDelayRamFx& w = *work;
     for (DampedTap& t : w.tap) t.clear();
     w.feedback[0] = w.feedback[1] = 0.0f;
-    if (w.ring != nullptr) std::fill(w.ring, w.ring + 2 * config.ringFrames, 0.0f);
+    if (w.ring != nullptr) zeroFloats(w.ring, 2 * config.ringFrames);
 }
 
 void CStereoDelayDsp::reset()

@@ -1,5 +1,6 @@
 #include "effects/dynamics_mod/CFx002Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/CoefficientWrites.h"
 #include "effects/framework/FxOwnParams.h"
 
@@ -149,7 +150,7 @@ void CFx002Dsp::setSampleRate(float fs)
 void CFx002Dsp::clearStates()
 {
     SFx002DspRamFx& w = *work;
-    std::fill(w.ring, w.ring + 2 * kCompressorRingFrames, 0.0f);
+    zeroFloats(w.ring, 2 * kCompressorRingFrames);
     for (int c = 0; c < 2; ++c)
     {
         w.peak[c] = w.smoothed[c] = w.gain[c] = 0.0f;

@@ -1,6 +1,7 @@
 #include "effects/dynamics_mod/CFx005Dsp.h"
 
 #include "effects/dynamics_mod/DynamicsRules.h"
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/FxOwnParams.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void CFx005Dsp::clearStates()
 {
     SFx005DspRamFx& w = *work;
     w.peak = w.hysteresis = w.level = 0.0f;
-    std::fill(w.ring, w.ring + 2 * kGateRingFrames, 0.0f);
+    zeroFloats(w.ring, 2 * kGateRingFrames);
     w.decay = std::pow(0.999725341796875f, 48000.0f / sampleRate);
 }
 

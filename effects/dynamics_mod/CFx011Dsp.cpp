@@ -1,5 +1,6 @@
 #include "effects/dynamics_mod/CFx011Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/CoefficientWrites.h"
 #include "effects/framework/FxOwnParams.h"
 
@@ -161,7 +162,7 @@ void CFx011Dsp::attachLines()
 void CFx011Dsp::clearStates()
 {
     SFx011DspRamFx& w = *work;
-    std::fill(w.exciterLine, w.exciterLine + kMemoryFloats, 0.0f);
+    zeroFloats(w.exciterLine, kMemoryFloats);
     for (SShelfPreEqState& s : preEq) s = {};
     w.writeCounter = 0;
 }

@@ -1,5 +1,6 @@
 #include "effects/dynamics_mod/CFx029Dsp.h"
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/FxOwnParams.h"
 
 #include <algorithm>
@@ -197,7 +198,7 @@ void CFx029Dsp::setSampleRate(float fs)
 void CFx029Dsp::clearState()
 {
     SFx029DspRamFx& w = *work;
-    if (w.buffer != nullptr) std::fill(w.buffer, w.buffer + 2 * kFrames, 0.0f);
+    if (w.buffer != nullptr) zeroFloats(w.buffer, 2 * kFrames);
     w.damped[0] = w.damped[1] = 0.0f;
     w.phase = 0;
     w.mask = kFrames - 1;

@@ -4,6 +4,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,5 +51,23 @@ void freeAudioThreadPages(void* pages, size_t bytes) noexcept
 }
 
 #endif
+
+void zeroFloats(float* data, size_t count) noexcept
+{
+    constexpr uintptr_t kPage = 4096;
+    float* at = data;
+    float* const end = data + count;
+    while (at < end)
+    {
+        // Up to the next page boundary, or the end.
+        const uintptr_t boundary = (reinterpret_cast<uintptr_t>(at) | (kPage - 1)) + 1;
+        const size_t left = static_cast<size_t>(end - at);
+        const size_t n = std::min(left, (boundary - reinterpret_cast<uintptr_t>(at)) / sizeof(float));
+        uint32_t bits = 0;
+        for (size_t i = 0; i < n; ++i) bits |= std::bit_cast<uint32_t>(at[i]);
+        if (bits != 0) std::memset(at, 0, n * sizeof(float));
+        at += n;
+    }
+}
 
 } // namespace zorv::vortan

@@ -21,6 +21,11 @@ void* allocateAudioThreadPages(size_t bytes);
 /** Returns bytes from allocateAudioThreadPages (the same count); nullptr does nothing. */
 void freeAudioThreadPages(void* pages, size_t bytes) noexcept;
 
+/** Sets `count` floats to +0, as std::fill does, but writes only the 4 KiB pages of them that
+    hold some other bit pattern: a page the system handed out zero and nobody wrote stays
+    unbacked, so large buffers cost memory only as far as they are used. */
+void zeroFloats(float* data, size_t count) noexcept;
+
 /** A fixed number of plain values on such pages, zero at start. */
 template <typename T> class AudioThreadArray
 {
@@ -114,7 +119,11 @@ template <typename T, typename... Args> AudioThreadUnique<T> makeAudioThreadUniq
     void* pages = allocateAudioThreadPages(sizeof(T));
     try
     {
-        return AudioThreadUnique<T>(new (pages) T(std::forward<Args>(args)...));
+        // The pages are zero already: a plain block is left as they are, unwritten.
+        if constexpr (sizeof...(Args) == 0)
+            return AudioThreadUnique<T>(new (pages) T);
+        else
+            return AudioThreadUnique<T>(new (pages) T(std::forward<Args>(args)...));
     }
     catch (...)
     {

@@ -13,6 +13,7 @@
 // thread. Phases are uint32_t so that they wrap without overflow; an LFO value reads
 // the phase as a signed fraction of half a cycle.
 
+#include "effects/framework/AudioThreadMemory.h"
 #include "effects/framework/DampedStage.h"
 #include "effects/framework/FloatLanes.h"
 #include "effects/framework/ValueCurves.h"
@@ -293,7 +294,7 @@ struct DelayRing
 
     void clear()
     {
-        if (data != nullptr) std::fill(data, data + mask + 1, 0.0f);
+        if (data != nullptr) zeroFloats(data, mask + 1);
     }
 
     void write(float x)

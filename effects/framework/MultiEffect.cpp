@@ -57,7 +57,7 @@ void MultiEffect::restoreFreshState()
     tempo = 120.0f;
     requestedType.store(0, std::memory_order_relaxed);
     activeType = 0;
-    delayMemory.fill(0.0f);
+    zeroFloats(delayMemory.data(), delayMemory.size());
     // One type at a time, so that the old and the new objects of the slot are never all
     // held at once.
     for (uint64_t type = 0; type < kTypeCount; ++type)

@@ -135,6 +135,9 @@ private:
     const bool wetOnly;
     const EffectMaker maker;
     ReverbBlockBuffers* const reverbBuffers;
+    // Zero pages from the system: only the part the chosen effects use becomes resident;
+    // it outlives the effects that point into it.
+    AudioThreadArray<float> delayMemory{kSlotDelayMemorySize};
     std::vector<std::shared_ptr<CFxDsp>> effects;
     BoundedQueue<EffectCommand, kCommandCapacity> incoming;
     // audio thread: sorted by offset, stable; fixed capacity
@@ -142,7 +145,6 @@ private:
     std::atomic<std::size_t> commandCount{0};
     std::vector<EffectCommand, AudioThreadAllocator<EffectCommand>> dueCommands; // audio thread only
     std::atomic<uint64_t> dropped{0};
-    alignas(16) std::array<float, kSlotDelayMemorySize> delayMemory{};
     corx::core::DomainObjectController controller;
 };
 

@@ -92,8 +92,8 @@ inline void clearPitchShift(SPitchShiftRam& w)
 {
     w.dampState = w.last = 0.0f;
     w.phase = 0;
-    if (w.inputRing != nullptr) std::fill(w.inputRing, w.inputRing + w.inputMask + 1, 0.0f);
-    if (w.outputRing != nullptr) std::fill(w.outputRing, w.outputRing + w.outputMask + 1, 0.0f);
+    if (w.inputRing != nullptr) zeroFloats(w.inputRing, w.inputMask + 1);
+    if (w.outputRing != nullptr) zeroFloats(w.outputRing, w.outputMask + 1);
 }
 
 /** The bypass flag (auxiliary value 1) glides with its own coefficient of about

@@ -800,9 +800,10 @@ void VortanLibrary::restoreFreshState()
             clearOutputTypeRings();
             if (effectSystem_) effectSystem_->restoreFreshState();
             adapter_->restart();
-            std::fill(busStorage_.begin(), busStorage_.end(), 0.0f);
-            std::fill(effectInputStorage_.begin(), effectInputStorage_.end(), 0.0f);
-            std::fill(stagingStorage_.begin(), stagingStorage_.end(), 0.0f);
+            // Only what was written: a bus no voice has played into stays unbacked.
+            zeroFloats(busStorage_.data(), busStorage_.size());
+            zeroFloats(effectInputStorage_.data(), effectInputStorage_.size());
+            zeroFloats(stagingStorage_.data(), stagingStorage_.size());
             gainRamp_.fill(0.0f);
             unityGainRamp_ = false;
             gainRampSettled_ = false;

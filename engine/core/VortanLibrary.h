@@ -41,7 +41,7 @@ class EffectSystem;
 /** An entry of the engine's parameter write queue. */
 struct EngineCommand
 {
-    enum Kind : int32_t
+    enum Kind : uint8_t
     {
         ParameterWrite = 0,
         Reload = 2,
@@ -50,10 +50,10 @@ struct EngineCommand
     int32_t value = 0;  // the clamped value of a write
     uint32_t index = 0; // the parameter index of a write (every space has fewer than 2^32)
     uint8_t space = 0;  // parameter space of a write, or the mode of a reload
-    int32_t kind = ParameterWrite;
+    uint8_t kind = ParameterWrite;
 };
-// 65,536 of them wait in each engine's queue: kept to 16 bytes.
-static_assert(sizeof(EngineCommand) == 16);
+// 65,536 of them wait in each engine's queue: kept to 12 bytes, 16 with the queue's turn.
+static_assert(sizeof(EngineCommand) == 12);
 
 /** The engine root: one per processor instance. Owns the parameter memory, the
     write queue, the bus buffers, the voice engine, the effect system and the

@@ -18,9 +18,15 @@ template <typename T, size_t Capacity> class BoundedQueue
     static_assert(Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
 public:
-    BoundedQueue() : cells_(std::make_unique<Cell[]>(Capacity))
+    BoundedQueue() : BoundedQueue(0) {}
+
+    /** A queue whose first push takes position `first` (tests start one near the point where
+        the cells' 32-bit turns wrap). */
+    explicit BoundedQueue(size_t first)
+        : cells_(std::make_unique<Cell[]>(Capacity)), enqueuePos_(first), dequeuePos_(first)
     {
-        for (size_t i = 0; i < Capacity; ++i) cells_[i].sequence.store(i, std::memory_order_relaxed);
+        for (size_t position = first; position < first + Capacity; ++position)
+            cells_[position & kMask].sequence.store(turn(position), std::memory_order_relaxed);
     }
 
     BoundedQueue(const BoundedQueue&) = delete;
@@ -35,14 +41,13 @@ public:
         for (;;)
         {
             Cell& cell = cells_[pos & kMask];
-            const size_t sequence = cell.sequence.load(std::memory_order_acquire);
-            const auto difference = static_cast<intptr_t>(sequence) - static_cast<intptr_t>(pos);
+            const int32_t difference = distance(cell.sequence.load(std::memory_order_acquire), pos);
             if (difference == 0)
             {
                 if (enqueuePos_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
                 {
                     cell.value = value;
-                    cell.sequence.store(pos + 1, std::memory_order_release);
+                    cell.sequence.store(turn(pos + 1), std::memory_order_release);
                     pushed_.fetch_add(1, std::memory_order_acq_rel);
                     return true;
                 }
@@ -65,14 +70,13 @@ public:
         for (;;)
         {
             Cell& cell = cells_[pos & kMask];
-            const size_t sequence = cell.sequence.load(std::memory_order_acquire);
-            const auto difference = static_cast<intptr_t>(sequence) - static_cast<intptr_t>(pos + 1);
+            const int32_t difference = distance(cell.sequence.load(std::memory_order_acquire), pos + 1);
             if (difference == 0)
             {
                 if (dequeuePos_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
                 {
                     out = cell.value;
-                    cell.sequence.store(pos + kMask + 1, std::memory_order_release);
+                    cell.sequence.store(turn(pos + kMask + 1), std::memory_order_release);
                     return true;
                 }
             }
@@ -95,7 +99,7 @@ public:
         for (size_t pos = dequeuePos_.load(std::memory_order_acquire); pos != end; ++pos)
         {
             const Cell& cell = cells_[pos & kMask];
-            if (cell.sequence.load(std::memory_order_acquire) == pos + 1) visit(cell.value);
+            if (cell.sequence.load(std::memory_order_acquire) == turn(pos + 1)) visit(cell.value);
         }
     }
 
@@ -125,9 +129,18 @@ public:
 
 private:
     static constexpr size_t kMask = Capacity - 1;
+    // A cell's turn is kept in 32 bits, the low bits of the position it waits for: the queue's
+    // positions never run more than Capacity apart, so their distance fits, and the cell stays
+    // small (the engine's write queue holds 65,536 of them).
+    static_assert(Capacity <= (size_t{1} << 30));
+    static uint32_t turn(size_t position) { return static_cast<uint32_t>(position); }
+    static int32_t distance(uint32_t sequence, size_t position)
+    {
+        return static_cast<int32_t>(sequence - turn(position));
+    }
     struct Cell
     {
-        std::atomic<size_t> sequence{0};
+        std::atomic<uint32_t> sequence{0};
         T value{};
     };
 

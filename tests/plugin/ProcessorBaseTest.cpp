@@ -151,6 +151,95 @@ TEST(MidiCCAssignments, NeverCallsBackAfterTheTableIsGone)
     EXPECT_EQ(calls, 0);
 }
 
+// The table alone, at the size of the instrument's: a controller drives one key and a key
+// answers one controller, learning binds the armed key, and every key a change touched reaches
+// the change callback once, in key order, at the next delivery.
+constexpr int kTableKeys = 53000;
+
+struct LearnTable
+{
+    LearnTable()
+    {
+        table.reset(kTableKeys);
+        table.setChangeCallback([this](int key) { delivered.push_back(key); });
+    }
+    /** The keys delivered since the last call. */
+    std::vector<int> deliver()
+    {
+        delivered.clear();
+        table.deliverPendingChanges();
+        return delivered;
+    }
+    MidiCCAssignments table;
+    std::vector<int> delivered;
+};
+
+TEST(MidiCCAssignments, AControllerHasOneKeyAndAKeyOneController)
+{
+    struct Step
+    {
+        int key, controller;
+        std::vector<std::pair<int, int>> bound; // key, controller afterwards
+        std::vector<int> delivered;
+    };
+    const Step steps[] = {
+        {52000, 74, {{52000, 74}}, {52000}},
+        {7, 74, {{7, 74}, {52000, -1}}, {7, 52000}}, // the controller moves to another key
+        {7, 1, {{7, 1}}, {7}},                       // the key takes another controller
+        {52990, 0, {{52990, 0}, {7, 1}}, {52990}},   // controller 0 and the last keys work
+        {7, MidiCCAssignments::kNone, {{7, -1}, {52990, 0}}, {7}},
+        {kTableKeys, 5, {{52990, 0}}, {}}, // a key outside the table changes nothing
+    };
+    LearnTable t;
+    for (const Step& step : steps)
+    {
+        t.table.assign(step.key, step.controller);
+        for (const auto& [key, controller] : step.bound)
+            EXPECT_EQ(t.table.getAssignedCC(key), controller) << "key " << key << " after " << step.key;
+        EXPECT_EQ(t.deliver(), step.delivered) << "after " << step.key << " -> " << step.controller;
+    }
+    const auto assignments = t.table.getAssignments();
+    EXPECT_EQ(assignments.size(), 1u);
+    EXPECT_EQ(assignments.at(52990), 0);
+}
+
+TEST(MidiCCAssignments, LearningBindsTheArmedKeyOnceAndResetUnbindsAll)
+{
+    LearnTable t;
+    t.table.assign(300, MidiCCAssignments::kArm);
+    EXPECT_EQ(t.table.getArmedParameter(), 300);
+    EXPECT_EQ(t.table.handleController(20, false), -1) << "learning is off";
+    EXPECT_EQ(t.table.handleController(20, true), 300);
+    EXPECT_EQ(t.table.getArmedParameter(), -1);
+    EXPECT_EQ(t.table.handleController(21, true), -1) << "nothing is armed any more";
+    EXPECT_EQ(t.table.getAssignedCC(300), 20);
+    EXPECT_EQ(t.deliver(), std::vector<int>{300});
+
+    t.table.assign(301, 21);
+    t.table.reset(kTableKeys);
+    EXPECT_EQ(t.table.getAssignedCC(300), -1);
+    EXPECT_EQ(t.table.getAssignedCC(301), -1);
+    EXPECT_EQ(t.table.handleController(20, false), -1);
+    EXPECT_EQ(t.table.size(), kTableKeys);
+}
+
+TEST(MidiCCAssignments, DeliversEachTouchedKeyOnceInKeyOrderAndEveryKeyAfterAFlood)
+{
+    LearnTable t;
+    for (int round = 0; round < 3; ++round)
+        for (int key : {900, 40, 900, 12}) t.table.assign(key, key % 128);
+    EXPECT_EQ(t.deliver(), (std::vector<int>{12, 40, 900}));
+    EXPECT_TRUE(t.deliver().empty());
+
+    // More changes than the table keeps between two deliveries: every key is delivered.
+    for (int i = 0; i < 2000; ++i) t.table.assign(i, i % 128);
+    const std::vector<int> all = t.deliver();
+    ASSERT_EQ(all.size(), static_cast<size_t>(kTableKeys));
+    EXPECT_EQ(all.front(), 0);
+    EXPECT_EQ(all.back(), kTableKeys - 1);
+    EXPECT_TRUE(t.deliver().empty());
+}
+
 TEST(ProcessorBase, KeepsTheHeldNotesOfEveryChannel)
 {
     SmallProcessor processor;

@@ -110,6 +110,83 @@ TEST(ProcessorParameters, NamesAndRangesComeFromTheRegistry)
     }
 }
 
+TEST(ProcessorParameters, EveryEngineIndexFindsItsOwnParameterUnderItsKey)
+{
+    VortanPluginAudioProcessor& processor = sharedProcessor();
+    struct Space
+    {
+        ParameterSpace space;
+        int count;
+    };
+    for (const Space s : {Space{ParameterSpace::Program, 5590}, Space{ParameterSpace::Combination, 47029},
+                          Space{ParameterSpace::Global, 347}})
+    {
+        for (int index = 0; index < s.count; ++index)
+        {
+            const DSPParameterVortan* p =
+                s.space == ParameterSpace::Program       ? processor.getProgramParameter(index)
+                : s.space == ParameterSpace::Combination ? processor.getCombinationParameter(index)
+                                                         : processor.getGlobalParameterObject(index);
+            ASSERT_NE(p, nullptr) << index;
+            ASSERT_EQ(p->getSpace(), s.space) << index;
+            ASSERT_EQ(p->getEngineIndex(), index);
+            ASSERT_EQ(processor.getDSPParameter(p->getProcessorIndex()), p) << index;
+        }
+    }
+    EXPECT_EQ(processor.getProgramParameter(-1), nullptr);
+    EXPECT_EQ(processor.getProgramParameter(5590), nullptr);
+    EXPECT_EQ(processor.getCombinationParameter(47029), nullptr);
+    EXPECT_EQ(processor.getGlobalParameterObject(347), nullptr);
+}
+
+TEST(ProcessorParameters, ProcessorsShareAnIndexsValueTextsAndKeepTheirOwnEffectColumnTexts)
+{
+    VortanPluginAudioProcessor& first = sharedProcessor();
+    VortanPluginAudioProcessor second;
+    struct Case
+    {
+        ParameterSpace space;
+        int index;
+    };
+    // Host parameters and others; the last two are column 0 of insert slot 1.
+    const Case shared[] = {{ParameterSpace::Program, 95}, {ParameterSpace::Program, 16},
+                           {ParameterSpace::Combination, 129}, {ParameterSpace::Combination, 3000},
+                           {ParameterSpace::Global, 0}};
+    const auto parameterOf = [](VortanPluginAudioProcessor& processor, const Case& c)
+    {
+        return c.space == ParameterSpace::Program       ? processor.getProgramParameter(c.index)
+               : c.space == ParameterSpace::Combination ? processor.getCombinationParameter(c.index)
+                                                        : processor.getGlobalParameterObject(c.index);
+    };
+    const auto expectEngineTexts = [](VortanPluginAudioProcessor& processor, const Case& c,
+                                      const std::vector<ParameterValueText>& texts)
+    {
+        std::vector<ParameterValueText> expected;
+        processor.getEngine().getParameterValueList(static_cast<uint64_t>(c.index), c.space, expected);
+        ASSERT_EQ(texts.size(), expected.size()) << c.index;
+        for (size_t v = 0; v < texts.size(); ++v)
+        {
+            EXPECT_EQ(texts[v].text, expected[v].text) << c.index << ": " << v;
+            EXPECT_EQ(texts[v].valid, expected[v].valid) << c.index << ": " << v;
+        }
+    };
+    for (const Case& c : shared)
+    {
+        const auto& a = parameterOf(first, c)->getValueTexts();
+        const auto& b = parameterOf(second, c)->getValueTexts();
+        EXPECT_EQ(&a, &b) << "index " << c.index << " made its texts twice";
+        expectEngineTexts(second, c, b);
+    }
+
+    setPlain(*first.getProgramParameter(16), 2.0f); // Stereo Compressor
+    setPlain(*second.getProgramParameter(16), 17.0f); // St.HarmonicChorus
+    const Case column{ParameterSpace::Program, 5404};
+    const auto& a = parameterOf(first, column)->getValueTexts();
+    const auto& b = parameterOf(second, column)->getValueTexts();
+    EXPECT_NE(&a, &b);
+    EXPECT_NE(a.front().text, b.front().text) << "the column shows another slot's effect";
+}
+
 TEST(ProcessorParameters, DrumKitEditKeysShowNoteNames)
 {
     auto* key = sharedProcessor().findParameter("prog_drumkit_edit_key");

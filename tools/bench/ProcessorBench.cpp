@@ -113,9 +113,28 @@ void BM_ProcessorIdle44k(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessorIdle44k)->Arg(512)->Unit(benchmark::kMicrosecond);
 
+/** An eight-note chord held for a second and let ring for two, in each of `programs`
+    programs of the current bank, from `first` on in steps of 13. */
+void playPrograms(BenchProcessor& bench, int first, int programs)
+{
+    constexpr int kBlocksPerSecond = 44100 / 512;
+    juce::MidiBuffer midi;
+    for (int k = 0; k < programs; ++k)
+    {
+        bench.processor.getProgramManager()->programChange((first + 13 * k) % kRecordsPerBank);
+        bench.run(midi);
+        for (int n = 0; n < 8; ++n)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 5 * n, static_cast<juce::uint8>(100)), 0);
+        for (int block = 0; block < kBlocksPerSecond; ++block) bench.run(midi);
+        for (int n = 0; n < 8; ++n) midi.addEvent(juce::MidiMessage::noteOff(1, 48 + 5 * n), 0);
+        for (int block = 0; block < 2 * kBlocksPerSecond; ++block) bench.run(midi);
+    }
+}
+
 /** Processors as a host keeps them: built, prepared at 44.1 kHz and 512 frames, a few
-    silent blocks rendered; the wave data is what they share. */
-bench::MemoryFigures probeProcessors(int count)
+    silent blocks rendered, and with `programs` > 0 played in through that many programs
+    (their effects take the slot memory they use); the wave data is what they share. */
+bench::MemoryFigures probeProcessors(int count, int programs)
 {
     BenchProcessor::prepareEnvironment();
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -127,13 +146,16 @@ bench::MemoryFigures probeProcessors(int count)
     {
         processors.push_back(std::make_unique<BenchProcessor>(512));
         for (int block = 0; block < 50; ++block) processors.back()->run(midi);
+        playPrograms(*processors.back(), i, programs);
     }
     figures.after = bench::residentBytes();
     figures.shared = VortanPluginAudioProcessor::getSharedWaveData().size;
     return figures;
 }
 [[maybe_unused]] const bool processorProbeRegistered =
-    bench::registerMemoryProbe("processor", &probeProcessors);
+    bench::registerMemoryProbe("processor", [](int count) { return probeProcessors(count, 0); });
+[[maybe_unused]] const bool playedProbeRegistered =
+    bench::registerMemoryProbe("processor-played", [](int count) { return probeProcessors(count, 8); });
 
 /** Processors side by side in one process against as many instances of the reference
     sampler with its General MIDI sound font. */
@@ -142,5 +164,13 @@ void BM_MemoryPerInstance(benchmark::State& state)
     bench::reportMemoryBeside(state, "processor", static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_MemoryPerInstance)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/** The same after each instance has played eight programs for 24 s: the memory their effects
+    and voices have made resident by use, which a new instance does not show. */
+void BM_MemoryPerInstancePlayed(benchmark::State& state)
+{
+    bench::reportMemoryBeside(state, "processor-played", static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MemoryPerInstancePlayed)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "effects/chains/stages/ExciterStage.h"
 
+#include "effects/framework/AudioThreadMemory.h"
+
 #include <algorithm>
 
 namespace zorv::vortan::effect
@@ -35,7 +37,7 @@ void ExciterStage::updateSampleRate(CFxChainDsp& fx)
 
 void ExciterStage::clear()
 {
-    std::fill(ring, ring + 4 * entries, 0.0f);
+    zeroFloats(ring, 4 * entries);
     position = 0;
 }
 
