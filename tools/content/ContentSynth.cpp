@@ -919,6 +919,8 @@ void fxOneShot(Ctx& c, Voice& v, std::string_view kind)
             if (kind == "punch") cutoff = 1200, tau = 0.07;
             if (kind == "impact") cutoff = 2500, tau = 0.35;
             if (kind == "steam") cutoff = 9000, tau = 1e9;
+            // A cymbal's wash lies in the upper midrange, not evenly up to the top of the band.
+            if (kind == "revcymbal") cutoff = 7000, q = 0.7;
             if (kind == "whoosh" || kind == "swish")
                 cutoff = 300 + 5000 * std::sin(kPi * u), tau = 1e9, q = 2;
             if (kind == "sweepup") cutoff = 200 * std::pow(60.0, u), tau = 1e9, q = 4;
@@ -928,12 +930,12 @@ void fxOneShot(Ctx& c, Voice& v, std::string_view kind)
             lp.setCutoff(cutoff, q, R);
             lp.process(c.rng.bipolar());
             y = (kind == "sweepup" || kind == "sweepdown" || kind == "whoosh" || kind == "swish" ||
-                 kind == "scratch")
+                 kind == "scratch" || kind == "revcymbal")
                     ? lp.band
                     : lp.low;
             double envv = std::exp(-s / tau);
             if (tau > 1e8) envv = std::sin(kPi * u);
-            if (kind == "revcymbal") envv = std::pow(u, 3), y = c.rng.bipolar();
+            if (kind == "revcymbal") envv = std::pow(u, 3);
             if (kind == "glass" || kind == "metal")
             {
                 double ring = 0;
