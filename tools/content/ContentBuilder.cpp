@@ -1152,9 +1152,26 @@ int clampS8(int v)
     return std::clamp(v, -128, 127);
 }
 
-/** Top keys of a variation with `count` zones built over the tops of an internal map. */
-std::vector<int> variationTops(const std::vector<int>& tops, int count)
+/** Top keys of a variation with `count` zones built over an internal map (the tops and roots
+    of its zones). More zones split the widest spans; fewer give up the boundaries between
+    copies of one recording first, the narrowest span they leave first (the upper copy plays
+    both parts), and then spread what is left evenly, so a variation keeps the recordings of
+    its map, the one at middle C among them, as far as its zones allow. */
+std::vector<int> variationTops(std::vector<int> tops, std::vector<int> roots, int count)
 {
+    while (static_cast<int>(tops.size()) > count)
+    {
+        size_t best = tops.size();
+        int bestSpan = 1000;
+        for (size_t j = 0; j + 1 < tops.size(); ++j)
+        {
+            const int span = tops[j + 1] - (j > 0 ? tops[j - 1] : -1);
+            if (roots[j] == roots[j + 1] && span < bestSpan) best = j, bestSpan = span;
+        }
+        if (best == tops.size()) break;
+        tops.erase(tops.begin() + static_cast<long>(best));
+        roots.erase(roots.begin() + static_cast<long>(best));
+    }
     std::set<int> chosen;
     if (count >= static_cast<int>(tops.size()))
     {
@@ -1207,10 +1224,13 @@ void buildExpansion(int bank, const ExpansionTheme& theme, const std::vector<Mul
         const auto& src = internalMs[static_cast<size_t>(source)];
         const int kind = (j + bank) % static_cast<int>(std::size(kVariations));
         const int zonesHere = baseZones + (j < extra ? 1 : 0);
-        std::vector<int> tops;
+        std::vector<int> tops, roots;
         for (int z = 0; z < src.zoneCount(); ++z)
+        {
             tops.push_back(internalZones[static_cast<size_t>(src.firstZone() + z)].topKey());
-        const auto newTops = variationTops(tops, zonesHere);
+            roots.push_back(internalZones[static_cast<size_t>(src.firstZone() + z)].rootKey());
+        }
+        const auto newTops = variationTops(tops, roots, zonesHere);
         if (static_cast<int>(newTops.size()) != zonesHere)
             throw std::runtime_error("zone map cannot be split");
         MultisampleEntry e;
