@@ -286,7 +286,8 @@ TEST(GeneratedContent, OtherSampleRatesAreTunedThroughTheRatePitch)
 {
     std::set<int> pitches;
     for (int h = 0; h < sampleBankInfo(0).headers; ++h) pitches.insert(sampleHeader(0, h)->ratePitch());
-    EXPECT_EQ(pitches, (std::set<int>{-951, -187, 0}));
+    // 48, 44.1 and 31.25 kHz, and the copies for keys high over their root at 24, 12 and 6 kHz.
+    EXPECT_EQ(pitches, (std::set<int>{-4608, -3072, -1536, -951, -187, 0}));
     // Single-cycle waves at 48, 44.1 and 31.25 kHz: one cycle per loop, so the loop
     // length and the rate give the pitch, which the root key and fine tune must match.
     int checked = 0;
@@ -498,8 +499,8 @@ TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
 {
     // Synthesised and sampled alike, each zone played at its level offset as a voice plays
     // it: the keys either side of every boundary on the 88 keys sound within 3 dB. The
-    // looped sound effects are not held to it: how loud a key of one is over the span
-    // measured depends on where its events fall.
+    // looped sound effects too: their zones play copies of one loop, whose events fall at
+    // the same places in every copy.
     const auto& w = waveMemory();
     int boundaries = 0;
     std::set<std::string> methods;
@@ -519,9 +520,7 @@ TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
         for (int z = e->firstZone(); z + 1 < e->firstZone() + e->zoneCount(); ++z)
         {
             const auto lower = *sampleZone(0, z), upper = *sampleZone(0, z + 1);
-            if (zonesPlayAlike(0, lower, upper) || lower.topKey() < 21 || lower.topKey() >= 108 ||
-                methodOf[static_cast<size_t>(ms)] == "fx")
-                continue;
+            if (zonesPlayAlike(0, lower, upper) || lower.topKey() < 21 || lower.topKey() >= 108) continue;
             const int key = lower.topKey();
             const double l0 = levelAndCentroid(playMultisample(w, 0, ms, key, kMeasureFrames)).first;
             const double l1 = levelAndCentroid(playMultisample(w, 0, ms, key + 1, kMeasureFrames)).first;
@@ -533,7 +532,7 @@ TEST(GeneratedContentSound, ZonesOfEveryFamilyMeetWithin3DbAtTheirBoundaries)
         }
     }
     EXPECT_GT(boundaries, 1800);
-    for (const char* family : {"sf2", "synth", "wave", "organ", "modal", "pluck"})
+    for (const char* family : {"sf2", "synth", "wave", "organ", "modal", "pluck", "fx"})
         EXPECT_TRUE(methods.contains(family)) << family;
 }
 

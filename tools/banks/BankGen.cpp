@@ -556,7 +556,7 @@ const std::array<GmEntry, 128> kGm = {{
     {"Atmosphere", "Ensemble Pad", Role::Pad},
     {"Brightness", "Hyper Saw", Role::Pad},
     {"Goblins", "Sci-Fi Tone", Role::Natural},
-    {"Echoes", "Drone", Role::Natural},
+    {"Echoes", "Bell Pad Wide", Role::Natural},
     {"Sci-Fi", "Sci-Fi Low", Role::Natural},
     {"Sitar", "Sitar", Role::Natural},
     {"Banjo", "Banjo", Role::Natural},

@@ -38,6 +38,9 @@ constexpr AddressRange kAddressRanges[] = {
     {0, 0x800000}, {0x800000, 0xA00000}, {0xA00000, 0xA80000}, {0xA80000, 0xAA0000}, {0xAA0000, 0x12A0000}};
 /** The wave memory stays under 32 MB. */
 constexpr uint32_t kWaveMemoryLimitWords = 16u << 20;
+/** Words the zone cuts leave free: for the samples the matches make again, and the ends of
+    the address ranges no sample may straddle. */
+constexpr double kWaveMemoryReserveWords = 120000;
 
 /** Stored form of an address inside range r (the header's start is stored the same way,
     so its flags word selects the right decoding for all six addresses). */
@@ -118,6 +121,20 @@ struct Plan
         }
         return *soundFont;
     }
+
+    /** Level (dB) and centroid (Hz) of recipe r's sample played `semis` from its root, as
+        levelAndCentroid measures it: kept by the recipe's identity, as the cuts and the matches
+        measure the same boundaries pass after pass. */
+    std::pair<double, double> heard(const std::vector<SampleData>& samples, int r, int semis) const
+    {
+        auto key = std::pair(recipes[static_cast<size_t>(r)].identity(), semis);
+        if (const auto it = heardCache.find(key); it != heardCache.end()) return it->second;
+        const auto measured =
+            levelAndCentroid(playSampleData(samples[static_cast<size_t>(r)], semis, kMeasureFrames));
+        heardCache.emplace(std::move(key), measured);
+        return measured;
+    }
+    mutable std::map<std::pair<std::string, int>, std::pair<double, double>> heardCache;
 
     int recipeFor(const SampleRecipe& r)
     {
@@ -201,6 +218,82 @@ std::string numberText(double v)
     return std::string(text, static_cast<size_t>(written.ptr - text));
 }
 
+/** The top keys of the parts a zone from `root` playing up to `top` is cut into, each played
+    from a copy of its sample band-limited for its own top key, so that no key lacks much of
+    the band it could sound: the sample itself serves up to `first`, then a copy each further
+    half octave up to key 108 and one the keys above. A copy ends at 108, the top of the 88
+    keys: one reaching beyond it would be limited for keys the keyboard seldom plays, and
+    could lose a high recording's partials on the keys below. */
+std::vector<int> copyTops(int root, int first, int top)
+{
+    std::vector<int> tops;
+    for (int t = first; t < top && t < 108; t += 6) tops.push_back(t);
+    if (top > 108 && root < 108 && (tops.empty() || tops.back() < 108)) tops.push_back(108);
+    tops.push_back(top);
+    return tops;
+}
+
+/** The rate a sampled zone of a source at `sourceRate` is made at before its band is
+    considered: low zones and 32 kHz sources are kept at 31.25 kHz. */
+double sampledRate(double sourceRate, int root)
+{
+    return sourceRate <= 32000 || root < 60 ? 31250 : 44100;
+}
+
+/** The rate a recipe's sample is made at before its band is considered: the line's own
+    (48 kHz for synthesised sounds) or, sampled, sampledRate. */
+double baseRate(const Plan& plan, const SampleRecipe& recipe)
+{
+    if (recipe.method != "sf2") return recipe.params.num("rate", 48000);
+    return sampledRate(plan.soundFont->samples[static_cast<size_t>(recipe.params.num("smp", 0))].rate,
+                       recipe.rootKey);
+}
+
+/** `recipe` made for the keys up to `top`: band-limited for that key, at the lowest rate
+    whose band (0.45 of it) still holds all it sounds there, and, sampled an octave or more
+    over its root, a quarter as long (those keys are seldom held long; its `span`). Sampled zones step
+    down to 31.25, 24 and 12 kHz; synthesised ones to a half, a quarter and an eighth of
+    48 kHz, whose loops hold the same time in whole words. A tone keeps 9.5 words a cycle of
+    its root: played with three-point interpolation (as such a copy is), the images the
+    voice leaves stay 45 dB under its fundamental, as they do at 31.25 kHz with linear
+    interpolation for a sample rooted two octaves over middle C. Single-cycle waves keep the
+    rate that sets their pitch, and one-shots play their one sample everywhere. */
+SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
+{
+    const bool sampled = recipe.method == "sf2";
+    if (sampled)
+    {
+        const double length = recipe.params.num("length", 1.5);
+        double shorter = length / 4;
+        if (recipe.params.num("loop", 0) != 0)
+        {
+            // Not so short that the SoundFont's own loop gives way to a made one, which
+            // would repeat a stretch of the attack.
+            const Sf2Sample& s = plan.soundFont->samples[static_cast<size_t>(recipe.params.num("smp", 0))];
+            const double loopEnd = (static_cast<double>(s.loopEnd) + recipe.params.num("l1", 0) -
+                                    static_cast<double>(s.start) - recipe.params.num("s0", 0)) /
+                                   s.rate;
+            if (loopEnd <= length) shorter = std::max(shorter, std::ceil(loopEnd * 1000) / 1000);
+        }
+        recipe.params.set("span", numberText(top > recipe.rootKey + 12 ? shorter : length));
+    }
+    recipe.topKey = top;
+    if (recipe.method == "wave" || isOneShot(recipe)) return recipe;
+    const double base = baseRate(plan, recipe);
+    // What a synthesised sound reaches at all, once measured (fitToReach), bounds it too.
+    const double band = std::min(recipe.params.num("reach", kBandLimitHz),
+                                 kBandLimitHz / std::pow(2.0, std::max(0, top - recipe.rootKey) / 12.0));
+    recipe.rate = base;
+    const std::vector<double> lower =
+        sampled ? std::vector<double>{31250, 24000, 12000}
+                : base == 48000 ? std::vector<double>{24000, 12000, 6000} : std::vector<double>{};
+    const double slowest =
+        recipe.method == "fx" ? 0.0 : 9.5 * 440.0 * std::pow(2.0, (recipe.rootKey - 69) / 12.0);
+    for (double r : lower)
+        if (r < recipe.rate && 0.45 * r >= band && r >= slowest) recipe.rate = r;
+    return recipe;
+}
+
 /** The zones of an `sf2` line: at most `samples` of the preset's key ranges, each
     playing up to the key halfway to the next one's root. */
 void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePlan& proto, int line)
@@ -236,7 +329,6 @@ void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePla
         { return std::clamp(zone.rootKey - static_cast<int>(std::lround(zone.tuneCents / 100)), 0, 127); };
         const int root = rootOf(z);
         const int top = i + 1 == zones.size() ? 127 : std::max(root, (root + rootOf(zones[i + 1])) / 2);
-        const auto& sample = sf.samples[static_cast<size_t>(z.sample)];
         SampleRecipe r;
         r.method = "sf2";
         r.params.set("smp", std::to_string(z.sample));
@@ -252,31 +344,14 @@ void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePla
         r.params.set("length", numberText(length));
         if (p.num("tuned", 0) != 0) r.params.set("tuned", "1");
         r.rootKey = root;
-        // Low zones and 32 kHz sources are kept at 31.25 kHz.
-        r.rate = sample.rate <= 32000 || root < 60 ? 31250 : 44100;
-        // Above an octave over its root a sample plays from copies band-limited for each
-        // further half octave up to key 108, so the brightness falls gradually; one copy
-        // serves the keys above. A copy ends at 108, the top of the 88 keys: one reaching
-        // beyond it would be limited for keys the keyboard seldom plays, and could lose a
-        // high recording's partials on the keys below.
-        std::vector<int> tops;
-        for (int t = root + 12; t < top && t < 108; t += 6) tops.push_back(t);
-        if (top > 108 && root < 108 && (tops.empty() || tops.back() < 108)) tops.push_back(108);
-        tops.push_back(top);
-        for (int t : tops)
+        r.topKey = root + 12;
+        for (int t : copyTops(root, root + 12, top))
         {
-            r.topKey = t;
-            if (t > root + 12)
-            {
-                // These keys are seldom held long, and their band is narrow.
-                r.rate = 31250;
-                r.params.set("length", numberText(length / 4));
-            }
             ZonePlan zp = proto;
             zp.root = root;
             zp.top = t;
             zp.fine = static_cast<int>(p.num("tune", 0));
-            zp.recipe = plan.recipeFor(r);
+            zp.recipe = plan.recipeFor(forTopKey(plan, r, t));
             zp.sampled = true;
             ms.zones.push_back(zp);
         }
@@ -396,29 +471,41 @@ void planMultisample(Plan& plan, const std::string& method, const Params& p, con
         SampleRecipe probe = recipeOf(method, p, 60, 127);
         const int root = naturalRootKey(probe);
         // Each zone is band-limited for its top key, so its lowest key lacks the top of the
-        // band by the zone's span: zones of five keys keep that within half an octave.
+        // band by the zone's span: an octave to begin with, which cutDarkZones narrows where
+        // the wave's upper partials carry its brightness.
         rootsAndTops.emplace_back(root, root - 12);
-        for (int top = root; top < 127; top += 5) rootsAndTops.emplace_back(root, top);
+        for (int top = root; top < 127; top += 12) rootsAndTops.emplace_back(root, top);
         rootsAndTops.emplace_back(root, 127);
     }
     else if (method == "fx" && p.str("mode", "loop") == "shot")
         rootsAndTops.emplace_back(60, 127);
     else if (method == "fx")
-        rootsAndTops = {{60, 72}, {84, 96}, {112, 127}};
+    {
+        // A looped effect is one sound over the keyboard, its pitch following the key as a
+        // recording's would: copies of it, an octave apart to begin with, serve the keys
+        // above its root (cutDarkZones adds more where its band runs short).
+        for (int top : {60, 72, 84, 96, 108, 127}) rootsAndTops.emplace_back(60, top);
+    }
     else
     {
         const int lo = static_cast<int>(p.num("lo", 24)), hi = static_cast<int>(p.num("hi", 108));
         const int step = static_cast<int>(p.num("step", 15));
         if (step < 1 || lo > hi || lo < 0 || hi > 127) fail(line, "bad zone range");
         for (int root = lo; root <= hi; root += step)
-            rootsAndTops.emplace_back(root, root + step > hi ? 127 : std::min(126, root + step / 2));
+        {
+            const int top = std::min(126, root + step / 2);
+            if (root + step <= hi)
+                rootsAndTops.emplace_back(root, top);
+            else // the highest root: its copies serve the keys above
+                for (int t : copyTops(root, top, 127)) rootsAndTops.emplace_back(root, t);
+        }
     }
     for (const auto& [root, top] : rootsAndTops)
     {
         ZonePlan z = proto;
         z.root = std::clamp(root + shift, 0, 127);
         z.top = top;
-        z.recipe = plan.recipeFor(recipeOf(method, p, root, top));
+        z.recipe = plan.recipeFor(forTopKey(plan, recipeOf(method, p, root, top), top));
         z.fine = tune; // the sample's own tuning is added once it is made
         ms.zones.push_back(z);
     }
@@ -559,11 +646,13 @@ void planDrums(Plan& plan)
     }
 }
 
-std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, const SoundFont* soundFont,
-                                  unsigned threads)
+/** Makes the samples of the recipes from `first` on and appends them to `samples`. A copy
+    made below its line's rate plays with three-point interpolation (see forTopKey). */
+void renderFrom(const Plan& plan, size_t first, std::vector<SampleData>& samples, unsigned threads)
 {
-    std::vector<SampleData> out(recipes.size());
-    std::vector<std::string> errors(recipes.size());
+    const auto& recipes = plan.recipes;
+    std::vector<SampleData> out(recipes.size() - first);
+    std::vector<std::string> errors(out.size());
     std::atomic<size_t> next{0};
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
@@ -571,12 +660,18 @@ std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, cons
         pool.emplace_back(
             [&]
             {
-                for (size_t i = next++; i < recipes.size(); i = next++)
+                for (size_t i = next++; i < out.size(); i = next++)
                 {
+                    const SampleRecipe& r = recipes[first + i];
                     try
                     {
-                        out[i] = recipes[i].method == "sf2" ? sampleFromSoundFont(recipes[i], *soundFont)
-                                                            : synthesise(recipes[i]);
+                        out[i] = r.method == "sf2" ? sampleFromSoundFont(r, *plan.soundFont) : synthesise(r);
+                        out[i].threePoint = out[i].threePoint || r.rate < baseRate(plan, r);
+                    }
+                    catch (const SilentSample& e)
+                    {
+                        // A copy for keys its sound has left: foldQuietCopies serves them.
+                        if (r.topKey <= r.rootKey) errors[i] = e.what();
                     }
                     catch (const std::exception& e)
                     {
@@ -586,15 +681,15 @@ std::vector<SampleData> renderAll(const std::vector<SampleRecipe>& recipes, cons
             });
     for (auto& t : pool) t.join();
     for (size_t i = 0; i < errors.size(); ++i)
-        if (!errors[i].empty()) throw std::runtime_error(recipes[i].identity() + ": " + errors[i]);
-    return out;
+        if (!errors[i].empty()) throw std::runtime_error(recipes[first + i].identity() + ": " + errors[i]);
+    for (auto& s : out) samples.push_back(std::move(s));
 }
 
 /** Level (dB) and brightness (octaves) steps from each zone of a multisample to the next,
     measured on the keys either side of their boundary. The brightness step is what the
     boundary adds to the semitone's own rise (a sample played a semitone higher is a twelfth
     of an octave brighter). */
-std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
+std::vector<std::pair<double, double>> boundarySteps(const Plan& plan, const MultisamplePlan& ms,
                                                      const std::vector<SampleData>& samples)
 {
     std::vector<std::pair<double, double>> steps;
@@ -607,10 +702,8 @@ std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
             steps.emplace_back(0.0, 0.0);
             continue;
         }
-        const auto [la, ca] = levelAndCentroid(
-            playSampleData(samples[static_cast<size_t>(a.recipe)], a.top - a.root, kMeasureFrames));
-        const auto [lb, cb] = levelAndCentroid(
-            playSampleData(samples[static_cast<size_t>(b.recipe)], a.top + 1 - b.root, kMeasureFrames));
+        const auto [la, ca] = plan.heard(samples, a.recipe, a.top - a.root);
+        const auto [lb, cb] = plan.heard(samples, b.recipe, a.top + 1 - b.root);
         const bool heard = la > -90 && lb > -90 && ca > 0 && cb > 0;
         // The brightness is matched over the keys played most (each match makes samples
         // again, and a sample shared by several multisamples may split).
@@ -618,6 +711,243 @@ std::vector<std::pair<double, double>> boundarySteps(const MultisamplePlan& ms,
         steps.emplace_back(heard ? lb - la : 0.0, matched ? std::log2(cb / ca) - 1.0 / 12 : 0.0);
     }
     return steps;
+}
+
+/** For every recipe played, the recipe its sample is a copy of: of the recipes made from
+    one sample, the one band-limited for the lowest key (it holds the most of the sound). */
+std::map<int, int> leadsOf(const Plan& plan)
+{
+    std::map<std::string, int> lead;
+    std::set<int> played;
+    for (const auto& ms : plan.multisamples)
+        for (const auto& z : ms.zones) played.insert(z.recipe);
+    for (int r : played)
+    {
+        auto [it, fresh] = lead.emplace(plan.recipes[static_cast<size_t>(r)].source(), r);
+        if (!fresh && plan.recipes[static_cast<size_t>(r)].topKey <
+                          plan.recipes[static_cast<size_t>(it->second)].topKey)
+            it->second = r;
+    }
+    std::map<int, int> out;
+    for (int r : played) out[r] = lead.at(plan.recipes[static_cast<size_t>(r)].source());
+    return out;
+}
+
+/** The copy of `lead` band-limited for the keys up to `top`: through the same filter as the
+    lead's match (the `filter` parameter), so it plays as the lead does where both reach, or,
+    for keys under the lead's own (the copy becomes the lead), matched as the lead is. */
+SampleRecipe copyOf(const Plan& plan, const std::vector<SampleData>& samples, int lead, int top)
+{
+    SampleRecipe from = plan.recipes[static_cast<size_t>(lead)];
+    if (from.params.num("match", 0) != 0 && top > from.topKey)
+        from.params.set("filter",
+                        numberText(std::round(samples[static_cast<size_t>(lead)].matchFilter * 1e4) / 1e4));
+    return forTopKey(plan, from, top);
+}
+
+/** Points every zone playing a recipe in `remade` at its replacement. */
+void replaceRecipes(Plan& plan, const std::map<int, int>& remade)
+{
+    for (auto& ms : plan.multisamples)
+        for (auto& z : ms.zones)
+            if (const auto it = remade.find(z.recipe); it != remade.end()) z.recipe = it->second;
+}
+
+/** Synthesised loops whose sound reaches nowhere near the top of their band (an organ's low
+    zones, a filtered bass, a wind) are made again at the lower rate that holds all of it;
+    the measured reach (the `reach` parameter) passes to the copies cut from them. Returns
+    true when any recipe changed. */
+bool fitToReach(Plan& plan, const std::vector<SampleData>& samples)
+{
+    std::map<int, int> remade;
+    for (const auto& ms : plan.multisamples)
+        for (const auto& z : ms.zones)
+        {
+            const SampleRecipe& r = plan.recipes[static_cast<size_t>(z.recipe)];
+            const SampleData& s = samples[static_cast<size_t>(z.recipe)];
+            if (remade.contains(z.recipe) || r.method == "sf2" || r.params.has("reach") || !s.loops ||
+                s.words.empty())
+                continue;
+            SampleRecipe fitted = r;
+            fitted.params.set("reach", numberText(std::ceil(reachOf(s) / 100) * 100));
+            fitted = forTopKey(plan, fitted, r.topKey);
+            remade[z.recipe] = fitted.rate < r.rate ? plan.recipeFor(fitted) : z.recipe;
+        }
+    bool changed = false;
+    for (auto& ms : plan.multisamples)
+        for (auto& z : ms.zones)
+            if (const auto it = remade.find(z.recipe); it != remade.end() && it->second != z.recipe)
+                z.recipe = it->second, changed = true;
+    return changed;
+}
+
+/** Zones whose copy keeps next to nothing of its sound (band-limited under all of it: a
+    tone played where it would sound above 19 kHz) play the zone below them instead, an
+    octave or more lower, as far as that zone's band allows at their top key. */
+void foldQuietCopies(Plan& plan, const std::vector<SampleData>& samples)
+{
+    const auto leads = leadsOf(plan);
+    std::map<int, bool> quiet;
+    auto isQuiet = [&](int recipe)
+    {
+        if (const auto it = quiet.find(recipe); it != quiet.end()) return it->second;
+        const int lead = leads.at(recipe);
+        // Made as its lead is, before either was scaled to full scale: 60 dB under it. A copy
+        // that keeps more plays its keys at their pitch, however little of the sound it holds
+        // (the cuts narrow its zone where that is little because the zone is wide).
+        const auto& s = samples[static_cast<size_t>(recipe)];
+        return quiet[recipe] =
+                   s.words.empty() || s.madePeak < 0.001 * samples[static_cast<size_t>(lead)].madePeak;
+    };
+    for (auto& ms : plan.multisamples)
+        for (size_t i = 1; i < ms.zones.size(); ++i)
+        {
+            auto& z = ms.zones[i];
+            if (!isQuiet(z.recipe)) continue;
+            const auto& below = ms.zones[i - 1];
+            const SampleRecipe& r = plan.recipes[static_cast<size_t>(below.recipe)];
+            const int over = (z.top - below.root) - (r.topKey - r.rootKey);
+            z.recipe = below.recipe;
+            z.fine = below.fine;
+            z.root = std::min(127, below.root + 12 * ((std::max(0, over) + 11) / 12));
+        }
+}
+
+/** Copies the keys under them can do without: where the copy band-limited for the zone
+    above plays a zone's top key within a twentieth of an octave and 0.3 dB of the zone's
+    own copy, and the boundary under the zone stays small, the zone gives its keys to the one
+    above. They lose only what they barely sound (a dark sound's band ends far under the
+    top of its copies'), and each zone given up frees a zone and a sample for cutDarkZones.
+    Returns true when a zone went. */
+bool mergeNeedlessCopies(Plan& plan, const std::vector<SampleData>& samples)
+{
+    const auto leads = leadsOf(plan);
+    auto sound = [&](const ZonePlan& z, int key) { return plan.heard(samples, z.recipe, key - z.root); };
+    auto heard = [](const std::pair<double, double>& s) { return s.first > -90 && s.second > 0; };
+    bool merged = false;
+    for (auto& ms : plan.multisamples)
+        for (size_t i = ms.zones.size() - 1; i-- > 0;)
+        {
+            const ZonePlan& z = ms.zones[i];
+            const ZonePlan& up = ms.zones[i + 1];
+            if (z.recipe == up.recipe || leads.at(z.recipe) != leads.at(up.recipe) || z.root != up.root ||
+                z.fine != up.fine || z.level != up.level || z.pan != up.pan || z.group != up.group ||
+                z.decay != up.decay)
+                continue;
+            const auto own = sound(z, z.top), given = sound(up, z.top);
+            if (!heard(own) || !heard(given) || std::abs(given.first - own.first) > 0.3 ||
+                std::abs(std::log2(given.second / own.second)) > 0.05)
+                continue;
+            if (i > 0)
+            {
+                // The boundary under the zone, as it is and as it would be.
+                const ZonePlan& below = ms.zones[i - 1];
+                const auto under = sound(below, below.top), was = sound(z, below.top + 1),
+                           would = sound(up, below.top + 1);
+                if (heard(under) && heard(was) && heard(would))
+                {
+                    auto bright = [&](const std::pair<double, double>& s)
+                    { return std::abs(std::log2(s.second / under.second) - 1.0 / 12); };
+                    if (bright(would) > std::max(0.3, bright(was) + 0.02) ||
+                        std::abs(would.first - under.first) > std::max(1.5, std::abs(was.first - under.first) + 0.2))
+                        continue;
+                }
+            }
+            ms.zones.erase(ms.zones.begin() + static_cast<long>(i));
+            merged = true;
+        }
+    return merged;
+}
+
+/** Zones played from a copy band-limited so far above their lowest key that the boundary
+    below them darkens or drops, where the band that key lacks held much of the sound: each
+    is cut in two, its lower part played from a copy band-limited for the lower part's own
+    top key. Boundaries on the 88 keys come first, the largest steps first, for as many zones
+    and wave words as are left. Returns true when a zone was cut. */
+bool cutDarkZones(Plan& plan, const std::vector<SampleData>& samples, int& zonesLeft, double& wordsLeft)
+{
+    struct Cut
+    {
+        bool keyboard;
+        double score;
+        size_t multisample, zone;
+    };
+    std::vector<Cut> cuts;
+    for (size_t m = 0; m < plan.multisamples.size(); ++m)
+    {
+        const auto& ms = plan.multisamples[m];
+        for (size_t i = 0; i + 1 < ms.zones.size(); ++i)
+        {
+            const auto& low = ms.zones[i];
+            const auto& high = ms.zones[i + 1];
+            const int key = low.top;
+            if (low.recipe == high.recipe || high.top - key < 2) continue;
+            const SampleRecipe& r = plan.recipes[static_cast<size_t>(high.recipe)];
+            // How far under 19 kHz the upper zone's band lies on its lowest key (semitones).
+            const int lack = (r.topKey - r.rootKey) - (key + 1 - high.root);
+            if (lack < 2) continue;
+            const auto [lowLevel, lowCentroid] = plan.heard(samples, low.recipe, key - low.root);
+            const auto [highLevel, highCentroid] = plan.heard(samples, high.recipe, key + 1 - high.root);
+            if (lowLevel < -90 || !(lowCentroid > 0)) continue;
+            const double level = highLevel - lowLevel;
+            const double bright =
+                highLevel > -90 && highCentroid > 0 ? std::log2(highCentroid / lowCentroid) - 1.0 / 12 : -10.0;
+            if (bright >= -0.45 && level >= -2.5) continue;
+            // What the upper zone's band alone would take from the key below: all it sounds
+            // there lies a semitone lower than on the upper zone's lowest key, and the band's
+            // edge fades over its top tenth.
+            const auto [bandLevel, bandBright] =
+                stepBelow(playSampleData(samples[static_cast<size_t>(low.recipe)], key - low.root, kMeasureFrames),
+                          0.9 * kBandLimitHz * std::pow(2.0, -(lack + 1) / 12.0));
+            const bool dark = bright < -0.45 && bandBright < -0.2;
+            const bool drop = level < -2.5 && bandLevel < -1.5;
+            if (dark || drop)
+                cuts.push_back({key >= 21 && key < 108, std::max(-bright / 0.5, -level / 3), m, i});
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b)
+              {
+                  if (a.keyboard != b.keyboard) return a.keyboard;
+                  if (a.score != b.score) return a.score > b.score;
+                  return std::pair(a.multisample, a.zone) < std::pair(b.multisample, b.zone);
+              });
+    const auto leads = leadsOf(plan);
+    std::vector<Cut> made;
+    for (const Cut& c : cuts)
+    {
+        if (zonesLeft <= 0) break;
+        const auto& zone = plan.multisamples[c.multisample].zones[c.zone + 1];
+        const int bottom = plan.multisamples[c.multisample].zones[c.zone].top + 1;
+        const SampleRecipe& r = plan.recipes[static_cast<size_t>(zone.recipe)];
+        const SampleRecipe copy =
+            copyOf(plan, samples, leads.at(zone.recipe), r.topKey - (zone.top - bottom + 1) / 2);
+        double words = 0;
+        if (!plan.recipeByIdentity.contains(copy.identity()))
+            words = static_cast<double>(samples[static_cast<size_t>(zone.recipe)].words.size()) * copy.rate /
+                    r.rate * copy.params.num("span", 1) / r.params.num("span", 1);
+        if (words > wordsLeft) continue;
+        wordsLeft -= words;
+        --zonesLeft;
+        plan.recipeFor(copy);
+        made.push_back(c);
+    }
+    // Cut from the top of each multisample down, so the zones still to cut keep their places.
+    std::sort(made.begin(), made.end(),
+              [](const Cut& a, const Cut& b)
+              { return a.multisample != b.multisample ? a.multisample < b.multisample : a.zone > b.zone; });
+    for (const Cut& c : made)
+    {
+        auto& zones = plan.multisamples[c.multisample].zones;
+        ZonePlan lower = zones[c.zone + 1];
+        const SampleRecipe& r = plan.recipes[static_cast<size_t>(lower.recipe)];
+        const int bottom = zones[c.zone].top + 1;
+        const int drop = (lower.top - bottom + 1) / 2;
+        lower.top -= drop;
+        lower.recipe = plan.recipeFor(copyOf(plan, samples, leads.at(lower.recipe), r.topKey - drop));
+        zones.insert(zones.begin() + static_cast<long>(c.zone + 1), lower);
+    }
+    return !made.empty();
 }
 
 /** Shifts that leave no step above `most` between neighbours: each step's excess is taken
@@ -653,12 +983,14 @@ size_t middleZone(const MultisamplePlan& ms)
     their neighbours are made again, the sampled ones through a shelving filter, the
     synthesised loops with their spectrum tilted (the `match` parameter); a synthesised
     multisample keeps the colour of its zone at middle C. A sample that several
-    multisamples play takes the mean of what they ask for, so none is made twice. Returns
+    multisamples play takes the mean of what they ask for, so none is made twice; and its
+    band-limited copies follow it (followLeads) rather than being matched each for itself:
+    between them the steps are their bands', which cutDarkZones keeps small, and one
+    matched on a narrow band would need a far steeper filter for the same move. Returns
     true when any recipe changed. */
 bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
 {
     std::map<int, std::pair<double, int>> wanted; // recipe: sum of the shifts asked, and how many
-    std::vector<std::pair<size_t, size_t>> zones; // (multisample, zone) matched
     for (size_t m = 0; m < plan.multisamples.size(); ++m)
     {
         const auto& ms = plan.multisamples[m];
@@ -667,30 +999,44 @@ bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
         const bool sampled = isSampled(ms);
         if (!sampled && (first.method == "drum" || first.method == "sf2" || isOneShot(first))) continue;
         std::vector<double> octaves;
-        for (const auto& st : boundarySteps(ms, samples)) octaves.push_back(st.second);
+        for (const auto& st : boundarySteps(plan, ms, samples)) octaves.push_back(st.second);
         const auto shift = sampled ? shiftsFor(octaves, 0.3) : shiftsFor(octaves, 0.3, middleZone(ms));
         for (size_t i = 0; i < ms.zones.size(); ++i)
         {
             auto& w = wanted[ms.zones[i].recipe];
             w.first += shift[i], w.second += 1;
-            zones.emplace_back(m, i);
         }
     }
     std::map<int, int> remade;
-    for (const auto& [recipe, w] : wanted)
+    for (const auto& [recipe, lead] : leadsOf(plan))
     {
+        const auto w = wanted.find(recipe);
+        if (recipe != lead || w == wanted.end()) continue;
         SampleRecipe r = plan.recipes[static_cast<size_t>(recipe)];
         const double before = r.params.num("match", 0);
-        const double match = std::clamp(std::round((before + w.first / w.second) * 50) / 50, -2.0, 2.0);
+        const double match =
+            std::clamp(std::round((before + w->second.first / w->second.second) * 50) / 50, -2.0, 2.0);
         if (match == before) continue;
         r.params.set("match", numberText(match));
         remade[recipe] = plan.recipeFor(r);
     }
-    for (const auto& [m, i] : zones)
+    replaceRecipes(plan, remade);
+    return !remade.empty();
+}
+
+/** Every band-limited copy made again as a copy of its lead (copyOf). Returns true when
+    any recipe changed. */
+bool followLeads(Plan& plan, const std::vector<SampleData>& samples)
+{
+    std::map<int, int> remade;
+    for (const auto& [recipe, lead] : leadsOf(plan))
     {
-        auto& z = plan.multisamples[m].zones[i];
-        if (const auto it = remade.find(z.recipe); it != remade.end()) z.recipe = it->second;
+        if (recipe == lead) continue;
+        const SampleRecipe copy = copyOf(plan, samples, lead, plan.recipes[static_cast<size_t>(recipe)].topKey);
+        if (copy.identity() != plan.recipes[static_cast<size_t>(recipe)].identity())
+            remade[recipe] = plan.recipeFor(copy);
     }
+    replaceRecipes(plan, remade);
     return !remade.empty();
 }
 
@@ -716,7 +1062,7 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         // under the band limit of a copy made for keys far above its root). A one-shot
         // neighbour then serves its keys too; any other such step is left as it is.
         constexpr double kUnmatchedStep = 20.0;
-        auto steps = boundarySteps(ms, samples);
+        auto steps = boundarySteps(plan, ms, samples);
         for (size_t i = 0; i < steps.size(); ++i)
         {
             if (std::fabs(steps[i].first) <= kUnmatchedStep) continue;
@@ -726,7 +1072,7 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
                 samples[static_cast<size_t>(loud.recipe)].loops)
                 continue;
             quiet.recipe = loud.recipe, quiet.root = loud.root, quiet.fine = loud.fine;
-            steps = boundarySteps(ms, samples);
+            steps = boundarySteps(plan, ms, samples);
         }
         std::vector<double> levels;
         for (const auto& st : steps) levels.push_back(std::fabs(st.first) > kUnmatchedStep ? 0.0 : st.first);
@@ -806,9 +1152,26 @@ int clampS8(int v)
     return std::clamp(v, -128, 127);
 }
 
-/** Top keys of a variation with `count` zones built over the tops of an internal map. */
-std::vector<int> variationTops(const std::vector<int>& tops, int count)
+/** Top keys of a variation with `count` zones built over an internal map (the tops and roots
+    of its zones). More zones split the widest spans; fewer give up the boundaries between
+    copies of one recording first, the narrowest span they leave first (the upper copy plays
+    both parts), and then spread what is left evenly, so a variation keeps the recordings of
+    its map, the one at middle C among them, as far as its zones allow. */
+std::vector<int> variationTops(std::vector<int> tops, std::vector<int> roots, int count)
 {
+    while (static_cast<int>(tops.size()) > count)
+    {
+        size_t best = tops.size();
+        int bestSpan = 1000;
+        for (size_t j = 0; j + 1 < tops.size(); ++j)
+        {
+            const int span = tops[j + 1] - (j > 0 ? tops[j - 1] : -1);
+            if (roots[j] == roots[j + 1] && span < bestSpan) best = j, bestSpan = span;
+        }
+        if (best == tops.size()) break;
+        tops.erase(tops.begin() + static_cast<long>(best));
+        roots.erase(roots.begin() + static_cast<long>(best));
+    }
     std::set<int> chosen;
     if (count >= static_cast<int>(tops.size()))
     {
@@ -861,10 +1224,13 @@ void buildExpansion(int bank, const ExpansionTheme& theme, const std::vector<Mul
         const auto& src = internalMs[static_cast<size_t>(source)];
         const int kind = (j + bank) % static_cast<int>(std::size(kVariations));
         const int zonesHere = baseZones + (j < extra ? 1 : 0);
-        std::vector<int> tops;
+        std::vector<int> tops, roots;
         for (int z = 0; z < src.zoneCount(); ++z)
+        {
             tops.push_back(internalZones[static_cast<size_t>(src.firstZone() + z)].topKey());
-        const auto newTops = variationTops(tops, zonesHere);
+            roots.push_back(internalZones[static_cast<size_t>(src.firstZone() + z)].rootKey());
+        }
+        const auto newTops = variationTops(tops, roots, zonesHere);
         if (static_cast<int>(newTops.size()) != zonesHere)
             throw std::runtime_error("zone map cannot be split");
         MultisampleEntry e;
@@ -944,22 +1310,59 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         throw std::runtime_error("manifest has " + std::to_string(plan.multisamples.size()) +
                                  " multisamples; bank 0 holds 425");
     planDrums(plan);
-    padZones(plan);
     for (int bank = 2; bank < kSampleBankCount; ++bank)
         if (!plan.themes.contains(bank))
             throw std::runtime_error("manifest has no line for bank " + std::to_string(bank));
 
-    auto samples = renderAll(plan.recipes, plan.soundFont.get(), threads);
-    for (int pass = 0; pass < 5; ++pass)
+    std::vector<SampleData> samples;
+    renderFrom(plan, 0, samples, threads);
+    foldQuietCopies(plan, samples);
+    if (const size_t made = plan.recipes.size(); fitToReach(plan, samples))
     {
-        const size_t made = plan.recipes.size();
-        if (!matchBrightness(plan, samples)) break;
-        const std::vector<SampleRecipe> again(plan.recipes.begin() + static_cast<long>(made),
-                                              plan.recipes.end());
-        for (auto& s : renderAll(again, plan.soundFont.get(), threads)) samples.push_back(std::move(s));
+        renderFrom(plan, made, samples, threads);
         dropUnplayed(plan, samples);
     }
+    if (mergeNeedlessCopies(plan, samples)) dropUnplayed(plan, samples);
+    int zonesLeft = kInternalZones;
+    for (const auto& ms : plan.multisamples) zonesLeft -= static_cast<int>(ms.zones.size());
+    if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)
+        std::fprintf(stderr, "%d zones left before the cuts\n", zonesLeft);
+    // Zones are cut where their band darkens a boundary, before the match and once more
+    // after it (the match moves what each boundary measures); the copies follow their leads.
+    auto cut = [&](int passes)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            double wordsLeft = kWaveMemoryLimitWords - kWaveMemoryReserveWords;
+            for (const auto& s : samples) wordsLeft -= static_cast<double>(s.words.size());
+            size_t made = plan.recipes.size();
+            if (!cutDarkZones(plan, samples, zonesLeft, wordsLeft)) break;
+            if (std::getenv("VORTAN_CONTENT_VERBOSE") != nullptr)
+                std::fprintf(stderr, "cut pass %d: %zu new copies, %d zones and %.0f words left\n", pass,
+                             plan.recipes.size() - made, zonesLeft, wordsLeft);
+            renderFrom(plan, made, samples, threads);
+            made = plan.recipes.size();
+            followLeads(plan, samples);
+            renderFrom(plan, made, samples, threads);
+            foldQuietCopies(plan, samples);
+            dropUnplayed(plan, samples);
+        }
+    };
+    cut(8);
+    for (int pass = 0; pass < 5; ++pass)
+    {
+        size_t made = plan.recipes.size();
+        const bool matched = matchBrightness(plan, samples);
+        renderFrom(plan, made, samples, threads);
+        made = plan.recipes.size();
+        const bool followed = followLeads(plan, samples);
+        renderFrom(plan, made, samples, threads);
+        dropUnplayed(plan, samples);
+        if (!matched && !followed) break;
+    }
+    cut(4);
     matchLevels(plan, samples);
+    padZones(plan);
     dropUnplayed(plan, samples);
 
     Content content;

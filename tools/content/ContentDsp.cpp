@@ -163,16 +163,25 @@ std::vector<float> periodicNoise(size_t length, double rate, double lowHz, doubl
     return table;
 }
 
+double bandEdge(double fraction) noexcept
+{
+    if (!(fraction < 1.0)) return 0.0;
+    if (fraction <= 0.9) return 1.0;
+    const double c = std::cos(0.5 * std::numbers::pi * (fraction - 0.9) / 0.1); // 1 at 0.9, 0 at the top
+    return c * c;
+}
+
 void bandLimitPeriodic(std::vector<float>& table, size_t maxBin)
 {
     const size_t n = table.size();
     std::vector<std::complex<double>> s(table.begin(), table.end());
     fft(s, false);
     s[0] = 0;
-    for (size_t k = maxBin + 1; k <= n / 2; ++k)
+    for (size_t k = 1; k <= n / 2; ++k)
     {
-        s[k] = 0;
-        s[(n - k) % n] = 0;
+        const double g = bandEdge(static_cast<double>(k) / static_cast<double>(maxBin + 1));
+        s[k] *= g;
+        if (k != n - k) s[n - k] *= g;
     }
     fft(s, true);
     for (size_t i = 0; i < n; ++i) table[i] = static_cast<float>(s[i].real());

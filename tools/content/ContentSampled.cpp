@@ -157,28 +157,41 @@ const std::vector<double>& centroidWindow()
     return window;
 }
 
-/** Spectral centroid (Hz, power-weighted) of the first kMeasureFrames samples at `rate`:
-    the power of half-overlapping Hann windows of 4096 summed, so every part of the span
-    counts alike. */
-double centroidOf(const std::vector<float>& x, double rate)
+/** The power spectrum of the first kMeasureFrames samples: half-overlapping Hann windows
+    of 4096 summed, so every part of the span counts alike. */
+const std::vector<double>& spanPower(const std::vector<float>& x)
 {
-    // Measured tens of thousands of times: each thread keeps its transform's buffer.
+    // Measured tens of thousands of times: each thread keeps its buffers.
     thread_local std::vector<std::complex<double>> a(kCentroidWindow);
+    thread_local std::vector<double> power(kCentroidWindow / 2);
     const auto& window = centroidWindow();
-    double sum = 0, weighted = 0;
+    std::fill(power.begin(), power.end(), 0.0);
     const size_t n = std::min(x.size(), kMeasureFrames);
     for (size_t at = 0; at == 0 || at + kCentroidWindow <= n; at += kCentroidWindow / 2)
     {
         for (size_t t = 0; t < kCentroidWindow; ++t) a[t] = at + t < n ? x[at + t] * window[t] : 0.0;
         fft(a, false);
-        for (size_t k = 1; k < kCentroidWindow / 2; ++k)
-        {
-            const double m = std::norm(a[k]); // power: a weak noise floor does not move it
-            sum += m;
-            weighted += m * static_cast<double>(k) * rate / kCentroidWindow;
-        }
+        for (size_t k = 1; k < kCentroidWindow / 2; ++k) power[k] += std::norm(a[k]);
     }
-    return weighted / std::max(sum, 1e-20);
+    return power;
+}
+
+/** Spectral centroid (Hz, power-weighted: a weak noise floor does not move it) of the
+    first kMeasureFrames samples at `rate`, and their power, counting the bins up to `top`. */
+std::pair<double, double> centroidAndPower(const std::vector<double>& power, double rate, size_t top)
+{
+    double sum = 0, weighted = 0;
+    for (size_t k = 1; k < std::min(top + 1, power.size()); ++k)
+    {
+        sum += power[k];
+        weighted += power[k] * static_cast<double>(k) * rate / kCentroidWindow;
+    }
+    return {weighted / std::max(sum, 1e-20), sum};
+}
+
+double centroidOf(const std::vector<float>& x, double rate)
+{
+    return centroidAndPower(spanPower(x), rate, kCentroidWindow).first;
 }
 
 /** The shelf gain (dB) that moves the centroid of x by `octaves`. */
@@ -235,6 +248,39 @@ std::pair<double, double> levelAndCentroid(const std::vector<float>& x)
     for (size_t t = kLevelFrom; t < n; ++t) energy += static_cast<double>(x[t]) * x[t];
     return {10 * std::log10(energy / static_cast<double>(kMeasureFrames - kLevelFrom) + 1e-20),
             centroidOf(x, 48000.0)};
+}
+
+double reachOf(const SampleData& sample)
+{
+    // Over `count` words from the start, components above `db`: a steady component of
+    // amplitude A gives A x count / 2 in its bin.
+    auto reachOver = [&](size_t count, double db)
+    {
+        size_t n = 1;
+        while (n < count) n <<= 1;
+        std::vector<std::complex<double>> a(n);
+        for (size_t t = 0; t < count; ++t) a[t] = sample.words[t] / 32768.0;
+        fft(a, false);
+        const double threshold = std::pow(10.0, db / 20.0) * static_cast<double>(count) / 2;
+        size_t top = 0;
+        for (size_t k = 1; k < n / 2; ++k)
+            if (std::abs(a[k]) > threshold) top = k;
+        return static_cast<double>(top + 1) * sample.rate / static_cast<double>(n);
+    };
+    // The onset on its own too, where it stands out of the floor: a strike's or a key's click
+    // is short, and over all the words it would sink under it.
+    return std::max(reachOver(sample.words.size(), -72.0),
+                    reachOver(std::min<size_t>(sample.words.size(), 2048), -54.0));
+}
+
+std::pair<double, double> stepBelow(const std::vector<float>& x, double hz)
+{
+    const auto& power = spanPower(x);
+    const auto [all, allPower] = centroidAndPower(power, 48000.0, kCentroidWindow);
+    const auto [kept, keptPower] =
+        centroidAndPower(power, 48000.0, static_cast<size_t>(hz / 48000.0 * kCentroidWindow));
+    if (!(allPower > 0) || !(keptPower > 0) || !(kept > 0)) return {-100.0, -10.0};
+    return {10 * std::log10(keptPower / allPower), std::log2(kept / all)};
 }
 
 std::vector<float> playSampleData(const SampleData& s, double semis, size_t frames)
@@ -312,7 +358,8 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     bool loops = !drum && p.num("loop", 0) != 0;
     long loopStart = static_cast<long>(s.loopStart) + static_cast<long>(p.num("l0", 0)) - first;
     long loopEnd = static_cast<long>(s.loopEnd) + static_cast<long>(p.num("l1", 0)) - first;
-    const auto cap = static_cast<long>(p.num("length", 2.0) * srcRate);
+    // A copy for keys well over the root may be made shorter than the line asks (span).
+    const auto cap = static_cast<long>(p.num("span", p.num("length", 2.0)) * srcRate);
     const double f0 = keyHz(recipe.rootKey - p.num("cents", 0) / 100.0);
     if (loops && (loopStart < 0 || loopEnd > static_cast<long>(x.size()) || loopEnd - loopStart < 8))
         loops = false, loopStart = 0, loopEnd = 0;
@@ -441,14 +488,16 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     std::vector<float> y(outCount);
     for (size_t t = 0; t < outCount; ++t)
         y[t] = static_cast<float>(rs.at(padded, static_cast<double>(t) / ratio));
-    if (const double bright = p.num("match", 0); bright != 0)
+    double shelfDb = 0;
+    if (const double bright = p.num("match", 0); bright != 0 || p.has("filter"))
     {
         // Past `settle` words into the periodic part the shelf's own memory has died away,
         // so the filtered loop joins as the unfiltered one does.
         // The shelf turns above the second harmonic, so it shapes low notes as well.
         const double pivot = std::clamp(1.5 * keyHz(recipe.rootKey), 60.0, 4000.0);
-        const double db = std::clamp(shelfGainFor(y, dstRate, pivot, bright), -20.0, 20.0);
-        Shelf f(std::pow(10.0, db / 20), pivot, dstRate);
+        shelfDb = p.has("filter") ? p.num("filter", 0)
+                                  : std::clamp(shelfGainFor(y, dstRate, pivot, bright), -20.0, 20.0);
+        Shelf f(std::pow(10.0, shelfDb / 20), pivot, dstRate);
         for (auto& v : y) v = static_cast<float>(f(v));
     }
 
@@ -483,7 +532,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     }
     double peak = 0;
     for (float v : y) peak = std::max(peak, static_cast<double>(std::fabs(v)));
-    if (!(peak > 0)) throw std::runtime_error("silent sample: " + recipe.identity());
+    if (!(peak > 0)) throw SilentSample("silent sample: " + recipe.identity());
     const double gain = std::pow(10.0, kTargetPeakDb / 20.0) * 32767.0 / peak;
     std::vector<int16_t> q(y.size());
     for (size_t t = 0; t < y.size(); ++t)
@@ -492,6 +541,8 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     SampleData out;
     out.rate = dstRate;
     out.fineTune = fine;
+    out.matchFilter = shelfDb;
+    out.madePeak = peak;
     constexpr uint32_t lead = 2;
     out.words.assign(lead, 0);
     if (loops)

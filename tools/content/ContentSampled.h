@@ -40,4 +40,13 @@ inline constexpr size_t kMeasureFrames = 14400;
 inline constexpr size_t kLevelFrom = 960;
 std::pair<double, double> levelAndCentroid(const std::vector<float>& x);
 
+/** The highest frequency (Hz) at which a made sample holds a component stronger than
+    -72 dBFS (what lies under it is the floor of 16-bit words) over all its words, or
+    stronger than -54 dBFS over its onset. */
+double reachOf(const SampleData& sample);
+
+/** How a sound measured as levelAndCentroid does changes when everything above `hz` is
+    taken out of it: the level (dB) and the centroid (octaves) it moves by. */
+std::pair<double, double> stepBelow(const std::vector<float>& x, double hz);
+
 } // namespace zorv::vortan::content

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace zorv::vortan::content
@@ -66,6 +67,14 @@ std::string SampleRecipe::identity() const
            "|top=" + std::to_string(topKey) + "|rate=" + std::to_string(static_cast<int>(rate));
 }
 
+std::string SampleRecipe::source() const
+{
+    Params p;
+    for (const auto& [k, v] : params.items)
+        if (k != "match" && k != "filter" && k != "span" && k != "reach") p.set(k, v);
+    return method + "|" + p.canonical() + "|root=" + std::to_string(rootKey);
+}
+
 namespace
 {
 
@@ -93,8 +102,12 @@ struct Ctx
     double maxHz = 0;
     int64_t maxBin = 0;
 
+    // The random phases and noise are drawn from the recipe without its match: a brightness
+    // match tilts the same sound rather than drawing another.
     explicit Ctx(const SampleRecipe& r)
-        : recipe(r), p(r.params), rng(hashText(r.identity())), rate(r.rate), key(r.rootKey),
+        : recipe(r), p(r.params), rng(hashText(r.source() + "|top=" + std::to_string(r.topKey) + "|rate=" +
+                                             std::to_string(static_cast<int>(r.rate)))),
+          rate(r.rate), key(r.rootKey),
           f0(keyHz(r.rootKey))
     {
         plan(8192);
@@ -106,6 +119,11 @@ struct Ctx
         (drawn loops) keep their length and the zone's fine tune takes up the rest. */
     void plan(size_t length, int multiple = 1, bool exact = true)
     {
+        // Lengths are asked for at 48 kHz. A copy made at a half, a quarter or an eighth of that
+        // rate (one band-limited for keys far above its root) holds the same time in fewer
+        // words, so its modulations and events keep their pace.
+        if (const double part = rate / 48000.0; part == 0.5 || part == 0.25 || part == 0.125)
+            length = static_cast<size_t>(static_cast<double>(length) * part);
         m = std::max<int64_t>(multiple,
                               std::llround(f0 * static_cast<double>(length) / rate / multiple) * multiple);
         L = exact ? static_cast<size_t>(std::llround(static_cast<double>(m) * rate / f0)) : length;
@@ -693,12 +711,17 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
     v.hold = 0.08;
     v.periodicDirect = true;
     v.noAlternateStart = true;
-    // Zones higher up the keyboard hold shorter loops (they play faster).
-    c.plan(c.key >= 100 ? 4096 : c.key >= 80 ? 8192 : 16384, 1, false);
+    // One sound over the keyboard: the copies for higher keys hold the same loop at lower rates.
+    c.plan(16384, 1, false);
     const size_t L = c.L;
     const double R = c.rate;
+    // The loop's length in words at 48 kHz: the counts of events and pulses are given per
+    // 65536 of them, so a copy at a lower rate keeps their pace.
+    const double span = static_cast<double>(L) * 48000.0 / R;
+    // A copy for keys far over the root keeps at least the top of its band, so a noise does
+    // not leave the keys it is played on.
     auto noiseBand = [&](double lo, double hi, double tilt)
-    { return periodicNoise(L, R, lo, hi, tilt, c.rng); };
+    { return periodicNoise(L, R, std::min(lo, 0.5 * c.maxHz), hi, tilt, c.rng); };
     v.direct.assign(L, 0.0f);
     auto& d = v.direct;
     auto x = [&](size_t t) { return static_cast<double>(t) / static_cast<double>(L); };
@@ -729,7 +752,7 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
                                              : kind == "bubbles" ? 40
                                              : kind == "crackle" ? 120
                                                                  : 400) *
-                                            static_cast<double>(L) / 65536.0) +
+                                            span / 65536.0) +
                            2;
         for (int e = 0; e < events; ++e)
         {
@@ -753,7 +776,7 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
                                                          : kind == "heli"  ? 16
                                                          : kind == "heart" ? 1
                                                                            : 8) *
-                                                        static_cast<double>(L) / 65536.0));
+                                                        span / 65536.0));
         const size_t period = L / static_cast<size_t>(pulses);
         const auto nb = noiseBand(40, 3000, 1.5);
         // Each pulse rises over a millisecond and fades out by the end of its period (in a short
@@ -906,6 +929,8 @@ void fxOneShot(Ctx& c, Voice& v, std::string_view kind)
             if (kind == "punch") cutoff = 1200, tau = 0.07;
             if (kind == "impact") cutoff = 2500, tau = 0.35;
             if (kind == "steam") cutoff = 9000, tau = 1e9;
+            // A cymbal's wash lies in the upper midrange, not evenly up to the top of the band.
+            if (kind == "revcymbal") cutoff = 7000, q = 0.7;
             if (kind == "whoosh" || kind == "swish")
                 cutoff = 300 + 5000 * std::sin(kPi * u), tau = 1e9, q = 2;
             if (kind == "sweepup") cutoff = 200 * std::pow(60.0, u), tau = 1e9, q = 4;
@@ -915,12 +940,12 @@ void fxOneShot(Ctx& c, Voice& v, std::string_view kind)
             lp.setCutoff(cutoff, q, R);
             lp.process(c.rng.bipolar());
             y = (kind == "sweepup" || kind == "sweepdown" || kind == "whoosh" || kind == "swish" ||
-                 kind == "scratch")
+                 kind == "scratch" || kind == "revcymbal")
                     ? lp.band
                     : lp.low;
             double envv = std::exp(-s / tau);
             if (tau > 1e8) envv = std::sin(kPi * u);
-            if (kind == "revcymbal") envv = std::pow(u, 3), y = c.rng.bipolar();
+            if (kind == "revcymbal") envv = std::pow(u, 3);
             if (kind == "glass" || kind == "metal")
             {
                 double ring = 0;
@@ -1119,8 +1144,9 @@ void drum(Ctx& c, Voice& v)
 
 /** Tilts the spectrum of a looped sound so that its spectral centroid moves by `octaves`
     (the zone match): every partial, and every bin of a drawn loop and of a tiled table,
-    is scaled by (f / f0)^g, g found by bisection. The onset transient is left as it is. */
-void tiltBrightness(Ctx& c, Voice& v, double octaves)
+    is scaled by (f / f0)^g, g found by bisection, or `given` (the tilt of the sample a
+    band-limited copy is made from). The onset transient is left as it is. Returns g. */
+double tiltBrightness(Ctx& c, Voice& v, double octaves, std::optional<double> given)
 {
     struct Part
     {
@@ -1160,15 +1186,19 @@ void tiltBrightness(Ctx& c, Voice& v, double octaves)
         }
         return total > 0 ? weighted / total : 0.0;
     };
-    const double base = centroid(0);
-    if (!(base > 0)) return;
-    double lo = -3, hi = 3;
-    for (int i = 0; i < 30; ++i)
+    double g = given.value_or(0.0);
+    if (!given)
     {
-        const double mid = 0.5 * (lo + hi);
-        (std::log2(centroid(mid) / base) < octaves ? lo : hi) = mid;
+        const double base = centroid(0);
+        if (!(base > 0)) return 0.0;
+        double lo = -3, hi = 3;
+        for (int i = 0; i < 30; ++i)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (std::log2(centroid(mid) / base) < octaves ? lo : hi) = mid;
+        }
+        g = 0.5 * (lo + hi);
     }
-    const double g = 0.5 * (lo + hi);
     for (auto& p : v.tone.partials) p.amp *= scale(c.binHz(p.bin), g);
     auto tilted = [&](std::vector<std::complex<double>>& s, std::vector<float>& table)
     {
@@ -1185,6 +1215,7 @@ void tiltBrightness(Ctx& c, Voice& v, double octaves)
     if (!direct.empty()) tilted(direct, v.direct);
     for (size_t i = 0; i < tiles.size(); ++i)
         if (!tiles[i].empty()) tilted(tiles[i], v.tiles[i].table);
+    return g;
 }
 
 /** Turns a single-cycle tone so that its sample starts where the cycle passes zero most
@@ -1227,9 +1258,15 @@ constexpr double kOneShotRise = 0.0005;
 
 SampleData finish(Ctx& c, Voice& v)
 {
-    if (const double match = c.p.num("match", 0); match != 0 && v.loop) tiltBrightness(c, v, match);
+    for (auto& p : v.tone.partials) p.amp *= bandEdge(c.binHz(p.bin) / c.maxHz);
+    double tilt = 0;
+    if (v.loop && c.p.has("filter"))
+        tilt = tiltBrightness(c, v, 0, c.p.num("filter", 0));
+    else if (const double match = c.p.num("match", 0); match != 0 && v.loop)
+        tilt = tiltBrightness(c, v, match, std::nullopt);
     if (v.startAtCrossing) startAtGentlestCrossing(c, v);
     SampleData out;
+    out.matchFilter = tilt;
     out.rate = c.rate;
     out.fineTune = c.fine;
     out.threePoint = v.threePoint;
@@ -1286,7 +1323,8 @@ SampleData finish(Ctx& c, Voice& v)
         if (!std::isfinite(s)) throw std::runtime_error("sample is not finite: " + c.recipe.identity());
         peak = std::max(peak, static_cast<double>(std::fabs(s)));
     }
-    if (!(peak > 0)) throw std::runtime_error("silent sample: " + c.recipe.identity());
+    out.madePeak = peak;
+    if (!(peak > 0)) throw SilentSample("silent sample: " + c.recipe.identity());
     const double gain = std::pow(10.0, kTargetPeakDb / 20.0) * 32767.0 / peak;
     std::vector<int16_t> q(x.size());
     for (size_t t = 0; t < x.size(); ++t)

@@ -5,6 +5,7 @@
 // zone that plays it (so that no component passes 19 kHz at that key).
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,10 @@ struct SampleRecipe
 
     /** The identity of the wave data this recipe makes (equal texts give equal data). */
     std::string identity() const;
+    /** What the sample is made from, whatever keys it is band-limited for, how long a copy
+        of it is and how its brightness is matched: recipes that share it are copies of one
+        sample. */
+    std::string source() const;
 };
 
 /** A finished sample: 16-bit words (two silent words before it and three after the
@@ -52,6 +57,13 @@ struct SampleData
     bool noAlternateStart = false;
     int fineTune = 0; // cents the zone adds so that its root key sounds in tune
     double rate = 48000;
+    // The filter the brightness match applied (the `match` parameter): a synthesised loop's
+    // spectral tilt, a sampled zone's shelf gain (dB). Its band-limited copies take the same
+    // (the `filter` parameter), so they sound as it does less their band.
+    double matchFilter = 0;
+    // The peak the sound had (full scale 1, before the words were scaled to kTargetPeakDb):
+    // a band-limited copy far under its lead's has next to nothing of the sound left.
+    double madePeak = 0;
 };
 
 /** Key on which a single-cycle wave sounds at its own rate (the zone root for `wave`). */
@@ -59,6 +71,13 @@ int naturalRootKey(const SampleRecipe& recipe);
 
 /** True for methods whose samples never loop (drums and one-shot effects). */
 bool isOneShot(const SampleRecipe& recipe);
+
+/** What making a sample throws when nothing of its sound is left (a copy band-limited
+    under every component of it). */
+struct SilentSample : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 SampleData synthesise(const SampleRecipe& recipe);
 
