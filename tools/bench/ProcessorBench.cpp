@@ -82,11 +82,18 @@ void BM_ProcessorChord16(benchmark::State& state)
     bench.processor.getProgramManager()->programChange(findPianoProgram(bench.processor.getEngine()));
     juce::MidiBuffer midi;
     bench.run(midi);
-    for (int i = 0; i < 16; ++i)
-        midi.addEvent(juce::MidiMessage::noteOn(1, 36 + 3 * i, static_cast<juce::uint8>(100)), 0);
-    bench.run(midi);
+    // A piano's notes die away within seconds even while held: the chord is struck again every
+    // second, so sixteen voices sound all through the measurement instead of silence.
+    constexpr int kBlocksPerStrike = 44100 / 512;
+    int block = 0;
     for (auto _ : state)
     {
+        if (block++ % kBlocksPerStrike == 0)
+            for (int i = 0; i < 16; ++i)
+            {
+                midi.addEvent(juce::MidiMessage::noteOff(1, 36 + 3 * i), 0);
+                midi.addEvent(juce::MidiMessage::noteOn(1, 36 + 3 * i, static_cast<juce::uint8>(100)), 1);
+            }
         bench.run(midi);
         benchmark::DoNotOptimize(bench.buffer.getReadPointer(0));
     }
