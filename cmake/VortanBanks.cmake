@@ -79,8 +79,9 @@ if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.FactoryGoals" MATCHES "${VORT
     add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)
 endif()
 # Every program and combination of the Gamelan (a mode of it lies next to the survey's band of
-# upper partials): the harder stroke must still brighten each of them, and the other goals hold.
+# upper partials) and of the bright variants (their filter opens furthest before the stroke):
+# the harder stroke must still brighten each of them, and the other goals hold.
 if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.StruckProgramsBrightenWithVelocity" MATCHES "${VORTAN_TEST_REGEX}")
     add_test(NAME ContentSurvey.StruckProgramsBrightenWithVelocity
-        COMMAND vortan_content_survey --only Gamelan)
+        COMMAND vortan_content_survey --only Gamelan --only Brite)
 endif()
