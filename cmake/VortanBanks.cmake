@@ -78,3 +78,10 @@ vortan_survey_tool(vortan_content_survey ${VORTAN_BANKS_SOURCE_DIR}/ContentSurve
 if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.FactoryGoals" MATCHES "${VORTAN_TEST_REGEX}")
     add_test(NAME ContentSurvey.FactoryGoals COMMAND vortan_content_survey --stride 40)
 endif()
+# Every program and combination of the Gamelan (a mode of it lies next to the survey's band of
+# upper partials) and of the bright variants (their filter opens furthest before the stroke):
+# the harder stroke must still brighten each of them, and the other goals hold.
+if(VORTAN_TEST_REGEX STREQUAL "" OR "ContentSurvey.StruckProgramsBrightenWithVelocity" MATCHES "${VORTAN_TEST_REGEX}")
+    add_test(NAME ContentSurvey.StruckProgramsBrightenWithVelocity
+        COMMAND vortan_content_survey --only Gamelan --only Brite)
+endif()

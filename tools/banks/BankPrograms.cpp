@@ -699,7 +699,10 @@ void applyRole(Voicing& v, Role role)
         break;
     case Role::Bright:
         if (v.filterVelocity >= 40)
-            v.cutoff += 6; // a struck filter: still closed enough for soft strokes to sound darker
+            // A struck filter: the stroke opens it further, so that the hard strokes brighten
+            // and the soft ones keep it closed over the upper partials (a higher cutoff lets
+            // them through at every stroke, and the stroke no longer brightens the sound).
+            v.filterVelocity += 12;
         else
             v.cutoff = std::min(99, v.cutoff + 14), v.filterVelocity = std::min(99, v.filterVelocity + 15);
         break;

@@ -1,5 +1,5 @@
 // Prints how the built-in programs and combinations play:
-//   vortan_content_survey [wave folder] [--stride N] [--list]
+//   vortan_content_survey [wave folder] [--stride N] [--list] [--only TEXT]...
 // Every N-th program and combination (default 1: all) is played through the engine root and
 // measured on each channel; the tool prints the velocity response, the decay of plucked and
 // struck programs, the effect section in use, the stereo share, the loudness spread and the
@@ -28,6 +28,10 @@
 // 3 dB above the sound's typical step on a channel) and the steps inside a sample (a first
 // difference of its wave data more than twice all others on either side); --list prints every
 // sample's figures. The default run checks both as goals too, at its stride.
+//
+// --only TEXT (repeatable) surveys only the presets whose names hold one of the texts, and
+// none of the samples: a quick look at one sound's programs and combinations. The goals on
+// shares of the presets then count those alone.
 #include "engine/core/SampleTables.h"
 #include "engine/core/WaveScramble.h"
 #include "plugin/WaveDataPaths.h"
@@ -35,6 +39,7 @@
 #include "tools/banks/ContentTicks.h"
 #include "tools/content/ContentPlayback.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +47,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #ifndef VORTAN_CONTENT_BUILD_RESOURCES
 #define VORTAN_CONTENT_BUILD_RESOURCES ""
@@ -219,6 +225,16 @@ TickVerdict surveyAndPrintTicks(Surveyor& s, const std::vector<uint8_t>& wave, i
         v.samples, v.drums, stride, v.ticks, v.withSteps, v.steps);
     return v;
 }
+/** Whether the preset's name holds one of the texts. */
+bool namedAsAny(int mode, int bank, int number, const std::vector<std::string>& texts)
+{
+    const PresetNameEntry* e = mode == 1 ? BuiltinBanks::instance().programNameEntry(bank, number)
+                                         : BuiltinBanks::instance().combinationNameEntry(bank, number);
+    if (e == nullptr) return false;
+    const std::string name(e->name());
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return name.find(t) != std::string::npos; });
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,11 +242,14 @@ int main(int argc, char** argv)
     std::filesystem::path folder = VORTAN_CONTENT_BUILD_RESOURCES;
     int stride = 1;
     bool list = false, levels = false, zones = false, ticks = false;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
         if (a == "--stride" && i + 1 < argc)
             stride = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--only" && i + 1 < argc)
+            only.emplace_back(argv[++i]);
         else if (a == "--list")
             list = true;
         else if (a == "--measure-levels")
@@ -262,6 +281,7 @@ int main(int argc, char** argv)
     for (int mode : {1, 0})
         for (const auto& [bank, number] : presets(mode, stride))
         {
+            if (!only.empty() && !namedAsAny(mode, bank, number, only)) continue;
             all.push_back(s.survey(mode, bank, number));
             const Figures& f = all.back();
             if (list)
@@ -319,7 +339,7 @@ int main(int argc, char** argv)
                 v.gmChecked, v.gmCharacterFaults, v.characterFaults.size());
     for (const std::string& c : v.characterFaults) std::printf("  %s\n", c.c_str());
 
-    const TickVerdict t = surveyAndPrintTicks(s, wave, stride, false);
+    const TickVerdict t = only.empty() ? surveyAndPrintTicks(s, wave, stride, false) : TickVerdict{};
     v.faults.insert(v.faults.end(), t.faults.begin(), t.faults.end());
 
     std::printf("\n%zu goals missed\n", v.faults.size());

@@ -399,7 +399,10 @@ void modal(Ctx& c, Voice& v)
         {"steel", {{1, 1, 1.6}, {2, 0.5, 1.0}, {3, 0.25, 0.6}, {4, 0.15, 0.4}, {5.02, 0.08, 0.2}}},
         {"musicbox", {{1, 1, 2.2}, {4.1, 0.3, 0.6}, {8.2, 0.12, 0.2}}},
         {"crotale", {{1, 1, 4}, {2.09, 0.4, 2}, {3.88, 0.3, 1}, {5.9, 0.2, 0.6}}},
-        {"gamelan", {{1, 1, 3}, {1.52, 0.5, 2}, {2.74, 0.4, 1.2}, {3.9, 0.2, 0.6}}},
+        // The mode at 4.4 gives the stroke's filter something above the fourth harmonic to
+        // open onto: without it the Gamelan's brightness at a hard stroke hung on the edge of
+        // the one at 3.9.
+        {"gamelan", {{1, 1, 3}, {1.52, 0.5, 2}, {2.74, 0.4, 1.2}, {3.9, 0.2, 0.6}, {4.4, 0.15, 0.4}}},
         {"handbell", {{1, 1, 3}, {2.0, 0.15, 2}, {2.97, 0.5, 1.5}, {4.1, 0.2, 0.8}, {5.6, 0.1, 0.4}}},
     };
     v.hold = 0.15;
