@@ -251,13 +251,15 @@ double baseRate(const Plan& plan, const SampleRecipe& recipe)
 
 /** `recipe` made for the keys up to `top`: band-limited for that key, at the lowest rate
     whose band (0.45 of it) still holds all it sounds there, and, sampled an octave or more
-    over its root, a quarter as long (those keys are seldom held long; its `span`). Sampled zones step
-    down through 36, 31.25, 27, 24, 18 and 12 kHz (steps this close spare the words the cuts
-    need); synthesised ones to a half, a quarter and an eighth of 48 kHz, whose loops hold the
-    same time in whole words. A tone keeps 9.5 words a cycle of its root: played with
-    three-point interpolation (as such a copy is), the images the voice leaves stay 45 dB under
-    its fundamental, as they do at 31.25 kHz with linear interpolation for a sample rooted two
-    octaves over middle C. Single-cycle waves keep the
+    over its root, a quarter as long (those keys are seldom held long; its `span`). Sampled
+    zones step down through 36, 31.25, 24 and 12 kHz, their copies for keys an octave or more
+    over their root at 18 kHz too (the finer steps spare the words the cuts need; the zones a
+    recording plays on its own keys step no finer, as a program voiced on one made at 27 kHz
+    lost some of its velocity response); synthesised ones to a half, a quarter and an eighth
+    of 48 kHz, whose loops hold the same time in whole words. A tone keeps 9.5 words a cycle
+    of its root: played with three-point interpolation (as such a copy is), the images the
+    voice leaves stay 45 dB under its fundamental, as they do at 31.25 kHz with linear
+    interpolation for a sample rooted two octaves over middle C. Single-cycle waves keep the
     rate that sets their pitch, and one-shots play their one sample everywhere. */
 SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
 {
@@ -285,8 +287,10 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
     const double band = std::min(recipe.params.num("reach", kBandLimitHz),
                                  kBandLimitHz / std::pow(2.0, std::max(0, top - recipe.rootKey) / 12.0));
     recipe.rate = base;
+    const bool copy = top > recipe.rootKey + 12;
     const std::vector<double> lower =
-        sampled ? std::vector<double>{36000, 31250, 27000, 24000, 18000, 12000}
+        sampled ? (copy ? std::vector<double>{36000, 31250, 24000, 18000, 12000}
+                        : std::vector<double>{36000, 31250, 24000, 12000})
                 : base == 48000 ? std::vector<double>{24000, 12000, 6000} : std::vector<double>{};
     const double slowest =
         recipe.method == "fx" ? 0.0 : 9.5 * 440.0 * std::pow(2.0, (recipe.rootKey - 69) / 12.0);
