@@ -286,8 +286,9 @@ TEST(GeneratedContent, OtherSampleRatesAreTunedThroughTheRatePitch)
 {
     std::set<int> pitches;
     for (int h = 0; h < sampleBankInfo(0).headers; ++h) pitches.insert(sampleHeader(0, h)->ratePitch());
-    // 48, 44.1 and 31.25 kHz, and the copies for keys high over their root at 24, 12 and 6 kHz.
-    EXPECT_EQ(pitches, (std::set<int>{-4608, -3072, -1536, -951, -187, 0}));
+    // 48, 44.1 and 31.25 kHz, and the copies for keys high over their root at 36, 24, 18, 12
+    // and 6 kHz.
+    EXPECT_EQ(pitches, (std::set<int>{-4608, -3072, -2173, -1536, -951, -637, -187, 0}));
     // Single-cycle waves at 48, 44.1 and 31.25 kHz: one cycle per loop, so the loop
     // length and the rate give the pitch, which the root key and fine tune must match.
     int checked = 0;

@@ -251,10 +251,13 @@ double baseRate(const Plan& plan, const SampleRecipe& recipe)
 
 /** `recipe` made for the keys up to `top`: band-limited for that key, at the lowest rate
     whose band (0.45 of it) still holds all it sounds there, and, sampled an octave or more
-    over its root, a quarter as long (those keys are seldom held long; its `span`). Sampled zones step
-    down to 31.25, 24 and 12 kHz; synthesised ones to a half, a quarter and an eighth of
-    48 kHz, whose loops hold the same time in whole words. A tone keeps 9.5 words a cycle of
-    its root: played with three-point interpolation (as such a copy is), the images the
+    over its root, a quarter as long (those keys are seldom held long; its `span`). Sampled
+    zones step down through 36, 31.25, 24 and 12 kHz, their copies for keys an octave or more
+    over their root at 18 kHz too (the finer steps spare the words the cuts need; the zones a
+    recording plays on its own keys step no finer, as a program voiced on one made at 27 kHz
+    lost some of its velocity response); synthesised ones to a half, a quarter and an eighth
+    of 48 kHz, whose loops hold the same time in whole words. A tone keeps 9.5 words a cycle
+    of its root: played with three-point interpolation (as such a copy is), the images the
     voice leaves stay 45 dB under its fundamental, as they do at 31.25 kHz with linear
     interpolation for a sample rooted two octaves over middle C. Single-cycle waves keep the
     rate that sets their pitch, and one-shots play their one sample everywhere. */
@@ -284,8 +287,10 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
     const double band = std::min(recipe.params.num("reach", kBandLimitHz),
                                  kBandLimitHz / std::pow(2.0, std::max(0, top - recipe.rootKey) / 12.0));
     recipe.rate = base;
+    const bool copy = top > recipe.rootKey + 12;
     const std::vector<double> lower =
-        sampled ? std::vector<double>{31250, 24000, 12000}
+        sampled ? (copy ? std::vector<double>{36000, 31250, 24000, 18000, 12000}
+                        : std::vector<double>{36000, 31250, 24000, 12000})
                 : base == 48000 ? std::vector<double>{24000, 12000, 6000} : std::vector<double>{};
     const double slowest =
         recipe.method == "fx" ? 0.0 : 9.5 * 440.0 * std::pow(2.0, (recipe.rootKey - 69) / 12.0);
@@ -895,12 +900,19 @@ bool cutDarkZones(Plan& plan, const std::vector<SampleData>& samples, int& zones
             if (bright >= -0.45 && level >= -2.5) continue;
             // What the upper zone's band alone would take from the key below: all it sounds
             // there lies a semitone lower than on the upper zone's lowest key, and the band's
-            // edge fades over its top tenth.
-            const auto [bandLevel, bandBright] =
-                stepBelow(playSampleData(samples[static_cast<size_t>(low.recipe)], key - low.root, kMeasureFrames),
-                          0.9 * kBandLimitHz * std::pow(2.0, -(lack + 1) / 12.0));
+            // edge fades over its top tenth (over more of it at the top of the keyboard,
+            // bandEdgeWidth, which only adds to what it takes).
+            const auto below =
+                playSampleData(samples[static_cast<size_t>(low.recipe)], key - low.root, kMeasureFrames);
+            auto bandTakes = [&](int semis)
+            { return stepBelow(below, 0.9 * kBandLimitHz * std::pow(2.0, -semis / 12.0)); };
+            const auto [bandLevel, bandBright] = bandTakes(lack + 1);
             const bool dark = bright < -0.45 && bandBright < -0.2;
             const bool drop = level < -2.5 && bandLevel < -1.5;
+            // Where even a zone of one key would drop by more than 3 dB, the sound has left the
+            // band there (a recording's last partials above it): a cut spends a zone and a copy
+            // on keys that stay all but silent.
+            if (bandTakes(1).first < -3) continue;
             if (dark || drop)
                 cuts.push_back({key >= 21 && key < 108, std::max(-bright / 0.5, -level / 3), m, i});
         }

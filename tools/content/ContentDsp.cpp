@@ -163,15 +163,15 @@ std::vector<float> periodicNoise(size_t length, double rate, double lowHz, doubl
     return table;
 }
 
-double bandEdge(double fraction) noexcept
+double bandEdge(double fraction, double width) noexcept
 {
     if (!(fraction < 1.0)) return 0.0;
-    if (fraction <= 0.9) return 1.0;
-    const double c = std::cos(0.5 * std::numbers::pi * (fraction - 0.9) / 0.1); // 1 at 0.9, 0 at the top
+    if (fraction <= 1.0 - width) return 1.0;
+    const double c = std::cos(0.5 * std::numbers::pi * (fraction - (1.0 - width)) / width); // 1 at the edge's foot, 0 at the top
     return c * c;
 }
 
-void bandLimitPeriodic(std::vector<float>& table, size_t maxBin)
+void bandLimitPeriodic(std::vector<float>& table, size_t maxBin, double width)
 {
     const size_t n = table.size();
     std::vector<std::complex<double>> s(table.begin(), table.end());
@@ -179,7 +179,7 @@ void bandLimitPeriodic(std::vector<float>& table, size_t maxBin)
     s[0] = 0;
     for (size_t k = 1; k <= n / 2; ++k)
     {
-        const double g = bandEdge(static_cast<double>(k) / static_cast<double>(maxBin + 1));
+        const double g = bandEdge(static_cast<double>(k) / static_cast<double>(maxBin + 1), width);
         s[k] *= g;
         if (k != n - k) s[n - k] *= g;
     }

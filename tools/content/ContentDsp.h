@@ -49,15 +49,15 @@ using SpectrumShape = double (*)(double frequency, const void* context);
 std::vector<float> periodicNoise(size_t length, double rate, double lowHz, double highHz, double tilt,
                                  Rng& rng);
 
-/** The gain of a band's edge at `fraction` of its top frequency: 1 up to nine tenths of
-    it, then a raised-cosine fade to 0 at the top (the transition band the resampler of the
-    sampled sounds leaves too), so that a partial leaves a zone's keys over a couple of
-    semitones rather than at once. */
-double bandEdge(double fraction) noexcept;
+/** The gain of a band's edge at `fraction` of its top frequency: 1 up to 1 - `width` of
+    it (nine tenths by default), then a raised-cosine fade to 0 at the top (the transition band
+    the resampler of the sampled sounds leaves too), so that a partial leaves a zone's keys over
+    a couple of semitones rather than at once. */
+double bandEdge(double fraction, double width = 0.1) noexcept;
 
 /** Removes every bin of a periodic table (power-of-two length) above maxBin, and DC, and
-    fades the tenth below it (bandEdge). */
-void bandLimitPeriodic(std::vector<float>& table, size_t maxBin);
+    fades the `width` below it (bandEdge). */
+void bandLimitPeriodic(std::vector<float>& table, size_t maxBin, double width = 0.1);
 
 /** Amplitude envelope of one partial: delay, raised-cosine attack, then a decay that
     reaches its sustain level exactly at `holdFrom` (samples) and holds it. For

@@ -456,7 +456,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
     // Source frequencies (a drum's resampling ratio holds its pitch shift).
     const double stopHz = std::min({drum ? 0.45 * srcRate * ratio : 0.45 * dstRate, 0.45 * srcRate,
                                     kBandLimitHz / std::pow(2.0, std::max(0.0, semis) / 12.0) / speed});
-    const double passHz = stopHz - std::max(0.1 * stopHz, 400.0);
+    const double passHz = stopHz - std::max(bandEdgeWidth(recipe.topKey) * stopHz, 400.0);
     const Resampler rs(srcRate, std::max(50.0, passHz), stopHz);
     const int h = rs.halfWidth();
 

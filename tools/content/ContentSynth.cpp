@@ -860,9 +860,10 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
         }
         if (kind == "ring" || kind == "alarm")
         {
-            // Soften the gating edges so the tone does not click on and off.
+            // Soften the gating edges so the tone does not click on and off: over the same time
+            // in every copy (at a lower rate as many words would dull the tone itself).
             std::vector<float> s(d);
-            const int w = 96;
+            const int w = std::max(1, static_cast<int>(std::lround(96 * R / 48000.0)));
             for (size_t t = 0; t < L; ++t)
             {
                 double sum = 0;
@@ -1261,7 +1262,7 @@ constexpr double kOneShotRise = 0.0005;
 
 SampleData finish(Ctx& c, Voice& v)
 {
-    for (auto& p : v.tone.partials) p.amp *= bandEdge(c.binHz(p.bin) / c.maxHz);
+    for (auto& p : v.tone.partials) p.amp *= bandEdge(c.binHz(p.bin) / c.maxHz, bandEdgeWidth(c.recipe.topKey));
     double tilt = 0;
     if (v.loop && c.p.has("filter"))
         tilt = tiltBrightness(c, v, 0, c.p.num("filter", 0));
@@ -1285,7 +1286,7 @@ SampleData finish(Ctx& c, Voice& v)
         x.assign(hold + L, 0.0f);
         if (v.periodicDirect)
         {
-            bandLimitPeriodic(v.direct, static_cast<size_t>(c.maxBin));
+            bandLimitPeriodic(v.direct, static_cast<size_t>(c.maxBin), bandEdgeWidth(c.recipe.topKey));
             for (size_t t = 0; t < x.size(); ++t)
             {
                 const double fade =

@@ -4,6 +4,7 @@
 // in the manifest, its parameters, the root key it is made for and the top key of the
 // zone that plays it (so that no component passes 19 kHz at that key).
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,18 @@ struct Params
 
 /** Highest frequency (Hz) that a zone may sound at its top key. */
 inline constexpr double kBandLimitHz = 19000.0;
+
+/** The share of a zone's band (below kBandLimitHz at its top key) that its edge fades over:
+    a tenth on most of the keyboard, widening to a quarter over the top octave and a half of
+    the 88 keys. Up there a zone holds a few partials and its neighbours a key or two apart, so
+    a partial leaves over several keys rather than at the next zone. */
+inline double bandEdgeWidth(int topKey) noexcept
+{
+    constexpr int kFrom = 100, kTo = 108;
+    constexpr double kNarrow = 0.1, kWide = 0.25;
+    if (topKey <= kFrom) return kNarrow;
+    return kNarrow + (kWide - kNarrow) * std::min(1.0, static_cast<double>(topKey - kFrom) / (kTo - kFrom));
+}
 
 struct SampleRecipe
 {
