@@ -17,4 +17,13 @@ void scrambleWaveData(uint8_t* data, size_t length) noexcept
     }
 }
 
+std::vector<int16_t> unscrambledWaveWords(std::vector<uint8_t> stored)
+{
+    scrambleWaveData(stored.data(), stored.size());
+    std::vector<int16_t> words(stored.size() / 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<int16_t>(static_cast<uint16_t>(stored[2 * i] | (stored[2 * i + 1] << 8)));
+    return words;
+}
+
 } // namespace zorv::vortan

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zorv::vortan
 {
@@ -16,5 +17,9 @@ namespace zorv::vortan
 inline constexpr uint32_t kWaveScrambleSeed = 0x5A0F7A31u;
 
 void scrambleWaveData(uint8_t* data, size_t length) noexcept;
+
+/** The wave memory a voice reads, as little-endian words: the joined files as stored,
+    unscrambled (for the tools and tests that play or inspect it outside the engine). */
+std::vector<int16_t> unscrambledWaveWords(std::vector<uint8_t> stored);
 
 } // namespace zorv::vortan

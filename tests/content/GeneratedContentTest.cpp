@@ -40,15 +40,8 @@ std::string readText(const std::string& path)
 /** The wave memory as the processor hands it to the engine: joined, then unscrambled. */
 const std::vector<int16_t>& waveMemory()
 {
-    static const std::vector<int16_t> words = []
-    {
-        auto bytes = readJoinedWaveData(VORTAN_CONTENT_BUILD_RESOURCES);
-        scrambleWaveData(bytes.data(), bytes.size());
-        std::vector<int16_t> w(bytes.size() / 2);
-        for (size_t i = 0; i < w.size(); ++i)
-            w[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
-        return w;
-    }();
+    static const std::vector<int16_t> words =
+        unscrambledWaveWords(readJoinedWaveData(VORTAN_CONTENT_BUILD_RESOURCES));
     return words;
 }
 

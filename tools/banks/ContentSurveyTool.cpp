@@ -200,20 +200,10 @@ int surveyZones(Surveyor& s)
                 boundaries, levelSteps, brightSteps, octaveSteps);
     return 0;
 }
-/** The wave memory a voice reads: the joined files unscrambled, as words. */
-std::vector<int16_t> waveWords(std::vector<uint8_t> bytes)
-{
-    scrambleWaveData(bytes.data(), bytes.size());
-    std::vector<int16_t> words(bytes.size() / 2);
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
-    return words;
-}
-
 /** Surveys the samples for ticks and steps and prints what it found. */
 TickVerdict surveyAndPrintTicks(Surveyor& s, const std::vector<uint8_t>& wave, int stride, bool list)
 {
-    const auto all = surveyTicks(s, waveWords(wave), stride);
+    const auto all = surveyTicks(s, unscrambledWaveWords(wave), stride);
     const TickVerdict v = judgeTicks(all);
     if (list)
         for (const SampleTicks& t : all)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -88,10 +89,7 @@ int main(int argc, char** argv)
         std::cerr << "No wave data files in " << folder.string() << "\n";
         return 1;
     }
-    scrambleWaveData(bytes.data(), bytes.size());
-    std::vector<int16_t> wave(bytes.size() / 2);
-    for (size_t i = 0; i < wave.size(); ++i)
-        wave[i] = static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    const std::vector<int16_t> wave = unscrambledWaveWords(std::move(bytes));
     std::vector<float> out;
     for (int ms = first; ms < first + count && ms < sampleBankInfo(0).multisamples; ++ms)
     {
