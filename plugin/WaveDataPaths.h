@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -58,13 +57,21 @@ inline std::vector<uint8_t> readWaveDataFiles(const std::filesystem::path& folde
     std::vector<uint8_t> all;
     for (std::string_view name : kWaveDataFileNames)
     {
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in)
+        // Read whole: the files are tens of megabytes, too many to take a byte at a time.
+        std::ifstream in(folder / name, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        const size_t at = all.size();
+        if (size >= 0)
+        {
+            all.resize(at + static_cast<size_t>(size));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(all.data() + at), size);
+        }
+        if (size < 0 || !in)
         {
             if (unreadable != nullptr) *unreadable = folder / name;
             return {};
         }
-        all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return all;
 }

@@ -11,6 +11,7 @@
 #include "effects/framework/EffectFactory.h"
 #include "effects/support/AllocationProbe.h"
 #include "effects/support/EffectRig.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ public:
     explicit Source(uint32_t seed) : rng(seed) {}
     void fill(float* l, float* r, std::size_t n, std::size_t& frame)
     {
-        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        vortan_test::UniformReal noise(-1.0f, 1.0f);
         for (std::size_t i = 0; i < n; ++i, ++frame)
         {
             if (frame < kRate)
@@ -88,11 +89,11 @@ void drive(Bench& b, const std::vector<std::size_t>& params, uint32_t seed, Chec
         {
             const std::size_t index =
                 params[std::uniform_int_distribution<std::size_t>(0, params.size() - 1)(rng)];
-            const float x = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+            const float x = vortan_test::UniformReal(0.0f, 1.0f)(rng);
             b.effect->setParam(index, x, std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
         }
         if (std::uniform_int_distribution<int>(0, 15)(rng) == 0)
-            b.effect->setTempo(std::uniform_real_distribution<float>(40.0f, 240.0f)(rng),
+            b.effect->setTempo(vortan_test::UniformReal(40.0f, 240.0f)(rng),
                                std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
         source.fill(b.inL.data(), b.inR.data(), n, frame);
         const float* in[2] = {b.inL.data(), b.inR.data()};
@@ -251,7 +252,7 @@ ExtremeRun runExtreme(const ConformanceType& c, std::size_t index, float x)
     Bench b(c.type, false);
     b.effect->setParam(index, x, 0);
     std::mt19937 rng(static_cast<uint32_t>(index) * 2u + (x > 0.5f ? 1u : 0u));
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    vortan_test::UniformReal noise(-1.0f, 1.0f);
     const float* in[2] = {b.inL.data(), b.inR.data()};
     float* out[2] = {b.outL.data(), b.outR.data()};
     ExtremeRun run;

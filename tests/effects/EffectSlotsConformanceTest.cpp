@@ -6,6 +6,7 @@
 
 #include "EffectConformanceTypes.h"
 #include "effects/framework/EffectSystemTestSupport.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ public:
         beyond the bound. */
     long render()
     {
-        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        vortan_test::UniformReal noise(-1.0f, 1.0f);
         long bad = 0;
         for (int b = 0; b < kBlocks; ++b)
         {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace vortan_test
@@ -18,6 +20,49 @@ inline double toDb(double ratio)
     return ratio > 0.0 ? 20.0 * std::log10(ratio) : -400.0;
 }
 
+namespace detail
+{
+/** Each stage's twiddles for transforms of size n (len / 2 values for len = 2, 4, ... n), made
+    by the recurrence the butterflies once ran inline, so every value is the same to the bit;
+    kept per thread, since the tests transform many blocks of a few sizes. */
+inline const std::vector<std::complex<double>>& fftTwiddles(size_t n)
+{
+    thread_local std::deque<std::pair<size_t, std::vector<std::complex<double>>>> plans;
+    for (const auto& [size, twiddles] : plans)
+        if (size == n) return twiddles;
+    std::vector<std::complex<double>> twiddles;
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * kPi / static_cast<double>(len);
+        const std::complex<double> wl(std::cos(angle), std::sin(angle));
+        std::complex<double> w(1.0);
+        for (size_t k = 0; k < len / 2; ++k)
+        {
+            twiddles.push_back(w);
+            w *= wl;
+        }
+    }
+    return plans.emplace_back(n, std::move(twiddles)).second;
+}
+
+/** The Blackman-Harris window of magnitudeSpectrum over `size` samples, and its sum. */
+inline const std::pair<std::vector<double>, double>& blackmanHarris(size_t size)
+{
+    thread_local std::deque<std::pair<size_t, std::pair<std::vector<double>, double>>> windows;
+    for (const auto& [n, window] : windows)
+        if (n == size) return window;
+    std::vector<double> w(size);
+    double sum = 0.0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        const double p = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(size - 1);
+        w[i] = 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
+        sum += w[i];
+    }
+    return windows.emplace_back(size, std::pair{std::move(w), sum}).second;
+}
+} // namespace detail
+
 /** In-place radix-2 FFT; the size must be a power of two. */
 inline void fft(std::vector<std::complex<double>>& x)
 {
@@ -29,22 +74,26 @@ inline void fft(std::vector<std::complex<double>>& x)
         j ^= bit;
         if (i < j) std::swap(x[i], x[j]);
     }
+    const std::complex<double>* stage = detail::fftTwiddles(n).data();
     for (size_t len = 2; len <= n; len <<= 1)
     {
-        const double angle = -2.0 * kPi / static_cast<double>(len);
-        const std::complex<double> wl(std::cos(angle), std::sin(angle));
+        const size_t half = len / 2;
         for (size_t i = 0; i < n; i += len)
         {
-            std::complex<double> w(1.0);
-            for (size_t k = 0; k < len / 2; ++k)
+            std::complex<double>* lo = x.data() + i;
+            std::complex<double>* hi = lo + half;
+            for (size_t k = 0; k < half; ++k)
             {
-                const auto u = x[i + k];
-                const auto v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-                w *= wl;
+                // The product written out: for finite values it is the library's, without
+                // its check for infinite and not-a-number parts.
+                const double re = hi[k].real() * stage[k].real() - hi[k].imag() * stage[k].imag();
+                const double im = hi[k].real() * stage[k].imag() + hi[k].imag() * stage[k].real();
+                const auto u = lo[k];
+                lo[k] = {u.real() + re, u.imag() + im};
+                hi[k] = {u.real() - re, u.imag() - im};
             }
         }
+        stage += half;
     }
 }
 
@@ -52,16 +101,9 @@ inline void fft(std::vector<std::complex<double>>& x)
     of the first power-of-two samples, under a 4-term Blackman-Harris window. */
 inline std::vector<double> magnitudeSpectrum(const std::vector<float>& signal, size_t size)
 {
+    const auto& [window, windowSum] = detail::blackmanHarris(size);
     std::vector<std::complex<double>> x(size);
-    double windowSum = 0.0;
-    for (size_t i = 0; i < size; ++i)
-    {
-        const double p = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(size - 1);
-        const double w =
-            0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
-        windowSum += w;
-        x[i] = i < signal.size() ? signal[i] * w : 0.0;
-    }
+    for (size_t i = 0; i < size; ++i) x[i] = i < signal.size() ? signal[i] * window[i] : 0.0;
     fft(x);
     std::vector<double> mag(size / 2);
     for (size_t k = 0; k < size / 2; ++k) mag[k] = 2.0 * std::abs(x[k]) / windowSum;

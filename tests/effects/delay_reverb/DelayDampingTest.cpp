@@ -6,6 +6,7 @@
 #include "effects/delay_reverb/DelayLineParts.h"
 #include "effects/support/EffectRig.h"
 #include "support/Signal.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(DelayDamping, AtLowDampZeroTheTapIsTheLowPassStateWhateverCameBefore)
     {
         DampedTap tap;
         std::mt19937 rng(5);
-        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        vortan_test::UniformReal noise(-1.0f, 1.0f);
         const float h = highDampCoefficient(k.highDamp);
         for (int i = 0; i < 24000; ++i) tap.run(noise(rng), h, lowDampCoefficient(k.lowDampBefore));
         long apart = 0;
@@ -53,7 +54,7 @@ TEST(DelayDamping, AtLowDampZeroTheTapSoundsAsTheExactRecursion)
         const double c = lowDampCoefficient(0.0f);
         double s = 0.0, y = 0.0, worst = 0.0;
         std::mt19937 rng(9);
-        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        vortan_test::UniformReal noise(-1.0f, 1.0f);
         for (int i = 0; i < 48000; ++i)
         {
             const float x = noise(rng);

@@ -7,6 +7,7 @@
 #include "effects/framework/CFxPassThroughDsp.h"
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/ValueCurves.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST_F(EffectFactoryTest, StandInsPassTheSignalAndKeepTheirParameters)
 TEST_F(EffectFactoryTest, EveryTypeTakesItsCatalogueIndexesAndIgnoresTheOnesPastThem)
 {
     std::mt19937 rng(5);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    vortan_test::UniformReal noise(-0.5f, 0.5f);
     std::vector<float> inL(1024), inR(1024);
     for (std::size_t i = 0; i < inL.size(); ++i)
     {

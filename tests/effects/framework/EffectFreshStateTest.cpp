@@ -5,6 +5,7 @@
 
 #include "effects/framework/MultiEffect.h"
 #include "effects/support/EffectRig.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void chooseType(MultiEffect& slot, uint64_t type)
 {
     slot.setEffectType(0, type);
     std::mt19937 rng(static_cast<uint32_t>(1000 + type));
-    std::uniform_real_distribution<float> x(0.0f, 1.0f);
+    vortan_test::UniformReal x(0.0f, 1.0f);
     for (std::size_t index : catalogueParameters(type)) slot.setParam(index, x(rng), type, 0);
 }
 

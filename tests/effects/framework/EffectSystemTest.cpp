@@ -6,6 +6,7 @@
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/support/AllocationProbe.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +362,7 @@ TEST(EffectSystemReverbs, SlotsThatShareBlockBuffersSoundAsWithTheirOwn)
         }
     }
     std::mt19937 noise(7);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    vortan_test::UniformReal sample(-0.5f, 0.5f);
     double tail[2] = {0.0, 0.0};
     for (int block = 0; block < 24; ++block)
     {

@@ -4,6 +4,7 @@
 // sample for sample, timed writes landing at the same frames.
 
 #include "effects/support/EffectRig.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ Stereo renderInBlocks(uint64_t type, std::size_t block)
     rig->reset();
     constexpr std::size_t kFrames = 3000;
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> noise(-0.7f, 0.7f);
+    vortan_test::UniformReal noise(-0.7f, 0.7f);
     Signal left(kFrames), right(kFrames);
     for (std::size_t i = 0; i < kFrames; ++i)
     {

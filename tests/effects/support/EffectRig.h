@@ -9,6 +9,7 @@
 #include "effects/framework/EffectFactory.h"
 #include "effects/framework/FxDsp.h"
 #include "effects/framework/ValueCurves.h"
+#include "support/Random.h"
 
 #include <algorithm>
 #include <array>
@@ -107,7 +108,7 @@ inline Signal impulse(std::size_t n, std::size_t at, float height = 1.0f)
 inline Signal noise(std::size_t n, float amplitude = 0.5f, uint32_t seed = 7)
 {
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-amplitude, amplitude);
+    vortan_test::UniformReal d(-amplitude, amplitude);
     Signal s(n);
     for (float& v : s) v = d(rng);
     return s;
@@ -126,7 +127,7 @@ inline std::vector<std::size_t> catalogueParameters(uint64_t type)
     of at most `block` frames. */
 inline void feedNoise(CFxDsp& fx, std::size_t frames, std::mt19937& rng, std::size_t block = 8192)
 {
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    vortan_test::UniformReal d(-1.0f, 1.0f);
     block = std::min(block, frames);
     Signal in[2] = {Signal(block), Signal(block)}, out[2] = {Signal(block), Signal(block)};
     const float* ins[2] = {in[0].data(), in[1].data()};

@@ -1,6 +1,7 @@
 #include "engine/core/OutputTypeFilter.h"
 
 #include "support/Signal.h"
+#include "support/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(OutputTypeFilterTest, MagnitudeFollowsTheStageCurve)
 TEST_F(OutputTypeFilterTest, ChunkBoundariesDoNotDisturbTheResponse)
 {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    vortan_test::UniformReal noise(-1.0f, 1.0f);
     Pair input{std::vector<float>(3000), std::vector<float>(3000)};
     for (size_t i = 0; i < 3000; ++i)
     {
