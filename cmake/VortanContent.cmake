@@ -21,6 +21,7 @@ set(VORTAN_CONTENT_GENERATOR_SOURCES
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentSampled.cpp
     ${VORTAN_CONTENT_SOURCE_DIR}/Sf2Reader.cpp
     ${VORTAN_CONTENT_SOURCE_DIR}/ContentInstall.cpp
+    ${VORTAN_CONTENT_SOURCE_DIR}/ContentCache.cpp
     ${CMAKE_SOURCE_DIR}/engine/core/WaveScramble.cpp)
 
 # The content tests make the content again with these sources: they keep the build's full

@@ -3,6 +3,7 @@
 //   vortan_content_gen --install <resource-folder>   (copies the files to the wave data folder)
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentCache.h"
 #include "tools/content/ContentInstall.h"
 
 #include "plugin/WaveDataPaths.h"
@@ -31,14 +32,28 @@ int generate(const std::filesystem::path& manifest, const std::filesystem::path&
     if (!in) throw std::runtime_error("cannot read " + manifest.string());
     std::ostringstream text;
     text << in.rdbuf();
-    const auto content = content::buildContent(text.str());
     std::filesystem::create_directories(sources);
     std::filesystem::create_directories(resources);
-    writeFile(sources / "SampleTableData.cpp", content::tableSource(content));
-    writeFile(sources / "ContentTestData.cpp", content::testDataSource(content));
+    std::vector<std::filesystem::path> outputs = {sources / "SampleTableData.cpp", sources / "ContentTestData.cpp"};
+    for (std::string_view name : kWaveDataFileNames) outputs.push_back(resources / name);
+
+    const auto cache = content::contentCacheFolder();
+    const std::string key = cache ? content::contentCacheKey(text.str()) : std::string{};
+    if (cache && content::restoreContent(*cache, key, outputs))
+    {
+        std::cout << "vortan_content_gen: the content this generator made before from the same manifest and "
+                     "SoundFont, from "
+                  << (*cache / key).string() << "\n";
+        return 0;
+    }
+    const auto content = content::buildContent(text.str());
+    writeFile(outputs[0], content::tableSource(content));
+    writeFile(outputs[1], content::testDataSource(content));
     const auto files = content::waveDataFiles(content.waveMemory);
     for (size_t i = 0; i < files.size(); ++i)
-        writeFile(resources / kWaveDataFileNames[i], std::string(files[i].begin(), files[i].end()));
+        writeFile(outputs[2 + i], std::string(files[i].begin(), files[i].end()));
+    if (cache && !content::keepContent(*cache, key, outputs))
+        std::cout << "vortan_content_gen: " << cache->string() << " cannot keep the content for the next build\n";
     const auto mega = [](size_t words)
     {
         std::ostringstream figure;
