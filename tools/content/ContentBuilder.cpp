@@ -340,7 +340,8 @@ SampleRecipe sampledRecipe(const Params& p, const Sf2Zone& z, double length)
     two kept zones step at their boundary by the difference. A step beyond a quarter of an
     octave counts against a choice (the shelves of matchBrightness take up what they can, but
     not an outlier's whole octave), and so does a gap between roots half as wide again as an
-    even spread's; of choices alike, the evenly spread one is kept. */
+    even spread's; of choices alike, the evenly spread one is kept, and so are the one that
+    plays middle C and its neighbours. */
 std::vector<size_t> keptZones(Plan& plan, const Params& p, const std::vector<Sf2Zone>& zones, size_t most)
 {
     const size_t n = zones.size();
@@ -392,10 +393,16 @@ std::vector<size_t> keptZones(Plan& plan, const Params& p, const std::vector<Sf2
         const double d = static_cast<double>(i) - static_cast<double>(even[k]);
         return 1e-3 * d * d;
     };
+    // The recording an even spread plays middle C from stays, and so do its neighbours, so
+    // that it plays the same keys: the programs are voiced by it.
+    size_t middle = 0;
+    while (middle + 1 < most &&
+           (sampledRoot(zones[even[middle]]) + sampledRoot(zones[even[middle + 1]])) / 2 < 60)
+        ++middle;
     cost[0][0] = 0;
     for (size_t k = 1; k < most; ++k)
         for (size_t i = k; i < n; ++i)
-            for (size_t j = k - 1; j < i; ++j)
+            for (size_t j = k - 1; j < i && (k + 1 < middle || k > middle + 1 || i == even[k]); ++j)
                 if (cost[k - 1][j] < kNone)
                 {
                     const double c = cost[k - 1][j] + pairCost(j, i) + offEven(k, i);
