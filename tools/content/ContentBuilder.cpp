@@ -267,8 +267,13 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
     if (sampled)
     {
         const double length = recipe.params.num("length", 1.5);
-        double shorter = length / 4;
-        if (recipe.params.num("loop", 0) != 0)
+        // Copies for the keys over the 88 of a sound that its loop holds (no decay laid in)
+        // keep an eighth of the length: the words spared serve the cuts. A decaying or
+        // one-shot sound keeps a quarter, for its decay.
+        const bool loops = recipe.params.num("loop", 0) != 0;
+        const bool held = loops && recipe.params.num("fall", 0) == 0;
+        double shorter = held && top > 108 ? length / 8 : length / 4;
+        if (loops)
         {
             // Not so short that the SoundFont's own loop gives way to a made one, which
             // would repeat a stretch of the attack.
@@ -299,8 +304,118 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
     return recipe;
 }
 
-/** The zones of an `sf2` line: at most `samples` of the preset's key ranges, each
-    playing up to the key halfway to the next one's root. */
+/** The key a SoundFont zone's sample sounds at its own pitch: whole semitones of the zone's
+    tuning move its root (the fine tune keeps the rest). */
+int sampledRoot(const Sf2Zone& zone)
+{
+    return std::clamp(zone.rootKey - static_cast<int>(std::lround(zone.tuneCents / 100)), 0, 127);
+}
+
+/** The recipe of an `sf2` line's zone, band-limited for its own root key. */
+SampleRecipe sampledRecipe(const Params& p, const Sf2Zone& z, double length)
+{
+    SampleRecipe r;
+    r.method = "sf2";
+    r.params.set("smp", std::to_string(z.sample));
+    r.params.set("cents", numberText(std::round(z.tuneCents - 100 * std::lround(z.tuneCents / 100))));
+    r.params.set("s0", std::to_string(z.startOffset));
+    r.params.set("s1", std::to_string(z.endOffset));
+    r.params.set("l0", std::to_string(z.loopStartOffset));
+    r.params.set("l1", std::to_string(z.loopEndOffset));
+    r.params.set("loop", z.loopMode == 0 ? "0" : "1");
+    // A volume envelope that decays toward silence is laid into the sample.
+    const double fall = z.sustainDb >= 40 && z.decaySeconds > 0.05 ? 100.0 / z.decaySeconds : 0.0;
+    r.params.set("fall", numberText(std::round(fall * 10) / 10));
+    r.params.set("length", numberText(length));
+    if (p.num("tuned", 0) != 0) r.params.set("tuned", "1");
+    r.rootKey = sampledRoot(z);
+    r.topKey = r.rootKey;
+    return r;
+}
+
+/** Which `most` of a preset's zones (rising roots) a multisample keeps: the lowest and the
+    highest, and between them the ones whose neighbours match best, as a sample-library maker
+    picks recordings. A zone's brightness is taken at its own root, as the octaves its centroid
+    lies above the root's pitch: played from its neighbour's root, a recording keeps that, so
+    two kept zones step at their boundary by the difference. A step beyond a quarter of an
+    octave counts against a choice (the shelves of matchBrightness take up what they can, but
+    not an outlier's whole octave), and so does a gap between roots half as wide again as an
+    even spread's; of choices alike, the evenly spread one is kept, and so are the one that
+    plays middle C and its neighbours. */
+std::vector<size_t> keptZones(Plan& plan, const Params& p, const std::vector<Sf2Zone>& zones, size_t most)
+{
+    const size_t n = zones.size();
+    std::vector<size_t> even;
+    for (size_t i = 0; i < most; ++i)
+        even.push_back(most == 1 ? n / 2 : (i * (n - 1) + (most - 1) / 2) / (most - 1));
+    if (most < 3 || n <= most) return even;
+    std::vector<double> bright(n, 0.0);
+    std::vector<std::thread> pool;
+    std::atomic<size_t> next{0};
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+        pool.emplace_back(
+            [&]
+            {
+                for (size_t i = next++; i < n; i = next++)
+                {
+                    SampleRecipe r = sampledRecipe(p, zones[i], 0.35);
+                    r.rate = sampledRate(plan.soundFont->samples[static_cast<size_t>(zones[i].sample)].rate,
+                                         r.rootKey);
+                    try
+                    {
+                        const SampleData s = sampleFromSoundFont(r, *plan.soundFont);
+                        const double c = levelAndCentroid(playSampleData(s, 0, kMeasureFrames)).second;
+                        bright[i] = c > 0 ? std::log2(c) - r.rootKey / 12.0 : 0.0;
+                    }
+                    catch (const std::exception&)
+                    {
+                        bright[i] = 0.0;
+                    }
+                }
+            });
+    for (auto& t : pool) t.join();
+    const double spread = static_cast<double>(sampledRoot(zones[n - 1]) - sampledRoot(zones[0])) /
+                          static_cast<double>(most - 1);
+    auto pairCost = [&](size_t a, size_t b)
+    {
+        const double step = std::max(0.0, std::abs(bright[b] - bright[a]) - 0.25) / 0.25;
+        const double gap = std::max(0.0, static_cast<double>(sampledRoot(zones[b]) - sampledRoot(zones[a])) -
+                                             1.5 * spread) /
+                           std::max(1.0, spread);
+        return step * step + 4 * gap * gap;
+    };
+    // cost[k][i]: the least cost of k + 1 kept zones from the lowest up to zone i, kept.
+    constexpr double kNone = 1e300;
+    std::vector<std::vector<double>> cost(most, std::vector<double>(n, kNone));
+    std::vector<std::vector<size_t>> from(most, std::vector<size_t>(n, 0));
+    auto offEven = [&](size_t k, size_t i)
+    {
+        const double d = static_cast<double>(i) - static_cast<double>(even[k]);
+        return 1e-3 * d * d;
+    };
+    // The recording an even spread plays middle C from stays, and so do its neighbours, so
+    // that it plays the same keys: the programs are voiced by it.
+    size_t middle = 0;
+    while (middle + 1 < most &&
+           (sampledRoot(zones[even[middle]]) + sampledRoot(zones[even[middle + 1]])) / 2 < 60)
+        ++middle;
+    cost[0][0] = 0;
+    for (size_t k = 1; k < most; ++k)
+        for (size_t i = k; i < n; ++i)
+            for (size_t j = k - 1; j < i && (k + 1 < middle || k > middle + 1 || i == even[k]); ++j)
+                if (cost[k - 1][j] < kNone)
+                {
+                    const double c = cost[k - 1][j] + pairCost(j, i) + offEven(k, i);
+                    if (c < cost[k][i]) cost[k][i] = c, from[k][i] = j;
+                }
+    std::vector<size_t> kept(most);
+    kept[most - 1] = n - 1;
+    for (size_t k = most - 1; k > 0; --k) kept[k - 1] = from[k][kept[k]];
+    return kept;
+}
+
+/** The zones of an `sf2` line: at most `samples` of the preset's key ranges (keptZones),
+    each playing up to the key halfway to the next one's root. */
 void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePlan& proto, int line)
 {
     const std::string which = p.str("preset", "");
@@ -320,35 +435,15 @@ void planSampled(Plan& plan, const Params& p, MultisamplePlan& ms, const ZonePla
     if (zones.size() > most)
     {
         std::vector<Sf2Zone> kept;
-        for (size_t i = 0; i < most; ++i)
-            kept.push_back(
-                zones[most == 1 ? zones.size() / 2 : (i * (zones.size() - 1) + (most - 1) / 2) / (most - 1)]);
+        for (size_t i : keptZones(plan, p, zones, most)) kept.push_back(zones[i]);
         zones = kept;
     }
     const double length = p.num("length", 1.5);
     for (size_t i = 0; i < zones.size(); ++i)
     {
-        const auto& z = zones[i];
-        // Whole semitones of the zone's tuning move its root; the fine tune keeps the rest.
-        auto rootOf = [](const Sf2Zone& zone)
-        { return std::clamp(zone.rootKey - static_cast<int>(std::lround(zone.tuneCents / 100)), 0, 127); };
-        const int root = rootOf(z);
-        const int top = i + 1 == zones.size() ? 127 : std::max(root, (root + rootOf(zones[i + 1])) / 2);
-        SampleRecipe r;
-        r.method = "sf2";
-        r.params.set("smp", std::to_string(z.sample));
-        r.params.set("cents", numberText(std::round(z.tuneCents - 100 * std::lround(z.tuneCents / 100))));
-        r.params.set("s0", std::to_string(z.startOffset));
-        r.params.set("s1", std::to_string(z.endOffset));
-        r.params.set("l0", std::to_string(z.loopStartOffset));
-        r.params.set("l1", std::to_string(z.loopEndOffset));
-        r.params.set("loop", z.loopMode == 0 ? "0" : "1");
-        // A volume envelope that decays toward silence is laid into the sample.
-        const double fall = z.sustainDb >= 40 && z.decaySeconds > 0.05 ? 100.0 / z.decaySeconds : 0.0;
-        r.params.set("fall", numberText(std::round(fall * 10) / 10));
-        r.params.set("length", numberText(length));
-        if (p.num("tuned", 0) != 0) r.params.set("tuned", "1");
-        r.rootKey = root;
+        const int root = sampledRoot(zones[i]);
+        const int top = i + 1 == zones.size() ? 127 : std::max(root, (root + sampledRoot(zones[i + 1])) / 2);
+        SampleRecipe r = sampledRecipe(p, zones[i], length);
         r.topKey = root + 12;
         for (int t : copyTops(root, root + 12, top))
         {
@@ -890,7 +985,9 @@ bool cutDarkZones(Plan& plan, const std::vector<SampleData>& samples, int& zones
             const SampleRecipe& r = plan.recipes[static_cast<size_t>(high.recipe)];
             // How far under 19 kHz the upper zone's band lies on its lowest key (semitones).
             const int lack = (r.topKey - r.rootKey) - (key + 1 - high.root);
-            if (lack < 2) continue;
+            // Over the top octave of the 88 a zone holds a partial or two, which its band's edge
+            // fades out over a few keys: a semitone less of band there is a step of its own.
+            if (lack < (key >= 100 ? 1 : 2)) continue;
             const auto [lowLevel, lowCentroid] = plan.heard(samples, low.recipe, key - low.root);
             const auto [highLevel, highCentroid] = plan.heard(samples, high.recipe, key + 1 - high.root);
             if (lowLevel < -90 || !(lowCentroid > 0)) continue;
@@ -991,8 +1088,10 @@ size_t middleZone(const MultisamplePlan& ms)
     return middle;
 }
 
-/** Brightness first: zones whose samples step by more than a third of an octave from
-    their neighbours are made again, the sampled ones through a shelving filter, the
+/** Brightness first: zones whose samples step by more than 0.42 of an octave from their
+    neighbours are made again (a step a player hears starts at half an octave; each shelf
+    asked for less than that must take up more of its neighbours' steps too, and the last
+    octave or so of a whole multisample's drift then lies beyond what a shelf can move), the sampled ones through a shelving filter, the
     synthesised loops with their spectrum tilted (the `match` parameter); a synthesised
     multisample keeps the colour of its zone at middle C. A sample that several
     multisamples play takes the mean of what they ask for, so none is made twice; and its
@@ -1012,7 +1111,9 @@ bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
         if (!sampled && (first.method == "drum" || first.method == "sf2" || isOneShot(first))) continue;
         std::vector<double> octaves;
         for (const auto& st : boundarySteps(plan, ms, samples)) octaves.push_back(st.second);
-        const auto shift = sampled ? shiftsFor(octaves, 0.3) : shiftsFor(octaves, 0.3, middleZone(ms));
+        constexpr double kMostStep = 0.42;
+        const auto shift =
+            sampled ? shiftsFor(octaves, kMostStep) : shiftsFor(octaves, kMostStep, middleZone(ms));
         for (size_t i = 0; i < ms.zones.size(); ++i)
         {
             auto& w = wanted[ms.zones[i].recipe];
