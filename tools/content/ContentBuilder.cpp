@@ -39,8 +39,8 @@ constexpr AddressRange kAddressRanges[] = {
 /** The wave memory stays under 32 MB. */
 constexpr uint32_t kWaveMemoryLimitWords = 16u << 20;
 /** Words the zone cuts leave free: for the samples the matches make again, and the ends of
-    the address ranges no sample may straddle. */
-constexpr double kWaveMemoryReserveWords = 120000;
+    the address ranges no sample may straddle (the layout fills them with shorter samples). */
+constexpr double kWaveMemoryReserveWords = 40000;
 
 /** Stored form of an address inside range r (the header's start is stored the same way,
     so its flags word selects the right decoding for all six addresses). */
@@ -282,6 +282,12 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
                                     static_cast<double>(s.start) - recipe.params.num("s0", 0)) /
                                    s.rate;
             if (loopEnd <= length) shorter = std::max(shorter, std::ceil(loopEnd * 1000) / 1000);
+            // A sound whose own loop ends later plays a made loop, a fifth of a second at most
+            // a third of the span: one whose beating the loop must hold (whole=1, detuned
+            // reeds) keeps its whole length in every copy, or the copies' loops of a few
+            // periods each freeze another moment of the beat.
+            else if (recipe.params.num("whole", 0) != 0)
+                shorter = length;
         }
         recipe.params.set("span", numberText(top > recipe.rootKey + 12 ? shorter : length));
     }
@@ -328,6 +334,7 @@ SampleRecipe sampledRecipe(const Params& p, const Sf2Zone& z, double length)
     r.params.set("fall", numberText(std::round(fall * 10) / 10));
     r.params.set("length", numberText(length));
     if (p.num("tuned", 0) != 0) r.params.set("tuned", "1");
+    if (p.num("whole", 0) != 0) r.params.set("whole", "1");
     r.rootKey = sampledRoot(z);
     r.topKey = r.rootKey;
     return r;
@@ -1498,18 +1505,31 @@ Content buildContent(const std::string& manifestText, unsigned threads)
                              samples[static_cast<size_t>(d.recipe)].words.size(),
                              samples[static_cast<size_t>(d.recipe)].rate);
     }
-    // Lay out the wave memory: each distinct sample once, in recipe order.
+    // Lay out the wave memory: each distinct sample once, in recipe order, but that a sample
+    // too long for what is left of an address range waits for the next one while the samples
+    // after it that fit fill the range (so its end is not left empty).
     std::vector<Placed> placed(samples.size());
     auto& wave = content.waveMemory;
-    for (size_t i = 0; i < samples.size(); ++i)
+    std::vector<size_t> waiting(samples.size());
+    for (size_t i = 0; i < waiting.size(); ++i) waiting[i] = i;
+    for (size_t range = 0; !waiting.empty(); ++range)
     {
-        auto size = static_cast<uint32_t>(samples[i].words.size());
-        auto at = static_cast<uint32_t>(wave.size());
-        const auto& range = kAddressRanges[rangeOf(at)];
-        if (at + size > range.end) wave.resize(range.end, 0), at = range.end;
-        if (at + size > kWaveMemoryLimitWords) throw std::runtime_error("wave memory exceeds 32 MB");
-        placed[i].base = at;
-        wave.insert(wave.end(), samples[i].words.begin(), samples[i].words.end());
+        if (range == std::size(kAddressRanges)) throw std::runtime_error("wave memory exceeds 32 MB");
+        wave.resize(std::max<size_t>(wave.size(), kAddressRanges[range].first), 0);
+        const uint32_t end = std::min(kAddressRanges[range].end, kWaveMemoryLimitWords);
+        std::vector<size_t> later;
+        for (size_t i : waiting)
+        {
+            const auto at = static_cast<uint32_t>(wave.size());
+            if (at + samples[i].words.size() > end)
+            {
+                later.push_back(i);
+                continue;
+            }
+            placed[i].base = at;
+            wave.insert(wave.end(), samples[i].words.begin(), samples[i].words.end());
+        }
+        waiting = std::move(later);
     }
     content.distinctSamples = samples.size();
     content.waveMemoryLimit = kWaveMemoryLimitWords;

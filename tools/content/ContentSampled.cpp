@@ -143,6 +143,22 @@ struct Shelf
     }
 };
 
+/** The tone-matching shelf of `db`: one first-order stage up to kShelfStageDb, a second at
+    the same pivot for the rest (twice as steep above the pivot, so a recording far duller
+    or brighter than its neighbours meets them without a deeper cut of its top alone). */
+constexpr double kShelfStageDb = 20.0;
+constexpr double kMostShelfDb = 2 * kShelfStageDb;
+struct MatchShelf
+{
+    Shelf first, second;
+    MatchShelf(double db, double pivotHz, double rate)
+        : first(std::pow(10.0, std::clamp(db, -kShelfStageDb, kShelfStageDb) / 20), pivotHz, rate),
+          second(std::pow(10.0, (db - std::clamp(db, -kShelfStageDb, kShelfStageDb)) / 20), pivotHz, rate)
+    {
+    }
+    double operator()(double x) noexcept { return second(first(x)); }
+};
+
 /** The Hann window of the centroid's transforms. */
 constexpr size_t kCentroidWindow = 4096;
 const std::vector<double>& centroidWindow()
@@ -198,12 +214,12 @@ double centroidOf(const std::vector<float>& x, double rate)
 double shelfGainFor(const std::vector<float>& x, double rate, double pivot, double octaves)
 {
     const double base = centroidOf(x, rate);
-    double lo = -24, hi = 24;
+    double lo = -kMostShelfDb - 4, hi = kMostShelfDb + 4;
     std::vector<float> y(std::min(x.size(), kMeasureFrames));
     for (int i = 0; i < 16; ++i)
     {
         const double mid = 0.5 * (lo + hi);
-        Shelf f(std::pow(10.0, mid / 20), pivot, rate);
+        MatchShelf f(mid, pivot, rate);
         for (size_t t = 0; t < y.size(); ++t) y[t] = static_cast<float>(f(x[t]));
         (std::log2(centroidOf(y, rate) / base) < octaves ? lo : hi) = mid;
     }
@@ -496,8 +512,8 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         // The shelf turns above the second harmonic, so it shapes low notes as well.
         const double pivot = std::clamp(1.5 * keyHz(recipe.rootKey), 60.0, 4000.0);
         shelfDb = p.has("filter") ? p.num("filter", 0)
-                                  : std::clamp(shelfGainFor(y, dstRate, pivot, bright), -20.0, 20.0);
-        Shelf f(std::pow(10.0, shelfDb / 20), pivot, dstRate);
+                                  : std::clamp(shelfGainFor(y, dstRate, pivot, bright), -kMostShelfDb, kMostShelfDb);
+        MatchShelf f(shelfDb, pivot, dstRate);
         for (auto& v : y) v = static_cast<float>(f(v));
     }
 

@@ -714,7 +714,10 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
     v.hold = 0.08;
     v.periodicDirect = true;
     v.noAlternateStart = true;
-    // One sound over the keyboard: the copies for higher keys hold the same loop at lower rates.
+    // One sound over the keyboard: the copies for higher keys hold the same loop at lower rates,
+    // drawn alike (the draws follow the sound, not the copy; each noise band draws its own
+    // bins, whose count differs with the rate), so neighbouring copies differ in band alone.
+    Rng rng(hashText(c.recipe.source()));
     c.plan(16384, 1, false);
     const size_t L = c.L;
     const double R = c.rate;
@@ -724,7 +727,10 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
     // A copy for keys far over the root keeps at least the top of its band, so a noise does
     // not leave the keys it is played on.
     auto noiseBand = [&](double lo, double hi, double tilt)
-    { return periodicNoise(L, R, std::min(lo, 0.5 * c.maxHz), hi, tilt, c.rng); };
+    {
+        Rng own(rng.next());
+        return periodicNoise(L, R, std::min(lo, 0.5 * c.maxHz), hi, tilt, own);
+    };
     v.direct.assign(L, 0.0f);
     auto& d = v.direct;
     auto x = [&](size_t t) { return static_cast<double>(t) / static_cast<double>(L); };
@@ -733,7 +739,7 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
         for (int band = 0; band < 3; ++band)
         {
             const auto nb = noiseBand(200.0 * (band + 1), 900.0 * (band + 1), 1.0);
-            const double ph = c.rng.uniform();
+            const double ph = rng.uniform();
             for (size_t t = 0; t < L; ++t)
                 d[t] +=
                     static_cast<float>(nb[t] * (0.6 + 0.4 * std::sin(2 * kPi * ((band + 1) * x(t) + ph))));
@@ -759,16 +765,16 @@ void fxLoop(Ctx& c, Voice& v, std::string_view kind)
                            2;
         for (int e = 0; e < events; ++e)
         {
-            const auto at = static_cast<size_t>(c.rng.uniform() * static_cast<double>(L));
-            const double f = kind == "bubbles" ? 300 + 900 * c.rng.uniform() : 1500 + 4000 * c.rng.uniform();
+            const auto at = static_cast<size_t>(rng.uniform() * static_cast<double>(L));
+            const double f = kind == "bubbles" ? 300 + 900 * rng.uniform() : 1500 + 4000 * rng.uniform();
             const double tau = kind == "applause" ? 0.006 : (kind == "bubbles" ? 0.02 : 0.003);
-            const double amp = 0.3 + 0.7 * c.rng.uniform();
+            const double amp = 0.3 + 0.7 * rng.uniform();
             const double glide = kind == "bubbles" ? 2.0 : 1.0;
             for (size_t k = 0; k < static_cast<size_t>(tau * 6 * R); ++k)
             {
                 const double s = static_cast<double>(k) / R;
                 const double phase = f * s * (1 + (glide - 1) * s / (tau * 6));
-                const double y = kind == "applause" ? c.rng.bipolar() : std::sin(2 * kPi * phase);
+                const double y = kind == "applause" ? rng.bipolar() : std::sin(2 * kPi * phase);
                 d[(at + k) % L] += static_cast<float>(amp * y * std::exp(-s / tau));
             }
         }
