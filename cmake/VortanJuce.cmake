@@ -81,6 +81,20 @@ vortan_unity(Vortan)
 file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
 set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOURCES} PROPERTIES
     COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+if(VORTAN_SANITIZE)
+    # In the sanitized build the framework's sources run under ASan and UBSan as ours do, but
+    # for UBSan's dynamic-type check, which there would only test the framework's own casts
+    # and took a fifth of the build's time for its largest module. libFuzzer's coverage goes
+    # into the modules whose parsers and files the fuzzed readers use, not into the drawing,
+    # device and audio-utility modules that no reader reaches.
+    foreach(source ${VORTAN_JUCE_MODULE_SOURCES})
+        set(options -w -fno-sanitize=vptr)
+        if(VORTAN_FUZZ AND NOT source MATCHES "/(juce_core|juce_data_structures|juce_audio_processors|juce_audio_formats)/")
+            list(APPEND options -fno-sanitize=fuzzer-no-link)
+        endif()
+        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
+    endforeach()
+endif()
 target_precompile_headers(Vortan PRIVATE ${VORTAN_JUCE_PCH})
 
 # The plug-in's thread-local data (the framework's VST3 wrapper keeps one flag) lives in the
@@ -104,6 +118,23 @@ add_custom_target(vortan_install_plugin
     COMMENT "Installing Vortan.vst3 to ~/.vst3"
     VERBATIM)
 
+# The JUCE-based test executables read the same framework headers: the first of them compiles
+# them, the others reuse its precompiled header. GCC uses a header only where every macro it was
+# made with is defined alike, so that first one carries no definitions of its own (those of the
+# others do not appear in the headers), and GCC is told to say where it cannot use one, which
+# the release build's -Werror turns into a failure. (The benchmark, whose libraries bring macros
+# of the C library's own, makes its own.)
+function(vortan_juce_test_pch name)
+    get_property(owner GLOBAL PROPERTY VORTAN_JUCE_TEST_PCH_OWNER)
+    if(owner)
+        target_precompile_headers(${name} REUSE_FROM ${owner})
+    else()
+        set_property(GLOBAL PROPERTY VORTAN_JUCE_TEST_PCH_OWNER ${name})
+        target_precompile_headers(${name} PRIVATE ${VORTAN_JUCE_PCH} ${VORTAN_GTEST_PCH})
+    endif()
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+endfunction()
+
 # JUCE-based test suites, one executable per folder under tests/: the processor, its
 # parameters and state, the shell and the VST3 host test (tests/plugin); the preset library
 # and import (tests/presets); the scripted editor (tests/ui). SOURCES names the files under
@@ -124,7 +155,7 @@ function(vortan_juce_tests name dir)
     target_link_libraries(${name} PRIVATE Vortan GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(${name} PRIVATE ${VORTAN_JUCE_OWN_WARNINGS})
-    target_precompile_headers(${name} PRIVATE ${VORTAN_JUCE_PCH} ${VORTAN_GTEST_PCH})
+    vortan_juce_test_pch(${name})
     vortan_unity(${name})
     target_compile_definitions(${name} PRIVATE
         VORTAN_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Vortan_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
@@ -141,6 +172,12 @@ function(vortan_juce_tests name dir)
     vortan_discover_tests(${name})
 endfunction()
 
+# The preset suites come first: their precompiled header serves the other suites.
+vortan_juce_tests(vortan_presets_tests tests/presets)
+# The preset suites drive real processors under the same temporary HOME set-up.
+if(TARGET vortan_presets_tests)
+    target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
+endif()
 vortan_juce_tests(vortan_plugin_tests tests/plugin)
 # The real-time test counts the audio thread's calls with rtcount, our measuring library
 # beside the project; it is built from there into this build folder when it is there (not
@@ -159,11 +196,6 @@ if(TARGET vortan_plugin_tests AND EXISTS ${VORTAN_RTCOUNT_SOURCE} AND NOT VORTAN
     add_custom_target(vortan_rtcount DEPENDS ${VORTAN_RTCOUNT_LIBRARY})
     add_dependencies(vortan_plugin_tests vortan_rtcount)
     target_compile_definitions(vortan_plugin_tests PRIVATE VORTAN_RTCOUNT_LIBRARY="${VORTAN_RTCOUNT_LIBRARY}")
-endif()
-vortan_juce_tests(vortan_presets_tests tests/presets)
-# The preset suites drive real processors under the same temporary HOME set-up.
-if(TARGET vortan_presets_tests)
-    target_sources(vortan_presets_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/plugin/PluginTestSupport.cpp)
 endif()
 if(VORTAN_TSAN)
     # Under ThreadSanitizer the editor side is headless: the filter editor paints while the

@@ -69,7 +69,10 @@ target_sources(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR}/tools/ui_scri
                ${CMAKE_SOURCE_DIR}/ui/runtime/ScriptRecording.cpp)
 target_include_directories(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(vortan_ui_script_record PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_MODAL_LOOPS_PERMITTED=0)
-target_link_libraries(vortan_ui_script_record PRIVATE juce::juce_core juce::juce_recommended_config_flags)
+# It runs for a fraction of a second in each build: compiling its copy of the framework's core
+# for speed would cost more than it saves.
+target_compile_options(vortan_ui_script_record PRIVATE -O1)
+target_link_libraries(vortan_ui_script_record PRIVATE juce::juce_core)
 vortan_warnings(vortan_ui_script_record)
 
 set(VORTAN_UI_RECORDING ${VORTAN_UI_SCRIPT_OUT}/vortan_ui.recording)

@@ -23,11 +23,7 @@ VortanValueDisplay::VortanValueDisplay(PluginEditorBase* editorIn, juce::Dynamic
                                        DSPParameter* parameterIn)
     : JSKnob(editorIn, descriptorIn, parameterIn)
 {
-    if (editorIn != nullptr)
-    {
-        performanceState = &editorIn->getProcessor().getPerformanceState();
-        textEditorLookAndFeel = std::make_unique<VortanBrowserLookAndFeel>(*editorIn);
-    }
+    if (editorIn != nullptr) performanceState = &editorIn->getProcessor().getPerformanceState();
 }
 
 VortanValueDisplay::~VortanValueDisplay()
@@ -162,6 +158,9 @@ void VortanValueDisplay::mouseDoubleClick(const juce::MouseEvent&)
     }
     if (textEditor == nullptr)
     {
+        // The look is made when a value is first typed: an editor shows hundreds of displays.
+        if (textEditorLookAndFeel == nullptr && editor != nullptr)
+            textEditorLookAndFeel = std::make_unique<VortanBrowserLookAndFeel>(*editor);
         textEditor = std::make_unique<juce::TextEditor>(juce::String(), 0);
         textEditor->setLookAndFeel(textEditorLookAndFeel.get());
         textEditor->setSelectAllWhenFocused(true);
