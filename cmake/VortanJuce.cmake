@@ -82,13 +82,16 @@ file(GLOB VORTAN_JUCE_MODULE_SOURCES ${JUCE_MODULES_DIR}/*/*.cpp)
 set_source_files_properties(${VORTAN_JUCE_MODULE_SOURCES} ${VORTAN_RESOURCE_SOURCES} PROPERTIES
     COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 if(VORTAN_SANITIZE)
-    # In the sanitized build the framework's sources run under ASan and UBSan as ours do, but
-    # for UBSan's dynamic-type check, which there would only test the framework's own casts
-    # and took a fifth of the build's time for its largest module. libFuzzer's coverage goes
-    # into the modules whose parsers and files the fuzzed readers use, not into the drawing,
-    # device and audio-utility modules that no reader reaches.
+    # In the sanitized build the framework's sources run under ASan, and under UBSan's checks
+    # of values (conversions, overflows, shifts, bounds, bools and enums: where what our code
+    # hands the framework goes wrong), but not under its checks of pointers (null, alignment,
+    # pointer overflow, object size, dynamic type). Those would only test the framework's own
+    # handling of its pointers, ASan watches the memory they reach, and they took two fifths of
+    # the build time of its largest module. libFuzzer's coverage goes into the modules whose
+    # parsers and files the fuzzed readers use, not into the drawing, device and audio-utility
+    # modules that no reader reaches.
     foreach(source ${VORTAN_JUCE_MODULE_SOURCES})
-        set(options -w -fno-sanitize=vptr)
+        set(options -w -fno-sanitize=vptr,null,alignment,pointer-overflow,object-size)
         if(VORTAN_FUZZ AND NOT source MATCHES "/(juce_core|juce_data_structures|juce_audio_processors|juce_audio_formats)/")
             list(APPEND options -fno-sanitize=fuzzer-no-link)
         endif()
