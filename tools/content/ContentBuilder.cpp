@@ -176,6 +176,26 @@ void checkName(const std::string& name, int line)
         if (ch < 0x20 || ch > 0x7E) fail(line, "name has a character that is not printable: " + name);
 }
 
+/** A manifest line without its comment: its head ("kind method k=v ..."), the kind alone, and
+    what follows its bar. Nothing for a line that is blank once the comment is gone. */
+struct ManifestLine
+{
+    std::string head, kind, tail;
+};
+
+std::optional<ManifestLine> splitManifestLine(const std::string& raw)
+{
+    const auto hash = raw.find('#');
+    const std::string content = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+    if (content.empty()) return std::nullopt;
+    const auto bar = content.find('|');
+    ManifestLine out;
+    out.head = trim(content.substr(0, bar));
+    out.kind = out.head.substr(0, out.head.find(' '));
+    out.tail = bar == std::string::npos ? std::string{} : trim(content.substr(bar + 1));
+    return out;
+}
+
 /** Splits "method k=v k=v" into the method and its parameters. */
 std::pair<std::string, Params> parseHead(const std::string& head, int line)
 {
@@ -628,13 +648,9 @@ Plan parseManifest(const std::string& text)
     while (std::getline(in, raw))
     {
         ++line;
-        const auto hash = raw.find('#');
-        const std::string content = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
-        if (content.empty()) continue;
-        const auto bar = content.find('|');
-        const std::string head = trim(content.substr(0, bar));
-        const std::string tail = bar == std::string::npos ? std::string{} : trim(content.substr(bar + 1));
-        const std::string kind = head.substr(0, head.find(' '));
+        const auto split = splitManifestLine(raw);
+        if (!split) continue;
+        const auto& [head, kind, tail] = *split;
         auto [method, params] = parseHead(head, line);
         if (kind == "soundfont")
         {
@@ -1422,6 +1438,17 @@ void buildExpansion(int bank, const ExpansionTheme& theme, const std::vector<Mul
 }
 
 } // namespace
+
+std::vector<std::string> manifestSoundFonts(const std::string& manifestText)
+{
+    std::vector<std::string> files{kFactorySoundFont};
+    std::istringstream in(manifestText);
+    std::string raw;
+    for (int line = 1; std::getline(in, raw); ++line)
+        if (const auto split = splitManifestLine(raw); split && split->kind == "soundfont")
+            files.push_back(parseHead(split->head, line).first);
+    return files;
+}
 
 Content buildContent(const std::string& manifestText, unsigned threads)
 {

@@ -45,6 +45,11 @@ struct Content
     naming the manifest line on a fault of the manifest. threads 0 = hardware threads. */
 Content buildContent(const std::string& manifestText, unsigned threads = 0);
 
+/** The SoundFont files the manifest's lines read: the factory one, which sf2 lines read until
+    a `soundfont` line names another, and each one named. Throws as buildContent does on a
+    malformed `soundfont` line. */
+std::vector<std::string> manifestSoundFonts(const std::string& manifestText);
+
 /** The wave memory as the three scrambled files, in order 1, 2, 3. */
 std::array<std::vector<uint8_t>, 3> waveDataFiles(const std::vector<int16_t>& waveMemory);
 

@@ -2,7 +2,7 @@
 
 #include "tools/content/ContentCache.h"
 
-#include "tools/content/ContentSampled.h"
+#include "tools/content/ContentBuilder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -68,13 +67,6 @@ private:
     uint64_t fnv_ = 0xcbf29ce484222325ull, other_ = 0;
 };
 
-std::string trimmed(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(" \t\r") - first + 1));
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> contentCacheFolder()
@@ -96,16 +88,7 @@ std::string contentCacheKey(const std::string& manifest)
     KeyHash key;
     key.addFile("/proc/self/exe");
     key.add(manifest);
-    // The SoundFonts the manifest's `soundfont` lines name, and the one its sf2 lines read
-    // when none is named.
-    key.addFile(kFactorySoundFont);
-    std::istringstream in(manifest);
-    for (std::string line; std::getline(in, line);)
-    {
-        const std::string content = trimmed(std::string_view(line).substr(0, line.find('#')));
-        if (content.rfind("soundfont", 0) == 0 && content.size() > 9 && (content[9] == ' ' || content[9] == '\t'))
-            key.addFile(trimmed(std::string_view(content).substr(9)));
-    }
+    for (const std::string& soundFont : manifestSoundFonts(manifest)) key.addFile(soundFont);
     return key.text();
 }
 
