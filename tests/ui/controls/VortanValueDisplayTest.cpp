@@ -4,6 +4,7 @@
 
 #include "ProductControlSupport.h"
 
+#include "ui/browsers/VortanBrowserLookAndFeel.h"
 #include "ui/runtime/NameFolding.h"
 #include "ui/runtime/VortanValueDisplay.h"
 #include "ui/runtime/ZoneValidation.h"
@@ -69,6 +70,10 @@ TEST_F(VortanValueDisplays, OneTextEntryAtATime)
     first->mouseDoubleClick(mouseEvent(*first, {5, 5}));
     ASSERT_NE(first->getTextEditor(), nullptr);
     EXPECT_EQ(first->getTextEditor()->getText(), "Single");
+    // The entry wears the browsers' look, which the display makes when a value is first typed.
+    const auto wearsTheLook = [](VortanValueDisplay& d)
+    { return dynamic_cast<VortanBrowserLookAndFeel*>(&d.getTextEditor()->getLookAndFeel()) != nullptr; };
+    EXPECT_TRUE(wearsTheLook(*first));
     EXPECT_EQ(VortanValueDisplay::getOpenValueDisplay(), first.get());
 
     second->mouseDoubleClick(mouseEvent(*second, {5, 5}));
@@ -79,6 +84,7 @@ TEST_F(VortanValueDisplays, OneTextEntryAtATime)
     EXPECT_EQ(VortanValueDisplay::getOpenValueDisplay(), second.get());
 
     first->mouseDoubleClick(mouseEvent(*first, {5, 5}));
+    EXPECT_TRUE(wearsTheLook(*first)) << "an entry opened again";
     first->getTextEditor()->setText("Double Drums", false);
     first->textEditorReturnKeyPressed(*first->getTextEditor());
     EXPECT_FLOAT_EQ(processor.parameter("prog_osc_mode").getPlainValue(), 3.0f);
