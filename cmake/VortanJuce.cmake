@@ -90,13 +90,13 @@ if(VORTAN_SANITIZE)
     # the build time of its largest module. libFuzzer's coverage goes into the modules whose
     # parsers and files the fuzzed readers use, not into the drawing, device and audio-utility
     # modules that no reader reaches.
-    foreach(source ${VORTAN_JUCE_MODULE_SOURCES})
-        set(options -w -fno-sanitize=vptr,null,alignment,pointer-overflow,object-size)
-        if(VORTAN_FUZZ AND NOT source MATCHES "/(juce_core|juce_data_structures|juce_audio_processors|juce_audio_formats)/")
-            list(APPEND options -fno-sanitize=fuzzer-no-link)
-        endif()
-        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
-    endforeach()
+    set_property(SOURCE ${VORTAN_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
+        -fno-sanitize=vptr,null,alignment,pointer-overflow,object-size)
+    if(VORTAN_FUZZ)
+        set(VORTAN_JUCE_UNREAD_SOURCES ${VORTAN_JUCE_MODULE_SOURCES})
+        list(FILTER VORTAN_JUCE_UNREAD_SOURCES EXCLUDE REGEX "/(juce_core|juce_data_structures|juce_audio_processors|juce_audio_formats)/")
+        set_property(SOURCE ${VORTAN_JUCE_UNREAD_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+    endif()
 endif()
 target_precompile_headers(Vortan PRIVATE ${VORTAN_JUCE_PCH})
 
