@@ -89,13 +89,15 @@ if(VORTAN_SANITIZE)
     # handling of its pointers, ASan watches the memory they reach, and they took two fifths of
     # the build time of its largest module. libFuzzer's coverage goes into the modules whose
     # parsers and files the fuzzed readers use, not into the drawing, device and audio-utility
-    # modules that no reader reaches.
+    # modules that no reader reaches. The build tools' copies stay uninstrumented, compiled as
+    # in the ThreadSanitizer build, which takes them from the compiler cache.
     set_property(SOURCE ${VORTAN_JUCE_MODULE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
-        -fno-sanitize=vptr,null,alignment,pointer-overflow,object-size)
+        "$<${VORTAN_INSTRUMENTED_TARGET}:-fno-sanitize=vptr,null,alignment,pointer-overflow,object-size>")
     if(VORTAN_FUZZ)
         set(VORTAN_JUCE_UNREAD_SOURCES ${VORTAN_JUCE_MODULE_SOURCES})
         list(FILTER VORTAN_JUCE_UNREAD_SOURCES EXCLUDE REGEX "/(juce_core|juce_data_structures|juce_audio_processors|juce_audio_formats)/")
-        set_property(SOURCE ${VORTAN_JUCE_UNREAD_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+        set_property(SOURCE ${VORTAN_JUCE_UNREAD_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
+            "$<${VORTAN_INSTRUMENTED_TARGET}:-fno-sanitize=fuzzer-no-link>")
     endif()
 endif()
 target_precompile_headers(Vortan PRIVATE ${VORTAN_JUCE_PCH})
