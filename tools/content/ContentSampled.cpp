@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
 
@@ -65,13 +68,11 @@ public:
     /** passHz..stopHz is the transition band at the source rate; 85 dB stopband. */
     Resampler(double sourceRate, double passHz, double stopHz)
     {
-        constexpr double attenuation = 85.0;
-        const double beta = 0.1102 * (attenuation - 8.7);
         const double dw = 2 * kPi * (stopHz - passHz) / sourceRate;
-        half = std::max(4, static_cast<int>(std::ceil((attenuation - 8.0) / (2.285 * dw) / 2.0)));
+        half = std::max(4, static_cast<int>(std::ceil((kAttenuation - 8.0) / (2.285 * dw) / 2.0)));
         const double fc = 0.5 * (passHz + stopHz) / sourceRate; // cycles per source sample
-        const double i0beta = besselI0(beta);
         taps = 2 * half;
+        const std::vector<double>& window = windowOf(half);
         table.assign(static_cast<size_t>((kPhases + 1) * taps), 0.0f);
         // The filter is even: tap k of phase p is tap taps - 1 - k of phase kPhases - p, whose
         // offset d is exactly -d (p / kPhases is a binary fraction), so half the table is computed.
@@ -80,8 +81,7 @@ public:
             {
                 // Tap k weighs source sample i - half + 1 + k for a position i + p / kPhases.
                 const double d = (k - half + 1) - static_cast<double>(p) / kPhases;
-                const double r = d / half;
-                const double w = std::fabs(r) >= 1 ? 0 : besselI0(beta * std::sqrt(1 - r * r)) / i0beta;
+                const double w = window[static_cast<size_t>(p * taps + k)];
                 const double x = 2 * fc * d;
                 const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(kPi * x) / (kPi * x);
                 const auto value = static_cast<float>(2 * fc * s * w);
@@ -92,28 +92,80 @@ public:
 
     int halfWidth() const noexcept { return half; }
 
-    /** The band-limited value at source position u; `x` is padded with `half` samples of
-        silence before index 0 and is long enough past u. */
-    double at(const std::vector<float>& x, double u) const noexcept
+    /** The band-limited values at source positions u[0] to u[kSide - 1]; `x` is padded with
+        `half` samples of silence before index 0 and is long enough past them. The positions'
+        sums run side by side (in registers, also in the sanitized builds), each in the order
+        of one position's alone. */
+    static constexpr int kSide = 4;
+    void at(const std::vector<float>& x, const double* u, float* out) const noexcept
+    {
+        const Position p0 = position(x, u[0]), p1 = position(x, u[1]), p2 = position(x, u[2]),
+                       p3 = position(x, u[3]);
+        float a0 = 0, a1 = 0, a2 = 0, a3 = 0, b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+        for (int k = 0; k < taps; ++k)
+        {
+            a0 += p0.s[k] * p0.r[k];
+            b0 += p0.s[k] * p0.r[k + taps];
+            a1 += p1.s[k] * p1.r[k];
+            b1 += p1.s[k] * p1.r[k + taps];
+            a2 += p2.s[k] * p2.r[k];
+            b2 += p2.s[k] * p2.r[k + taps];
+            a3 += p3.s[k] * p3.r[k];
+            b3 += p3.s[k] * p3.r[k + taps];
+        }
+        out[0] = static_cast<float>(a0 + p0.a * (b0 - a0));
+        out[1] = static_cast<float>(a1 + p1.a * (b1 - a1));
+        out[2] = static_cast<float>(a2 + p2.a * (b2 - a2));
+        out[3] = static_cast<float>(a3 + p3.a * (b3 - a3));
+    }
+
+private:
+    static constexpr double kAttenuation = 85.0;
+
+    /** Where one position reads: its first source sample, its phase's taps (the next phase's
+        follow them) and how far it lies between the two. */
+    struct Position
+    {
+        const float* s;
+        const float* r;
+        double a;
+    };
+    Position position(const std::vector<float>& x, double u) const noexcept
     {
         const double fl = std::floor(u);
         const auto i = static_cast<size_t>(static_cast<long>(fl) + half); // index in the padded x
         const double pf = (u - fl) * kPhases;
         const int p = std::min(kPhases - 1, static_cast<int>(pf));
-        const double a = pf - p;
-        const float* r0 = table.data() + static_cast<size_t>(p * taps);
-        const float* r1 = r0 + taps;
-        const float* s = x.data() + i - static_cast<size_t>(half) + 1;
-        float acc0 = 0, acc1 = 0;
-        for (int k = 0; k < taps; ++k)
-        {
-            acc0 += s[k] * r0[k];
-            acc1 += s[k] * r1[k];
-        }
-        return acc0 + a * (acc1 - acc0);
+        return {x.data() + i - static_cast<size_t>(half) + 1, table.data() + static_cast<size_t>(p * taps),
+                pf - p};
     }
 
-private:
+    /** The Kaiser window of a half width at the offsets of phases 0 to kPhases / 2, made once
+        for each width: the generator's threads share them. */
+    static const std::vector<double>& windowOf(int half)
+    {
+        static std::mutex lock;
+        static std::map<int, std::unique_ptr<const std::vector<double>>> windows;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (const auto found = windows.find(half); found != windows.end()) return *found->second;
+        }
+        const double beta = 0.1102 * (kAttenuation - 8.7);
+        const double i0beta = besselI0(beta);
+        const int taps = 2 * half;
+        auto window = std::make_unique<std::vector<double>>(static_cast<size_t>((kPhases / 2 + 1) * taps));
+        for (int p = 0; p <= kPhases / 2; ++p)
+            for (int k = 0; k < taps; ++k)
+            {
+                const double d = (k - half + 1) - static_cast<double>(p) / kPhases;
+                const double r = d / half;
+                (*window)[static_cast<size_t>(p * taps + k)] =
+                    std::fabs(r) >= 1 ? 0 : besselI0(beta * std::sqrt(1 - r * r)) / i0beta;
+            }
+        const std::lock_guard<std::mutex> hold(lock);
+        return *windows.try_emplace(half, std::move(window)).first->second;
+    }
+
     int half = 4, taps = 8;
     std::vector<float> table;
 };
@@ -501,9 +553,20 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
                           3 * static_cast<size_t>(h) + 8,
                       0.0f);
     }
-    std::vector<float> y(outCount);
-    for (size_t t = 0; t < outCount; ++t)
-        y[t] = static_cast<float>(rs.at(padded, static_cast<double>(t) / ratio));
+    // Whole groups of positions: the few made past the last are dropped, and what they read
+    // past the padding is silence.
+    std::vector<float> y((outCount + Resampler::kSide - 1) / Resampler::kSide * Resampler::kSide);
+    padded.resize(std::max(padded.size(), static_cast<size_t>(static_cast<double>(y.size()) / ratio) +
+                                              3 * static_cast<size_t>(h) + 8),
+                  0.0f);
+    for (size_t t = 0; t < y.size(); t += Resampler::kSide)
+    {
+        double u[Resampler::kSide];
+        for (int j = 0; j < Resampler::kSide; ++j)
+            u[j] = static_cast<double>(t + static_cast<size_t>(j)) / ratio;
+        rs.at(padded, u, y.data() + t);
+    }
+    y.resize(outCount);
     double shelfDb = 0;
     if (const double bright = p.num("match", 0); bright != 0 || p.has("filter"))
     {
@@ -511,8 +574,9 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         // so the filtered loop joins as the unfiltered one does.
         // The shelf turns above the second harmonic, so it shapes low notes as well.
         const double pivot = std::clamp(1.5 * keyHz(recipe.rootKey), 60.0, 4000.0);
-        shelfDb = p.has("filter") ? p.num("filter", 0)
-                                  : std::clamp(shelfGainFor(y, dstRate, pivot, bright), -kMostShelfDb, kMostShelfDb);
+        shelfDb = p.has("filter")
+                      ? p.num("filter", 0)
+                      : std::clamp(shelfGainFor(y, dstRate, pivot, bright), -kMostShelfDb, kMostShelfDb);
         MatchShelf f(shelfDb, pivot, dstRate);
         for (auto& v : y) v = static_cast<float>(f(v));
     }
@@ -530,19 +594,34 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         const size_t n = std::min(y.size(), static_cast<size_t>(0.5 * dstRate));
         const double expected =
             keyHz(recipe.rootKey) * std::pow(2.0, -coarseFine / 1200.0) * dstRate / actualRate;
-        double strongest = expected, bestPower = -1;
+        std::vector<double> candidates;
         for (double f = expected * 0.985; f <= expected * 1.015; f += expected * 0.0001)
+            candidates.push_back(f);
+        // Four frequencies' filters run side by side over the samples (the last group's
+        // missing ones on a copy of its first).
+        double strongest = expected, bestPower = -1;
+        for (size_t from = 0; from < candidates.size(); from += 4)
         {
-            const double w = 2 * kPi * f / dstRate, c = 2 * std::cos(w);
-            double s1 = 0, s2 = 0;
+            const size_t count = std::min<size_t>(4, candidates.size() - from);
+            double c[4];
+            for (size_t j = 0; j < 4; ++j)
+                c[j] = 2 * std::cos(2 * kPi * candidates[from + std::min(j, count - 1)] / dstRate);
+            const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+            double s10 = 0, s11 = 0, s12 = 0, s13 = 0, s20 = 0, s21 = 0, s22 = 0, s23 = 0;
             for (size_t t = y.size() - n; t < y.size(); ++t)
             {
-                const double s0 = y[t] + c * s1 - s2;
-                s2 = s1;
-                s1 = s0;
+                const double v = y[t];
+                const double s00 = v + c0 * s10 - s20, s01 = v + c1 * s11 - s21, s02 = v + c2 * s12 - s22,
+                             s03 = v + c3 * s13 - s23;
+                s20 = s10, s21 = s11, s22 = s12, s23 = s13;
+                s10 = s00, s11 = s01, s12 = s02, s13 = s03;
             }
-            const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-            if (power > bestPower) bestPower = power, strongest = f;
+            const double s1[4] = {s10, s11, s12, s13}, s2[4] = {s20, s21, s22, s23};
+            for (size_t j = 0; j < count; ++j)
+            {
+                const double power = s1[j] * s1[j] + s2[j] * s2[j] - c[j] * s1[j] * s2[j];
+                if (power > bestPower) bestPower = power, strongest = candidates[from + j];
+            }
         }
         fine = static_cast<int>(std::lround(coarseFine + 1200.0 * std::log2(expected / strongest)));
     }
