@@ -15,10 +15,13 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 # miss the cache in the next build folder.
 add_compile_options("$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 
+# The cache runs in its depend mode: it reads the headers a source uses from the compiler's own
+# dependency list, where on a miss it would otherwise run the preprocessor as well as the
+# compiler (a tenth more time for a build with an empty cache).
 find_program(VORTAN_CCACHE ccache)
 if(VORTAN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(VORTAN_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env
-        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=25G
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_MAXSIZE=25G
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         ${VORTAN_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${VORTAN_CCACHE_LAUNCHER})

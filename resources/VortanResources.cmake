@@ -68,6 +68,12 @@ juce_add_console_app(vortan_ui_script_record)
 target_sources(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR}/tools/ui_script/ScriptRecord.cpp
                ${CMAKE_SOURCE_DIR}/ui/runtime/ScriptRecording.cpp)
 target_include_directories(vortan_ui_script_record PRIVATE ${CMAKE_SOURCE_DIR})
+# It reads no generated header. Without the build folder's include folder its copy of the
+# framework's core compiles with the same command in the sanitized and the ThreadSanitizer
+# build, and the compiler cache serves the second.
+get_target_property(VORTAN_RECORD_INCLUDES vortan_ui_script_record INCLUDE_DIRECTORIES)
+list(FILTER VORTAN_RECORD_INCLUDES EXCLUDE REGEX "JUCE_GENERATED_SOURCES_DIRECTORY")
+set_target_properties(vortan_ui_script_record PROPERTIES INCLUDE_DIRECTORIES "${VORTAN_RECORD_INCLUDES}")
 target_compile_definitions(vortan_ui_script_record PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_MODAL_LOOPS_PERMITTED=0)
 # It runs for a fraction of a second in each build: compiling its copy of the framework's core
 # for speed would cost more than it saves.
