@@ -1,14 +1,15 @@
 # Build speed. Most of our sources spend their compile time reading the same headers (the
 # framework's, the effect framework's, the test framework's): unity builds read them once for a
 # batch of sources. A compiler cache, where the machine has one, serves a second build of the
-# same sources: CI builds on the developer's own machine, and paths under the source tree are
-# hashed relative to it, so another clone or build folder hits the same objects. LLVM's
-# linker links the large test executables in a fraction of the time.
+# same sources: CI builds on the developer's own machine. Paths under the source tree are hashed
+# relative to it, so another build folder of the clone hits the same objects, and so does another
+# clone for the framework's sources and every source compiled on its own; a unity batch names
+# its sources by their absolute paths, so its object serves builds of the same clone only.
+# LLVM's linker links the large test executables in a fraction of the time.
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
 # Objects name our sources relative to the source tree (__FILE__ in the framework's and the test
-# framework's assertions, debug information), so they do not depend on where the clone lives: a
-# source the unity batches include by its absolute path still hits the cache from another clone.
+# framework's assertions, debug information), so they do not depend on where the clone lives.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 # Clang writes the time into a precompiled header, and every object made with it would then
