@@ -99,6 +99,7 @@ public:
     static constexpr int kSide = 4;
     void at(const std::vector<float>& x, const double* u, float* out) const noexcept
     {
+        static_assert(kSide == 4, "the sums below are written out for four positions");
         const Position p0 = position(x, u[0]), p1 = position(x, u[1]), p2 = position(x, u[2]),
                        p3 = position(x, u[3]);
         float a0 = 0, a1 = 0, a2 = 0, a3 = 0, b0 = 0, b1 = 0, b2 = 0, b3 = 0;
@@ -598,7 +599,7 @@ SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& sf)
         for (double f = expected * 0.985; f <= expected * 1.015; f += expected * 0.0001)
             candidates.push_back(f);
         // Four frequencies' filters run side by side over the samples (the last group's
-        // missing ones on a copy of its first).
+        // missing ones on a copy of its last).
         double strongest = expected, bestPower = -1;
         for (size_t from = 0; from < candidates.size(); from += 4)
         {
