@@ -1184,7 +1184,7 @@ int levelOffsetFor(int base, double db)
                       kMostZoneLevelOffset);
 }
 
-/** Then level: the zone offsets take up every level step above 1 dB, in every
+/** Then level: the zone offsets take up every level step above 0.5 dB, in every
     multisample. The zone that plays middle C keeps its level (the programs' levels are set
     by it); where a zone above would need more than the offset can add, the whole
     multisample comes down instead, by up to 3 dB. */
@@ -1212,7 +1212,7 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         }
         std::vector<double> levels;
         for (const auto& st : steps) levels.push_back(std::fabs(st.first) > kUnmatchedStep ? 0.0 : st.first);
-        const auto shift = shiftsFor(levels, 1.0, middleZone(ms));
+        const auto shift = shiftsFor(levels, 0.5, middleZone(ms));
         double over = 0;
         for (size_t i = 0; i < ms.zones.size(); ++i)
         {

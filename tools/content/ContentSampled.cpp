@@ -212,7 +212,11 @@ struct MatchShelf
     double operator()(double x) noexcept { return second(first(x)); }
 };
 
-/** The Hann window of the centroid's transforms. */
+/** The window of the centroid's transforms: a Hann window times a Blackman-Harris window,
+    the window the content survey's spectra take (its Hann windows pass through the test
+    signal library's Blackman-Harris spectrum). A sound whose colour moves over its first
+    0.3 s (a sweep, a decaying stroke) is then weighed over time as the survey weighs it,
+    so the cuts and the matches aim at the steps it measures. */
 constexpr size_t kCentroidWindow = 4096;
 const std::vector<double>& centroidWindow()
 {
@@ -220,14 +224,18 @@ const std::vector<double>& centroidWindow()
     {
         std::vector<double> w(kCentroidWindow);
         for (size_t t = 0; t < kCentroidWindow; ++t)
-            w[t] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kCentroidWindow);
+        {
+            const double p = 2.0 * kPi * static_cast<double>(t) / static_cast<double>(kCentroidWindow - 1);
+            w[t] = (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kCentroidWindow)) *
+                   (0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p));
+        }
         return w;
     }();
     return window;
 }
 
-/** The power spectrum of the first kMeasureFrames samples: half-overlapping Hann windows
-    of 4096 summed, so every part of the span counts alike. */
+/** The power spectrum of the first kMeasureFrames samples: half-overlapping windows of
+    4096 (centroidWindow) summed. */
 const std::vector<double>& spanPower(const std::vector<float>& x)
 {
     // Measured tens of thousands of times: each thread keeps its buffers.
@@ -362,7 +370,12 @@ std::vector<float> playSampleData(const SampleData& s, double semis, size_t fram
     {
         const auto i = static_cast<size_t>(pos);
         const double f = pos - static_cast<double>(i);
-        out[t] = static_cast<float>((s.words[i] + (s.words[i + 1] - s.words[i]) * f) / 32768.0);
+        // As a voice reads it: linearly, or through the parabola over three words where the
+        // sample asks for that (three words follow its last played one, so i + 2 is in reach).
+        const double s0 = s.words[i], s1 = s.words[i + 1];
+        double d = s1 - s0;
+        if (s.threePoint) d += ((s.words[i + 2] + s0) * 0.5 - s1) * (f - 1.0);
+        out[t] = static_cast<float>((s0 + d * f) / 32768.0);
         pos += step;
         if (pos >= s.end)
         {

@@ -30,7 +30,8 @@ std::vector<Sf2Zone> zonesAtVelocity(const Sf2Preset& preset, int velocity);
 SampleData sampleFromSoundFont(const SampleRecipe& recipe, const SoundFont& soundFont);
 
 /** The first `frames` samples of a made sample played at 48 kHz `semis` above its root
-    (linear interpolation, through its loop), full scale 1. */
+    (interpolated as a voice reads it: linearly, or over three words where the sample is
+    marked so; through its loop), full scale 1. */
 std::vector<float> playSampleData(const SampleData& sample, double semis, size_t frames);
 
 /** Level and brightness of a sound at 48 kHz as the zone checks measure them, over the
