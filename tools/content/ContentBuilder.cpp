@@ -280,7 +280,8 @@ double baseRate(const Plan& plan, const SampleRecipe& recipe)
     of its root: played with three-point interpolation (as such a copy is), the images the
     voice leaves stay 45 dB under its fundamental, as they do at 31.25 kHz with linear
     interpolation for a sample rooted two octaves over middle C. Single-cycle waves keep the
-    rate that sets their pitch, and one-shots play their one sample everywhere. */
+    rate that sets their pitch. One-shots play their one sample everywhere: once what they
+    reach is measured (fitToReach), at the lowest of 24, 12 and 6 kHz that holds it. */
 SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
 {
     const bool sampled = recipe.method == "sf2";
@@ -312,8 +313,16 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
         recipe.params.set("span", numberText(top > recipe.rootKey + 12 ? shorter : length));
     }
     recipe.topKey = top;
-    if (recipe.method == "wave" || isOneShot(recipe)) return recipe;
+    if (recipe.method == "wave") return recipe;
     const double base = baseRate(plan, recipe);
+    if (isOneShot(recipe))
+    {
+        recipe.rate = base;
+        if (!recipe.params.has("reach")) return recipe;
+        for (const double r : {24000.0, 12000.0, 6000.0})
+            if (r < recipe.rate && 0.45 * r >= recipe.params.num("reach", kBandLimitHz)) recipe.rate = r;
+        return recipe;
+    }
     // What a synthesised sound reaches at all, once measured (fitToReach), bounds it too.
     const double band = std::min(recipe.params.num("reach", kBandLimitHz),
                                  kBandLimitHz / std::pow(2.0, std::max(0, top - recipe.rootKey) / 12.0));
@@ -878,29 +887,37 @@ void replaceRecipes(Plan& plan, const std::map<int, int>& remade)
 
 /** Synthesised loops whose sound reaches nowhere near the top of their band (an organ's low
     zones, a filtered bass, a wind) are made again at the lower rate that holds all of it;
-    the measured reach (the `reach` parameter) passes to the copies cut from them. Returns
-    true when any recipe changed. */
+    the measured reach (the `reach` parameter) passes to the copies cut from them. So are the
+    synthesised one-shots, of the zones and of the drum samples (a kick, a tom, a thunder
+    clap reach a few kHz): the words they spare serve the cuts. Returns true when any recipe
+    changed. */
 bool fitToReach(Plan& plan, const std::vector<SampleData>& samples)
 {
     std::map<int, int> remade;
+    auto fit = [&](int recipe)
+    {
+        const SampleRecipe& r = plan.recipes[static_cast<size_t>(recipe)];
+        const SampleData& s = samples[static_cast<size_t>(recipe)];
+        if (remade.contains(recipe) || r.method == "sf2" || r.params.has("reach") ||
+            !(s.loops || isOneShot(r)) || s.words.empty())
+            return;
+        SampleRecipe fitted = r;
+        fitted.params.set("reach", numberText(std::ceil(reachOf(s) / 100) * 100));
+        fitted = forTopKey(plan, fitted, r.topKey);
+        remade[recipe] = fitted.rate < r.rate ? plan.recipeFor(fitted) : recipe;
+    };
     for (const auto& ms : plan.multisamples)
-        for (const auto& z : ms.zones)
-        {
-            const SampleRecipe& r = plan.recipes[static_cast<size_t>(z.recipe)];
-            const SampleData& s = samples[static_cast<size_t>(z.recipe)];
-            if (remade.contains(z.recipe) || r.method == "sf2" || r.params.has("reach") || !s.loops ||
-                s.words.empty())
-                continue;
-            SampleRecipe fitted = r;
-            fitted.params.set("reach", numberText(std::ceil(reachOf(s) / 100) * 100));
-            fitted = forTopKey(plan, fitted, r.topKey);
-            remade[z.recipe] = fitted.rate < r.rate ? plan.recipeFor(fitted) : z.recipe;
-        }
+        for (const auto& z : ms.zones) fit(z.recipe);
+    for (const auto& d : plan.drums) fit(d.recipe);
     bool changed = false;
+    auto follow = [&](int& recipe)
+    {
+        if (const auto it = remade.find(recipe); it != remade.end() && it->second != recipe)
+            recipe = it->second, changed = true;
+    };
     for (auto& ms : plan.multisamples)
-        for (auto& z : ms.zones)
-            if (const auto it = remade.find(z.recipe); it != remade.end() && it->second != z.recipe)
-                z.recipe = it->second, changed = true;
+        for (auto& z : ms.zones) follow(z.recipe);
+    for (auto& d : plan.drums) follow(d.recipe);
     return changed;
 }
 
@@ -1020,19 +1037,20 @@ bool cutDarkZones(Plan& plan, const std::vector<SampleData>& samples, int& zones
             if (bright >= -0.45 && level >= -2.5) continue;
             // What the upper zone's band alone would take from the key below: all it sounds
             // there lies a semitone lower than on the upper zone's lowest key, and the band's
-            // edge fades over its top tenth (over more of it at the top of the keyboard,
-            // bandEdgeWidth, which only adds to what it takes).
+            // edge fades over its top tenth, or over more of it at the top of the keyboard
+            // (bandEdgeWidth): a copy for the keys up to 108 dims the key below it from a
+            // quarter under its band's top.
             const auto below =
                 playSampleData(samples[static_cast<size_t>(low.recipe)], key - low.root, kMeasureFrames);
-            auto bandTakes = [&](int semis)
-            { return stepBelow(below, 0.9 * kBandLimitHz * std::pow(2.0, -semis / 12.0)); };
-            const auto [bandLevel, bandBright] = bandTakes(lack + 1);
+            auto bandTakes = [&](int semis, double edge)
+            { return stepBelow(below, (1.0 - edge) * kBandLimitHz * std::pow(2.0, -semis / 12.0)); };
+            const auto [bandLevel, bandBright] = bandTakes(lack + 1, bandEdgeWidth(r.topKey));
             const bool dark = bright < -0.45 && bandBright < -0.2;
             const bool drop = level < -2.5 && bandLevel < -1.5;
-            // Where even a zone of one key would drop by more than 3 dB, the sound has left the
-            // band there (a recording's last partials above it): a cut spends a zone and a copy
-            // on keys that stay all but silent.
-            if (bandTakes(1).first < -3) continue;
+            // Where even a zone of one key would drop by more than 3 dB below the foot of a
+            // tenth's edge, the sound has left the band there (a recording's last partials
+            // above it): a cut spends a zone and a copy on keys that stay all but silent.
+            if (bandTakes(1, 0.1).first < -3) continue;
             if (dark || drop)
                 cuts.push_back({key >= 21 && key < 108, std::max(-bright / 0.5, -level / 3), m, i});
         }
@@ -1111,10 +1129,11 @@ size_t middleZone(const MultisamplePlan& ms)
     return middle;
 }
 
-/** Brightness first: zones whose samples step by more than 0.42 of an octave from their
-    neighbours are made again (a step a player hears starts at half an octave; each shelf
-    asked for less than that must take up more of its neighbours' steps too, and the last
-    octave or so of a whole multisample's drift then lies beyond what a shelf can move), the sampled ones through a shelving filter, the
+/** Brightness first: zones whose samples step by more than 0.35 of an octave from their
+    neighbours are made again (a step a player hears starts at half an octave, and a match
+    falls a little short of what it asks for, pass after pass; each shelf asked for less than
+    that must take up more of its neighbours' steps too, and the last octave or so of a
+    whole multisample's drift then lies beyond what a shelf can move), the sampled ones through a shelving filter, the
     synthesised loops with their spectrum tilted (the `match` parameter); a synthesised
     multisample keeps the colour of its zone at middle C. A sample that several
     multisamples play takes the mean of what they ask for, so none is made twice; and its
@@ -1134,7 +1153,7 @@ bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
         if (!sampled && (first.method == "drum" || first.method == "sf2" || isOneShot(first))) continue;
         std::vector<double> octaves;
         for (const auto& st : boundarySteps(plan, ms, samples)) octaves.push_back(st.second);
-        constexpr double kMostStep = 0.42;
+        constexpr double kMostStep = 0.35;
         const auto shift =
             sampled ? shiftsFor(octaves, kMostStep) : shiftsFor(octaves, kMostStep, middleZone(ms));
         for (size_t i = 0; i < ms.zones.size(); ++i)
@@ -1196,12 +1215,15 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         // A step of more than kUnmatchedStep is no mismatch of level but a zone whose sample
         // has next to nothing left in its band there (a recording whose partials lie just
         // under the band limit of a copy made for keys far above its root). A one-shot
-        // neighbour then serves its keys too; any other such step is left as it is.
+        // neighbour then serves its keys too; any other such step is left as it is. So does
+        // it where the zone above drops by more than its offset can raise it and the
+        // multisample come down (kMostRaise).
         constexpr double kUnmatchedStep = 20.0;
+        const double kMostRaise = 20.0 * std::log10(zoneLevelScale(kMostZoneLevelOffset)) + 3.0;
         auto steps = boundarySteps(plan, ms, samples);
         for (size_t i = 0; i < steps.size(); ++i)
         {
-            if (std::fabs(steps[i].first) <= kUnmatchedStep) continue;
+            if (std::fabs(steps[i].first) <= kUnmatchedStep && steps[i].first >= -kMostRaise) continue;
             auto& quiet = ms.zones[steps[i].first < 0 ? i + 1 : i];
             const auto& loud = ms.zones[steps[i].first < 0 ? i : i + 1];
             if (samples[static_cast<size_t>(quiet.recipe)].loops ||
@@ -1496,7 +1518,7 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         }
     };
     cut(8);
-    for (int pass = 0; pass < 5; ++pass)
+    for (int pass = 0; pass < 8; ++pass)
     {
         size_t made = plan.recipes.size();
         const bool matched = matchBrightness(plan, samples);
@@ -1507,7 +1529,7 @@ Content buildContent(const std::string& manifestText, unsigned threads)
         dropUnplayed(plan, samples);
         if (!matched && !followed) break;
     }
-    cut(4);
+    cut(8);
     matchLevels(plan, samples);
     padZones(plan);
     dropUnplayed(plan, samples);

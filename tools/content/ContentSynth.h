@@ -33,14 +33,21 @@ inline constexpr double kBandLimitHz = 19000.0;
 
 /** The share of a zone's band (below kBandLimitHz at its top key) that its edge fades over:
     a tenth on most of the keyboard, widening to a quarter over the top octave and a half of
-    the 88 keys. Up there a zone holds a few partials and its neighbours a key or two apart, so
-    a partial leaves over several keys rather than at the next zone. */
+    the 88 keys, and on to two fifths over the keys above them. Up there a zone holds a few
+    partials and its neighbours a key or two apart, so a partial leaves over several keys
+    rather than at the next zone; over the 88 the zones are a key wide and hold a partial or
+    two, and an edge of a quarter (five semitones) still let the last but one leave within a
+    key or two. */
 inline double bandEdgeWidth(int topKey) noexcept
 {
-    constexpr int kFrom = 100, kTo = 108;
-    constexpr double kNarrow = 0.1, kWide = 0.25;
+    constexpr int kFrom = 100, kTo = 108, kAboveFrom = 112, kAboveTo = 120;
+    constexpr double kNarrow = 0.1, kWide = 0.25, kWidest = 0.4;
     if (topKey <= kFrom) return kNarrow;
-    return kNarrow + (kWide - kNarrow) * std::min(1.0, static_cast<double>(topKey - kFrom) / (kTo - kFrom));
+    const double width =
+        kNarrow + (kWide - kNarrow) * std::min(1.0, static_cast<double>(topKey - kFrom) / (kTo - kFrom));
+    if (topKey <= kAboveFrom) return width;
+    return width + (kWidest - kWide) *
+                       std::min(1.0, static_cast<double>(topKey - kAboveFrom) / (kAboveTo - kAboveFrom));
 }
 
 struct SampleRecipe
