@@ -921,6 +921,17 @@ bool fitToReach(Plan& plan, const std::vector<SampleData>& samples)
     return changed;
 }
 
+/** Zone `z` plays the sample of the zone `below` it, an octave or more lower where that
+    zone's band would not hold at z's top key. */
+void playFromBelow(const Plan& plan, ZonePlan& z, const ZonePlan& below)
+{
+    const SampleRecipe& r = plan.recipes[static_cast<size_t>(below.recipe)];
+    const int over = (z.top - below.root) - (r.topKey - r.rootKey);
+    z.recipe = below.recipe;
+    z.fine = below.fine;
+    z.root = std::min(127, below.root + 12 * ((std::max(0, over) + 11) / 12));
+}
+
 /** Zones whose copy keeps next to nothing of its sound (band-limited under all of it: a
     tone played where it would sound above 19 kHz) play the zone below them instead, an
     octave or more lower, as far as that zone's band allows at their top key. */
@@ -943,13 +954,7 @@ void foldQuietCopies(Plan& plan, const std::vector<SampleData>& samples)
         for (size_t i = 1; i < ms.zones.size(); ++i)
         {
             auto& z = ms.zones[i];
-            if (!isQuiet(z.recipe)) continue;
-            const auto& below = ms.zones[i - 1];
-            const SampleRecipe& r = plan.recipes[static_cast<size_t>(below.recipe)];
-            const int over = (z.top - below.root) - (r.topKey - r.rootKey);
-            z.recipe = below.recipe;
-            z.fine = below.fine;
-            z.root = std::min(127, below.root + 12 * ((std::max(0, over) + 11) / 12));
+            if (isQuiet(z.recipe)) playFromBelow(plan, z, ms.zones[i - 1]);
         }
 }
 
@@ -1215,21 +1220,27 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         // A step of more than kUnmatchedStep is no mismatch of level but a zone whose sample
         // has next to nothing left in its band there (a recording whose partials lie just
         // under the band limit of a copy made for keys far above its root). A one-shot
-        // neighbour then serves its keys too; any other such step is left as it is. So does
-        // it where the zone above drops by more than its offset can raise it and the
-        // multisample come down (kMostRaise).
+        // neighbour then serves its keys too. So does it where the zone above drops by more
+        // than its offset can raise it and the multisample come down (kMostRaise). A held
+        // sound's zone above that drops by more than kUnmatchedStep plays its neighbour's
+        // sample an octave or more lower (playFromBelow), as a copy that keeps next to
+        // nothing does; any other such step is left as it is.
         constexpr double kUnmatchedStep = 20.0;
         const double kMostRaise = 20.0 * std::log10(zoneLevelScale(kMostZoneLevelOffset)) + 3.0;
         auto steps = boundarySteps(plan, ms, samples);
         for (size_t i = 0; i < steps.size(); ++i)
         {
-            if (std::fabs(steps[i].first) <= kUnmatchedStep && steps[i].first >= -kMostRaise) continue;
+            const bool drop = steps[i].first < -kMostRaise;
+            if (std::fabs(steps[i].first) <= kUnmatchedStep && !drop) continue;
             auto& quiet = ms.zones[steps[i].first < 0 ? i + 1 : i];
             const auto& loud = ms.zones[steps[i].first < 0 ? i : i + 1];
-            if (samples[static_cast<size_t>(quiet.recipe)].loops ||
-                samples[static_cast<size_t>(loud.recipe)].loops)
+            if (!samples[static_cast<size_t>(quiet.recipe)].loops &&
+                !samples[static_cast<size_t>(loud.recipe)].loops)
+                quiet.recipe = loud.recipe, quiet.root = loud.root, quiet.fine = loud.fine;
+            else if (steps[i].first < -kUnmatchedStep)
+                playFromBelow(plan, quiet, loud);
+            else
                 continue;
-            quiet.recipe = loud.recipe, quiet.root = loud.root, quiet.fine = loud.fine;
             steps = boundarySteps(plan, ms, samples);
         }
         std::vector<double> levels;
