@@ -281,7 +281,8 @@ double baseRate(const Plan& plan, const SampleRecipe& recipe)
     voice leaves stay 45 dB under its fundamental, as they do at 31.25 kHz with linear
     interpolation for a sample rooted two octaves over middle C. Single-cycle waves keep the
     rate that sets their pitch. One-shots play their one sample everywhere: once what they
-    reach is measured (fitToReach), at the lowest of 24, 12 and 6 kHz that holds it. */
+    reach is measured (fitToReach), at the lowest of 24, 12 and 6 kHz that holds it and
+    keeps 16 words a cycle of their centroid. */
 SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
 {
     const bool sampled = recipe.method == "sf2";
@@ -317,10 +318,17 @@ SampleRecipe forTopKey(const Plan& plan, SampleRecipe recipe, int top)
     const double base = baseRate(plan, recipe);
     if (isOneShot(recipe))
     {
+        // Read through the three-point parabola, a one-shot keeps 16 words a cycle of its
+        // centroid (the `centroid` parameter, measured with its reach): the images the
+        // reading leaves then stay 40 dB under it, where at 9 words a wood block's rose to
+        // -32 dB.
+        constexpr double kShotWordsPerCycle = 16;
         recipe.rate = base;
         if (!recipe.params.has("reach")) return recipe;
         for (const double r : {24000.0, 12000.0, 6000.0})
-            if (r < recipe.rate && 0.45 * r >= recipe.params.num("reach", kBandLimitHz)) recipe.rate = r;
+            if (r < recipe.rate && 0.45 * r >= recipe.params.num("reach", kBandLimitHz) &&
+                r >= kShotWordsPerCycle * recipe.params.num("centroid", 0))
+                recipe.rate = r;
         return recipe;
     }
     // What a synthesised sound reaches at all, once measured (fitToReach), bounds it too.
@@ -903,6 +911,10 @@ bool fitToReach(Plan& plan, const std::vector<SampleData>& samples)
             return;
         SampleRecipe fitted = r;
         fitted.params.set("reach", numberText(std::ceil(reachOf(s) / 100) * 100));
+        if (isOneShot(r))
+            fitted.params.set(
+                "centroid",
+                numberText(std::ceil(levelAndCentroid(playSampleData(s, 0, kMeasureFrames)).second / 10) * 10));
         fitted = forTopKey(plan, fitted, r.topKey);
         remade[recipe] = fitted.rate < r.rate ? plan.recipeFor(fitted) : recipe;
     };

@@ -71,7 +71,7 @@ std::string SampleRecipe::source() const
 {
     Params p;
     for (const auto& [k, v] : params.items)
-        if (k != "match" && k != "filter" && k != "span" && k != "reach") p.set(k, v);
+        if (k != "match" && k != "filter" && k != "span" && k != "reach" && k != "centroid") p.set(k, v);
     return method + "|" + p.canonical() + "|root=" + std::to_string(rootKey);
 }
 
