@@ -1150,13 +1150,13 @@ size_t middleZone(const MultisamplePlan& ms)
     neighbours are made again (a step a player hears starts at half an octave, and a match
     falls a little short of what it asks for, pass after pass; each shelf asked for less than
     that must take up more of its neighbours' steps too, and the last octave or so of a
-    whole multisample's drift then lies beyond what a shelf can move), the sampled ones through a shelving filter, the
-    synthesised loops with their spectrum tilted (the `match` parameter); a synthesised
-    multisample keeps the colour of its zone at middle C. A sample that several
-    multisamples play takes the mean of what they ask for, so none is made twice; and its
-    band-limited copies follow it (followLeads) rather than being matched each for itself:
-    between them the steps are their bands', which cutDarkZones keeps small, and one
-    matched on a narrow band would need a far steeper filter for the same move. Returns
+    whole multisample's drift then lies beyond what a shelf can move), the sampled ones
+    through a shelving filter, the synthesised loops with their spectrum tilted (the `match`
+    parameter); a synthesised multisample keeps the colour of its zone at middle C. A sample
+    that several multisamples play takes the mean of what they ask for, so none is made
+    twice; and its band-limited copies follow it (followLeads) rather than being matched each
+    for itself: between them the steps are their bands', which cutDarkZones keeps small, and
+    one matched on a narrow band would need a far steeper filter for the same move. Returns
     true when any recipe changed. */
 bool matchBrightness(Plan& plan, const std::vector<SampleData>& samples)
 {
@@ -1237,8 +1237,8 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         // sound's zone above that drops by more than kUnmatchedStep plays its neighbour's
         // sample an octave or more lower (playFromBelow), as a copy that keeps next to
         // nothing does; any other such step is left as it is.
-        constexpr double kUnmatchedStep = 20.0;
-        const double kMostRaise = 20.0 * std::log10(zoneLevelScale(kMostZoneLevelOffset)) + 3.0;
+        constexpr double kUnmatchedStep = 20.0, kMostLowered = 3.0;
+        const double kMostRaise = 20.0 * std::log10(zoneLevelScale(kMostZoneLevelOffset)) + kMostLowered;
         auto steps = boundarySteps(plan, ms, samples);
         for (size_t i = 0; i < steps.size(); ++i)
         {
@@ -1267,7 +1267,7 @@ void matchLevels(Plan& plan, const std::vector<SampleData>& samples)
         }
         // The multisample comes down by at most 3 dB; a zone that would need more stays
         // below its neighbour.
-        over = std::min(over, 3.0);
+        over = std::min(over, kMostLowered);
         for (size_t i = 0; i < ms.zones.size(); ++i)
             ms.zones[i].level = levelOffsetFor(ms.zones[i].level, shift[i] - over);
     }

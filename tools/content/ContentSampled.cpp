@@ -1,6 +1,7 @@
 #include "tools/content/ContentSampled.h"
 
 #include "engine/core/SampleTables.h"
+#include "tests/support/Signal.h"
 #include "tools/content/ContentDsp.h"
 
 #include <algorithm>
@@ -212,9 +213,9 @@ struct MatchShelf
     double operator()(double x) noexcept { return second(first(x)); }
 };
 
-/** The window of the centroid's transforms: a Hann window times a Blackman-Harris window,
-    the window the content survey's spectra take (its Hann windows pass through the test
-    signal library's Blackman-Harris spectrum). A sound whose colour moves over its first
+/** The window of the centroid's transforms: a Hann window times the Blackman-Harris window
+    of the test signal library's spectrum, the window the content survey's spectra take (its
+    Hann windows pass through that spectrum). A sound whose colour moves over its first
     0.3 s (a sweep, a decaying stroke) is then weighed over time as the survey weighs it,
     so the cuts and the matches aim at the steps it measures. */
 constexpr size_t kCentroidWindow = 4096;
@@ -222,13 +223,12 @@ const std::vector<double>& centroidWindow()
 {
     static const std::vector<double> window = []
     {
+        const std::vector<double>& blackmanHarris =
+            vortan_test::detail::blackmanHarris(kCentroidWindow).first;
         std::vector<double> w(kCentroidWindow);
         for (size_t t = 0; t < kCentroidWindow; ++t)
-        {
-            const double p = 2.0 * kPi * static_cast<double>(t) / static_cast<double>(kCentroidWindow - 1);
             w[t] = (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(t) / kCentroidWindow)) *
-                   (0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p));
-        }
+                   blackmanHarris[t];
         return w;
     }();
     return window;
